@@ -1,0 +1,78 @@
+# Build helpers shared by every subsystem folder.
+
+if(VOSKET_SANITIZE)
+  add_compile_options(-fsanitize=${VOSKET_SANITIZE} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${VOSKET_SANITIZE})
+  if(VOSKET_SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
+endif()
+
+# Warnings for the project's own targets (not for system headers).
+function(vosket_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(VOSKET_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# vosket_library(<name> [DEPS <targets or libraries>...] [EXCLUDE <file names>...])
+# Builds every .cpp file under the calling folder into the static library vosket_<name>.
+# Headers are included from the project root: #include "runtime/String.h".
+function(vosket_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "/${ex}$")
+  endforeach()
+  add_library(vosket_${name} STATIC ${srcs})
+  target_include_directories(vosket_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(vosket_${name} PUBLIC ${ARG_DEPS})
+  vosket_warnings(vosket_${name})
+endfunction()
+
+# The project's libraries that exist so far, in one link group: lower subsystems call a few
+# functions of higher ones through plain declarations, so the linker rescans the group.
+function(vosket_link_group out)
+  set(libs)
+  foreach(lib IN LISTS ARGN)
+    if(TARGET ${lib})
+      list(APPEND libs ${lib})
+    endif()
+  endforeach()
+  list(JOIN libs "," joined)
+  set(${out} "$<LINK_GROUP:RESCAN,${joined}>" PARENT_SCOPE)
+endfunction()
+
+# vosket_tests(<subsystem> [OWN_MAIN] LIBS <libraries>...)
+# One GoogleTest binary per subsystem from every .cpp file of the calling folder. OWN_MAIN: the
+# folder defines main() itself (for a global test environment).
+function(vosket_tests sub)
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${sub}_tests ${srcs})
+  vosket_link_group(group ${ARG_LIBS})
+  target_link_libraries(${sub}_tests PRIVATE ${group} GTest::gtest GTest::gmock Threads::Threads)
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${sub}_tests PRIVATE GTest::gtest_main)
+  endif()
+  target_include_directories(${sub}_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(${sub}_tests PRIVATE
+    VOSKET_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VOSKET_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  vosket_warnings(${sub}_tests)
+  gtest_discover_tests(${sub}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# vosket_bench(<subsystem> LIBS <libraries>...)
+# One Google Benchmark program per subsystem from every .cpp file of the calling folder.
+function(vosket_bench sub)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(bench_${sub} ${srcs})
+  vosket_link_group(group ${ARG_LIBS})
+  target_link_libraries(bench_${sub} PRIVATE ${group} benchmark::benchmark_main Threads::Threads)
+  target_include_directories(bench_${sub} PRIVATE ${CMAKE_SOURCE_DIR})
+  vosket_warnings(bench_${sub})
+endfunction()
+
+find_package(Threads REQUIRED)
