@@ -251,11 +251,11 @@ def _walk_refs(obj):
 class RawObject(FileObject):
     """An object of any type number with the given data bytes, written as it is."""
 
-    type: int
+    type_number: int
     data: bytes = _blob()
 
     def object_type(self):
-        return self.type
+        return self.type_number
 
     def _encode(self, w):
         w.raw(self.data or b"")
@@ -762,7 +762,7 @@ def _half_bits(v):
 @dataclass(eq=False, kw_only=True)
 class VertexArray(Object3D):
     """`values` holds the components vertex after vertex (a flat list, or one sequence per
-    vertex). Encoding 0 writes them as they are; encoding 1 (BYTE and SHORT only) writes the first
+    vertex); BYTE and SHORT values may also be given unsigned (a colour byte 0..255). Encoding 0 writes them as they are; encoding 1 (BYTE and SHORT only) writes the first
     vertex as it is and every later one as its difference from the previous vertex, wrapping at the
     component width."""
 
@@ -799,7 +799,9 @@ class VertexArray(Object3D):
         t = self.component_type
         flat = self.flat_values()
         if t in (self.BYTE, self.SHORT):
-            return [int(v) for v in flat]
+            # Unsigned values (colour bytes 128..255) are written as the same bits.
+            half = 1 << (8 * self.WIDTH[t] - 1)
+            return [int(v) - 2 * half if half <= int(v) < 2 * half else int(v) for v in flat]
         if t == self.FIXED:
             return [int(round(v * 65536)) for v in flat]
         return flat
