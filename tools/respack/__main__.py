@@ -1,0 +1,92 @@
+"""Command line of respack, run from the project root:
+
+    python3 -m tools.respack images OUTDIR [--large]
+    python3 -m tools.respack m3g DESCRIPTION.json OUT.m3g
+    python3 -m tools.respack m3g-samples OUTDIR [--large]
+
+A new command is one entry of COMMANDS: its name, its help, a function that declares its
+arguments and a function that runs it.
+"""
+
+import argparse
+import json
+import os
+import sys
+
+from . import images, m3g, scenes
+
+
+def _images_args(p):
+    p.add_argument("folder", help="folder to write the images and manifest.json / manifest.txt into")
+    p.add_argument("--large", action="store_true", help="also write a 1024 x 1024 image (large_1024.png)")
+
+
+def _images_run(args):
+    entries = images.write_test_images(args.folder, large=args.large)
+    print(f"respack: {len(entries)} images in {args.folder}")
+
+
+def _m3g_args(p):
+    p.add_argument("description", help="JSON scene description (see tools/respack/m3g.py)")
+    p.add_argument("output", help=".m3g file to write")
+
+
+def _m3g_run(args):
+    with open(args.description) as f:
+        objects, options = m3g.load_description(json.load(f))
+    data = m3g.save_m3g(args.output, objects, **options)
+    print(f"respack: {args.output}: {len(data)} bytes, {len(m3g.order_objects(objects))} objects")
+
+
+def _samples_args(p):
+    p.add_argument("folder", help="folder to write NAME.m3g and NAME.json for every sample scene into")
+    p.add_argument("--large", action="store_true", help="also write large.m3g (about 5 MB, no description)")
+
+
+def _samples_run(args):
+    os.makedirs(args.folder, exist_ok=True)
+    for name, build in scenes.SAMPLES.items():
+        objects, options = build()
+        m3g.save_m3g(os.path.join(args.folder, name + ".m3g"), objects, **options)
+        with open(os.path.join(args.folder, name + ".json"), "w") as f:
+            doc = m3g.dump_description(objects, **options)
+            doc["about"] = " ".join(build.__doc__.split())
+            f.write(_json_lines(doc))
+    if args.large:
+        objects, options = scenes.large_scene()
+        m3g.save_m3g(os.path.join(args.folder, "large.m3g"), objects, **options)
+    print(f"respack: {len(scenes.SAMPLES) + bool(args.large)} scenes in {args.folder}")
+
+
+def _json_lines(doc):
+    """JSON with one object of the description per line."""
+    head = ",\n".join(f" {json.dumps(k)}: {json.dumps(v)}" for k, v in doc.items() if k != "objects")
+    objects = ",\n".join("  " + json.dumps(o) for o in doc["objects"])
+    return "{\n" + head + ',\n "objects": [\n' + objects + "\n ]\n}\n"
+
+
+COMMANDS = [
+    ("images", "write the test images for the image decoder", _images_args, _images_run),
+    ("m3g", "write a .m3g file from a JSON scene description", _m3g_args, _m3g_run),
+    ("m3g-samples", "write the sample .m3g scenes with their descriptions", _samples_args, _samples_run),
+]
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(prog="python3 -m tools.respack", description="Writes sample resources.")
+    sub = parser.add_subparsers(dest="command", required=True)
+    for name, help_text, declare, run in COMMANDS:
+        p = sub.add_parser(name, help=help_text)
+        declare(p)
+        p.set_defaults(run=run)
+    args = parser.parse_args(argv)
+    try:
+        args.run(args)
+    except (OSError, ValueError, KeyError) as e:
+        print(f"respack: {args.command}: {e}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
