@@ -22,6 +22,7 @@ struct ConfigBlock {
     int mode;
     float rate;
 };
+static_assert(sizeof(ConfigBlock) == 8, "the device's control block is 8 bytes");
 
 constexpr int DCMD_ACCEL_CONFIG_GET = 0x40080503;                     // from the device, 8 bytes
 constexpr int DCMD_ACCEL_CONFIG_SET = static_cast<int>(0x80080501u);  // to the device, 8 bytes
