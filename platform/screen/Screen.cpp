@@ -551,6 +551,11 @@ int bufferCount(screen_window_t window) {
     return w != nullptr ? w->buffers : 0;
 }
 
+size_t windowsAlive() {
+    Lock lock(state().mutex);
+    return state().windows.size();
+}
+
 int flushCount(screen_context_t context) {
     State& s = state();
     Lock lock(s.mutex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ int windowType(screen_window_t window);
 std::string createdGroup(screen_window_t window);
 std::vector<std::string> joinedGroups(screen_window_t window);
 int bufferCount(screen_window_t window);
+// Windows made and not destroyed.
+size_t windowsAlive();
 int flushCount(screen_context_t context);
 // The X window of a window (0 headless).
 unsigned long x11Window(screen_window_t window);
