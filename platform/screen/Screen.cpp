@@ -118,6 +118,9 @@ const Settings& currentSettings(State& s) {
 bool enter(State& s, const char* call, int property) {
     std::string name = call;
     if (property >= 0) name += ":" + std::to_string(property);
+    // The game calls the service every frame: only the recent calls are kept.
+    constexpr size_t kKeptCalls = 4096;
+    if (s.calls.size() >= 2 * kKeptCalls) s.calls.erase(s.calls.begin(), s.calls.end() - kKeptCalls);
     s.calls.push_back(name);
     if (property >= 0 && s.failures.shouldFail(name)) return true;
     return s.failures.shouldFail(call);

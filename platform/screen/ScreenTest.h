@@ -28,7 +28,7 @@ void setDisplays(const std::vector<DisplayState>& displays);
 // that property fails. The EGL binding can fail too: "eglGetDisplay", "eglCreateWindowSurface".
 void failNext(const std::string& call, int property = -1, int error = EIO);
 
-// Every call made, in order: its name, and ":<property>" for property calls.
+// The calls made, in order (at least the last 4096): the name, and ":<property>" for property calls.
 std::vector<std::string> calls();
 // The last values set for a window property (empty when never set).
 std::vector<int> windowProperty(screen_window_t window, int property);
