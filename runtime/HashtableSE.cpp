@@ -4,7 +4,11 @@
 
 namespace midp {
 
-String* HashtableClass::getName() { return new String("java.util.Hashtable"); }
-Object* HashtableClass::newInstance() { return nullptr; }
+String* HashtableClass::getName() {
+    return new String("java.util.Hashtable");
+}
+Object* HashtableClass::newInstance() {
+    return nullptr;
+}
 
 }  // namespace midp

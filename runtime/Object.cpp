@@ -4,6 +4,8 @@
 
 namespace midp {
 
-int Object::hashCode() const { return static_cast<int>(reinterpret_cast<std::uintptr_t>(this)); }
+int Object::hashCode() const {
+    return static_cast<int>(reinterpret_cast<std::uintptr_t>(this));
+}
 
 }  // namespace midp

@@ -12,8 +12,12 @@ bool DECREF(ReferenceCounted* object) {
     return true;
 }
 
-void* __raw_alloc(unsigned int size) { return new unsigned char[size]; }
+void* __raw_alloc(unsigned int size) {
+    return new unsigned char[size];
+}
 
-void __raw_dealloc(void* p) { delete[] static_cast<unsigned char*>(p); }
+void __raw_dealloc(void* p) {
+    delete[] static_cast<unsigned char*>(p);
+}
 
 }  // namespace midp

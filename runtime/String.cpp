@@ -5,8 +5,12 @@
 
 namespace midp {
 
-String* StringClass::getName() { return new String("java.lang.String"); }
-Object* StringClass::newInstance() { return new String(); }
+String* StringClass::getName() {
+    return new String("java.lang.String");
+}
+Object* StringClass::newInstance() {
+    return new String();
+}
 
 namespace {
 
@@ -28,14 +32,18 @@ struct Decimal {
     int size() const { return static_cast<int>(buffer + sizeof buffer - first); }
 
     explicit Decimal(long long value) {
-        unsigned long long magnitude =
-            value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+        unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
         first = formatDecimal(buffer + sizeof buffer, magnitude, value < 0);
     }
-    explicit Decimal(unsigned long long value) { first = formatDecimal(buffer + sizeof buffer, value, false); }
+    explicit Decimal(unsigned long long value) {
+        first = formatDecimal(buffer + sizeof buffer, value, false);
+    }
 };
 
-bool isBlank(unsigned char c) { return c <= 0x20; }
+bool isBlank(unsigned char c) {
+    return c <= 0x20;
+}
 
 }  // namespace
 
@@ -73,9 +81,13 @@ String::String(const char* text, int offset, int count) {
     assignBytes(text + offset, count);
 }
 
-String::String(const String& other) : Object(other) { assignBytes(other.bytes(), other.chars.length - 1); }
+String::String(const String& other) : Object(other) {
+    assignBytes(other.bytes(), other.chars.length - 1);
+}
 
-String::String(const String* other) { assignBytes(other->bytes(), other->chars.length - 1); }
+String::String(const String* other) {
+    assignBytes(other->bytes(), other->chars.length - 1);
+}
 
 String::String(const array<char>& source) {
     int n = 0;
@@ -143,9 +155,13 @@ String::String(float value) {
 
 String::String(bool value) : String(value ? "true" : "false") {}
 
-String* String::valueOf(bool value) { return new String(value); }
+String* String::valueOf(bool value) {
+    return new String(value);
+}
 
-String* String::valueOf(const char* text) { return new String(text); }
+String* String::valueOf(const char* text) {
+    return new String(text);
+}
 
 String* String::valueOf(char c) {
     String* s = new String();
@@ -194,17 +210,22 @@ String& String::operator+=(unsigned int value) {
     return *this;
 }
 
-Class* String::getClass() { return new StringClass(); }
+Class* String::getClass() {
+    return new StringClass();
+}
 
 int String::hashCode() const {
     unsigned int h = 0;
     int n = length();
     const unsigned char* p = bytes();
-    for (int i = 0; i < n; ++i) h = h * 31u + static_cast<unsigned int>(static_cast<int>(static_cast<signed char>(p[i])));
+    for (int i = 0; i < n; ++i)
+        h = h * 31u + static_cast<unsigned int>(static_cast<int>(static_cast<signed char>(p[i])));
     return static_cast<int>(h);
 }
 
-const char* String::c_str() const { return chars.length > 0 ? reinterpret_cast<const char*>(bytes()) : ""; }
+const char* String::c_str() const {
+    return chars.length > 0 ? reinterpret_cast<const char*>(bytes()) : "";
+}
 
 bool String::equals(const char* text) const {
     if (!text) return false;
@@ -252,7 +273,9 @@ String* String::substring(int begin, int end) const {
     return new String(chars, begin, end - begin);
 }
 
-String* String::substring(int begin) const { return substring(begin, length()); }
+String* String::substring(int begin) const {
+    return substring(begin, length());
+}
 
 String* String::trim() const {
     int first = 0;

@@ -4,7 +4,11 @@
 
 namespace midp {
 
-String* VectorClass::getName() { return new String("java.util.Vector"); }
-Object* VectorClass::newInstance() { return nullptr; }
+String* VectorClass::getName() {
+    return new String("java.util.Vector");
+}
+Object* VectorClass::newInstance() {
+    return nullptr;
+}
 
 }  // namespace midp

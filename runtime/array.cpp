@@ -4,10 +4,16 @@
 
 namespace midp {
 
-String* ArrayClass::getName() { return new String("["); }
-Object* ArrayClass::newInstance() { return nullptr; }
+String* ArrayClass::getName() {
+    return new String("[");
+}
+Object* ArrayClass::newInstance() {
+    return nullptr;
+}
 
-Class* array_base::getClass() { return new ArrayClass(); }
+Class* array_base::getClass() {
+    return new ArrayClass();
+}
 
 array_base::array_base(int n, int elementSize) {
     if (n <= 0) return;

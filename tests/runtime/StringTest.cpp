@@ -10,7 +10,9 @@ namespace {
 
 using midp::String;
 
-std::string text(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length())); }
+std::string text(const String& s) {
+    return std::string(s.c_str(), static_cast<size_t>(s.length()));
+}
 std::string owned(String* s) {
     std::unique_ptr<String> holder(s);
     EXPECT_EQ(s->getRefCount(), 0);
@@ -141,12 +143,8 @@ TEST(String, PrefixesAndSuffixes) {
         const char* affix;
         bool starts, ends;
     } cases[] = {
-        {"abc", "", true, true},
-        {"", "", true, false},
-        {"file.wav", ".wav", false, true},
-        {"file.wav", "file", true, false},
-        {"ab", "abc", false, false},
-        {"abc", "abc", true, true},
+        {"abc", "", true, true},           {"", "", true, false},       {"file.wav", ".wav", false, true},
+        {"file.wav", "file", true, false}, {"ab", "abc", false, false}, {"abc", "abc", true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(String(c.s).startsWith(String(c.affix)), c.starts) << c.s << " / " << c.affix;

@@ -1,0 +1,309 @@
+#include "platform/pps/Pps.h"
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "platform/FailurePlan.h"
+#include "platform/pps/PpsTest.h"
+
+namespace platform::pps {
+
+namespace {
+
+// One open object. Its descriptor is the number of the inotify instance that watches the
+// object's folder, so the numbers are unique and never collide with real descriptors.
+struct OpenObject {
+    std::string file;  // the object's file
+    std::string name;  // its last path component
+    int access = O_RDONLY;
+    bool changed = false;  // the file was rewritten since the last read
+};
+
+struct State {
+    std::mutex mutex;
+    std::map<int, OpenObject> objects;
+    std::string root;  // empty: the default
+    FailurePlan failures;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool readable(const OpenObject& object) {
+    return object.access == O_RDONLY || object.access == O_RDWR;
+}
+bool writable(const OpenObject& object) {
+    return object.access == O_WRONLY || object.access == O_RDWR;
+}
+
+std::string baseName(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+// Takes the folder's pending file events and marks the object changed when its own file was
+// closed after writing or renamed into place. Every other event (other objects, temporary
+// files, the request log) is dropped.
+void collectChanges(int fd, OpenObject& object) {
+    alignas(struct inotify_event) char events[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, events, sizeof events);
+        if (n <= 0) return;
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(struct inotify_event)) <= n;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
+            if (event->mask & IN_Q_OVERFLOW) object.changed = true;
+            if (event->len > 0 && (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) &&
+                object.name == event->name) {
+                object.changed = true;
+            }
+            at += sizeof(struct inotify_event) + event->len;
+        }
+    }
+}
+
+bool writeAll(int fd, const char* bytes, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes a whole file through a temporary file and a rename, so that a reader sees either the
+// old or the new text and the watchers see one event.
+bool replaceFile(const std::string& file, const std::string& text) {
+    static std::atomic<unsigned> counter{0};
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    std::string temporary =
+        std::filesystem::path(file).parent_path() /
+        ("." + baseName(file) + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp");
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, text.data(), text.size());
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(temporary.c_str(), file.c_str()) == 0) return true;
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+}  // namespace
+
+void setRoot(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().root = folder;
+}
+
+std::string root() {
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        if (!state().root.empty()) return state().root;
+    }
+    const char* env = std::getenv("VOSKET_PPS_ROOT");
+    if (env != nullptr && env[0] != '\0') return env;
+    std::error_code error;
+    return (std::filesystem::current_path(error) / "pps").string();
+}
+
+std::string hostPath(const char* objectPath) {
+    if (objectPath == nullptr) return {};
+    std::string path(objectPath);
+    const std::string prefix = "/pps/";
+    if (path.compare(0, prefix.size(), prefix) != 0) return {};
+    std::string rest = path.substr(prefix.size());
+    if (rest.empty() || rest.back() == '/') return {};
+    for (size_t start = 0; start <= rest.size();) {
+        size_t end = rest.find('/', start);
+        if (end == std::string::npos) end = rest.size();
+        std::string part = rest.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return {};
+        start = end + 1;
+    }
+    return root() + "/" + rest;
+}
+
+int open(const char* path, int flags, ...) {
+    State& s = state();
+    if (s.failures.shouldFail("open")) return -1;
+    std::string file = hostPath(path);
+    if (file.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    int access = flags & O_ACCMODE;
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        if (!(flags & O_CREAT) || !replaceFile(file, "@" + baseName(file) + "\n")) {
+            errno = ENOENT;
+            return -1;
+        }
+    } else if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
+    int mode = access == O_RDONLY ? R_OK : access == O_WRONLY ? W_OK : R_OK | W_OK;
+    if (::access(file.c_str(), mode) != 0) return -1;
+
+    int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0) return -1;
+    std::string folder = std::filesystem::path(file).parent_path().string();
+    if (inotify_add_watch(fd, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.objects[fd] = OpenObject{file, baseName(file), access, false};
+    return fd;
+}
+
+ssize_t read(int fd, void* buffer, size_t size) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.objects.find(fd);
+    if (it == s.objects.end() || !readable(it->second)) {
+        errno = EBADF;
+        return -1;
+    }
+    if (s.failures.shouldFail("read")) return -1;
+    // Changes seen up to here are covered by this read; a later rewrite is reported again.
+    collectChanges(fd, it->second);
+    it->second.changed = false;
+    int file = ::open(it->second.file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return -1;
+    size_t total = 0;
+    char* out = static_cast<char*>(buffer);
+    while (total < size) {
+        ssize_t n = ::pread(file, out + total, size - total, static_cast<off_t>(total));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int error = errno;
+            ::close(file);
+            errno = error;
+            return -1;
+        }
+        if (n == 0) break;
+        total += static_cast<size_t>(n);
+    }
+    ::close(file);
+    return static_cast<ssize_t>(total);
+}
+
+ssize_t write(int fd, const void* buffer, size_t size) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.objects.find(fd);
+    if (it == s.objects.end() || !writable(it->second)) {
+        errno = EBADF;
+        return -1;
+    }
+    if (s.failures.shouldFail("write")) return -1;
+    std::string entry = "@" + it->second.name + "\n";
+    entry.append(static_cast<const char*>(buffer), size);
+    if (entry.back() != '\n') entry += '\n';
+    int log =
+        ::open((it->second.file + ".requests").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (log < 0) return -1;
+    bool ok = writeAll(log, entry.data(), entry.size());
+    ::close(log);
+    if (!ok) {
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int close(int fd) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.objects.find(fd);
+    if (it == s.objects.end()) {
+        errno = EBADF;
+        return -1;
+    }
+    s.objects.erase(it);
+    ::close(fd);
+    if (s.failures.shouldFail("close")) return -1;
+    return 0;
+}
+
+int ionotify(int fd, int action, int conditions, const struct sigevent*) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.objects.find(fd);
+    if (it == s.objects.end()) {
+        errno = EBADF;
+        return -1;
+    }
+    if (action != NOTIFY_ACTION_POLL) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (s.failures.shouldFail("ionotify")) return -1;
+    int met = 0;
+    if ((conditions & NOTIFY_COND_INPUT) && readable(it->second)) {
+        collectChanges(fd, it->second);
+        if (it->second.changed) met |= NOTIFY_COND_INPUT;
+    }
+    if ((conditions & NOTIFY_COND_OUTPUT) && writable(it->second)) met |= NOTIFY_COND_OUTPUT;
+    return met;
+}
+
+bool publish(const std::string& objectPath, const std::string& attributes) {
+    std::string file = hostPath(objectPath.c_str());
+    if (file.empty()) return false;
+    std::string text = "@" + baseName(file) + "\n" + attributes;
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    return replaceFile(file, text);
+}
+
+std::string requests(const std::string& objectPath) {
+    std::string file = hostPath(objectPath.c_str());
+    if (file.empty()) return {};
+    int fd = ::open((file + ".requests").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+namespace test {
+
+void failNext(const std::string& call, int error) {
+    state().failures.failNext(call, error);
+}
+
+void reset() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (auto& entry : s.objects) ::close(entry.first);
+    s.objects.clear();
+    s.root.clear();
+    s.failures.clear();
+}
+
+int openCount() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return static_cast<int>(state().objects.size());
+}
+
+}  // namespace test
+
+}  // namespace platform::pps

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The tablet's screen service: contexts, windows and window groups, displays and events.
+//
+// Two backends share every call:
+// - headless (the default without DISPLAY, or with VOSKET_HEADLESS set): windows exist only here;
+//   events come from tests and from an input script (VOSKET_INPUT) that releases its events
+//   frame by frame, a frame ending each time screen_get_event finds no event;
+// - X11 (with DISPLAY): each window is also an X window; the left mouse button is touch id 0,
+//   closing the window posts the navigator's "exit", minimising it a "thumbnail" window state
+//   and restoring it "fullscreen"; the left and right arrow keys tilt the accelerometer.
+// Every property set is recorded and can be read back (ScreenTest.h), and a test can make any
+// call fail. Calls return 0, or -1 with errno set.
+namespace platform::screen {
+
+struct _screen_context;
+struct _screen_window;
+struct _screen_display;
+struct _screen_event;
+using screen_context_t = _screen_context*;
+using screen_window_t = _screen_window*;
+using screen_display_t = _screen_display*;
+using screen_event_t = _screen_event*;
+
+// Context types.
+constexpr int SCREEN_APPLICATION_CONTEXT = 0;
+
+// Window types.
+constexpr int SCREEN_APPLICATION_WINDOW = 0;
+constexpr int SCREEN_CHILD_WINDOW = 1;
+constexpr int SCREEN_EMBEDDED_WINDOW = 2;
+
+// Properties (windows, displays, contexts and events).
+constexpr int SCREEN_PROPERTY_BUFFER_SIZE = 5;  // 2 ints
+constexpr int SCREEN_PROPERTY_DISPLAY = 12;     // pointer
+constexpr int SCREEN_PROPERTY_FORMAT = 14;
+constexpr int SCREEN_PROPERTY_POSITION = 35;  // 2 ints
+constexpr int SCREEN_PROPERTY_ROTATION = 38;
+constexpr int SCREEN_PROPERTY_SIZE = 40;         // 2 ints
+constexpr int SCREEN_PROPERTY_SOURCE_SIZE = 42;  // 2 ints
+constexpr int SCREEN_PROPERTY_TRANSPARENCY = 46;
+constexpr int SCREEN_PROPERTY_TYPE = 47;
+constexpr int SCREEN_PROPERTY_USAGE = 48;
+constexpr int SCREEN_PROPERTY_DISPLAY_COUNT = 59;
+constexpr int SCREEN_PROPERTY_DISPLAYS = 60;  // pointer array
+constexpr int SCREEN_PROPERTY_ATTACHED = 64;
+constexpr int SCREEN_PROPERTY_SWAP_INTERVAL = 65;
+constexpr int SCREEN_PROPERTY_WINDOW = 67;  // pointer
+constexpr int SCREEN_PROPERTY_TOUCH_ID = 73;
+constexpr int SCREEN_PROPERTY_IDLE_MODE = 80;
+
+// Event types.
+constexpr int SCREEN_EVENT_NONE = 0;
+constexpr int SCREEN_EVENT_PROPERTY = 2;
+constexpr int SCREEN_EVENT_DISPLAY = 11;
+constexpr int SCREEN_EVENT_MTOUCH_TOUCH = 100;
+constexpr int SCREEN_EVENT_MTOUCH_MOVE = 101;
+constexpr int SCREEN_EVENT_MTOUCH_RELEASE = 102;
+
+// Pixel formats.
+constexpr int SCREEN_FORMAT_BYTE = 1;
+constexpr int SCREEN_FORMAT_RGBA4444 = 2;
+constexpr int SCREEN_FORMAT_RGBA5551 = 4;
+constexpr int SCREEN_FORMAT_RGB565 = 6;
+constexpr int SCREEN_FORMAT_RGB888 = 7;
+constexpr int SCREEN_FORMAT_RGBA8888 = 8;
+
+// Usage bits.
+constexpr int SCREEN_USAGE_DISPLAY = 0x1;
+constexpr int SCREEN_USAGE_NATIVE = 0x8;
+constexpr int SCREEN_USAGE_OPENGL_ES1 = 0x10;
+constexpr int SCREEN_USAGE_ROTATION = 0x200;
+
+// Transparency modes.
+constexpr int SCREEN_TRANSPARENCY_NONE = 4;
+
+// Idle modes.
+constexpr int SCREEN_IDLE_MODE_NORMAL = 0;
+constexpr int SCREEN_IDLE_MODE_KEEP_AWAKE = 1;
+
+// Display types.
+constexpr int SCREEN_DISPLAY_TYPE_INTERNAL = 0x7660;
+constexpr int SCREEN_DISPLAY_TYPE_COMPOSITE = 0x7661;
+constexpr int SCREEN_DISPLAY_TYPE_SVIDEO = 0x7662;
+constexpr int SCREEN_DISPLAY_TYPE_COMPONENT_YPbPr = 0x7663;
+constexpr int SCREEN_DISPLAY_TYPE_COMPONENT_RGB = 0x7664;
+constexpr int SCREEN_DISPLAY_TYPE_COMPONENT_RGBHV = 0x7665;
+constexpr int SCREEN_DISPLAY_TYPE_DVI = 0x7666;
+constexpr int SCREEN_DISPLAY_TYPE_HDMI = 0x7667;
+constexpr int SCREEN_DISPLAY_TYPE_DISPLAYPORT = 0x7668;
+constexpr int SCREEN_DISPLAY_TYPE_OTHER = 0x7669;
+
+int screen_create_context(screen_context_t* context, int type);
+int screen_destroy_context(screen_context_t context);
+int screen_flush_context(screen_context_t context, int flags);
+// DISPLAY_COUNT (1 int); IDLE_MODE (1 int).
+int screen_get_context_property_iv(screen_context_t context, int property, int* values);
+// DISPLAYS: fills one handle per display into `values` (room for DISPLAY_COUNT handles).
+int screen_get_context_property_pv(screen_context_t context, int property, void** values);
+
+int screen_create_window(screen_window_t* window, screen_context_t context);
+int screen_create_window_type(screen_window_t* window, screen_context_t context, int type);
+int screen_destroy_window(screen_window_t window);
+// A window creates a group under a name no other window's group has; windows join existing groups.
+int screen_create_window_group(screen_window_t window, const char* name);
+int screen_join_window_group(screen_window_t window, const char* name);
+int screen_set_window_property_iv(screen_window_t window, int property, const int* values);
+int screen_set_window_property_pv(screen_window_t window, int property, void** values);
+int screen_get_window_property_iv(screen_window_t window, int property, int* values);
+int screen_create_window_buffers(screen_window_t window, int count);
+int screen_destroy_window_buffers(screen_window_t window);
+
+// TYPE, ATTACHED (1 int); SIZE (2 ints).
+int screen_get_display_property_iv(screen_display_t display, int property, int* values);
+
+int screen_create_event(screen_event_t* event);
+int screen_destroy_event(screen_event_t event);
+// Takes the next event into `event`; an event of type SCREEN_EVENT_NONE when there is none
+// within `timeout` nanoseconds (0: do not wait; ~0: wait for one).
+int screen_get_event(screen_context_t context, screen_event_t event, uint64_t timeout);
+// TYPE, TOUCH_ID (1 int); POSITION (2 ints).
+int screen_get_event_property_iv(screen_event_t event, int property, int* values);
+// DISPLAY (display events), WINDOW (touch events).
+int screen_get_event_property_pv(screen_event_t event, int property, void** values);
+
+// Settings of the layer. The backend is chosen when the first context is made.
+enum class Backend { Headless, X11 };
+struct Settings {
+    Backend backend = Backend::Headless;
+    std::string x11Display;   // the X display name (":0")
+    std::string inputScript;  // headless input script file, or empty
+};
+// From the environment: VOSKET_HEADLESS (set and not "0": headless), DISPLAY (X11 display),
+// VOSKET_INPUT (input script).
+Settings environmentSettings();
+void configure(const Settings& settings);
+Settings settings();
+
+}  // namespace platform::screen

@@ -1,0 +1,108 @@
+#pragma once
+
+// Inside the screen layer: the objects behind the handles and the state the backends share.
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/FailurePlan.h"
+#include "platform/screen/Screen.h"
+
+namespace platform::screen {
+
+struct EventData {
+    int type = SCREEN_EVENT_NONE;
+    int touchId = 0;
+    int x = 0;
+    int y = 0;
+    screen_display_t display = nullptr;
+    screen_window_t window = nullptr;
+};
+
+struct _screen_context {
+    int type = SCREEN_APPLICATION_CONTEXT;
+    int flushes = 0;
+};
+
+struct _screen_window {
+    screen_context_t context = nullptr;
+    int type = SCREEN_APPLICATION_WINDOW;
+    std::map<int, std::vector<int>> properties;
+    std::map<int, void*> pointers;
+    std::string createdGroup;
+    std::vector<std::string> joinedGroups;
+    int buffers = 0;
+    unsigned long xWindow = 0;
+};
+
+struct _screen_display {
+    int type = SCREEN_DISPLAY_TYPE_INTERNAL;
+    int attached = 1;
+    int width = 1024;
+    int height = 600;
+};
+
+struct _screen_event {
+    EventData data;
+};
+
+// An input script entry: a screen event, or a command for another service, due at a frame.
+struct ScriptEntry {
+    int frame = 0;
+    EventData event;        // type NONE for a command
+    std::string ppsObject;  // a PPS object to publish to, with these attributes
+    std::string ppsAttributes;
+    bool tilt = false;
+    float tiltDegrees = 0;
+};
+
+struct State {
+    std::recursive_mutex mutex;
+    Settings settings;
+    bool configured = false;  // settings given by configure(), not by the environment
+    std::vector<std::unique_ptr<_screen_context>> contexts;
+    std::vector<std::unique_ptr<_screen_window>> windows;
+    std::vector<std::unique_ptr<_screen_event>> events;
+    std::vector<std::unique_ptr<_screen_display>> allDisplays;  // never freed before exit
+    std::vector<screen_display_t> displays;                     // the attached list
+    std::deque<EventData> queue;
+    std::vector<ScriptEntry> script;  // sorted by frame
+    size_t scriptNext = 0;
+    int frames = 0;
+    std::vector<std::string> calls;
+    FailurePlan failures;
+};
+
+State& state();
+// Settings in force (the environment's unless configured).
+const Settings& currentSettings(State& s);
+// Records a call and tells whether a test asked it to fail (errno is then set).
+bool enter(State& s, const char* call, int property = -1);
+
+// The size a window is drawn at: its buffer size, else its size, else 1024 x 600.
+void windowSize(const _screen_window* window, int* width, int* height);
+
+// Publishes a message as the navigator would ("msg::exit\n").
+void postNavigator(const std::string& attributes);
+
+// The input script: parses the file into entries (bad lines are reported and skipped).
+std::vector<ScriptEntry> loadInputScript(const std::string& path);
+
+// The X11 backend. All of these are called with the state's lock held.
+namespace x11 {
+// The process's X connection (opened on first use); null when the server cannot be reached.
+void* connection(const std::string& displayName);
+void disconnect();
+unsigned long createWindow(void* connection, int width, int height);
+void resizeWindow(unsigned long window, int width, int height);
+void mapWindow(unsigned long window);
+void destroyWindow(unsigned long window);
+// Turns pending X events into screen events (queued) and navigator and tilt messages.
+void pump(State& s);
+}  // namespace x11
+
+}  // namespace platform::screen

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <GLES/gl.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/accel/AccelTest.h"
+#include "platform/pps/Pps.h"
+#include "platform/pps/PpsTest.h"
+#include "platform/screen/ScreenTest.h"
+#include "runtime/EAGLView.h"
+
+// A fresh screen layer and an empty PPS root of its own for each window test.
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char folder[] = "/tmp/vosket-view-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_root = folder;
+        platform::pps::setRoot(m_root);
+        platform::screen::test::reset();
+        platform::accel::test::reset();
+    }
+    void TearDown() override {
+        platform::screen::test::reset();
+        platform::pps::test::reset();
+        platform::accel::test::reset();
+        std::filesystem::remove_all(m_root);
+    }
+
+    static std::string captureStdout(const std::function<void()>& body) {
+        std::fflush(stdout);
+        testing::internal::CaptureStdout();
+        body();
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+    static std::string captureStderr(const std::function<void()>& body) {
+        testing::internal::CaptureStderr();
+        body();
+        return testing::internal::GetCapturedStderr();
+    }
+
+    // Clears the current surface and reads the colour back at the corners and the centre.
+    static void expectClearColourReadsBack() {
+        glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (auto [x, y] : {std::pair{0, 0}, {1023, 599}, {512, 300}}) {
+            unsigned char pixel[4] = {};
+            glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            EXPECT_NEAR(pixel[0], 64, 1) << x << "," << y;
+            EXPECT_NEAR(pixel[1], 128, 1) << x << "," << y;
+            EXPECT_NEAR(pixel[2], 191, 1) << x << "," << y;
+            EXPECT_EQ(pixel[3], 255) << x << "," << y;
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    std::string m_root;
+};
