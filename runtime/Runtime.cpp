@@ -1,5 +1,6 @@
 #include "runtime/Runtime.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "runtime/AccelerometerIPhone.h"
@@ -16,8 +17,9 @@ namespace midp {
 namespace {
 
 // The singleton. It holds no reference of its own: the start-up path holds the one reference,
-// and the destructor forgets the singleton once the runtime has shut down.
-Runtime* s_runtime = nullptr;
+// and the destructor forgets the singleton once the runtime has shut down. Made and forgotten on
+// the main thread; other threads (the media players) may read it meanwhile.
+std::atomic<Runtime*> s_runtime{nullptr};
 
 constexpr float kAccelerometerFilterFactor = 0.95f;
 constexpr long kTimerDelay = 100;
@@ -26,11 +28,13 @@ constexpr long kTimerPeriod = 100;
 }  // namespace
 
 Runtime* Runtime::getRuntime() {
-    if (s_runtime == nullptr) {
-        s_runtime = new RuntimeIPhone();
-        Timer::setRegistry(s_runtime);
+    Runtime* runtime = s_runtime.load(std::memory_order_acquire);
+    if (runtime == nullptr) {
+        runtime = new RuntimeIPhone();
+        s_runtime.store(runtime, std::memory_order_release);
+        Timer::setRegistry(runtime);
     }
-    return s_runtime;
+    return runtime;
 }
 
 Runtime::Runtime() = default;
@@ -45,9 +49,9 @@ Runtime::~Runtime() {
     while (m_timers.size() > 0) m_timers.removeElement(m_timers.elementAt(0));
     for (int i = 0; i < timers.size(); ++i) timers.elementAt(i)->cancel();
 
-    if (s_runtime == this) {
-        s_runtime = nullptr;
+    if (s_runtime.load(std::memory_order_acquire) == this) {
         Timer::setRegistry(nullptr);
+        s_runtime.store(nullptr, std::memory_order_release);
     }
 }
 
