@@ -39,10 +39,10 @@ public:
 
 // Declares a descriptor class NAME##Class : Class with the usual two operations; the
 // definitions stand in the owning class's source file.
-#define MIDP_DECLARE_CLASS_DESCRIPTOR(NAME)     \
-    class NAME##Class : public ::midp::Class {  \
-    public:                                     \
-        ::midp::String* getName() override;     \
+#define MIDP_DECLARE_CLASS_DESCRIPTOR(NAME)   \
+    class NAME##Class : public ::midp::Class { \
+    public:                                    \
+        ::midp::String* getName() override;    \
         ::midp::Object* newInstance() override; \
     }
 
