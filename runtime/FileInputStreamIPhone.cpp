@@ -66,7 +66,7 @@ int FileInputStreamIPhone::read(signed char* b, int len) {
         std::printf("FileInputStreamIPhone::read(.,.) --- (-1), b: %c, len: %d \n", '?', len);
         return -1;
     }
-    size_t n = std::fread(b, 1, static_cast<size_t>(len), file);
+    size_t n = fread_unlocked(b, 1, static_cast<size_t>(len), file);
     if (n < static_cast<size_t>(len)) eof = true;
     return n == 0 ? -1 : static_cast<int>(n);
 }

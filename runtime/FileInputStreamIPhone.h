@@ -7,8 +7,8 @@
 namespace midp {
 
 // An input stream over a file read through stdio. Its size field holds the file's length at open.
-// The FILE belongs to this stream alone and the stream is used by one thread at a time, so single
-// bytes are read with the unlocked stdio read.
+// The FILE belongs to this stream alone and the stream is used by one thread at a time, so bytes
+// and blocks are read with the unlocked stdio reads (no lock taken per call).
 class FileInputStreamIPhone : public InputStream {
 public:
     std::FILE* file = nullptr;  // null when the open failed or after close
@@ -30,7 +30,7 @@ public:
     void mark(int readLimit) override;
     bool markSupported() const override { return file != nullptr; }
     int read() override;
-    // One fread of len bytes. Past the end, or for len <= 0, prints a line and returns -1; a short
+    // One unlocked fread of len bytes. Past the end, or for len <= 0, prints a line and returns -1; a short
     // read sets the end-of-file flag and returns what arrived.
     int read(signed char* b, int len) override;
     // Back to the mark, readable again.
