@@ -42,9 +42,10 @@ struct BaseFolder {
     }
 };
 
+// Never destroyed, so threads still loading while the process exits find it intact.
 BaseFolder& baseFolder() {
-    static BaseFolder folder;
-    return folder;
+    static BaseFolder* folder = new BaseFolder();
+    return *folder;
 }
 
 std::atomic<int> g_fault{FileSystem::NO_FAULT};

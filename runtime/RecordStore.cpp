@@ -131,10 +131,14 @@ bool RecordStore::writeRecords(DataOutputStream& out, const array<array<signed c
 
 std::mutex& RecordStore::nameLock(String* storeName) {
     // One lock per name, made on first use and kept: a process uses a handful of store names.
-    static std::mutex tableLock;
-    static std::map<std::string, std::mutex> locks;
-    std::lock_guard<std::mutex> guard(tableLock);
-    return locks[storeName ? storeName->c_str() : ""];
+    // The table is never destroyed, so a save made while the process exits still finds it.
+    struct Table {
+        std::mutex lock;
+        std::map<std::string, std::mutex> locks;
+    };
+    static Table* table = new Table();
+    std::lock_guard<std::mutex> guard(table->lock);
+    return table->locks[storeName ? storeName->c_str() : ""];
 }
 
 void RecordStore::touch() {
