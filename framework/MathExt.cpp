@@ -235,6 +235,9 @@ void MathExt::Fcross3(const int* a, const int* b, int* out) {
 int MathExt::Fmag2Sqr(int x, int y) {
     return low32(static_cast<int64_t>(squaredLengthWide(x, y)));
 }
+int MathExt::Fmag2Sqr(const int* v) {
+    return Fmag2Sqr(v[0], v[1]);
+}
 int MathExt::Fmag3Sqr(int x, int y, int z) {
     return low32(static_cast<int64_t>(squaredLengthWide(x, y, z)));
 }
@@ -254,6 +257,9 @@ int MathExt::mag2Sqr(int a, int b) {
 // squared length no longer fits 32 bits) still measure right; shorter ones get Fsqrt's result.
 int MathExt::Fmag2(int x, int y) {
     return saturate(sqrtWide(squaredLengthWide(x, y)));
+}
+int MathExt::Fmag2(const int* v) {
+    return Fmag2(v[0], v[1]);
 }
 int MathExt::Fmag3(int x, int y, int z) {
     return saturate(sqrtWide(squaredLengthWide(x, y, z)));

@@ -57,11 +57,13 @@ public:
 
     // Squared lengths (sum of squares >> 16, truncated to 32 bits) and lengths.
     static int Fmag2Sqr(int x, int y);
+    static int Fmag2Sqr(const int* v);
     static int Fmag3Sqr(int x, int y, int z);
     static int Fmag3Sqr(const int* v);
     static int Fmag4Sqr(const int* v);
     static int mag2Sqr(int a, int b);
     static int Fmag2(int x, int y);
+    static int Fmag2(const int* v);
     static int Fmag3(int x, int y, int z);
     static int Fmag3(const int* v);
     static float mag2(float a, float b);

@@ -52,26 +52,31 @@ Class* Thread::getClass() {
 }
 
 void Thread::start() {
+    Object* self = this;
     m_alive.store(true, std::memory_order_release);
     delete m_native;
     m_native = new PThreadRuntimeObject();
     // The new thread's own reference, dropped by Thread_posixRun when the body returns.
-    INCREF(static_cast<Object*>(this));
+    INCREF(self);
+    // A second one held across the creation: pthread_create writes the handle into the object,
+    // which must not vanish meanwhile even if the body ends at once and nobody else holds it.
+    INCREF(self);
 
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     int result = createPosixThread(&m_native->handle, &attr, static_cast<void*>(this));
     pthread_attr_destroy(&attr);
-    if (result == 0) return;  // the object may already be gone if the caller held no reference
-
-    // No thread will run the body: undo what start did, so join returns and the object is not
-    // kept alive by a reference nobody will drop.
-    std::fprintf(stderr, "pthread_create: %s\n", std::strerror(result));
-    delete m_native;
-    m_native = nullptr;
-    setDead();
-    DECREF(static_cast<Object*>(this));
+    if (result != 0) {
+        // No thread will run the body: undo what start did, so that join returns and the
+        // object is not kept alive by a reference that nobody would drop.
+        std::fprintf(stderr, "pthread_create: %s\n", std::strerror(result));
+        delete m_native;
+        m_native = nullptr;
+        setDead();
+        DECREF(self);
+    }
+    DECREF(self);  // may delete the object when the body has already ended
 }
 
 void Thread::startMainThread() {

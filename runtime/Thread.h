@@ -21,8 +21,8 @@ public:
 // A thread in the MIDP model: it runs the target's run, or is subclassed with a run of its own.
 // start runs the body on a new detached POSIX thread that holds a reference to the thread object
 // until the body has returned, so a started thread lives even when every other holder releases
-// it right after start. The caller of start must itself hold a reference (or own the object)
-// for the duration of the call. startMainThread runs the body on the calling thread.
+// it right after start (a thread nobody holds is deleted by its own POSIX thread when the body
+// ends). startMainThread runs the body on the calling thread.
 class Thread : public virtual Object, public Runnable {
 public:
     Thread();

@@ -301,6 +301,10 @@ TEST(MathExt, VectorsAndLines) {
     EXPECT_EQ(MathExt::Fdot3(a, b), ONE);
     EXPECT_EQ(MathExt::Fdot4(a, b), 3 * ONE);
     EXPECT_EQ(MathExt::Fmag4Sqr(a), 30 * ONE);
+    EXPECT_EQ(MathExt::Fmag2Sqr(a), 5 * ONE);
+    EXPECT_EQ(MathExt::Fmag3Sqr(a), 14 * ONE);
+    EXPECT_EQ(MathExt::Fmag2(a), MathExt::Fsqrt(5 * ONE));
+    EXPECT_EQ(MathExt::Fmag3(a), MathExt::Fsqrt(14 * ONE));
     const int m[16] = {1, ONE, 0, 0, 0, 2 * ONE, 0, 0, 0, 3 * ONE, 0, 0, 0, 4 * ONE, 0, 0};
     EXPECT_EQ(MathExt::Fdot4(a, m, 1), 30 * ONE) << "column 1 of the row-major matrix";
     const int strided[8] = {ONE, 9, ONE, 9, ONE, 9, ONE, 9};

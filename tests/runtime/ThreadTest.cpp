@@ -151,6 +151,10 @@ TEST(Thread, ThousandStartReleaseCycles) {
     std::atomic<int> destroyed{0};
     for (int i = 0; i < CYCLES; ++i) {
         auto* thread = new GatedThread(go, ran, destroyed);
+        if (i % 2) {
+            thread->start();  // nobody but the running thread ever holds it
+            continue;
+        }
         midp::INCREF(thread);
         thread->start();
         midp::DECREF(thread);
