@@ -65,7 +65,11 @@ RecordStore* RecordStore::openRecordStore(String* storeName, bool createIfNecess
         DataInputStream* in = new DataInputStream(file);
         in->_incRef();
         array<array<signed char>> loaded;
-        if (readRecords(*in, loaded)) store = new RecordStoreIPhone(storeName, loaded, isWritable);
+        if (readRecords(*in, loaded)) {
+            store = new RecordStoreIPhone(storeName, loaded, isWritable);
+        } else {
+            std::printf("RecordStore: file of store %s is damaged, not loaded\n", storeName->c_str());
+        }
         in->close();
         DECREF(in);
     }

@@ -35,7 +35,8 @@ public:
     int version = 0;             // counts the changes; neither is saved
 
     // The store of that name, holding one reference for the caller. A missing, short, damaged or
-    // unknown file gives a new empty writable store when createIfNecessary is set, else null.
+    // unknown file gives a new empty writable store when createIfNecessary is set, else null; a
+    // file that is present but refused is named in one printed line.
     // The authorisation mode is ignored. The name is held for the call, so a name that nobody
     // else holds is deleted.
     static RecordStore* openRecordStore(String* name, bool createIfNecessary, int authMode, bool writable);

@@ -43,7 +43,9 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 }
 
 TEST_F(RecordStoreFile, MissingFileAndTheEmptyStore) {
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(open("gamesett", false));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a missing store is not damaged";
     StoreRef store = open("gamesett", true);
     ASSERT_TRUE(store);
     EXPECT_EQ(store->getRefCount(), 1) << "one reference for the caller";
@@ -145,8 +147,11 @@ TEST_F(RecordStoreFile, EveryOneByteChangeAndEveryTruncationIsRefused) {
     put(data("career"), valid);
     ASSERT_TRUE(open("career", false)) << "the undamaged store opens";
 
-    // Every damaged file gives null without create and a new empty store with it.
+    // Every damaged file gives null without create and a new empty store with it, and each open
+    // prints one line naming the store.
+    int cases = 0;
     auto expectRefused = [&](const Bytes& file, const std::string& what) {
+        ++cases;
         put(data("career"), file);
         StoreRef loaded = open("career", false);
         StoreRef created = open("career", true);
@@ -154,6 +159,7 @@ TEST_F(RecordStoreFile, EveryOneByteChangeAndEveryTruncationIsRefused) {
         EXPECT_TRUE(refused) << what;
         return refused;
     };
+    testing::internal::CaptureStdout();
     int failures = 0;
     for (size_t at = 0; at < valid.size() && failures < 5; ++at) {
         for (int value = 0; value < 256 && failures < 5; ++value) {
@@ -171,6 +177,11 @@ TEST_F(RecordStoreFile, EveryOneByteChangeAndEveryTruncationIsRefused) {
         longer.insert(longer.end(), static_cast<size_t>(extra), 0);
         expectRefused(longer, "with " + std::to_string(extra) + " bytes after the last record");
     }
+    std::string printed = testing::internal::GetCapturedStdout();
+    std::string expected;
+    for (int i = 0; i < 2 * cases; ++i)
+        expected += "RecordStore: file of store career is damaged, not loaded\n";
+    EXPECT_TRUE(printed == expected) << "one line per refused open";
 }
 
 TEST_F(RecordStoreFile, ResourceFolderCopyOpensAndTheSaveGoesToData) {
