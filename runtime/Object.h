@@ -5,6 +5,7 @@
 namespace midp {
 
 class Class;
+class InputStream;
 class String;
 
 // Root of the runtime-style classes: class identity, identity equality and an address hash.
@@ -29,6 +30,11 @@ public:
     virtual String* getName() = 0;
     // A new instance made with the default constructor (count 0), or null.
     virtual Object* newInstance() = 0;
+
+    // Opens a file by name for reading: the resource folder first, the data folder second. A new
+    // stream (count 0, owned by the caller) or null when neither folder has the name. The name is
+    // held for the call, so a name that nobody else holds is deleted.
+    static InputStream* getResourceAsStream(String* name);
 };
 
 // Declares a descriptor class NAME##Class : Class with the usual two operations; the

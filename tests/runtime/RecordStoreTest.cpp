@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "TempFolder.h"
+#include "runtime/RecordStoreIPhone.h"
+
+namespace {
+
+using namespace streamtest;
+using midp::RecordStore;
+using midp::String;
+
+using RecordStoreFile = TempFolderTest;
+using RecordStoreRecords = TempFolderTest;
+
+// A store reference released at the end of the scope.
+struct StoreRef {
+    RecordStore* store;
+    explicit StoreRef(RecordStore* s) : store(s) {}
+    ~StoreRef() { midp::DECREF(store); }
+    RecordStore* operator->() const { return store; }
+    explicit operator bool() const { return store != nullptr; }
+};
+
+StoreRef open(const char* name, bool create) {
+    return StoreRef(RecordStore::openRecordStore(new String(name), create, 1, true));
+}
+
+std::vector<Bytes> recordsOf(RecordStore* store) {
+    std::vector<Bytes> result;
+    for (int id = 1; id <= store->records.length; ++id) result.push_back(toBytes(store->getRecord(id)));
+    return result;
+}
+
+const Bytes kHeader{0x56, 0x52, 0x53, 0x74, 0, 0, 0, 1};
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+TEST_F(RecordStoreFile, MissingFileAndTheEmptyStore) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(open("gamesett", false));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a missing store is not damaged";
+    StoreRef store = open("gamesett", true);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getRefCount(), 1) << "one reference for the caller";
+    EXPECT_EQ(store->records.length, 0);
+    EXPECT_TRUE(store->writable);
+    EXPECT_TRUE(store->closeRecordStore());
+    EXPECT_EQ(get(data("gamesett")), concat({kHeader, {0, 0, 0, 0}}));
+    EXPECT_TRUE(open("gamesett", false)) << "the empty store opens once saved";
+}
+
+TEST_F(RecordStoreFile, OneRecordByteExactAndBack) {
+    {
+        StoreRef store = open("gamedata", true);
+        midp::array<signed char> record = toArray({1, 2, 3});
+        EXPECT_EQ(store->addRecord(record, 0, 3), 1);
+        EXPECT_TRUE(store->closeRecordStore());
+        EXPECT_EQ(store->records.length, 1) << "the store stays in memory after close";
+    }
+    EXPECT_EQ(get(data("gamedata")),
+              concat({kHeader, {0, 0, 0, 1}, {0, 0, 0, 3}, {1, 2, 3}, {0x56, 0xCF, 0x37, 0xAB}}));
+    StoreRef again = open("gamedata", false);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(recordsOf(again.store), (std::vector<Bytes>{{1, 2, 3}}));
+}
+
+TEST_F(RecordStoreFile, EmptyRecordsKeepTheirIds) {
+    {
+        StoreRef store = open("ids", true);
+        midp::array<signed char> a = toArray({0xA1, 0xA2}), b = toArray({0xB1}),
+                                 c = toArray({0xC1, 0xC2, 0xC3});
+        EXPECT_EQ(store->addRecord(a, 0, 2), 1);
+        EXPECT_EQ(store->addRecord(b, 0, 1), 2);
+        EXPECT_EQ(store->addRecord(c, 0, 3), 3);
+        store->deleteRecord(2);
+        EXPECT_EQ(store->addRecord(c, 0, 0), 4) << "an emptied id is never handed out again";
+        EXPECT_EQ(store->getSize(), 5);
+        EXPECT_TRUE(store->closeRecordStore());
+    }
+    Bytes file = get(data("ids"));
+    EXPECT_EQ(Bytes(file.begin() + 22, file.begin() + 26), (Bytes{0, 0, 0, 0}))
+        << "a deleted record is its length alone";
+    EXPECT_EQ(Bytes(file.end() - 4, file.end()), (Bytes{0, 0, 0, 0})) << "the last record is empty";
+    StoreRef again = open("ids", false);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(recordsOf(again.store), (std::vector<Bytes>{{0xA1, 0xA2}, {}, {0xC1, 0xC2, 0xC3}, {}}));
+}
+
+TEST_F(RecordStoreFile, LegacyFileIsReadAndUpgradedOnClose) {
+    put(data("old"), {0, 0, 0, 1, 0, 0, 0, 2, 0xAA, 0xBB});
+    {
+        StoreRef store = open("old", false);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(recordsOf(store.store), (std::vector<Bytes>{{0xAA, 0xBB}}));
+        EXPECT_TRUE(store->closeRecordStore());
+    }
+    Bytes upgraded = get(data("old"));
+    ASSERT_EQ(upgraded.size(), 22u);
+    EXPECT_EQ(Bytes(upgraded.begin(), upgraded.begin() + 18),
+              concat({kHeader, {0, 0, 0, 1}, {0, 0, 0, 2}, {0xAA, 0xBB}}));
+    StoreRef again = open("old", false);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(recordsOf(again.store), (std::vector<Bytes>{{0xAA, 0xBB}}));
+
+    // Other shapes that open.
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::vector<Bytes> records;
+    } cases[] = {
+        {"legacy with bytes after the last record", {0, 0, 0, 1, 0, 0, 0, 1, 0x11, 0xEE, 0xEE}, {{0x11}}},
+        {"legacy without records", {0, 0, 0, 0}, {}},
+        {"current form without checksums",
+         concat({{0x56, 0x52, 0x53, 0x74, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0x42}}),
+         {{0x42}}},
+    };
+    for (const Case& c : cases) {
+        put(data("shape"), c.file);
+        StoreRef store = open("shape", false);
+        ASSERT_TRUE(store) << c.what;
+        EXPECT_EQ(recordsOf(store.store), c.records) << c.what;
+    }
+}
+
+// A saved store with a record, an empty record and a longer last record.
+Bytes validStore() {
+    return concat({kHeader,
+                   {0, 0, 0, 3},
+                   {0, 0, 0, 3},
+                   {1, 2, 3},
+                   {0x56, 0xCF, 0x37, 0xAB},
+                   {0, 0, 0, 0},
+                   {0, 0, 0, 5},
+                   {10, 20, 30, 40, 50},
+                   {0x47, 0xC4, 0xDF, 0x95}});
+}
+
+TEST_F(RecordStoreFile, EveryOneByteChangeAndEveryTruncationIsRefused) {
+    const Bytes valid = validStore();
+    put(data("career"), valid);
+    ASSERT_TRUE(open("career", false)) << "the undamaged store opens";
+
+    // Every damaged file gives null without create and a new empty store with it, and each open
+    // prints one line naming the store.
+    int cases = 0;
+    auto expectRefused = [&](const Bytes& file, const std::string& what) {
+        ++cases;
+        put(data("career"), file);
+        StoreRef loaded = open("career", false);
+        StoreRef created = open("career", true);
+        bool refused = !loaded && created && created->records.length == 0;
+        EXPECT_TRUE(refused) << what;
+        return refused;
+    };
+    testing::internal::CaptureStdout();
+    int failures = 0;
+    for (size_t at = 0; at < valid.size() && failures < 5; ++at) {
+        for (int value = 0; value < 256 && failures < 5; ++value) {
+            if (value == valid[at]) continue;
+            Bytes damaged = valid;
+            damaged[at] = static_cast<unsigned char>(value);
+            failures += !expectRefused(damaged, "byte " + std::to_string(at) + " = " + std::to_string(value));
+        }
+    }
+    for (size_t length = 0; length < valid.size(); ++length)
+        expectRefused(Bytes(valid.begin(), valid.begin() + static_cast<long>(length)),
+                      "cut to " + std::to_string(length));
+    for (int extra = 1; extra <= 4; ++extra) {
+        Bytes longer = valid;
+        longer.insert(longer.end(), static_cast<size_t>(extra), 0);
+        expectRefused(longer, "with " + std::to_string(extra) + " bytes after the last record");
+    }
+    std::string printed = testing::internal::GetCapturedStdout();
+    std::string expected;
+    for (int i = 0; i < 2 * cases; ++i)
+        expected += "RecordStore: file of store career is damaged, not loaded\n";
+    EXPECT_TRUE(printed == expected) << "one line per refused open";
+}
+
+TEST_F(RecordStoreFile, ResourceFolderCopyOpensAndTheSaveGoesToData) {
+    put(res("shipped"), concat({kHeader, {0, 0, 0, 1}, {0, 0, 0, 3}, {1, 2, 3}, {0x56, 0xCF, 0x37, 0xAB}}));
+    StoreRef store = open("shipped", false);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(recordsOf(store.store), (std::vector<Bytes>{{1, 2, 3}}));
+    midp::array<signed char> other = toArray({9});
+    store->setRecord(1, other, 0, 1);
+    EXPECT_TRUE(store->closeRecordStore());
+    EXPECT_EQ(get(data("shipped")),
+              concat({kHeader, {0, 0, 0, 1}, {0, 0, 0, 1}, {9}, {0x0C, 0x0C, 0x68, 0x24}}));
+    EXPECT_EQ(get(res("shipped")).size(), 23u) << "the resource folder is never written";
+}
+
+TEST_F(RecordStoreFile, FailedSaveKeepsTheOldFile) {
+    {
+        StoreRef store = open("gamedata", true);
+        midp::array<signed char> record = toArray({1, 2, 3});
+        store->addRecord(record, 0, 3);
+        ASSERT_TRUE(store->closeRecordStore());
+    }
+    const Bytes saved = get(data("gamedata"));
+    struct Case {
+        const char* what;
+        midp::FileSystem::Fault fault;
+        long afterBytes;
+    } cases[] = {
+        {"disk full at the start", midp::FileSystem::WRITE_FAULT, 0},
+        {"disk full inside the record", midp::FileSystem::WRITE_FAULT, 14},
+        {"sync fails", midp::FileSystem::SYNC_FAULT, 0},
+        {"rename fails", midp::FileSystem::RENAME_FAULT, 0},
+    };
+    for (const Case& c : cases) {
+        StoreRef store = open("gamedata", false);
+        ASSERT_TRUE(store);
+        midp::array<signed char> bigger(100);
+        store->setRecord(1, bigger, 0, 100);
+        midp::FileSystem::injectFaultForTesting(c.fault, c.afterBytes);
+        EXPECT_FALSE(store->closeRecordStore()) << c.what;
+        midp::FileSystem::injectFaultForTesting(midp::FileSystem::NO_FAULT);
+        EXPECT_EQ(store->getRecord(1).length, 100) << "the store in memory is unchanged";
+        EXPECT_EQ(get(data("gamedata")), saved) << c.what;
+        EXPECT_FALSE(exists(data("gamedata.tmp"))) << c.what;
+        StoreRef reread = open("gamedata", false);
+        ASSERT_TRUE(reread) << c.what;
+        EXPECT_EQ(recordsOf(reread.store), (std::vector<Bytes>{{1, 2, 3}}));
+    }
+
+    std::filesystem::remove_all(base + "/data");
+    StoreRef store = open("gamedata", true);
+    EXPECT_FALSE(store->closeRecordStore()) << "no data folder";
+}
+
+TEST_F(RecordStoreFile, SavesOfOneNameFromTwoThreadsDoNotMix) {
+    // The saver thread and the main thread may save one store at once; each save must complete
+    // whole, and the file must be one of the two stores.
+    auto saver = [](int size, int rounds, bool* allSaved) {
+        for (int i = 0; i < rounds; ++i) {
+            StoreRef store = open("gamedata", true);
+            midp::array<signed char> record(size);
+            for (int k = 0; k < size; ++k) record[k] = static_cast<signed char>(size);
+            if (store->records.length == 0) {
+                store->addRecord(record, 0, size);
+            } else {
+                store->setRecord(1, record, 0, size);
+            }
+            *allSaved = store->closeRecordStore() && *allSaved;
+        }
+    };
+    bool savedA = true, savedB = true;
+    std::thread a(saver, 3000, 40, &savedA);
+    std::thread b(saver, 17, 40, &savedB);
+    a.join();
+    b.join();
+    EXPECT_TRUE(savedA);
+    EXPECT_TRUE(savedB);
+    StoreRef result = open("gamedata", false);
+    ASSERT_TRUE(result);
+    int length = result->getRecord(1).length;
+    EXPECT_TRUE(length == 3000 || length == 17) << length;
+}
+
+TEST_F(RecordStoreFile, DeleteRecordStore) {
+    StoreRef store = open("gone", true);
+    ASSERT_TRUE(store->closeRecordStore());
+    String name("gone");
+    EXPECT_EQ(RecordStore::deleteRecordStore(name), 0);
+    EXPECT_FALSE(exists(data("gone")));
+    EXPECT_NE(RecordStore::deleteRecordStore(name), 0);
+}
+
+TEST_F(RecordStoreRecords, IdsOutsideTheStoreChangeNothing) {
+    put(data("blank"), concat({kHeader, {0, 0, 0, 0}}));
+    StoreRef store = open("blank", false);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getRecord(1).length, 0) << "the loaders ask for record 1 of an empty store";
+    midp::array<signed char> buffer(4), data = toArray({1, 2});
+    EXPECT_EQ(store->getRecord(1, buffer, 0), 0);
+    store->setRecord(1, data, 0, 2);
+    store->deleteRecord(1);
+    EXPECT_EQ(store->version, 0);
+    EXPECT_EQ(store->records.length, 0);
+
+    EXPECT_EQ(store->addRecord(data, 0, 2), 1);
+    for (int id : {0, -1, 2, 1000}) {
+        EXPECT_EQ(store->getRecord(id).length, 0) << id;
+        EXPECT_EQ(store->getRecord(id, buffer, 0), 0) << id;
+        store->setRecord(id, data, 0, 1);
+        store->deleteRecord(id);
+    }
+    EXPECT_EQ(store->version, 1);
+    EXPECT_EQ(recordsOf(store.store), (std::vector<Bytes>{{1, 2}}));
+}
+
+TEST_F(RecordStoreRecords, CopiesRangesAndWritableRules) {
+    StoreRef store = open("ranges", true);
+    midp::array<signed char> source = toArray({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    EXPECT_EQ(store->addRecord(source, 0, 10), 1);
+    EXPECT_GT(store->lastModified, 0);
+    EXPECT_EQ(store->version, 1);
+    store->setRecord(1, source, 2, 3);
+    EXPECT_EQ(toBytes(store->getRecord(1)), (Bytes{2, 3, 4}));
+    source[2] = 99;
+    EXPECT_EQ(toBytes(store->getRecord(1)), (Bytes{2, 3, 4})) << "records are copies";
+
+    store->setRecord(1, source, 0, 10);
+    midp::array<signed char> buffer(5);
+    EXPECT_EQ(store->getRecord(1, buffer, 3), 2);
+    EXPECT_EQ(toBytes(buffer), (Bytes{0, 0, 0, 0, 1}));
+    EXPECT_EQ(store->getRecord(1, buffer, 5), 0);
+    EXPECT_EQ(store->getRecord(1, buffer, 9), 0);
+    EXPECT_EQ(store->getRecord(1, buffer, -1), 0);
+
+    // Ranges outside the source array are refused.
+    EXPECT_EQ(store->addRecord(source, 8, 3), -1);
+    EXPECT_EQ(store->addRecord(source, -1, 2), -1);
+    store->setRecord(1, source, 5, 6);
+    EXPECT_EQ(store->getRecord(1).length, 10);
+    EXPECT_EQ(store->addRecord(source, 50, 0), 2) << "a count of 0 adds an empty record";
+
+    midp::array<midp::array<signed char>> shared(1);
+    shared[0] = toArray({5});
+    midp::RecordStoreIPhone readOnly(new String("ro"), shared, false);
+    readOnly._incRef();
+    EXPECT_EQ(readOnly.addRecord(source, 0, 1), -1);
+    readOnly.deleteRecord(1);
+    EXPECT_EQ(readOnly.getRecord(1).length, 1);
+    readOnly.setRecord(1, source, 0, 2);
+    EXPECT_EQ(toBytes(readOnly.getRecord(1)), (Bytes{0, 1})) << "set works on any store";
+    EXPECT_EQ(toBytes(shared[0]), (Bytes{0, 1})) << "the store shares the records it was given";
+
+    midp::Class* cls = readOnly.getClass();
+    std::unique_ptr<String> className(cls->getName());
+    EXPECT_EQ(text(className.get()), "javax.microedition.rms.RecordStore");
+    delete cls;
+}
+
+}  // namespace

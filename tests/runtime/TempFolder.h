@@ -1,0 +1,51 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "StreamTestSupport.h"
+#include "runtime/FileSystem.h"
+
+namespace streamtest {
+
+// Runs a test in a fresh base folder of its own with empty resource and data folders, and puts
+// the file layer's hooks back afterwards.
+class TempFolderTest : public ::testing::Test {
+protected:
+    std::string base;
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-files-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        base = pattern;
+        std::filesystem::create_directories(base + "/app/native/res");
+        std::filesystem::create_directories(base + "/data");
+        midp::FileSystem::setBaseFolderForTesting(base.c_str());
+    }
+
+    void TearDown() override {
+        midp::FileSystem::injectFaultForTesting(midp::FileSystem::NO_FAULT);
+        midp::FileSystem::setBaseFolderForTesting(nullptr);
+        std::filesystem::remove_all(base);
+    }
+
+    std::string res(const std::string& name) const { return base + "/app/native/res/" + name; }
+    std::string data(const std::string& name) const { return base + "/data/" + name; }
+
+    static void put(const std::string& path, const Bytes& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static Bytes get(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static bool exists(const std::string& path) { return std::filesystem::exists(path); }
+};
+
+}  // namespace streamtest
