@@ -1,0 +1,18 @@
+#include "runtime/Long.h"
+
+#include "runtime/String.h"
+
+namespace midp {
+
+String* LongClass::getName() {
+    return new String("java.lang.Long");
+}
+Object* LongClass::newInstance() {
+    return nullptr;
+}
+
+Class* Long::getClass() {
+    return new LongClass();
+}
+
+}  // namespace midp

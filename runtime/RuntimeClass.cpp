@@ -1,0 +1,14 @@
+#include "runtime/RuntimeClass.h"
+
+#include "runtime/String.h"
+
+namespace midp {
+
+String* RuntimeClass::getName() {
+    return new String("java.lang.Runtime");
+}
+Object* RuntimeClass::newInstance() {
+    return nullptr;
+}
+
+}  // namespace midp
