@@ -1,10 +1,10 @@
 #include "m3g/Object3D.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "m3g/AnimationTrack.h"
+#include "runtime/Integer.h"
 #include "runtime/String.h"
 
 namespace m3g {
@@ -136,7 +136,7 @@ Object3D* Object3D::duplicate() {
 }
 
 int Object3D::animate(int worldTime) {
-    int validity = std::numeric_limits<int>::max();
+    int validity = midp::Integer::MAX_VALUE;
     midp::array<Object3D*> countOnly;
     int count = getReferences(countOnly);
     if (count > 0) {

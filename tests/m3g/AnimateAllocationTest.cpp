@@ -16,16 +16,31 @@ namespace {
 thread_local long long t_allocations = 0;
 }  // namespace
 
+// The replacements pair malloc with free by design; GCC cannot see that through inlining.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     ++t_allocations;
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -37,10 +52,10 @@ using m3gtest::makeTrack;
 // animated by translation, orientation, visibility or alpha tracks; sequences and controllers
 // are shared between nodes as a scene file shares them.
 Group* buildAnimatedTree() {
-    KeyframeSequence* move =
-        makeSequence(KeyframeSequence::LINEAR, KeyframeSequence::LOOP, 1000, 3, {0, 400, 800}, {0, 0, 0, 1, 2, 3, 0, 1, 0});
-    KeyframeSequence* turn = makeSequence(KeyframeSequence::SLERP, KeyframeSequence::CONSTANT, 0, 4, {0, 1000},
-                                          {0, 0, 0, 1, 0, 0.7071f, 0, 0.7071f});
+    KeyframeSequence* move = makeSequence(KeyframeSequence::LINEAR, KeyframeSequence::LOOP, 1000, 3,
+                                          {0, 400, 800}, {0, 0, 0, 1, 2, 3, 0, 1, 0});
+    KeyframeSequence* turn = makeSequence(KeyframeSequence::SLERP, KeyframeSequence::CONSTANT, 0, 4,
+                                          {0, 1000}, {0, 0, 0, 1, 0, 0.7071f, 0, 0.7071f});
     KeyframeSequence* blink =
         makeSequence(KeyframeSequence::STEP, KeyframeSequence::LOOP, 200, 1, {0, 100}, {1, 0});
     KeyframeSequence* fade =
@@ -48,8 +63,8 @@ Group* buildAnimatedTree() {
     auto* shared = new AnimationController();
     shared->setSpeed(1.5f, 0);
     KeyframeSequence* sequences[] = {move, turn, blink, fade};
-    const int properties[] = {AnimationTrack::TRANSLATION, AnimationTrack::ORIENTATION, AnimationTrack::VISIBILITY,
-                              AnimationTrack::ALPHA};
+    const int properties[] = {AnimationTrack::TRANSLATION, AnimationTrack::ORIENTATION,
+                              AnimationTrack::VISIBILITY, AnimationTrack::ALPHA};
 
     auto* root = new Group();
     std::vector<Group*> groups = {root};

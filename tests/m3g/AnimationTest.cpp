@@ -75,11 +75,19 @@ TEST(KeyframeSequence, ScalarSamplingTable) {
         {"step at a key", STEP, CONSTANT, 0, fourKeys, tens, 200, 20},
         {"step between keys", STEP, CONSTANT, 0, fourKeys, tens, 299, 20},
         {"step after", STEP, LOOP, 0, fourKeys, tens, 400, 30},
-        {"equal times: the last starts the segment", LINEAR, CONSTANT, 0, {0, 100, 100, 200}, {0, 1, 2, 3}, 100, 2},
+        {"equal times: the last starts the segment",
+         LINEAR,
+         CONSTANT,
+         0,
+         {0, 100, 100, 200},
+         {0, 1, 2, 3},
+         100,
+         2},
         {"equal times, just after", LINEAR, CONSTANT, 0, {0, 100, 100, 200}, {0, 1, 2, 3}, 150, 2.5f},
     };
     for (const Case& c : cases) {
-        Held<KeyframeSequence> sequence(makeSequence(c.interpolation, c.repeat, c.duration, 1, c.times, c.values));
+        Held<KeyframeSequence> sequence(
+            makeSequence(c.interpolation, c.repeat, c.duration, 1, c.times, c.values));
         EXPECT_NEAR(sample(sequence.get(), c.time)[0], c.expected, 1e-6f) << c.name;
     }
 }
@@ -126,7 +134,8 @@ TEST(KeyframeSequence, QuaternionBlends) {
 TEST(KeyframeSequence, WhatSamplingDoesNotWrite) {
     // Component counts the samplers do not handle, unknown interpolations, a value array
     // shorter than the components: the output keeps its content.
-    Held<KeyframeSequence> five(makeSequence(LINEAR, CONSTANT, 0, 5, {0, 100}, {1, 1, 1, 1, 1, 2, 2, 2, 2, 2}));
+    Held<KeyframeSequence> five(
+        makeSequence(LINEAR, CONSTANT, 0, 5, {0, 100}, {1, 1, 1, 1, 1, 2, 2, 2, 2, 2}));
     EXPECT_EQ(sample(five.get(), 50, 7), (std::vector<float>(5, 7)));
     Held<KeyframeSequence> slerp3(makeSequence(SLERP, CONSTANT, 0, 3, {0, 100}, {1, 1, 1, 2, 2, 2}));
     EXPECT_EQ(sample(slerp3.get(), 50, 7), (std::vector<float>(3, 7)));
@@ -282,8 +291,8 @@ TEST(AnimationController, WorldTimeToSequenceTime) {
 }
 
 TEST(AnimationTrack, WeightedSamples) {
-    Held<AnimationTrack> track(
-        makeTrack(makeSequence(LINEAR, CONSTANT, 0, 3, {0, 100}, {0, 2, 4, 2, 4, 8}), AnimationTrack::TRANSLATION));
+    Held<AnimationTrack> track(makeTrack(makeSequence(LINEAR, CONSTANT, 0, 3, {0, 100}, {0, 2, 4, 2, 4, 8}),
+                                         AnimationTrack::TRANSLATION));
     auto values = [&](int worldTime) {
         midp::array<float> s = track->getSampleValue(worldTime);
         return std::vector<float>(s.elements(), s.elements() + s.length);
@@ -321,13 +330,16 @@ TEST(AnimationTrack, AnimateAppliesReferencesFirstAndTheLastTrackWins) {
     Group* child = new Group();
     root->addChild(child);
     // The child's tracks: two on TRANSLATION, applied in order.
-    child->addAnimationTrack(makeTrack(makeSequence(LINEAR, CONSTANT, 0, 3, {0}, {1, 1, 1}), AnimationTrack::TRANSLATION));
-    child->addAnimationTrack(makeTrack(makeSequence(LINEAR, CONSTANT, 0, 3, {0}, {2, 2, 2}), AnimationTrack::TRANSLATION));
+    child->addAnimationTrack(
+        makeTrack(makeSequence(LINEAR, CONSTANT, 0, 3, {0}, {1, 1, 1}), AnimationTrack::TRANSLATION));
+    child->addAnimationTrack(
+        makeTrack(makeSequence(LINEAR, CONSTANT, 0, 3, {0}, {2, 2, 2}), AnimationTrack::TRANSLATION));
     child->addAnimationTrack(
         makeTrack(makeSequence(STEP, CONSTANT, 0, 1, {0, 100}, {1, 0}), AnimationTrack::VISIBILITY));
     // The root's orientation track blends through the zero quaternion halfway.
-    AnimationTrack* orientation = makeTrack(
-        makeSequence(LINEAR, CONSTANT, 0, 4, {0, 100}, {0, 0, 0, 1, 0, 0, 0, -1}), AnimationTrack::ORIENTATION);
+    AnimationTrack* orientation =
+        makeTrack(makeSequence(LINEAR, CONSTANT, 0, 4, {0, 100}, {0, 0, 0, 1, 0, 0, 0, -1}),
+                  AnimationTrack::ORIENTATION);
     root->addAnimationTrack(orientation);
     root->setOrientation(90, 0, 0, 1);
     int before[4];
@@ -335,7 +347,8 @@ TEST(AnimationTrack, AnimateAppliesReferencesFirstAndTheLastTrackWins) {
     int after[4];
     root->animate(50);
     root->getOrientationQuatx(after);
-    EXPECT_EQ(std::vector<int>(after, after + 4), std::vector<int>(before, before + 4)) << "a blend through zero";
+    EXPECT_EQ(std::vector<int>(after, after + 4), std::vector<int>(before, before + 4))
+        << "a blend through zero";
 
     orientation->getController()->weight = 0;  // a weight-0 orientation track gives zeros
     EXPECT_EQ(root->animate(150), 2147483647);
@@ -350,7 +363,8 @@ TEST(AnimationTrack, AnimateAppliesReferencesFirstAndTheLastTrackWins) {
     for (float e : composite.matrix) EXPECT_TRUE(std::isfinite(e));
 
     // A one-component sample on ORIENTATION is ignored.
-    root->addAnimationTrack(makeTrack(makeSequence(LINEAR, CONSTANT, 0, 1, {0}, {5}), AnimationTrack::ORIENTATION));
+    root->addAnimationTrack(
+        makeTrack(makeSequence(LINEAR, CONSTANT, 0, 1, {0}, {5}), AnimationTrack::ORIENTATION));
     root->animate(0);
     root->getOrientationQuatx(after);
     EXPECT_EQ(std::vector<int>(after, after + 4), std::vector<int>(before, before + 4));

@@ -10,7 +10,9 @@ namespace {
 
 using namespace m3g;
 
-std::vector<float> elements(const Transform& t) { return std::vector<float>(t.matrix, t.matrix + 16); }
+std::vector<float> elements(const Transform& t) {
+    return std::vector<float>(t.matrix, t.matrix + 16);
+}
 
 TEST(Camera, ProjectionMatrices) {
     struct Case {
@@ -24,11 +26,11 @@ TEST(Camera, ProjectionMatrices) {
     const Case cases[] = {
         // The tangent is the five-term series: close to the cotangent at 60 degrees (1.73205),
         // 1.00083 instead of 1 at 90 degrees, six digits at 30 degrees.
-        {"perspective 60", Camera::PERSPECTIVE, 60, 1, 1, 100, 1.73208f, 1.73208f, -101.0f / 99, -200.0f / 99, -1, 0,
-         2e-5f},
+        {"perspective 60", Camera::PERSPECTIVE, 60, 1, 1, 100, 1.73208f, 1.73208f, -101.0f / 99, -200.0f / 99,
+         -1, 0, 2e-5f},
         {"perspective 90", Camera::PERSPECTIVE, 90, 2, 1, 3, 1.00083f / 2, 1.00083f, -2, -3, -1, 0, 2e-5f},
-        {"perspective 30", Camera::PERSPECTIVE, 30, 1, 0.5f, 10, 3.7320508f, 3.7320508f, -10.5f / 9.5f, -10.0f / 9.5f,
-         -1, 0, 4e-5f},
+        {"perspective 30", Camera::PERSPECTIVE, 30, 1, 0.5f, 10, 3.7320508f, 3.7320508f, -10.5f / 9.5f,
+         -10.0f / 9.5f, -1, 0, 4e-5f},
         {"parallel", Camera::PARALLEL, 2, 1, -1, 1, 1, 1, -1, 0, 0, 1, 0},
         {"parallel wide", Camera::PARALLEL, 4, 2, 1, 5, 0.25f, 0.5f, -0.5f, -1.5f, 0, 1, 0},
     };
@@ -42,7 +44,8 @@ TEST(Camera, ProjectionMatrices) {
         Transform p;
         EXPECT_EQ(camera.getProjection(&p), c.type) << c.name;
         const float expected[16] = {c.m00, 0, 0, 0, 0, c.m11, 0, 0, 0, 0, c.m22, c.m23, 0, 0, c.m32, c.m33};
-        for (int i = 0; i < 16; ++i) EXPECT_NEAR(p.matrix[i], expected[i], c.tolerance) << c.name << " element " << i;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(p.matrix[i], expected[i], c.tolerance) << c.name << " element " << i;
     }
 }
 
@@ -63,7 +66,8 @@ TEST(Camera, FixedPointAndGenericForms) {
 
     midp::array<float> params(4);
     EXPECT_EQ(fixed.getProjection(params), Camera::PERSPECTIVE);
-    EXPECT_EQ(std::vector<float>(params.elements(), params.elements() + 4), (std::vector<float>{60, 1.5f, 1, 100}));
+    EXPECT_EQ(std::vector<float>(params.elements(), params.elements() + 4),
+              (std::vector<float>{60, 1.5f, 1, 100}));
 
     Transform generic;
     generic.postTranslate(1, 2, 3);

@@ -89,12 +89,12 @@ TEST(Object3D, FindIsDepthFirstPreOrderWithTracksBeforeReferences) {
         Object3D* expected;
     };
     const Case cases[] = {
-        {root.get(), 1, root.get()},      // the object itself
-        {root.get(), 7, rootTrack},       // its own track before its first child
-        {root.get(), 5, grandchild},      // depth first: below the first child before the second
-        {second, 9, second->getChild(0)}, // below the searched object
-        {self, 9, self},                  // the object itself before anything it references
-        {root.get(), 4, nullptr},         // no match
+        {root.get(), 1, root.get()},       // the object itself
+        {root.get(), 7, rootTrack},        // its own track before its first child
+        {root.get(), 5, grandchild},       // depth first: below the first child before the second
+        {second, 9, second->getChild(0)},  // below the searched object
+        {self, 9, self},                   // the object itself before anything it references
+        {root.get(), 4, nullptr},          // no match
     };
     for (const Case& c : cases) EXPECT_EQ(c.from->find(c.id), c.expected) << "id " << c.id;
     Held<Group> fresh(new Group());
@@ -131,8 +131,9 @@ TEST(Object3D, ReferenceWalkOrder) {
     appearance->setLineMode(line);
     appearance->setPolygonMode(polygon);
     appearance->setCompositingMode(compositing);
-    EXPECT_EQ(referencesOf(appearance.get()), (std::vector<Object3D*>{appearanceTrack, compositing, polygon, line,
-                                                                      sprite, material, fog, texture0, texture1}));
+    EXPECT_EQ(referencesOf(appearance.get()),
+              (std::vector<Object3D*>{appearanceTrack, compositing, polygon, line, sprite, material, fog,
+                                      texture0, texture1}));
 
     // Unset slots are skipped.
     Held<Appearance> sparse(new Appearance());
@@ -179,11 +180,22 @@ TEST(Object3D, FindSkipsModesImagesAndWorldExtras) {
 TEST(Object3D, ClassIDsAndCasts) {
     Held<Image2D> image(new Image2D(Image2D::RGB, 4, 4));
     std::vector<Object3D*> objects = {
-        new AnimationController(), new AnimationTrack(),  new Appearance(),  new Background(),
-        new Camera(),              new CompositingMode(), new Fog(),         new PolygonMode(),
-        new Group(),               new Image2D(),         new Light(),       new Texture2D(),
-        new Sprite3D(false, image.get(), nullptr),        new KeyframeSequence(),
-        new World(),               new Blender(),
+        new AnimationController(),
+        new AnimationTrack(),
+        new Appearance(),
+        new Background(),
+        new Camera(),
+        new CompositingMode(),
+        new Fog(),
+        new PolygonMode(),
+        new Group(),
+        new Image2D(),
+        new Light(),
+        new Texture2D(),
+        new Sprite3D(false, image.get(), nullptr),
+        new KeyframeSequence(),
+        new World(),
+        new Blender(),
     };
     const int ids[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 17, 18, 19, 22, 32};
     // Expected results of each cast, by object in the order above.
@@ -208,7 +220,8 @@ TEST(Object3D, ClassIDsAndCasts) {
         Object3D* object = objects[i];
         EXPECT_EQ(object->getM3GUniqueClassID(), ids[i]);
         for (const Cast& cast : casts) {
-            bool accepted = std::find(cast.accepted.begin(), cast.accepted.end(), ids[i]) != cast.accepted.end();
+            bool accepted =
+                std::find(cast.accepted.begin(), cast.accepted.end(), ids[i]) != cast.accepted.end();
             EXPECT_EQ(cast.apply(object), accepted ? object : nullptr) << cast.name << " of class " << ids[i];
         }
     }
@@ -266,7 +279,8 @@ TEST(Object3D, Descriptors) {
     midp::Class* transformClass = transform.getClass();
     EXPECT_EQ(nameOf(transformClass), "javax.microedition.m3g.Transform");
     midp::Object* identity = transformClass->newInstance();
-    EXPECT_EQ(std::vector<float>(static_cast<Transform*>(identity)->matrix, static_cast<Transform*>(identity)->matrix + 16),
+    EXPECT_EQ(std::vector<float>(static_cast<Transform*>(identity)->matrix,
+                                 static_cast<Transform*>(identity)->matrix + 16),
               std::vector<float>(Transform::s_identity, Transform::s_identity + 16));
     delete identity;
     delete transformClass;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "m3g/AnimationTrack.h"
@@ -11,7 +12,9 @@ namespace {
 
 using namespace m3g;
 
-std::vector<float> elements(const Transform& t) { return std::vector<float>(t.matrix, t.matrix + 16); }
+std::vector<float> elements(const Transform& t) {
+    return std::vector<float>(t.matrix, t.matrix + 16);
+}
 
 std::vector<int> quaternionOf(const Transformable& t) {
     int q[4];
@@ -27,7 +30,8 @@ std::vector<float> mapPoint(const Transform& t, float x, float y, float z) {
 }
 
 void expectNear(const Transform& actual, const Transform& expected, float tolerance) {
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.matrix[i], expected.matrix[i], tolerance) << "element " << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(actual.matrix[i], expected.matrix[i], tolerance) << "element " << i;
 }
 
 // A node that counts its destructions.
@@ -105,9 +109,9 @@ TEST(Transformable, OrientationIsNormalisedAndZeroIsIgnored) {
     node.setOrientation(90, 0, 1, 0);
     std::vector<int> q = quaternionOf(node);
     EXPECT_EQ(q[0], 0);
-    EXPECT_NEAR(q[1], 46340, 12);
+    EXPECT_NEAR(q[1], 46340, 4);
     EXPECT_EQ(q[2], 0);
-    EXPECT_NEAR(q[3], 46340, 12);
+    EXPECT_NEAR(q[3], 46340, 4);
     float f[4];
     node.getOrientationQuat(f);
     EXPECT_NEAR(f[1], 0.7071f, 2e-4f);
@@ -123,7 +127,9 @@ TEST(Transformable, OrientationIsNormalisedAndZeroIsIgnored) {
         {"zero axis", [](Transformable& t) { t.setOrientation(30, 0, 0, 0); }, identity},
         {"double length", [](Transformable& t) { t.setOrientationQuatx(0, 0, 0, 131072); }, identity},
         {"float quaternion", [](Transformable& t) { t.setOrientationQuat(0, 0, 0, 0.5f); }, identity},
-        {"x angle and axis", [](Transformable& t) { t.setOrientationx(180 << 16, 65536, 0, 0); }, {65536, 0, 0, 0}},
+        {"x angle and axis",
+         [](Transformable& t) { t.setOrientationx(180 << 16, 65536, 0, 0); },
+         {65536, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         Group target;

@@ -10,7 +10,9 @@ namespace {
 
 using m3g::Transform;
 
-std::vector<float> elements(const Transform& t) { return std::vector<float>(t.matrix, t.matrix + 16); }
+std::vector<float> elements(const Transform& t) {
+    return std::vector<float>(t.matrix, t.matrix + 16);
+}
 
 Transform fromRows(std::initializer_list<float> values) {
     Transform t;
@@ -19,7 +21,8 @@ Transform fromRows(std::initializer_list<float> values) {
 }
 
 void expectNear(const Transform& actual, const Transform& expected, float tolerance) {
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.matrix[i], expected.matrix[i], tolerance) << "element " << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(actual.matrix[i], expected.matrix[i], tolerance) << "element " << i;
 }
 
 // A matrix with a rotation, a scale and a translation.
@@ -118,8 +121,8 @@ TEST(Transform, RotationsByAngleAndQuaternion) {
 }
 
 TEST(Transform, RotationsWithoutDirectionLeaveTheMatrixUnchanged) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
     const Transform sample = affineSample();
     struct Case {
         const char* name;
@@ -156,9 +159,9 @@ TEST(Transform, AngleAxisToQuaternion) {
         int qx[4];
         Transform::angleAxisToQuatx(90 << 16, 0, axis, 0, qx);
         EXPECT_EQ(qx[0], 0);
-        EXPECT_NEAR(qx[1], 46341, 12) << axis;
+        EXPECT_NEAR(qx[1], 46341, 4) << axis;
         EXPECT_EQ(qx[2], 0);
-        EXPECT_NEAR(qx[3], 46341, 12) << axis;
+        EXPECT_NEAR(qx[3], 46341, 4) << axis;
     }
     int identity[4];
     Transform::angleAxisToQuatx(0, 65536, 0, 0, identity);
@@ -198,7 +201,8 @@ TEST(Transform, AffineInverse) {
     // invert3x3 leaves the translation and the bottom row alone.
     Transform block = fromRows({2, 0, 0, 7, 0, 4, 0, 8, 0, 0, 8, 9, 1, 2, 3, 4});
     block.invert3x3();
-    EXPECT_EQ(elements(block), elements(fromRows({0.5f, 0, 0, 7, 0, 0.25f, 0, 8, 0, 0, 0.125f, 9, 1, 2, 3, 4})));
+    EXPECT_EQ(elements(block),
+              elements(fromRows({0.5f, 0, 0, 7, 0, 0.25f, 0, 8, 0, 0, 0.125f, 9, 1, 2, 3, 4})));
 }
 
 TEST(Transform, VectorTransforms) {
