@@ -82,6 +82,7 @@ TEST(Object3D, FindIsDepthFirstPreOrderWithTracksBeforeReferences) {
     Group* self = withID(new Group(), 9);
     second->addChild(withID(new Group(), 9));
     root->addChild(self);
+    self->addChild(withID(new Group(), 9));
 
     struct Case {
         Object3D* from;
@@ -89,12 +90,13 @@ TEST(Object3D, FindIsDepthFirstPreOrderWithTracksBeforeReferences) {
         Object3D* expected;
     };
     const Case cases[] = {
-        {root.get(), 1, root.get()},       // the object itself
-        {root.get(), 7, rootTrack},        // its own track before its first child
-        {root.get(), 5, grandchild},       // depth first: below the first child before the second
-        {second, 9, second->getChild(0)},  // below the searched object
-        {self, 9, self},                   // the object itself before anything it references
-        {root.get(), 4, nullptr},          // no match
+        {root.get(), 1, root.get()},           // the object itself
+        {root.get(), 7, rootTrack},            // its own track before its first child
+        {root.get(), 5, grandchild},           // depth first: below the first child before the second
+        {root.get(), 9, second->getChild(0)},  // pre-order: the second child's subtree before the fourth
+        {second, 9, second->getChild(0)},      // below the searched object
+        {self, 9, self},                       // the object itself before anything it references
+        {root.get(), 4, nullptr},              // no match
     };
     for (const Case& c : cases) EXPECT_EQ(c.from->find(c.id), c.expected) << "id " << c.id;
     Held<Group> fresh(new Group());
