@@ -32,25 +32,24 @@ AnimateScratch& animateScratch() {
     return scratch;
 }
 
-// Takes one recursion level of the scratch for the lifetime of the guard.
+// Takes one recursion level of the scratch for the lifetime of the guard. Deeper levels may
+// move the vector's elements, so the level's array is looked up again at every use.
 class ScratchLevel {
 public:
-    ScratchLevel(AnimateScratch& scratch, int count) : m_scratch(scratch) {
-        size_t depth = m_scratch.depth++;
-        if (m_scratch.levels.size() <= depth) m_scratch.levels.resize(depth + 1);
-        midp::array<Object3D*>& level = m_scratch.levels[depth];
+    ScratchLevel(AnimateScratch& scratch, int count) : m_scratch(scratch), m_depth(scratch.depth++) {
+        if (m_scratch.levels.size() <= m_depth) m_scratch.levels.resize(m_depth + 1);
+        midp::array<Object3D*>& level = m_scratch.levels[m_depth];
         if (level.length < count) level = midp::array<Object3D*>(count);
-        // A handle of its own: deeper levels may move the vector's elements, never this block.
-        references = level;
     }
     ~ScratchLevel() { --m_scratch.depth; }
     ScratchLevel(const ScratchLevel&) = delete;
     ScratchLevel& operator=(const ScratchLevel&) = delete;
 
-    midp::array<Object3D*> references;
+    midp::array<Object3D*>& references() { return m_scratch.levels[m_depth]; }
 
 private:
     AnimateScratch& m_scratch;
+    size_t m_depth;
 };
 
 }  // namespace
@@ -141,10 +140,9 @@ int Object3D::animate(int worldTime) {
     int count = getReferences(countOnly);
     if (count > 0) {
         ScratchLevel level(animateScratch(), count);
-        int filled = std::min(count, getReferences(level.references));
-        for (int i = 0; i < filled; ++i) {
-            validity = std::min(validity, level.references[i]->animate(worldTime));
-        }
+        int filled = std::min(count, getReferences(level.references()));
+        for (int i = 0; i < filled; ++i)
+            validity = std::min(validity, level.references()[i]->animate(worldTime));
     }
     // The count is read again before each track.
     for (int i = 0; i < getAnimationTrackCount(); ++i) {
