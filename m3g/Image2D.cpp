@@ -64,7 +64,7 @@ void storeShort(unsigned char* out, unsigned int value) {
     std::memcpy(out, &packed, sizeof packed);
 }
 
-// Writes one texel of a level from its averaged channels, in the level layout of the format.
+// Packs one texel of the 16-bit formats from its averaged 8-bit channels.
 void packTexel(int format, const unsigned int* c, unsigned char* out) {
     switch (format) {
         case Image2D::RGB565:
@@ -76,10 +76,25 @@ void packTexel(int format, const unsigned int* c, unsigned char* out) {
         case Image2D::RGBA4444:
             storeShort(out, (c[0] >> 4) << 12 | (c[1] >> 4) << 8 | (c[2] >> 4) << 4 | c[3] >> 4);
             break;
-        default: {
-            const Image2DFormat* info = Image2D::formatInfo(format);
-            for (int k = 0; k < info->sourceChannels; ++k) out[k] = static_cast<unsigned char>(c[k]);
-        }
+        default:
+            break;
+    }
+}
+
+// Writes a level from per-texel channel values (base bytes or sums) shifted right by shift: the
+// 8-bit formats store the channels as they are, the 16-bit ones pack them.
+template <class Src>
+void writeLevel(int format, const Src* values, int texels, int channels, int shift, unsigned char* out) {
+    const int texelBytes = Image2D::formatInfo(format)->bitsPerPixel / 8;
+    if (texelBytes == channels) {
+        const int count = texels * channels;
+        for (int i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(values[i] >> shift);
+        return;
+    }
+    unsigned int c[4] = {0, 0, 0, 0};
+    for (int i = 0; i < texels; ++i, values += channels, out += texelBytes) {
+        for (int k = 0; k < channels; ++k) c[k] = static_cast<unsigned int>(values[k] >> shift);
+        packTexel(format, c, out);
     }
 }
 
@@ -243,21 +258,11 @@ void Image2D::commit(const unsigned char* pixels) {
 }
 
 void Image2D::buildLevelsFromChannels(const unsigned char* channels, int channelCount) {
-    const Image2DFormat* info = formatInfo(format);
-    const int texelBytes = info->bitsPerPixel / 8;
     const int logW = floorLog2(width);
     const int logH = floorLog2(height);
 
     // Level 0 is a copy of the base pixels.
-    {
-        unsigned int c[4] = {0, 0, 0, 0};
-        unsigned char* out = levels[0].data();
-        const int pixelCount = width * height;
-        for (int i = 0; i < pixelCount; ++i, out += texelBytes) {
-            for (int k = 0; k < channelCount; ++k) c[k] = channels[static_cast<size_t>(i) * channelCount + k];
-            packTexel(format, c, out);
-        }
-    }
+    writeLevel(format, channels, width * height, channelCount, 0, levels[0].data());
 
     // Every further level sums 2 x 2 (or 2 x 1, 1 x 2 once a side is a single texel) texels of
     // the sums of the level above, so texel (x, y) of level l holds the exact sum of the
@@ -277,15 +282,8 @@ void Image2D::buildLevelsFromChannels(const unsigned char* channels, int channel
         }
         sums.swap(next);
         prevWidth = w;
-
         const int shift = std::min(l, logW) + std::min(l, logH);
-        unsigned int c[4] = {0, 0, 0, 0};
-        unsigned char* out = levels[static_cast<size_t>(l)].data();
-        const std::uint32_t* sum = sums.data();
-        for (int i = 0; i < w * h; ++i, out += texelBytes, sum += channelCount) {
-            for (int k = 0; k < channelCount; ++k) c[k] = sum[k] >> shift;
-            packTexel(format, c, out);
-        }
+        writeLevel(format, sums.data(), w * h, channelCount, shift, levels[static_cast<size_t>(l)].data());
     }
 }
 

@@ -11,11 +11,15 @@
 #include "m3g/CompositingMode.h"
 #include "m3g/Fog.h"
 #include "m3g/Image2D.h"
+#include "m3g/IndexBuffer.h"
 #include "m3g/Light.h"
+#include "m3g/Mesh.h"
 #include "m3g/PolygonMode.h"
+#include "m3g/SkinnedMesh.h"
 #include "m3g/Sprite3D.h"
 #include "m3g/Texture2D.h"
 #include "m3g/UnsupportedComponents.h"
+#include "m3g/VertexBuffer.h"
 #include "m3g/World.h"
 #include "runtime/String.h"
 
@@ -192,14 +196,20 @@ TEST(Object3D, ClassIDsAndCasts) {
         new PolygonMode(),
         new Group(),
         new Image2D(),
+        new TriangleStripArray(),
         new Light(),
+        new Mesh(),
+        new SkinnedMesh(),
         new Texture2D(),
         new Sprite3D(false, image.get(), nullptr),
         new KeyframeSequence(),
+        new VertexArray(),
+        new VertexBuffer(),
         new World(),
+        new IndexBuffer(),
         new Blender(),
     };
-    const int ids[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 17, 18, 19, 22, 32};
+    const int ids[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 17, 18, 19, 20, 21, 22, 27, 32};
     // Expected results of each cast, by object in the order above.
     struct Cast {
         const char* name;
@@ -216,7 +226,15 @@ TEST(Object3D, ClassIDsAndCasts) {
         {"Image2D", [](Object3D* o) -> Object3D* { return m3g_cast<Image2D>(o); }, {10}},
         {"Texture2D", [](Object3D* o) -> Object3D* { return m3g_cast<Texture2D>(o); }, {17}},
         {"World", [](Object3D* o) -> Object3D* { return m3g_cast<World>(o); }, {22}},
-        {"Node", [](Object3D* o) -> Object3D* { return m3g_cast<Node>(o); }, {5, 9, 12, 18, 22}},
+        {"Node", [](Object3D* o) -> Object3D* { return m3g_cast<Node>(o); }, {5, 9, 12, 14, 16, 18, 22}},
+        {"Mesh", [](Object3D* o) -> Object3D* { return m3g_cast<Mesh>(o); }, {14, 16}},
+        {"SkinnedMesh", [](Object3D* o) -> Object3D* { return m3g_cast<SkinnedMesh>(o); }, {16}},
+        {"TriangleStripArray",
+         [](Object3D* o) -> Object3D* { return m3g_cast<TriangleStripArray>(o); },
+         {11}},
+        {"IndexBuffer", [](Object3D* o) -> Object3D* { return m3g_cast<IndexBuffer>(o); }, {11, 27}},
+        {"VertexArray", [](Object3D* o) -> Object3D* { return m3g_cast<VertexArray>(o); }, {20}},
+        {"VertexBuffer", [](Object3D* o) -> Object3D* { return m3g_cast<VertexBuffer>(o); }, {21}},
     };
     for (size_t i = 0; i < objects.size(); ++i) {
         Object3D* object = objects[i];
@@ -228,7 +246,7 @@ TEST(Object3D, ClassIDsAndCasts) {
         }
     }
     EXPECT_EQ(m3g_cast<Node>(static_cast<Object3D*>(nullptr)), nullptr);
-    const Object3D* constant = objects[14];
+    const Object3D* constant = objects[19];
     EXPECT_EQ(m3g_cast<World>(constant), constant);
     EXPECT_TRUE(Node::isClassID(ClassID::MESH) && Node::isClassID(ClassID::SKINNED_MESH));
     for (Object3D* object : objects) delete object;
@@ -248,6 +266,12 @@ TEST(Object3D, Descriptors) {
         {new World(), "javax.microedition.m3g.Group", 9},
         {new Image2D(), "javax.microedition.m3g.Image2D", 10},
         {new Texture2D(), "javax.microedition.m3g.Texture2D", 17},
+        {new Mesh(), "javax.microedition.m3g.Mesh", 14},
+        {new SkinnedMesh(), "javax.microedition.m3g.Mesh", 16},
+        {new VertexBuffer(), "javax.microedition.m3g.VertexBuffer", 21},
+        {new VertexArray(), "javax.microedition.m3g.Object3D", 0},
+        {new IndexBuffer(), "javax.microedition.m3g.Object3D", 0},
+        {new TriangleStripArray(), "javax.microedition.m3g.Object3D", 0},
         {new Camera(), "javax.microedition.m3g.Object3D", 0},
         {new Fog(), "javax.microedition.m3g.Object3D", 0},
         {new AnimationTrack(), "javax.microedition.m3g.Object3D", 0},
