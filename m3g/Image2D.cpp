@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/Image.h"
 #include "runtime/String.h"
+#include "runtime/TextureDeletionQueue.h"
 
 namespace m3g {
 
@@ -118,6 +120,45 @@ void reduceSums(const Src* src, int srcWidth, int stepX, int stepY, int width, i
     }
 }
 
+// The bytes of one pixel in commit's layout for the format, picked from an ARGB pixel: RGB and
+// RGB565 red, green, blue; RGBA, RGBA5551 and RGBA4444 red, green, blue, alpha; ALPHA alpha;
+// LUMINANCE red; LUMINANCE_ALPHA red and alpha. Returns the byte count, 0 for the compressed
+// formats.
+int pixelBytes(int format, int argb, unsigned char* out) {
+    const auto alpha = static_cast<unsigned char>(argb >> 24);
+    const auto red = static_cast<unsigned char>(argb >> 16);
+    const auto green = static_cast<unsigned char>(argb >> 8);
+    const auto blue = static_cast<unsigned char>(argb);
+    switch (format) {
+        case Image2D::ALPHA:
+            out[0] = alpha;
+            return 1;
+        case Image2D::LUMINANCE:
+            out[0] = red;
+            return 1;
+        case Image2D::LUMINANCE_ALPHA:
+            out[0] = red;
+            out[1] = alpha;
+            return 2;
+        case Image2D::RGB:
+        case Image2D::RGB565:
+            out[0] = red;
+            out[1] = green;
+            out[2] = blue;
+            return 3;
+        case Image2D::RGBA:
+        case Image2D::RGBA5551:
+        case Image2D::RGBA4444:
+            out[0] = red;
+            out[1] = green;
+            out[2] = blue;
+            out[3] = alpha;
+            return 4;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 int Image2DPlatformData::updateParameters(int mag, int min, int s, int t) {
@@ -142,6 +183,12 @@ midp::Object* Image2DClass::newInstance() {
 
 Image2D::Image2D(int imageFormat, int imageWidth, int imageHeight) {
     set(imageFormat, imageWidth, imageHeight);
+}
+
+Image2D::Image2D(int imageFormat, midp::Image* image) {
+    midp::INCREF(image);
+    set(imageFormat, image);
+    midp::DECREF(image);
 }
 
 Image2D::~Image2D() {
@@ -195,6 +242,23 @@ void Image2D::set(int imageFormat, int imageWidth, int imageHeight) {
         int bytes = std::max((w * h * bitsPerPixel + 7) / 8, info->minimumLevelBytes);
         levels[static_cast<size_t>(l)].assign(static_cast<size_t>(bytes), 0);
     }
+}
+
+void Image2D::set(int imageFormat, const midp::Image* image) {
+    if (!image) {
+        set(imageFormat, 0, 0);
+        return;
+    }
+    set(imageFormat, image->getWidth(), image->getHeight());
+    const Image2DFormat* info = formatInfo(format);
+    if (levels.empty() || info->sourceChannels == 0) return;
+    const int pixelCount = width * height;
+    midp::array<int> argb(pixelCount);
+    image->getRGB(argb, 0, width, 0, 0, width, height);
+    std::vector<unsigned char> pixels(static_cast<size_t>(pixelCount) * info->sourceChannels);
+    unsigned char* out = pixels.data();
+    for (int i = 0; i < pixelCount; ++i) out += pixelBytes(format, argb[i], out);
+    commit(pixels.data(), static_cast<int>(pixels.size()));
 }
 
 int Image2D::getPixelDataSize() const {
@@ -328,6 +392,13 @@ const unsigned char* Image2D::getMipMapData(int level) const {
 int Image2D::getMipMapDataSize(int level) const {
     if (levels.empty()) return 0;
     return static_cast<int>(levels[static_cast<size_t>(levelIndex(level))].size());
+}
+
+void glesTextureDestructor(Image2DPlatformData* data) {
+    if (!data || data->textureName == 0) return;
+    const unsigned int name = data->textureName;
+    data->textureName = 0;
+    glesRemoveTexture(static_cast<int>(name));
 }
 
 }  // namespace m3g

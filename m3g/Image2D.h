@@ -4,6 +4,10 @@
 
 #include "m3g/Object3D.h"
 
+namespace midp {
+class Image;
+}
+
 namespace m3g {
 
 struct Image2DPlatformData;
@@ -88,6 +92,9 @@ public:
     Image2D() = default;
     // set(format, width, height) on a new image.
     Image2D(int format, int width, int height);
+    // set(format, image) on a new image, holding a reference to the image meanwhile (an image
+    // that nobody else holds is deleted at the end).
+    Image2D(int format, midp::Image* image);
     // Frees the levels, runs the destructor hook (which queues the GL texture for deletion).
     ~Image2D() override;
 
@@ -105,6 +112,12 @@ public:
     // Stores the format and size and allocates every level, zero-filled, for a format of the
     // table and a size within 1..MAX_SIZE (otherwise the image has no levels). Mutable afterwards.
     void set(int format, int width, int height);
+    // set(format, image width, image height), then the image's pixels (stored rows, bottom row
+    // first as GL reads them) are committed in the format's pixel layout: red, green, blue for
+    // RGB and RGB565; red, green, blue, alpha for RGBA, RGBA5551 and RGBA4444; alpha for ALPHA;
+    // red for LUMINANCE; red and alpha for LUMINANCE_ALPHA. Compressed formats stay unfilled and
+    // mutable; a null image is an image of size 0.
+    void set(int format, const midp::Image* image);
 
     // Fills every level from a palette and one index byte per base-level pixel (rows one after the
     // other), averaging the named entries down the mip chain. RGB entries are 3 bytes, RGBA 4,
@@ -160,6 +173,10 @@ private:
 inline int requirePowerOf2(int value) {
     return value;
 }
+
+// The destructor hook that an image's first upload installs: queues the texture name for deletion
+// at the renderer's next bind (glesRemoveTexture) and clears it, so a second call queues nothing.
+void glesTextureDestructor(Image2DPlatformData* data);
 
 // Makes the image's GL texture current on target, uploading the image at its first use and
 // setting the texture parameters that changed (Image2DPlatformData::updateParameters). Defined by

@@ -8,6 +8,8 @@
 
 #include "m3g/Image2D.h"
 #include "m3g/Texture2D.h"
+#include "runtime/Image.h"
+#include "runtime/TextureDeletionQueue.h"
 
 namespace {
 
@@ -408,6 +410,72 @@ TEST(Image2D, PlatformDataParameterCacheAndDestructorHook) {
     }
     EXPECT_EQ(g_hookCalls, 1);
     EXPECT_EQ(g_hookName, 42u);
+}
+
+TEST(Image2D, FromA2DImage) {
+    // Stored rows, row 0 first: red, green / blue, half-transparent white.
+    midp::array<int> argb(4);
+    argb[0] = static_cast<int>(0xFFFF0000u);
+    argb[1] = static_cast<int>(0xFF00FF00u);
+    argb[2] = static_cast<int>(0xFF0000FFu);
+    argb[3] = static_cast<int>(0x80FFFFFFu);
+    midp::Image* picture = midp::Image::createRGBImage(argb, 2, 2, true);
+    picture->_incRef();
+    struct Case {
+        int format;
+        Bytes base;
+    };
+    const Case cases[] = {
+        {Image2D::RGB, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}},
+        {Image2D::RGBA, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128}},
+        {Image2D::RGB565, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF}},
+        {Image2D::LUMINANCE_ALPHA, {255, 255, 0, 255, 0, 255, 255, 128}},
+        {Image2D::ALPHA, {255, 255, 255, 128}},
+    };
+    for (const Case& c : cases) {
+        Image2D image(c.format, 1, 1);
+        image.set(c.format, picture);
+        EXPECT_EQ(image.getWidth(), 2);
+        EXPECT_FALSE(image.isMutable()) << c.format;
+        Bytes expected = c.base;
+        if (c.format == Image2D::RGB565) {
+            // Native shorts: compare as values.
+            const std::uint16_t shorts[] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+            expected.assign(reinterpret_cast<const unsigned char*>(shorts),
+                            reinterpret_cast<const unsigned char*>(shorts) + 8);
+        }
+        EXPECT_EQ(level(image, 0), expected) << c.format;
+    }
+    // Compressed formats stay unfilled and mutable.
+    Image2D compressed(Image2D::ATC_RGB, picture);
+    EXPECT_TRUE(compressed.isMutable());
+    EXPECT_EQ(compressed.getNumMipMapLevels(), 2);
+    EXPECT_EQ(picture->getRefCount(), 1);
+    midp::DECREF(picture);
+
+    // The constructor holds the image for the call: one nobody else holds is deleted (the leak
+    // check would report it otherwise).
+    Image2D owned(Image2D::RGB, midp::Image::createRGBImage(argb, 2, 2, false));
+    EXPECT_EQ(level(owned, 1), (Bytes{127, 127, 127}));
+    Image2D none(Image2D::RGB, static_cast<midp::Image*>(nullptr));
+    EXPECT_EQ(none.getNumMipMapLevels(), 0);
+}
+
+TEST(Image2D, TextureDestructorQueuesTheNameOnce) {
+    const int before = glesRemovedTextureCount();
+    {
+        Image2D image(Image2D::RGB, 2, 2);
+        image.platformData.textureName = 4242;
+        image.platformData.destructorHook = glesTextureDestructor;
+        glesTextureDestructor(&image.platformData);
+        EXPECT_EQ(image.platformData.textureName, 0u);
+    }
+    EXPECT_EQ(glesRemovedTextureCount(), before + 1) << "the second call queued nothing";
+    static std::vector<unsigned> deleted;
+    deleted.clear();
+    glesDeleteRemovedTextures([](unsigned name) { deleted.push_back(name); });
+    ASSERT_FALSE(deleted.empty());
+    EXPECT_EQ(deleted.front(), 4242u);
 }
 
 TEST(Texture2D, SharesItsImageWhenDuplicated) {
