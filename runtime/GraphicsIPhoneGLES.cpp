@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runtime/DisplayIPhone.h"
+#include "runtime/Displayable.h"
 #include "runtime/EAGLView.h"
 #include "runtime/ImageIPhone.h"
 #include "runtime/Math.h"
@@ -33,8 +35,15 @@ GraphicsIPhoneGLES::GraphicsIPhoneGLES(DisplayIPhone* display) : m_display(displ
 GraphicsIPhoneGLES::~GraphicsIPhoneGLES() = default;
 
 void GraphicsIPhoneGLES::drawingAreaSize(int& width, int& height) const {
-    width = EAGLView::kWindowWidth;
-    height = EAGLView::kWindowHeight;
+    const Displayable* current = m_display != nullptr ? m_display->getCurrent() : nullptr;
+    if (current == nullptr) {
+        // Outside a paint (no displayable yet): the whole window.
+        width = EAGLView::kWindowWidth;
+        height = EAGLView::kWindowHeight;
+        return;
+    }
+    width = current->getWidth();
+    height = current->getHeight();
 }
 
 void GraphicsIPhoneGLES::actualBind2D(int width, int height) {

@@ -1,0 +1,41 @@
+#include "m3g/Texture2D.h"
+
+#include "m3g/Image2D.h"
+#include "runtime/String.h"
+
+namespace m3g {
+
+midp::String* Texture2DClass::getName() {
+    return new midp::String("javax.microedition.m3g.Texture2D");
+}
+midp::Object* Texture2DClass::newInstance() {
+    return new Texture2D();
+}
+
+Texture2D::Texture2D(Image2D* value) {
+    setImage(value);
+}
+
+Texture2D::~Texture2D() {
+    midp::releaseRef(image);
+}
+
+midp::Class* Texture2D::getClass() {
+    return new Texture2DClass();
+}
+
+void Texture2D::duplicateTo(Object3D* target) {
+    Transformable::duplicateTo(target);
+    if (!target) return;
+    auto* copy = static_cast<Texture2D*>(target);
+    copy->setImage(image);
+    copy->setBlending(blending);
+    copy->setFiltering(levelFilter, imageFilter);
+    copy->setWrapping(wrappingS, wrappingT);
+}
+
+void Texture2D::setImage(Image2D* value) {
+    midp::assignRef(image, value);
+}
+
+}  // namespace m3g
