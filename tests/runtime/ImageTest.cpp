@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -283,6 +285,29 @@ TEST_F(ImageUpload, ReleasingQueuesTheTextureOnceAndNeverMakesAGLCall) {
     EXPECT_EQ(m3g::glesDeleteRemovedTextures(), 1);
     EXPECT_FALSE(glIsTexture(name));
     EXPECT_EQ(m3g::glesDeleteRemovedTextures(), 0);
+}
+
+TEST_F(ImageUpload, ImagesReleasedOnOtherThreadsAreDeletedAtTheNextDrain) {
+    array<int> argb(4);
+    std::vector<Image*> images;
+    std::vector<GLuint> names;
+    for (int i = 0; i < 16; ++i) {
+        Image* image = Image::createRGBImage(argb, 2, 2, false);
+        midp::INCREF(image);
+        static_cast<ImageIPhone*>(image)->bindTexture();
+        names.push_back(static_cast<ImageIPhone*>(image)->getTextureName());
+        images.push_back(image);
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&images, t] {
+            for (size_t i = static_cast<size_t>(t); i < images.size(); i += 4) midp::DECREF(images[i]);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(m3g::glesRemovedTextureCount(), 16);
+    EXPECT_EQ(m3g::glesDeleteRemovedTextures(), 16);
+    for (GLuint name : names) EXPECT_FALSE(glIsTexture(name)) << name;
 }
 
 }  // namespace
