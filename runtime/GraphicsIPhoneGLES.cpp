@@ -12,6 +12,7 @@
 #include "runtime/EAGLView.h"
 #include "runtime/ImageIPhone.h"
 #include "runtime/Math.h"
+#include "runtime/TextureDeletionQueue.h"
 
 namespace midp {
 
@@ -49,6 +50,8 @@ void GraphicsIPhoneGLES::drawingAreaSize(int& width, int& height) const {
 void GraphicsIPhoneGLES::actualBind2D(int width, int height) {
     if (!m_bindPending) return;
     m_bindPending = false;
+    // The textures of images released since the last bind, on this thread that holds the context.
+    m3g::glesDeleteRemovedTextures();
 
     const bool wholeWindow = width == -1 && height == -1;
     if (width == -1) width = EAGLView::kWindowWidth;

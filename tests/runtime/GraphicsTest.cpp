@@ -6,6 +6,7 @@
 #include "ImageResources.h"
 #include "runtime/GraphicsIPhoneGLES.h"
 #include "runtime/Image.h"
+#include "runtime/ImageIPhone.h"
 #include "runtime/String.h"
 #include "runtime/TextureDeletionQueue.h"
 
@@ -328,6 +329,23 @@ TEST_F(GraphicsImages, AfterAnImageShapesBlendAsPremultipliedUntilTheNextBind) {
     graphics.bind2D();
     graphics.fillRect(200, 100, 4, 4);
     EXPECT_PIXEL(201, 101, {128, 0, 127, 191});
+}
+
+TEST_F(GraphicsImages, TheNextBindDeletesTheTexturesOfReleasedImages) {
+    midp::Image* image = ImageResources::load("grey2.png");
+    midp::INCREF(image);
+    graphics.drawImage(image, 0, 0, 0);
+    const GLuint name = static_cast<midp::ImageIPhone*>(image)->getTextureName();
+    ASSERT_TRUE(glIsTexture(name));
+    midp::DECREF(image);
+    graphics.fillRect(0, 0, 1, 1);  // no bind pending: nothing deleted
+    EXPECT_TRUE(glIsTexture(name));
+    EXPECT_EQ(m3g::glesRemovedTextureCount(), 1);
+    graphics.bind2D();
+    EXPECT_TRUE(glIsTexture(name));  // the mark alone makes no GL call
+    graphics.fillRect(0, 0, 1, 1);
+    EXPECT_FALSE(glIsTexture(name));
+    EXPECT_EQ(m3g::glesRemovedTextureCount(), 0);
 }
 
 TEST_F(GraphicsImages, ClipAndTranslationApplyToImages) {
