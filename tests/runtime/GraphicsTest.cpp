@@ -348,6 +348,25 @@ TEST_F(GraphicsImages, TheNextBindDeletesTheTexturesOfReleasedImages) {
     EXPECT_EQ(m3g::glesRemovedTextureCount(), 0);
 }
 
+// The presentation path: a target of its own size (here 200 x 60 in the window's bottom-left
+// corner), the region scaled to fill it.
+TEST_F(GraphicsImages, DrawRegionSpecialScalesTheRegionOntoItsTarget) {
+    midp::Image* image = load("size_100x30.png");
+    graphics.drawRegionSpecial(image, 0, 0, 100, 30, 0, 0, 0, 200, 60, 0);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 200);
+    EXPECT_EQ(viewport[3], 60);
+    EXPECT_PIXEL(0, 540, kRed);
+    EXPECT_PIXEL(99, 540, kRed);
+    EXPECT_PIXEL(100, 540, kGreen);
+    EXPECT_PIXEL(199, 597, kGreen);
+    EXPECT_PIXEL(0, 598, kBlue);
+    EXPECT_PIXEL(199, 599, kBlue);
+    EXPECT_PIXEL(200, 560, kBlack);
+    EXPECT_PIXEL(10, 539, kBlack);
+}
+
 TEST_F(GraphicsImages, ClipAndTranslationApplyToImages) {
     midp::Image* image = load("size_100x30.png");
     graphics.setClip(0, 0, 230, 600);
