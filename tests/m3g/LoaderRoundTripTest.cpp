@@ -547,4 +547,92 @@ INSTANTIATE_TEST_SUITE_P(Samples, LoaderRoundTrip,
                                            "animation", "skipped_types", "independent_quad_textured",
                                            "independent_grid_fog_anim", "independent_strips_palette_step"));
 
+// The independent writer's files as their README describes them, as far as the loader keeps each
+// object: difference-encoded arrays come out with their counts and no values, the material, fog
+// and background as null, orientations of angle 0 about axis 0 as the identity.
+TEST(LoaderIndependentFiles, HoldWhatTheirDescriptionLists) {
+    const std::string data = std::string(VOSKET_TEST_DATA) + "/m3g/";
+    {
+        SCOPED_TRACE("quad_textured.m3g");
+        std::vector<signed char> bytes = loadertest::readFile(data + "quad_textured.m3g");
+        Loaded table(Loader::loadObjectTable(streamOf(bytes)));
+        ASSERT_EQ(table.size(), 18);
+        World* world = table.as<World>(17);
+        ASSERT_NE(world, nullptr);
+        EXPECT_EQ(world->userID, 1);
+        ASSERT_EQ(world->getChildCount(), 2);
+        EXPECT_EQ(world->getChild(0), table[2]);
+        EXPECT_EQ(world->getChild(1), table[16]);
+        EXPECT_EQ(static_cast<Object3D*>(world->getActiveCamera()), table[2]);
+        auto* positions = static_cast<VertexArray*>(table[3]);
+        EXPECT_EQ(positions->vertexCount, 4);
+        signed char values[12];
+        positions->get(0, 4, values);
+        EXPECT_EQ(std::vector<signed char>(values, values + 12), std::vector<signed char>(12, 0));
+        auto* normals = static_cast<VertexArray*>(table[4]);
+        normals->get(3, 1, values);
+        EXPECT_EQ(values[2], 127);
+        EXPECT_EQ(table[8], nullptr) << "material";
+        Image2D* image = table.as<Image2D>(9);
+        const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+        EXPECT_EQ(std::vector<unsigned char>(image->getMipMapData(0), image->getMipMapData(0) + 12),
+                  std::vector<unsigned char>(rgb, rgb + 12));
+        Mesh* mesh = table.as<Mesh>(15);
+        EXPECT_EQ(mesh->userID, 10);
+        ASSERT_EQ(mesh->getAnimationTrackCount(), 1);
+        EXPECT_EQ(mesh->getAnimationTrack(0)->getTargetProperty(), AnimationTrack::TRANSLATION);
+        Loaded roots(Loader::load(streamOf(bytes)));
+        ASSERT_EQ(roots.size(), 1);
+        EXPECT_EQ(roots[0]->getM3GUniqueClassID(), ClassID::WORLD);
+        // The camera at z = 5 with an identity orientation.
+        Transform transform;
+        world->getActiveCamera()->getCompositeTransform(&transform);
+        float m[16];
+        transform.get(m);
+        const float expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 5, 0, 0, 0, 1};
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], expected[i]) << "element " << i;
+    }
+    {
+        SCOPED_TRACE("grid_fog_anim.m3g");
+        std::vector<signed char> bytes = loadertest::readFile(data + "grid_fog_anim.m3g");
+        Loaded table(Loader::loadObjectTable(streamOf(bytes)));
+        ASSERT_EQ(table.size(), 21);
+        EXPECT_EQ(table[3], nullptr) << "background";
+        EXPECT_EQ(table[10], nullptr) << "fog";
+        EXPECT_EQ(static_cast<VertexArray*>(table[4])->vertexCount, 2112);
+        IndexBuffer* strips = table.as<IndexBuffer>(8);
+        EXPECT_EQ(strips->firstIndex, 0);
+        EXPECT_EQ(strips->stripLengths.length, 32);
+        EXPECT_EQ(table.as<Appearance>(14)->layer, 2);
+        EXPECT_EQ(table.as<CompositingMode>(9)->blending, CompositingMode::ALPHA);
+        EXPECT_EQ(table.as<Image2D>(12)->getWidth(), 64);
+        EXPECT_EQ(table.as<World>(20)->getBackground(), nullptr);
+        EXPECT_EQ(table.as<Camera>(2)->userID, 100);
+    }
+    {
+        SCOPED_TRACE("strips_palette_step.m3g");
+        std::vector<signed char> bytes = loadertest::readFile(data + "strips_palette_step.m3g");
+        Loaded table(Loader::loadObjectTable(streamOf(bytes)));
+        ASSERT_EQ(table.size(), 15);
+        midp::array<float> params(4);
+        EXPECT_EQ(table.as<Camera>(2)->getProjection(params), Camera::PARALLEL);
+        EXPECT_EQ(params[0], 30.0f);
+        EXPECT_EQ(params[2], -10.0f);
+        EXPECT_EQ(table.as<VertexBuffer>(5)->getDefaultColor(), static_cast<int>(0xFF80FF40u));
+        IndexBuffer* strips = table.as<IndexBuffer>(6);
+        ASSERT_EQ(strips->indices.length, 7);
+        EXPECT_EQ(strips->indices[5], 4);
+        const unsigned char* pixels = table.as<Image2D>(7)->getMipMapData(0);
+        EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 6),
+                  (std::vector<unsigned char>{255, 0, 0, 0, 255, 0}))
+            << "palette entries red, green";
+        auto* sequence = static_cast<KeyframeSequence*>(table[10]);
+        EXPECT_EQ(sequence->getInterpolationType(), KeyframeSequence::STEP);
+        EXPECT_EQ(sequence->getDuration(), 500);
+        Loaded roots(Loader::load(streamOf(bytes)));
+        ASSERT_EQ(roots.size(), 1);
+        EXPECT_EQ(roots[0]->userID, 50);
+    }
+}
+
 }  // namespace
