@@ -31,6 +31,9 @@ struct Image2DPlatformData {
     int wrapS = 0;
     int wrapT = 0;
     Image2DDestructorHook destructorHook = nullptr;
+    // The driver cannot take the image's compressed format: it was reported once and is drawn
+    // without texture.
+    bool uploadRefused = false;
 
     // The per-image parameter cache: stores the four values and returns which of them differ from
     // the stored ones (the bits above), so that the binder sets only those on the texture.
@@ -179,8 +182,9 @@ inline int requirePowerOf2(int value) {
 void glesTextureDestructor(Image2DPlatformData* data);
 
 // Makes the image's GL texture current on target, uploading the image at its first use and
-// setting the texture parameters that changed (Image2DPlatformData::updateParameters). Defined by
-// the OpenGL ES renderer.
-void Image2DBindGLES(Image2D* image, int target, int magFilter, int minFilter, int wrapS, int wrapT);
+// setting the texture parameters that changed (Image2DPlatformData::updateParameters). False,
+// with nothing bound, for an image in a compressed format the driver does not offer (reported in
+// one printed line at the first attempt). Defined beside the OpenGL ES renderer.
+bool Image2DBindGLES(Image2D* image, int target, int magFilter, int minFilter, int wrapS, int wrapT);
 
 }  // namespace m3g

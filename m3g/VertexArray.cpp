@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "m3g/FixedPoint.h"
+#include "m3g/VertexArrayGL.h"
 
 namespace m3g {
 
@@ -70,6 +71,8 @@ VertexArray::VertexArray(int vertices, int components, int type, CommittedVertex
 }
 
 VertexArray::~VertexArray() {
+    destroyGLCopy(glCopy);
+    glCopy = nullptr;
     releaseStorage();
     midp::releaseRef(block);
 }
@@ -119,6 +122,7 @@ void VertexArray::setFormat(int vertices, int components, int type) {
     }
     strideComponents = bytes > 0 ? stride / bytes : 0;
     updateAccessible();
+    ++version;
 }
 
 void VertexArray::updateAccessible() {
@@ -169,6 +173,7 @@ void VertexArray::setRaw(int first, int count, const Elem* values, int available
     unsigned char* record = getData() + static_cast<ptrdiff_t>(first) * stride;
     const auto* source = reinterpret_cast<const unsigned char*>(values);
     for (int v = 0; v < n; ++v, record += stride, source += size) std::memcpy(record, source, size);
+    ++version;
 }
 
 namespace {
@@ -310,6 +315,7 @@ void VertexArray::convert(int type) {
         default:
             break;
     }
+    ++version;
 }
 
 VertexArray* m3gVertexArray_new(int vertices, int components, int type) {

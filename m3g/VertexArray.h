@@ -6,6 +6,8 @@
 
 namespace m3g {
 
+struct VertexArrayGLCopy;
+
 // The interleaved storage that a committed vertex buffer packs its arrays into. The buffer and
 // every view into the block hold a reference, so a view shared beyond its buffer (a duplicate of a
 // committed buffer shares its views) keeps the block alive. The bytes start zeroed.
@@ -53,6 +55,11 @@ public:
     int offset = 0;
     int stride = 0;
     int strideComponents = 0;
+    // Moves on with every change made through setFormat, set and convert: the renderer rebuilds
+    // its converted copy of the array (for layouts that OpenGL ES cannot take) when it differs.
+    unsigned int version = 0;
+    // The renderer's converted copy, owned by the array; null until a draw needs one.
+    mutable VertexArrayGLCopy* glCopy = nullptr;
 
     // Counts and type 0, no storage.
     VertexArray() = default;

@@ -7,7 +7,9 @@
 #include <new>
 #include <vector>
 
+#include "platform/screen/Capture.h"
 #include "platform/screen/ScreenEGL.h"
+#include "runtime/DisplayIPhone.h"
 #include "runtime/EGLConfigChooser.h"
 #include "runtime/PPSImplementation.h"
 
@@ -60,6 +62,8 @@ EAGLView* EAGLView::getStaticEAGLView() {
 EAGLView::EAGLView() = default;
 
 EAGLView::~EAGLView() {
+    // The display outlives its window (only tests destroy a view): it no longer paints here.
+    if (m_display != nullptr && m_display->getView() == this) m_display->setView(nullptr);
     const int normal = SCREEN_IDLE_MODE_NORMAL;
     if (m_presentationWindow != nullptr)
         screen_set_window_property_iv(m_presentationWindow, SCREEN_PROPERTY_IDLE_MODE, &normal);
@@ -265,7 +269,7 @@ void EAGLView::releaseCurrent() {
 
 void EAGLView::swapBuffers() {
     if (m_eglDisplay == EGL_NO_DISPLAY || m_windowSurface == EGL_NO_SURFACE) return;
-    eglSwapBuffers(m_eglDisplay, m_windowSurface);
+    eglSwapFor(m_eglDisplay, m_windowSurface);
 }
 
 const EAGLView::DisplayInfo* EAGLView::getDisplayInfo(int index) const {

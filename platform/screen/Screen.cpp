@@ -141,6 +141,10 @@ Settings environmentSettings() {
         settings.x11Display = display;
     }
     if (input != nullptr) settings.inputScript = input;
+    if (const char* frames = std::getenv("VOSKET_FRAMES"))
+        settings.frameLimit = std::max(0, std::atoi(frames));
+    if (const char* capture = std::getenv("VOSKET_CAPTURE")) settings.captureFolder = capture;
+    if (const char* which = std::getenv("VOSKET_CAPTURE_FRAMES")) settings.captureFrames = which;
     return settings;
 }
 
@@ -149,6 +153,11 @@ void configure(const Settings& settings) {
     Lock lock(s.mutex);
     s.settings = settings;
     s.configured = true;
+    s.captureParsed = false;
+    // The script starts over with the settings, also when the window was made before them.
+    s.script.clear();
+    s.scriptNext = 0;
+    if (!settings.inputScript.empty()) s.script = loadInputScript(settings.inputScript);
 }
 
 Settings settings() {
@@ -403,6 +412,8 @@ int screen_get_event(screen_context_t context, screen_event_t event, uint64_t ti
     if (s.queue.empty()) {
         event->data = EventData{};
         s.frames++;
+        const int limit = currentSettings(s).frameLimit;
+        if (limit > 0 && s.frames == limit) postNavigator("msg::exit\n");
         return 0;
     }
     event->data = s.queue.front();
@@ -577,6 +588,16 @@ int frames() {
     return state().frames;
 }
 
+int swaps() {
+    Lock lock(state().mutex);
+    return state().swaps;
+}
+
+std::vector<std::string> capturedFiles() {
+    Lock lock(state().mutex);
+    return state().captured;
+}
+
 void reset() {
     State& s = state();
     Lock lock(s.mutex);
@@ -589,6 +610,9 @@ void reset() {
     s.script.clear();
     s.scriptNext = 0;
     s.frames = 0;
+    s.swaps = 0;
+    s.captureParsed = false;
+    s.captured.clear();
     s.calls.clear();
     s.failures.clear();
     s.configured = false;

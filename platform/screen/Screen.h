@@ -132,10 +132,19 @@ struct Settings {
     Backend backend = Backend::Headless;
     std::string x11Display;   // the X display name (":0")
     std::string inputScript;  // headless input script file, or empty
+    // A run of this many frames (0: no limit): once the game has drained the screen's events
+    // that often, the navigator's "exit" is posted, so the game ends as if it was closed.
+    int frameLimit = 0;
+    // Frame capture (Capture.h): the folder the chosen frames are written to (empty: none) and
+    // which frames (a FrameSet list; empty: kDefaultCaptureFrames).
+    std::string captureFolder;
+    std::string captureFrames;
 };
 // From the environment: VOSKET_HEADLESS (set and not "0": headless), DISPLAY (X11 display),
-// VOSKET_INPUT (input script).
+// VOSKET_INPUT (input script), VOSKET_FRAMES (frame limit), VOSKET_CAPTURE (capture folder),
+// VOSKET_CAPTURE_FRAMES (which frames).
 Settings environmentSettings();
+// Replaces the settings; an input script is (re)loaded and starts at the current frame count.
 void configure(const Settings& settings);
 Settings settings();
 

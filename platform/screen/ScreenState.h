@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/FailurePlan.h"
+#include "platform/screen/Capture.h"
 #include "platform/screen/Screen.h"
 
 namespace platform::screen {
@@ -73,6 +74,10 @@ struct State {
     std::vector<ScriptEntry> script;  // sorted by frame
     size_t scriptNext = 0;
     int frames = 0;
+    int swaps = 0;
+    bool captureParsed = false;  // captureSet holds the settings' frame list
+    FrameSet captureSet;
+    std::vector<std::string> captured;  // files written, in order
     std::vector<std::string> calls;
     FailurePlan failures;
 };

@@ -45,6 +45,9 @@ int flushCount(screen_context_t context);
 unsigned long x11Window(screen_window_t window);
 // Frames ended so far (calls of screen_get_event that found no event).
 int frames();
+// Buffer swaps of window surfaces so far (eglSwapFor), and the capture files written, in order.
+int swaps();
+std::vector<std::string> capturedFiles();
 
 // Clears queued events, failures, the call log and the displays, and goes back to the
 // environment's settings. Live handles stay valid; an X connection is closed.

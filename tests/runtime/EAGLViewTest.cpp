@@ -9,26 +9,12 @@
 
 #include "EAGLViewFixture.h"
 #include "platform/screen/ScreenTest.h"
+#include "runtime/DisplayIPhone.h"
 
 using namespace platform::screen;
 using midp::EAGLView;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-namespace {
-
-int g_displaysMade = 0;
-
-}  // namespace
-
-// The display belongs to the display module; here it only counts how often the view asks.
-midp::DisplayIPhone* midp::newDisplayIPhone(int width, int height, EAGLView* view) {
-    EXPECT_EQ(width, 1024);
-    EXPECT_EQ(height, 600);
-    EXPECT_NE(view, nullptr);
-    ++g_displaysMade;
-    return nullptr;
-}
 
 namespace {
 
@@ -38,7 +24,6 @@ protected:
         WindowFixture::SetUp();
         Settings headless;
         configure(headless);
-        g_displaysMade = 0;
     }
 };
 
@@ -50,7 +35,14 @@ TEST_F(HeadlessView, DrawsIntoA1024x600SurfaceAndReadsTheClearColourBack) {
     EXPECT_EQ(view.getWidth(), 1024);
     EXPECT_EQ(view.getHeight(), 600);
     EXPECT_EQ(view.getSwapInterval(), 1);
-    EXPECT_EQ(g_displaysMade, 1);
+    // The process's one display, 1024 x 600, painting into this window.
+    midp::DisplayIPhone* display = view.getDisplay();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display, midp::DisplayIPhone::getStaticDisplay());
+    EXPECT_NE(display->getView(), nullptr);
+    EXPECT_EQ(display->getWidth(), 1024);
+    EXPECT_EQ(display->getHeight(), 600);
+    EXPECT_NE(display->getGraphics(), nullptr);
     EXPECT_EQ(eglGetCurrentContext(), view.getEGLContext());
     std::printf("GL renderer: %s, %s\n", glGetString(GL_RENDERER), glGetString(GL_VERSION));
     EXPECT_THAT(reinterpret_cast<const char*>(glGetString(GL_VERSION)), HasSubstr("OpenGL ES-CM 1."));
@@ -163,8 +155,8 @@ TEST_F(HeadlessView, AFailingScreenStepPrintsItsCallAndInitializeFails) {
         EXPECT_EQ(view.getWidth(), 1024);  // the size is set before the screen calls
         EXPECT_EQ(view.getHeight(), 600);
         EXPECT_EQ(test::windowsAlive(), 0u);  // a half-made window is not left behind
+        EXPECT_EQ(view.getDisplay(), nullptr);
     }
-    EXPECT_EQ(g_displaysMade, 0);
 }
 
 TEST_F(HeadlessView, WithoutAnEGLDisplayOneLineNamesTheCallAndNothingIsMade) {
@@ -174,7 +166,7 @@ TEST_F(HeadlessView, WithoutAnEGLDisplayOneLineNamesTheCallAndNothingIsMade) {
     EXPECT_EQ(out, "eglGetDisplay\n");
     EXPECT_EQ(view.getWidth(), 0);
     EXPECT_EQ(view.getHeight(), 0);
-    EXPECT_EQ(g_displaysMade, 0);
+    EXPECT_EQ(view.getDisplay(), nullptr);
     EXPECT_EQ(view.makeCurrent(), EGL_FALSE);
     view.swapBuffers();
     view.OnDisplayEvent();  // no context: reported, nothing read
@@ -269,7 +261,9 @@ TEST_F(HeadlessView, TheSingletonIsMadeOnceAndSetUp) {
     captureStdout([&] { view = EAGLView::getStaticEAGLView(); });
     EXPECT_EQ(view, EAGLView::getStaticEAGLView());
     EXPECT_TRUE(view->isInitialized());
-    EXPECT_EQ(g_displaysMade, 1);
+    ASSERT_NE(view->getDisplay(), nullptr);
+    EXPECT_EQ(view->getDisplay(), midp::DisplayIPhone::getStaticDisplay());
+    EXPECT_EQ(view->getDisplay()->getView(), view);
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace midp {
+
+// The program's settings from its command line, each falling back to the environment variable of
+// the service layer that takes it.
+struct ProgramOptions {
+    bool help = false;
+    bool headless = false;      // --headless (VOSKET_HEADLESS)
+    int frames = 0;             // --frames N (VOSKET_FRAMES); 0: no limit
+    std::string input;          // --input FILE (VOSKET_INPUT)
+    std::string capture;        // --capture DIR (VOSKET_CAPTURE)
+    std::string captureFrames;  // --capture-frames LIST (VOSKET_CAPTURE_FRAMES)
+    std::string ppsRoot;        // --pps-root DIR (VOSKET_PPS_ROOT)
+};
+
+// False, with one line in *error, for an unknown option, a missing or bad value.
+bool parseProgramOptions(int argc, char** argv, ProgramOptions* options, std::string* error);
+// Configures the service layers: the options given, the environment for the rest.
+void applyProgramOptions(const ProgramOptions& options);
+const char* programUsage();
+
+// The program: reads its options, starts the runtime (which runs the application's MIDlet until
+// it ends) and shuts it down. 0 when the application ran; 1 when it could not start (no display);
+// 2 for a bad command line.
+int runProgram(int argc, char** argv);
+
+}  // namespace midp

@@ -1,0 +1,129 @@
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/pps/Pps.h"
+#include "platform/pps/PpsTest.h"
+#include "platform/screen/Capture.h"
+#include "platform/screen/Screen.h"
+#include "platform/screen/ScreenTest.h"
+
+using namespace platform::screen;
+using ::testing::HasSubstr;
+
+namespace {
+
+TEST(FrameSet, ParsesListsAndTellsWhichFramesAreIn) {
+    struct Case {
+        const char* text;
+        int frameLimit;
+        std::vector<int> in;
+        std::vector<int> out;
+    };
+    const Case cases[] = {
+        {"3", 0, {3}, {0, 2, 4}},
+        {"2-5", 0, {2, 3, 5}, {1, 6}},
+        {"/30", 0, {0, 30, 90}, {1, 29, 31}},
+        {"last", 10, {9}, {0, 8, 10}},
+        {"last", 0, {}, {0, 1, 9}},
+        {"all", 0, {0, 1, 12345}, {}},
+        {"0,/30,last", 100, {0, 30, 60, 99}, {1, 98}},
+        {"7,1-2", 0, {1, 2, 7}, {0, 3, 6}},
+    };
+    for (const Case& c : cases) {
+        FrameSet set;
+        std::string error;
+        ASSERT_TRUE(set.parse(c.text, &error)) << c.text << ": " << error;
+        for (int frame : c.in) EXPECT_TRUE(set.contains(frame, c.frameLimit)) << c.text << " " << frame;
+        for (int frame : c.out) EXPECT_FALSE(set.contains(frame, c.frameLimit)) << c.text << " " << frame;
+    }
+    for (const char* bad : {"", "x", "5-2", "-3", "/0", "/", "1,,2", "3-", "1e3", "99999999999"}) {
+        FrameSet set;
+        std::string error;
+        EXPECT_FALSE(set.parse(bad, &error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+        EXPECT_TRUE(set.empty());
+    }
+}
+
+// Reads a PNG file back as RGBA rows, top row first.
+std::vector<unsigned char> readPng(const std::string& path, int* width, int* height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    return pixels;
+}
+
+class Capture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char folder[] = "/tmp/vosket-capture-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_folder = folder;
+        test::reset();
+    }
+    void TearDown() override {
+        test::reset();
+        platform::pps::test::reset();
+        std::filesystem::remove_all(m_folder);
+    }
+    std::string m_folder;
+};
+
+TEST_F(Capture, WritesRowsTopDownOrBottomUp) {
+    // 2 x 3 pixels: red, green and blue rows, stored top-down.
+    std::vector<unsigned char> rows = {255, 0,   0, 255, 255, 0, 0,   255, 0, 255, 0,   255,
+                                       0,   255, 0, 255, 0,   0, 255, 128, 0, 0,   255, 128};
+    for (bool bottomUp : {false, true}) {
+        std::string path = m_folder + (bottomUp ? "/up.png" : "/down.png");
+        std::vector<unsigned char> stored = rows;
+        if (bottomUp) {
+            // The same picture kept bottom row first, as OpenGL reads it.
+            std::copy(rows.begin() + 16, rows.end(), stored.begin());
+            std::copy(rows.begin(), rows.begin() + 8, stored.begin() + 16);
+        }
+        ASSERT_TRUE(writePng(path, 2, 3, stored.data(), bottomUp ? -8 : 8));
+        int width = 0, height = 0;
+        std::vector<unsigned char> read = readPng(path, &width, &height);
+        EXPECT_EQ(width, 2);
+        EXPECT_EQ(height, 3);
+        EXPECT_EQ(read, rows) << path;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(writePng(m_folder + "/missing/folder/x.png", 2, 3, rows.data(), 8));
+    EXPECT_FALSE(writePng(m_folder + "/empty.png", 0, 3, rows.data(), 0));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, HasSubstr("cannot write the picture " + m_folder + "/missing/folder/x.png"));
+}
+
+TEST_F(Capture, AFrameLimitPostsTheNavigatorsExitOnce) {
+    platform::pps::setRoot(m_folder);
+    Settings settings;
+    settings.frameLimit = 3;
+    configure(settings);
+    screen_context_t context = nullptr;
+    screen_event_t event = nullptr;
+    ASSERT_EQ(screen_create_context(&context, SCREEN_APPLICATION_CONTEXT), 0);
+    ASSERT_EQ(screen_create_event(&event), 0);
+    const std::string navigator = m_folder + "/services/navigator/control";
+    for (int frame = 1; frame <= 5; ++frame) {
+        ASSERT_EQ(screen_get_event(context, event, 0), 0);
+        EXPECT_EQ(std::filesystem::exists(navigator), frame == 3) << frame;
+        if (frame == 3) std::filesystem::remove(navigator);  // posted once only
+    }
+    screen_destroy_event(event);
+    screen_destroy_context(context);
+}
+
+}  // namespace

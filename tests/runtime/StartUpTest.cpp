@@ -1,0 +1,179 @@
+// The program's real start-up path (options, runtime, window, display, accelerometer, MIDlet,
+// timer, start) with the test application of TestApplication.cpp, driven by input scripts.
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "EAGLViewFixture.h"
+#include "TestApplication.h"
+#include "platform/pps/Pps.h"
+#include "platform/screen/ScreenTest.h"
+#include "runtime/DisplayIPhone.h"
+#include "runtime/Program.h"
+#include "runtime/Runtime.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+class StartUp : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        unsetenv("VOSKET_HEADLESS");
+        testapp::resetAppLog();
+        // The display outlives a run within one process: a new run finds it hidden, as at start.
+        if (midp::DisplayIPhone* display = midp::DisplayIPhone::getStaticDisplay()) display->hideNotify();
+        // The navigator's object exists before the game opens it.
+        ASSERT_TRUE(platform::pps::publish("/pps/services/navigator/control", ""));
+    }
+
+    // Writes an input script and runs the program headless with it; returns its exit code.
+    int run(const std::string& script, std::vector<std::string> extra = {}) {
+        std::string scriptFile = m_root + "/input.txt";
+        std::ofstream(scriptFile) << script;
+        std::vector<std::string> args = {"vosket", "--headless", "--input", scriptFile, "--pps-root", m_root};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        int code = -1;
+        m_stdout =
+            captureStdout([&] { code = midp::runProgram(static_cast<int>(argv.size()), argv.data()); });
+        return code;
+    }
+
+    std::string m_stdout;
+};
+
+TEST_F(StartUp, RunsTheMIDletThroughPauseResumeAndExit) {
+    const int code =
+        run("1 navigator windowState thumbnail\n"   // a pause before any resume
+            "3 navigator windowState fullscreen\n"  // the first resume shows the display
+            "5 navigator windowState fullscreen\n"  // a second resume in a row
+            "7 navigator windowState thumbnail\n"   // a pause once shown
+            "9 navigator windowState fullscreen\n"
+            "11 navigator exit\n");
+    EXPECT_EQ(code, 0);
+
+    const testapp::AppLog& log = testapp::appLog();
+    // What start-up had done when the MIDlet started.
+    EXPECT_EQ(log.startUp.timers, 1);
+    EXPECT_EQ(log.startUp.timerDelay, 100);
+    EXPECT_EQ(log.startUp.timerPeriod, 100);
+    EXPECT_FALSE(log.startUp.timerFixedRate);
+    EXPECT_TRUE(log.startUp.timerHasTask);
+    EXPECT_FLOAT_EQ(log.startUp.filterFactor, 0.95f);
+    EXPECT_EQ(log.startUp.midlets, 1);
+    EXPECT_FALSE(log.startUp.displayShown) << "making the canvas current does not show the display";
+    EXPECT_EQ(log.mediaUpdates, 0) << "the runtime's timer never runs its task";
+
+    EXPECT_THAT(log.events, ElementsAre("startApp",                                // start-up
+                                        "pauseApp",                                // hidden: no hideNotify
+                                        "startApp", "canvas.showNotify",           // first resume
+                                        "startApp",                                // already shown
+                                        "pauseApp", "canvas.hideNotify",           // pause once shown
+                                        "startApp", "canvas.showNotify",           // resume
+                                        "destroyApp(true)", "canvas.hideNotify"))  // exit: current cleared
+        << m_stdout;
+
+    // The exit's pass still painted, then the loop ended; paused passes (1 and 2, 7 and 8) did not.
+    EXPECT_EQ(log.passes, 12);
+    EXPECT_EQ(log.repaints, 8);
+    EXPECT_EQ(log.paints, log.repaints) << "one paint per repaint";
+    EXPECT_EQ(log.swapsDuringLoop, log.repaints) << "one swap per repaint";
+
+    EXPECT_EQ(log.midletsMade, 1);
+    EXPECT_EQ(log.midletsDeleted, 1);
+    EXPECT_EQ(log.canvasesDeleted, 1);
+    EXPECT_THAT(m_stdout, HasSubstr("~Runtime\n"));
+    midp::DisplayIPhone* display = midp::DisplayIPhone::getStaticDisplay();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->getCurrent(), nullptr);
+}
+
+TEST_F(StartUp, AFrameLimitEndsTheRunAsAnExitWouldAndChosenFramesAreCaptured) {
+    const std::string folder = m_root + "/frames";
+    const int code = run("", {"--frames", "4", "--capture", folder, "--capture-frames", "1,last"});
+    EXPECT_EQ(code, 0);
+    const testapp::AppLog& log = testapp::appLog();
+    EXPECT_EQ(log.passes, 4);
+    EXPECT_EQ(log.swapsDuringLoop, 4);
+    EXPECT_THAT(platform::screen::test::capturedFiles(),
+                ElementsAre(folder + "/frame-00001.png", folder + "/frame-00003.png"));
+    for (const std::string& file : platform::screen::test::capturedFiles())
+        EXPECT_GT(std::filesystem::file_size(file), 0u) << file;
+    EXPECT_EQ(log.midletsDeleted, 1);
+}
+
+TEST(Program, ReadsItsOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{}, true, ""},
+        {{"--headless", "--frames", "30", "--input", "in.txt", "--capture", "shots", "--capture-frames",
+          "0-9/3", "--pps-root", "pps"},
+         false,
+         "--capture-frames: not a frame"},
+        {{"--headless", "--frames", "30", "--input", "in.txt", "--capture", "shots", "--capture-frames",
+          "0,/10", "--pps-root", "pps"},
+         true,
+         ""},
+        {{"--frames"}, false, "--frames needs a value"},
+        {{"--frames", "0"}, false, "--frames needs a positive number"},
+        {{"--frames", "12x"}, false, "--frames needs a positive number"},
+        {{"--window"}, false, "unknown option --window"},
+        {{"--help"}, true, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"vosket"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        midp::ProgramOptions options;
+        std::string error;
+        const bool ok =
+            midp::parseProgramOptions(static_cast<int>(argv.size()), argv.data(), &options, &error);
+        EXPECT_EQ(ok, c.ok) << args.size();
+        EXPECT_THAT(error, HasSubstr(c.error));
+        if (ok && c.args.size() > 8) {
+            EXPECT_TRUE(options.headless);
+            EXPECT_EQ(options.frames, 30);
+            EXPECT_EQ(options.input, "in.txt");
+            EXPECT_EQ(options.capture, "shots");
+            EXPECT_EQ(options.captureFrames, "0,/10");
+            EXPECT_EQ(options.ppsRoot, "pps");
+        }
+    }
+}
+
+// Without a window there is no display to run on: one line, a non-zero exit, no MIDlet made.
+// Runs in a fresh process, where the window has not been made yet.
+TEST(StartUpDeathTest, WithoutADisplayItPrintsWhyAndFails) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto body = [] {
+        platform::screen::test::reset();
+        platform::screen::test::failNext("eglGetDisplay");
+        testapp::resetAppLog();
+        char program[] = "vosket";
+        char headless[] = "--headless";
+        char* argv[] = {program, headless};
+        const int code = midp::runProgram(2, argv);
+        std::fflush(stdout);
+        std::_Exit(code == 1 && testapp::appLog().midletsMade == 0 ? 1 : 10 + code);
+    };
+    EXPECT_EXIT(body(), ::testing::ExitedWithCode(1), "Runtime: no display");
+}
+
+}  // namespace
