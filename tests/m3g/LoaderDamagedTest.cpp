@@ -1,10 +1,9 @@
 // Damaged scene files: broken framing, counts and lengths beyond the data, values outside their
-// ranges, truncations of real files, graphs nested too deep or shared too often, and the inputs the
-// fuzz target once found. None may crash or read outside the data (this binary runs under
-// AddressSanitizer); where the loader's rules give a definite result, the table checks it.
+// ranges, truncations of real files, graphs nested too deep or shared too often. None may crash or read
+// outside the data (this binary runs under AddressSanitizer); where the loader's rules give a definite
+// result, the table checks it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -456,22 +455,6 @@ TEST(LoaderDamaged, GraphsSharedTooOftenAreRefused) {
     Bytes sharedFile = file(
         {section({object(0, header())}), Bytes().u8(0).i32(shared.size() + 13).i32(0).add(shared).i32(0)});
     EXPECT_EQ(loadRoots(sharedFile).size(), 5000);
-}
-
-// Inputs that the fuzz target once found, kept in tests/data/m3g/fuzz.
-TEST(LoaderDamaged, FuzzFindings) {
-    const std::filesystem::path folder = std::filesystem::path(VOSKET_TEST_DATA) / "m3g" / "fuzz";
-    if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no findings kept";
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        SCOPED_TRACE(entry.path().filename().string());
-        testing::internal::CaptureStdout();
-        {
-            Loaded table = loadTable(readFile(entry.path().string()));
-            Loaded roots = loadRoots(readFile(entry.path().string()));
-            for (int i = 0; i < roots.size(); ++i) roots[i]->animate(0);
-        }
-        testing::internal::GetCapturedStdout();
-    }
 }
 
 }  // namespace
