@@ -128,11 +128,15 @@ T* LoaderState::getReference(midp::DataInputStream& in) {
 
 void LoaderState::loadObject3D(midp::DataInputStream& in, Object3D* object) {
     object->userID = readIntLE(in);
+    // Tracks that resolve to null (a skipped type, the wrong class) are not attached. The others
+    // are gathered first, so that the list takes its room once however long the file makes it.
+    std::vector<AnimationTrack*> tracks;
     const int trackCount = readCount(in, 4);
     for (int i = 0; i < trackCount; ++i) {
-        // A track that resolves to null (skipped type, wrong class) is not attached.
-        if (AnimationTrack* track = getReference<AnimationTrack>(in)) object->addAnimationTrack(track);
+        if (AnimationTrack* track = getReference<AnimationTrack>(in)) tracks.push_back(track);
     }
+    object->reserveAnimationTracks(static_cast<int>(tracks.size()));
+    for (AnimationTrack* track : tracks) object->addAnimationTrack(track);
     const int parameterCount = readCount(in, 8);
     for (int i = 0; i < parameterCount; ++i) {
         readIntLE(in);  // parameter ID
@@ -179,10 +183,14 @@ void LoaderState::loadNode(midp::DataInputStream& in, Node* node) {
 
 void LoaderState::loadGroupPart(midp::DataInputStream& in, Group* group) {
     loadNode(in, group);
+    // As with the tracks: null children are skipped, the others added after one reservation.
+    std::vector<Node*> children;
     const int childCount = readCount(in, 4);
     for (int i = 0; i < childCount; ++i) {
-        if (Node* child = getReference<Node>(in)) group->addChild(child);
+        if (Node* child = getReference<Node>(in)) children.push_back(child);
     }
+    group->reserveChildren(static_cast<int>(children.size()));
+    for (Node* child : children) group->addChild(child);
 }
 
 // --- the object readers -----------------------------------------------------------------------
