@@ -289,6 +289,11 @@ void LoaderState::append(Object3D* object) {
     if (entry.depth > Loader::MAX_DEPTH) refuse("its objects nest too deep");
 }
 
+void LoaderState::charge(long long bytes) {
+    memory += bytes;
+    if (memory > Loader::MAX_MEMORY) refuse("its images and animation tracks need too much memory");
+}
+
 void LoaderState::tell(bool& told, const char* what) {
     if (told) return;
     told = true;

@@ -317,7 +317,11 @@ Object3D* LoaderState::loadImage2D(midp::DataInputStream& in) {
     const int height = readIntLE(in);
     // Sizes outside 1..Image2D::MAX_SIZE (a negative UInt32 among them) give no levels.
     image->set(format, width, height);
-    if (isMutable) return image;
+    long long levelBytes = 0;
+    for (int level = 0; level < image->getLevelBufferCount(); ++level)
+        levelBytes += image->getMipMapDataSize(level);
+    charge(levelBytes);
+    if (isMutable || refused) return image;
     midp::array<signed char> palette(readCount(in, 1));
     in.readFully(palette);
     std::vector<signed char> pixels(static_cast<size_t>(readCount(in, 1)));
@@ -338,12 +342,16 @@ Object3D* LoaderState::loadVertexArray(midp::DataInputStream& in) {
     const int encoding = readByte(in);
     // Unsigned: the file's counts go up to 65535, and a count with the top bit set must not turn
     // negative.
-    const int vertices = static_cast<std::uint16_t>(readShortLE(in));
+    int vertices = static_cast<std::uint16_t>(readShortLE(in));
     if (components < MIN_COMPONENTS || components > MAX_COMPONENTS) {
         // No values: the array keeps the file's component count and type, without vertices.
         array->setFormat(0, components, type);
         return array;
     }
+    // Both encodings hold a component of the type's width for every component of every vertex:
+    // no more vertices than the bytes left hold.
+    if (const int vertexBytes = components * VertexArray::bytesPerComponent(type); vertexBytes > 0)
+        vertices = std::min(vertices, in.available() / vertexBytes);
     array->setFormat(vertices, components, type);
     // Other encodings (differences) are not read: the array keeps its storage without values.
     if (encoding != 0) return array;
@@ -435,13 +443,16 @@ Object3D* LoaderState::loadKeyframeSequence(midp::DataInputStream& in) {
     const int validLast = readIntLE(in);
     int components = std::max(readIntLE(in), 0);
     int keyframes = std::max(readIntLE(in), 0);
-    // Bounded by the data: every encoding takes at least a byte per component (a float per
-    // keyframe, or a bias and a scale) and a time plus a byte per component for each keyframe;
-    // the plain encoding exactly a time and a float per component.
-    const int left = in.available();
-    components = std::min(components, left);
-    const long long keyframeBytes = 4 + static_cast<long long>(components) * (encoding == 0 ? 4 : 1);
-    keyframes = static_cast<int>(std::min<long long>(keyframes, left / keyframeBytes));
+    // Bounded by the data. A keyframe is a time and a value per component: a float (encoding 0),
+    // a byte (1) or a 16-bit value (2), at least a byte in an unknown encoding; the quantised
+    // encodings put a bias and a scale float per component first.
+    const long long valueBytes = encoding == 0 ? 4 : encoding == 2 ? 2 : 1;
+    const long long componentHeader = encoding == 1 || encoding == 2 ? 8 : 0;
+    const long long left = in.available();
+    components = static_cast<int>(std::min<long long>(components, left / (valueBytes + componentHeader)));
+    const long long keyframeRoom = left - components * componentHeader;
+    keyframes =
+        static_cast<int>(std::min<long long>(keyframes, keyframeRoom / (4 + components * valueBytes)));
 
     sequence->setInterpolation(interpolation);
     sequence->repeatMode = repeatMode;
@@ -481,6 +492,8 @@ Object3D* LoaderState::loadAnimationTrack(midp::DataInputStream& in) {
     KeyframeSequence* sequence = getReference<KeyframeSequence>(in);
     AnimationController* controller = getReference<AnimationController>(in);
     const int property = readIntLE(in);
+    // Every track of a sequence has a sample buffer of the sequence's size.
+    if (sequence) charge(4LL * sequence->getComponentCount());
     track->setKeyframeSequence(sequence);
     track->setProperty(property);
     track->setController(controller);

@@ -84,6 +84,8 @@ private:
         long long walk;
     };
 
+    // Counts memory that an object takes beyond its bytes; refuses the file past MAX_MEMORY.
+    void charge(long long bytes);
     Object3D* resolve(int index, bool (*accepts)(int classID));
     void loadGroupPart(midp::DataInputStream& in, Group* group);
     void append(Object3D* object);
@@ -96,6 +98,8 @@ private:
     // The references of the object being read: the deepest and the sum of their walks.
     int referenceDepth = 0;
     long long referenceWalk = 0;
+    // What charge has counted so far.
+    long long memory = 0;
     bool refused = false;
     bool toldDamaged = false;
     bool toldCompressed = false;

@@ -146,13 +146,15 @@ std::vector<DamagedCase> damagedCases() {
                         object3D(3).u8(176).u8(192).u8(1).i32(10).i32(0).i32(0).i32(count).i32(count).f32(1)),
                  object(ClassID::ANIMATION_TRACK, track(4, 2, 0, 275))}),
             [](const Loaded& t) {
+                // 8 bytes after the counts: two floats, no whole keyframe of that size.
                 auto* plain = at<KeyframeSequence>(t, 2, ClassID::KEYFRAME_SEQUENCE);
                 ASSERT_NE(plain, nullptr);
-                EXPECT_LE(plain->getComponentCount(), 8) << "no more components than bytes";
-                EXPECT_LE(plain->getKeyframeCount(), 1);
+                EXPECT_LE(plain->getComponentCount(), 2);
+                EXPECT_EQ(plain->getKeyframeCount(), 0);
+                // 4 bytes: not even a bias and a scale.
                 auto* quantised = at<KeyframeSequence>(t, 3, ClassID::KEYFRAME_SEQUENCE);
-                EXPECT_LE(quantised->getComponentCount(), 4);
-                EXPECT_LE(quantised->getKeyframeCount(), 1);
+                EXPECT_EQ(quantised->getComponentCount(), 0);
+                EXPECT_LE(quantised->getKeyframeCount(), 1) << "room for one time";
             });
     }
     add("a sequence without keyframes keeps no components",
@@ -164,19 +166,20 @@ std::vector<DamagedCase> damagedCases() {
 
     // Vertex arrays: the count is unsigned 16-bit, values past the data read as 0, component
     // counts outside 2..4 and unknown types store nothing.
-    add("vertex count with the top bit set and no data",
-        scene({object(ClassID::VERTEX_ARRAY,
-                      vertexArray(2, VertexArray::SHORT, 3, 0, 0xFFFF, Bytes().i16(7)))}),
-        [](const Loaded& t) {
-            auto* a = at<VertexArray>(t, 2, ClassID::VERTEX_ARRAY);
-            ASSERT_EQ(a->vertexCount, 65535);
-            short first[3];
-            a->get(0, 1, first);
-            EXPECT_EQ(first[0], 7);
-            EXPECT_EQ(first[1], 0);
-            a->get(65534, 1, first);
-            EXPECT_EQ(first[2], 0);
-        });
+    for (int encoding : {0, 1, 7}) {
+        add("vertex count with the top bit set beyond the data",
+            scene({object(ClassID::VERTEX_ARRAY,
+                          vertexArray(2, VertexArray::SHORT, 3, encoding, 0xFFFF,
+                                      Bytes().i16(7).i16(8).i16(9).i16(1).i16(2).i16(3).i16(4)))}),
+            [encoding](const Loaded& t) {
+                auto* a = at<VertexArray>(t, 2, ClassID::VERTEX_ARRAY);
+                ASSERT_EQ(a->vertexCount, 2) << "the vertices whose bytes are there";
+                short second[3];
+                a->get(1, 1, second);
+                EXPECT_EQ(second[0], encoding == 0 ? 1 : 0);
+                EXPECT_EQ(second[2], encoding == 0 ? 3 : 0);
+            });
+    }
     for (int components : {0, 1, 5, 255}) {
         add("component count outside 2..4",
             scene({object(ClassID::VERTEX_ARRAY,
@@ -347,14 +350,13 @@ std::vector<DamagedCase> damagedCases() {
 TEST(LoaderDamaged, EveryCaseLoadsCleanly) {
     for (const DamagedCase& c : damagedCases()) {
         SCOPED_TRACE(c.name);
+        // The loader's printed lines are kept out of the test output (and so are the checks).
         testing::internal::CaptureStdout();
-        {
-            Loaded table = loadTable(c.file);
-            if (c.check) c.check(table);
-            Loaded roots = loadRoots(c.file);
-            for (int i = 0; i < roots.size(); ++i) EXPECT_NE(roots[i], nullptr);
-        }
+        Loaded table = loadTable(c.file);
+        Loaded roots = loadRoots(c.file);
         testing::internal::GetCapturedStdout();
+        if (c.check) c.check(table);
+        for (int i = 0; i < roots.size(); ++i) EXPECT_NE(roots[i], nullptr);
     }
 }
 
@@ -372,17 +374,18 @@ TEST(LoaderDamaged, EveryTruncationOfRealFiles) {
     for (const char* name : {"textured_quad.m3g", "animation.m3g", "image_formats.m3g"}) {
         const std::vector<signed char> whole = readFile(std::string(VOSKET_LOADER_FIXTURES) + "/" + name);
         ASSERT_FALSE(whole.empty()) << name;
+        std::vector<std::pair<size_t, int>> sizes;  // prefix length, table size
         testing::internal::CaptureStdout();
-        int previousTable = 0;
         for (size_t length = 0; length < whole.size(); length += 1 + length / 512) {
-            SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(length));
             Loaded table =
                 loadTable(std::vector<signed char>(whole.begin(), whole.begin() + static_cast<long>(length)));
-            EXPECT_GE(table.size(), previousTable) << "a longer prefix never holds fewer objects";
-            previousTable = table.size();
+            sizes.emplace_back(length, table.size());
         }
         testing::internal::GetCapturedStdout();
-        EXPECT_GE(loadTable(whole).size(), previousTable);
+        sizes.emplace_back(whole.size(), loadTable(whole).size());
+        for (size_t i = 1; i < sizes.size(); ++i)
+            EXPECT_GE(sizes[i].second, sizes[i - 1].second)
+                << name << " cut to " << sizes[i].first << ": a longer prefix never holds fewer objects";
     }
 }
 
@@ -409,9 +412,12 @@ TEST(LoaderDamaged, GraphsNestedTooDeepAreRefused) {
         SCOPED_TRACE(kind == 0 ? "groups" : "tracks and sequences");
         EXPECT_EQ(loadRoots(chain(Loader::MAX_DEPTH, kind)).size(), 1);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(loadRoots(chain(Loader::MAX_DEPTH + 1, kind)).size(), 0);
-        EXPECT_EQ(loadTable(chain(20000, kind)).size(), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        const int oneTooDeep = loadRoots(chain(Loader::MAX_DEPTH + 1, kind)).size();
+        const int farTooDeep = loadTable(chain(20000, kind)).size();
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(oneTooDeep, 0);
+        EXPECT_EQ(farTooDeep, 0);
+        EXPECT_EQ(printed,
                   "m3g::Loader: scene stream: refused: its objects nest too deep\n"
                   "m3g::Loader: scene stream: refused: its objects nest too deep\n");
     }
@@ -444,8 +450,10 @@ TEST(LoaderDamaged, GraphsSharedTooOftenAreRefused) {
     };
     EXPECT_EQ(loadRoots(doubling(10)).size(), 1);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(loadRoots(doubling(60)).size(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    const int refused = loadRoots(doubling(60)).size();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(printed,
               "m3g::Loader: scene stream: refused: walking its objects takes too long (objects shared too "
               "often)\n");
 
@@ -455,6 +463,32 @@ TEST(LoaderDamaged, GraphsSharedTooOftenAreRefused) {
     Bytes sharedFile = file(
         {section({object(0, header())}), Bytes().u8(0).i32(shared.size() + 13).i32(0).add(shared).i32(0)});
     EXPECT_EQ(loadRoots(sharedFile).size(), 5000);
+}
+
+// A few bytes of an image header ask for up to 85 MB of levels, and every track of a sequence
+// for a sample buffer of its size: a file whose objects take more than Loader::MAX_MEMORY that way
+// is refused (three mutable 4096 x 4096 RGBA images fit, the fourth does not).
+TEST(LoaderDamaged, FilesAskingForTooMuchMemoryAreRefused) {
+    Bytes images;
+    for (int i = 0; i < 4; ++i)
+        images.add(object(ClassID::IMAGE_2D, object3D(i).u8(Image2D::RGBA).u8(1).i32(4096).i32(4096)));
+    const std::string refusal =
+        "m3g::Loader: scene stream: refused: its images and animation tracks need too much memory\n";
+    testing::internal::CaptureStdout();
+    const int imagesLoaded = loadRoots(file({section({images})})).size();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), refusal);
+    EXPECT_EQ(imagesLoaded, 0);
+
+    // A sequence of 100000 components (a byte each in an unknown encoding) and 700 tracks naming
+    // it: 400 kB of samples per track.
+    Bytes sequenceData = object3D(0).u8(176).u8(192).u8(9).i32(0).i32(0).i32(0).i32(100000).i32(1);
+    sequenceData.data.resize(sequenceData.data.size() + 100004);
+    Bytes tracks = object(ClassID::KEYFRAME_SEQUENCE, sequenceData);
+    for (int i = 0; i < 700; ++i) tracks.add(object(ClassID::ANIMATION_TRACK, track(i, 1, 0, 275)));
+    testing::internal::CaptureStdout();
+    const int tracksLoaded = loadTable(file({section({tracks})})).size();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), refusal);
+    EXPECT_EQ(tracksLoaded, 0);
 }
 
 }  // namespace
