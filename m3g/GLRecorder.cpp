@@ -118,7 +118,9 @@ std::string lookup(const EnumName (&table)[N], unsigned value) {
     return text;
 }
 
+// Negative zero prints as 0.
 std::string number(double value) {
+    if (value == 0.0) value = 0.0;
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", value);
     return text;

@@ -616,6 +616,7 @@ void OpenGLESRenderer::processSkin(const VertexBuffer* vertexBuffer, const Verte
                          indices->getData() && weights->getData() && skinArrayType(indices) &&
                          skinArrayType(weights);
     if (!palette) {
+        disablePalette();
         processVertexBufferPositionsSoftwareSkinned(vertexBuffer, indices, weights, transforms);
         return;
     }
@@ -701,6 +702,10 @@ void OpenGLESRenderer::processVertexBufferPositionsSoftwareSkinned(
 
 void OpenGLESRenderer::endSkinning() {
     skinned = false;
+    disablePalette();
+}
+
+void OpenGLESRenderer::disablePalette() {
     if (!paletteEnabled) return;
     gl::Disable(GL_MATRIX_PALETTE_OES);
     gl::DisableClientState(GL_MATRIX_INDEX_ARRAY_OES);

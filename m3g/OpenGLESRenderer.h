@@ -96,7 +96,9 @@ private:
     void processVertexBufferPositionsSoftwareSkinned(const VertexBuffer* vertexBuffer,
                                                      const VertexArray* indices, const VertexArray* weights,
                                                      const midp::array<Transform*>& transforms);
+    // Clears the skinned flag and turns the palette off.
     void endSkinning();
+    void disablePalette();
 
     Transform textureMatrix0;
     Transform textureMatrix1;

@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runtime/DisplayIPhone.h"
+#include "runtime/Displayable.h"
 #include "runtime/EAGLView.h"
 #include "runtime/ImageIPhone.h"
 #include "runtime/Math.h"
+#include "runtime/TextureDeletionQueue.h"
 
 namespace midp {
 
@@ -33,13 +36,22 @@ GraphicsIPhoneGLES::GraphicsIPhoneGLES(DisplayIPhone* display) : m_display(displ
 GraphicsIPhoneGLES::~GraphicsIPhoneGLES() = default;
 
 void GraphicsIPhoneGLES::drawingAreaSize(int& width, int& height) const {
-    width = EAGLView::kWindowWidth;
-    height = EAGLView::kWindowHeight;
+    const Displayable* current = m_display != nullptr ? m_display->getCurrent() : nullptr;
+    if (current == nullptr) {
+        // Outside a paint (no displayable yet): the whole window.
+        width = EAGLView::kWindowWidth;
+        height = EAGLView::kWindowHeight;
+        return;
+    }
+    width = current->getWidth();
+    height = current->getHeight();
 }
 
 void GraphicsIPhoneGLES::actualBind2D(int width, int height) {
     if (!m_bindPending) return;
     m_bindPending = false;
+    // The textures of images released since the last bind, on this thread that holds the context.
+    m3g::glesDeleteRemovedTextures();
 
     const bool wholeWindow = width == -1 && height == -1;
     if (width == -1) width = EAGLView::kWindowWidth;

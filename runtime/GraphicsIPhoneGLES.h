@@ -14,7 +14,9 @@ class ImageIPhone;
 // afterwards sets it up (viewport, a projection with the origin at the top-left corner and y
 // down, blending, no depth, lighting or culling, a full-screen scissor clip, no translation).
 // The display marks it before each paint and the 3D renderer after each 3D pass, so 2D and 3D
-// drawing can alternate within a frame. Only the thread that holds the GL context may call it.
+// drawing can alternate within a frame. Each bind also deletes the textures of the images released
+// since the last one (the texture deletion queue). Only the thread that holds the GL context may
+// call it.
 class GraphicsIPhoneGLES : public Graphics {
 public:
     // The display owns this object; the pointer back to it is not counted, so that the two can

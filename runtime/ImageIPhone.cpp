@@ -5,9 +5,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "platform/img/Img.h"
+#include "runtime/FileInputStreamIPhone.h"
+#include "runtime/InputStream.h"
+#include "runtime/String.h"
 #include "runtime/TextureDeletionQueue.h"
 
 namespace midp {
@@ -17,7 +23,30 @@ namespace {
 constexpr int kBytesPerPixel = 4;
 constexpr int kLargestPowerOfTwoTexture = 2048;
 
+namespace img = platform::img;
+
 }  // namespace
+
+ImageIPhone::ImageIPhone(String* name) {
+    img::img_lib_t lib = nullptr;
+    int error = img::img_lib_attach(&lib);
+    img::img_t decoded{};
+    String* path = FileInputStreamIPhone::getPathToAssetFile(name);
+    if (error == img::IMG_ERR_OK) {
+        error =
+            path != nullptr ? img::img_load_file(lib, path->c_str(), nullptr, &decoded) : img::IMG_ERR_FILE;
+    }
+    delete path;
+    const char* nameText = name != nullptr ? name->c_str() : "(null)";
+    if (error != img::IMG_ERR_OK) {
+        std::printf("Image: %s not loaded: %s\n", nameText,
+                    path == nullptr ? "no such file in the resource folder" : img::img_strerror(error));
+    } else if (!setFrom(&decoded)) {
+        std::printf("Image: %s not loaded: %u x %u pixels are too many\n", nameText, decoded.w, decoded.h);
+    }
+    std::free(decoded.data);
+    img::img_lib_detach(lib);
+}
 
 ImageIPhone::ImageIPhone(const array<int>& argb, int width, int height, bool processAlpha) {
     if (!set(width, height, kBytesPerPixel) || m_pixels == nullptr) return;
@@ -139,16 +168,61 @@ void ImageIPhone::bindTexture() const {
     glBindTexture(GL_TEXTURE_2D, m_textureName);
 }
 
+bool ImageIPhone::setFrom(img::img_t* decoded) {
+    m_decoded = decoded;
+    const bool fits = decoded->w <= INT_MAX && decoded->h <= INT_MAX &&
+                      set(static_cast<int>(decoded->w), static_cast<int>(decoded->h), kBytesPerPixel);
+    m_decoded = nullptr;
+    if (!fits || m_pixels == nullptr) return fits;
+
+    // The rows go bottom-up.
+    const size_t rowBytes = static_cast<size_t>(m_width) * kBytesPerPixel;
+    unsigned char* scratch = new unsigned char[rowBytes];
+    for (int top = 0, bottom = m_height - 1; top < bottom; ++top, --bottom) {
+        unsigned char* a = m_pixels + top * rowBytes;
+        unsigned char* b = m_pixels + bottom * rowBytes;
+        std::memcpy(scratch, a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, scratch, rowBytes);
+    }
+    delete[] scratch;
+
+    // Pure magenta, whatever its alpha, is the transparent colour.
+    unsigned char* end = m_pixels + rowBytes * m_height;
+    for (unsigned char* p = m_pixels; p < end; p += kBytesPerPixel) {
+        if (p[0] == 255 && p[1] == 0 && p[2] == 255) std::memset(p, 0, kBytesPerPixel);
+    }
+    return true;
+}
+
 bool ImageIPhone::convertDecoded() {
-    return false;
+    // The decoder gives 8-bit RGBA whatever the file held (palette and grey expanded).
+    const img::img_t& source = *m_decoded;
+    const size_t rowBytes = static_cast<size_t>(m_width) * kBytesPerPixel;
+    if (source.format != img::IMG_FMT_RGBA8888 || source.w != static_cast<unsigned>(m_width) ||
+        source.h != static_cast<unsigned>(m_height) || source.stride < rowBytes ||
+        (source.data == nullptr && rowBytes > 0)) {
+        return false;
+    }
+    for (int row = 0; row < m_height; ++row) {
+        std::memcpy(m_pixels + row * rowBytes, source.data + static_cast<size_t>(row) * source.stride,
+                    rowBytes);
+    }
+    return true;
 }
 
 }  // namespace midp
 
 namespace midp {
 
-Image* implementation_Image_createImage(String*) {
-    return new ImageIPhone();
+Image* implementation_Image_createImage(String* name) {
+    // Every decodable picture has pixels: an empty result is a failure, already reported.
+    auto* image = new ImageIPhone(name);
+    if (image->getWidth() == 0 || image->getHeight() == 0) {
+        delete image;
+        return nullptr;
+    }
+    return image;
 }
 Image* implementation_Image_createImage(int width, int height) {
     return new ImageIPhone(width, height);
@@ -168,5 +242,19 @@ Image* implementation_Image_createImage(const Image*, int, int, int, int, int) {
 Image* implementation_Image_createRGBImage(const array<int>& argb, int width, int height, bool processAlpha) {
     return new ImageIPhone(argb, width, height, processAlpha);
 }
+
+int InputStreamGetBytes(void* stream, void* buffer, unsigned int count) {
+    const int got = static_cast<InputStream*>(stream)->read(
+        static_cast<signed char*>(buffer), static_cast<int>(std::min<unsigned>(count, INT_MAX)));
+    return got < 0 ? 0 : got;
+}
+int InputStreamSkipBytes(void* stream, int count) {
+    return static_cast<int>(static_cast<InputStream*>(stream)->skip(count));
+}
+int InputStreamRewind(void* stream) {
+    static_cast<InputStream*>(stream)->reset();
+    return 0;
+}
+void InputStreamRelease(void*) {}
 
 }  // namespace midp

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "AnimationFixtures.h"
 #include "m3g/Camera.h"
 #include "m3g/Group.h"
@@ -120,3 +121,9 @@ TEST(Animate, SteadyFrameAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace m3gtest {
+long long allocationCount() {
+    return t_allocations;
+}
+}  // namespace m3gtest

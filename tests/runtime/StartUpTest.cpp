@@ -1,6 +1,7 @@
 // The program's real start-up path (options, runtime, window, display, accelerometer, MIDlet,
 // timer, start) with the test application of TestApplication.cpp, driven by input scripts.
 
+#include <png.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "platform/pps/Pps.h"
 #include "platform/screen/ScreenTest.h"
 #include "runtime/DisplayIPhone.h"
+#include "runtime/Graphics.h"
 #include "runtime/Program.h"
 #include "runtime/Runtime.h"
 
@@ -112,6 +114,67 @@ TEST_F(StartUp, AFrameLimitEndsTheRunAsAnExitWouldAndChosenFramesAreCaptured) {
     for (const std::string& file : platform::screen::test::capturedFiles())
         EXPECT_GT(std::filesystem::file_size(file), 0u) << file;
     EXPECT_EQ(log.midletsDeleted, 1);
+}
+
+// Reads a captured frame back: RGBA rows, top row first.
+std::vector<unsigned char> readPng(const std::string& path, int* width, int* height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    return pixels;
+}
+
+// What the canvas painted, read from the captured files: the picture as the window shows it.
+TEST_F(StartUp, CapturedFramesHoldWhatTheCanvasPainted) {
+    testapp::appLog().painter = [](midp::Graphics* g, int pass) {
+        g->setColor(0x000000);
+        g->fillRect(0, 0, 1024, 600);
+        g->setColor(pass == 0 ? 0xFF0000 : 0x00FF00);
+        g->fillRect(100, 50, 200, 100);
+        g->setClip(400, 300, 50, 40);  // only this box of the next rectangle shows
+        g->setColor(0x0000FF);
+        g->fillRect(380, 280, 200, 200);
+    };
+    const std::string folder = m_root + "/frames";
+    ASSERT_EQ(run("", {"--frames", "2", "--capture", folder, "--capture-frames", "all"}), 0);
+    ASSERT_EQ(platform::screen::test::capturedFiles().size(), 2u);
+    struct Probe {
+        int x, y;
+        unsigned r, g, b;
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        int width = 0, height = 0;
+        std::vector<unsigned char> picture =
+            readPng(platform::screen::test::capturedFiles()[frame], &width, &height);
+        ASSERT_EQ(width, 1024);
+        ASSERT_EQ(height, 600);
+        const unsigned rectangle = frame == 0 ? 0xFF0000 : 0x00FF00;
+        const Probe probes[] = {
+            {100, 50, rectangle >> 16, (rectangle >> 8) & 0xFF, rectangle & 0xFF},  // top-left corner
+            {299, 149, rectangle >> 16, (rectangle >> 8) & 0xFF, rectangle & 0xFF},
+            {99, 50, 0, 0, 0},
+            {300, 149, 0, 0, 0},
+            {100, 150, 0, 0, 0},
+            {400, 300, 0, 0, 255},  // the clip box
+            {449, 339, 0, 0, 255},
+            {399, 300, 0, 0, 0},  // the rectangle outside the clip
+            {450, 339, 0, 0, 0},
+            {420, 340, 0, 0, 0},
+            {0, 599, 0, 0, 0},
+        };
+        for (const Probe& p : probes) {
+            const unsigned char* px = &picture[(static_cast<size_t>(p.y) * 1024 + p.x) * 4];
+            EXPECT_NEAR(px[0], p.r, 2) << p.x << "," << p.y;
+            EXPECT_NEAR(px[1], p.g, 2) << p.x << "," << p.y;
+            EXPECT_NEAR(px[2], p.b, 2) << p.x << "," << p.y;
+        }
+    }
 }
 
 TEST(Program, ReadsItsOptions) {

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/FileSystem.h"
+#include "runtime/Image.h"
+#include "runtime/String.h"
+
+// The generated test images as the resource folder: a fresh base folder whose
+// "app/native/res" is the image folder of respack, for as long as the object lives.
+class ImageResources {
+public:
+    static std::string imageFolder() { return std::string(VOSKET_RESPACK_DIR) + "/images"; }
+
+    ImageResources() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-images-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+        m_base = pattern;
+        std::filesystem::create_directories(m_base + "/app/native");
+        std::filesystem::create_directories(m_base + "/data");
+        std::filesystem::create_directory_symlink(imageFolder(), m_base + "/app/native/res");
+        midp::FileSystem::setBaseFolderForTesting(m_base.c_str());
+    }
+    ~ImageResources() {
+        midp::FileSystem::setBaseFolderForTesting(nullptr);
+        std::filesystem::remove_all(m_base);
+    }
+    ImageResources(const ImageResources&) = delete;
+    ImageResources& operator=(const ImageResources&) = delete;
+
+    std::string dataFolder() const { return m_base + "/data/"; }
+
+    // A new image of the named resource (count 0), or null.
+    static midp::Image* load(const char* name) {
+        midp::String text(name);
+        return midp::Image::createImage(&text);
+    }
+
+    // One probe of the image set: the picture position from the top left and the pixel that
+    // the runtime's image holds there (0xRRGGBBAA, after the magenta key).
+    struct Probe {
+        std::string file;
+        int x, y;
+        uint32_t rgba;
+    };
+    static std::vector<Probe> probes() {
+        std::ifstream in(imageFolder() + "/manifest.txt");
+        std::vector<Probe> result;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream fields(line);
+            Probe probe;
+            std::string decoded, image;
+            fields >> probe.file >> probe.x >> probe.y >> decoded >> image;
+            probe.rgba = static_cast<uint32_t>(std::stoul(image, nullptr, 16));
+            result.push_back(probe);
+        }
+        return result;
+    }
+
+private:
+    std::string m_base;
+};
