@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "LoaderTestSupport.h"
 #include "m3g/AnimationTrack.h"
 #include "m3g/Appearance.h"
@@ -387,6 +388,22 @@ TEST(LoaderDamaged, EveryTruncationOfRealFiles) {
             EXPECT_GE(sizes[i].second, sizes[i - 1].second)
                 << name << " cut to " << sizes[i].first << ": a longer prefix never holds fewer objects";
     }
+}
+
+// A long list of references takes its room at once: one track named 100000 times by a group (the
+// list would otherwise grow ten entries at a time, in time quadratic in its length).
+TEST(LoaderDamaged, LongReferenceListsGrowOnce) {
+    Bytes tracked = Bytes().i32(3).i32(100000);
+    for (int i = 0; i < 100000; ++i) tracked.i32(2);
+    tracked.i32(0).u8(0).u8(0).u8(1).u8(1).u8(255).be32(-1).u8(0).refs({});
+    std::vector<signed char> bytes =
+        scene({object(ClassID::ANIMATION_TRACK, track(2, 0, 0, 275)), object(GROUP, tracked)}).data;
+    const long long before = m3gtest::allocationCount();
+    Loaded table = loadTable(bytes);
+    const long long allocations = m3gtest::allocationCount() - before;
+    ASSERT_EQ(table.size(), 4);
+    EXPECT_EQ(table[3]->getAnimationTrackCount(), 100000);
+    EXPECT_LT(allocations, 100) << "not one per ten tracks";
 }
 
 // A chain of groups, each the only child of the next: nested up to the limit it loads; one level

@@ -12,11 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "LoaderTestSupport.h"
+#include "RecordingFixture.h"
 #include "m3g/Graphics3DIPhone.h"
 #include "m3g/Mesh.h"
 #include "m3g/World.h"
-#include "platform/screen/Screen.h"
-#include "runtime/EAGLView.h"
 #include "runtime/GraphicsIPhoneGLES.h"
 
 namespace {
@@ -29,18 +28,6 @@ constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kGreen{0, 255, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
-
-// The game's window on the headless screen backend, current on this thread.
-midp::EAGLView* headlessWindow() {
-    static midp::EAGLView* view = [] {
-        platform::screen::Settings settings = platform::screen::environmentSettings();
-        settings.backend = platform::screen::Backend::Headless;
-        platform::screen::configure(settings);
-        return midp::EAGLView::getStaticEAGLView();
-    }();
-    view->makeCurrent();
-    return view;
-}
 
 Rgba pixel(int x, int y) {
     unsigned char rgba[4] = {};
@@ -62,7 +49,7 @@ Rgba pixel(int x, int y) {
     EXPECT_TRUE(near(pixel((x), (y)), (expected))) << "at " << (x) << ", " << (y)
 
 TEST(LoaderPicture, ALoadedSceneAnimatedAtTwoTimes) {
-    ASSERT_TRUE(headlessWindow()->isInitialized());
+    ASSERT_TRUE(m3gtest::headlessView()->isInitialized());
     loadertest::Loaded roots = loadertest::loadRoots(
         loadertest::readFile(std::string(VOSKET_LOADER_FIXTURES) + "/textured_quad.m3g"));
     ASSERT_EQ(roots.size(), 1);
