@@ -580,6 +580,32 @@ void OpenGLESRenderer::refreshVertexBuffer(const VertexBuffer* vertexBuffer) {
 
 // The skinned form.
 
+void scaleAndBiasVertex(const VertexArray* positions, int vertex, const float* scaleBias, float* out) {
+    float component[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (positions->componentCount >= 1 && positions->componentCount <= 4)
+        positions->get(vertex, 1, component);
+    out[3] = 1.0f;
+    for (int c = 0; c < 3; ++c) {
+        out[c] = c < positions->componentCount ? scaleBias[1 + c] + scaleBias[0] * component[c] : 0.0f;
+    }
+}
+
+void applySkinWeights(const VertexArray* indices, const VertexArray* weights, int bones, int vertex,
+                      const midp::array<Transform*>& transforms, const float* position, float* out) {
+    for (int b = 0; b < bones; ++b) {
+        const float weight = skinValue(weights, vertex, b, true);
+        if (weight == 0.0f) break;
+        const float index = skinValue(indices, vertex, b, false);
+        // A bone outside the transforms has nothing to place the vertex with.
+        if (!(index >= 0.0f && index < static_cast<float>(transforms.length))) continue;
+        const Transform* bone = transforms[static_cast<int>(index)];
+        if (!bone) continue;
+        float moved[4] = {position[0], position[1], position[2], 1.0f};
+        Transform::transform4(bone->matrix, moved, 0);
+        for (int c = 0; c < 4; ++c) out[c] += weight * moved[c];
+    }
+}
+
 void OpenGLESRenderer::render(const VertexBuffer* vertexBuffer, const VertexArray* indices,
                               const VertexArray* weights, const midp::array<Transform*>& transforms,
                               const IndexBuffer* indexBuffer, const AppearanceBase* appearance, float alpha) {
@@ -640,7 +666,7 @@ void OpenGLESRenderer::processSkin(const VertexBuffer* vertexBuffer, const Verte
         gl::Translatef(scaleBias[1], scaleBias[2], scaleBias[3]);
         gl::Scalef(scaleBias[0], scaleBias[0], scaleBias[0]);
     }
-    // The bones cannot be told apart from the vertex count: the skin arrays bound the draw too.
+    // GL reads the skin arrays for every drawn vertex too.
     bound[POSITIONS].gl.vertexCount =
         std::min({bound[POSITIONS].gl.vertexCount, indices->getAccessibleVertexCount(),
                   weights->getAccessibleVertexCount()});
@@ -667,25 +693,10 @@ void OpenGLESRenderer::processVertexBufferPositionsSoftwareSkinned(
     skinnedPositions->limit(floats);
     skinnedPositions->rewind();
     for (int v = 0; v < n; ++v) {
-        // p = bias + scale x component, then the weighted sum of the bones' transforms of p.
-        float component[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        positions->get(v, 1, component);
-        float p[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        for (int c = 0; c < std::min(components, 3); ++c)
-            p[c] = scaleBias[1 + c] + scaleBias[0] * component[c];
+        float p[4];
+        scaleAndBiasVertex(positions, v, scaleBias, p);
         float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        for (int b = 0; b < bones; ++b) {
-            const float weight = skinValue(weights, v, b, true);
-            if (weight == 0.0f) break;
-            const float index = skinValue(indices, v, b, false);
-            // A bone outside the transforms has nothing to place the vertex with.
-            if (!(index >= 0.0f && index < static_cast<float>(transforms.length))) continue;
-            const Transform* bone = transforms[static_cast<int>(index)];
-            if (!bone) continue;
-            float moved[4] = {p[0], p[1], p[2], 1.0f};
-            Transform::transform4(bone->matrix, moved, 0);
-            for (int c = 0; c < 4; ++c) sum[c] += weight * moved[c];
-        }
+        if (bones > 0) applySkinWeights(indices, weights, bones, v, transforms, p, sum);
         for (int c = 0; c < components; ++c) skinnedPositions->put(sum[c]);
     }
     float* data = skinnedPositions->lockBuffer();

@@ -125,4 +125,14 @@ private:
     bool lastVertexBufferConverted = false;
 };
 
+// Position p (x, y, z, 1) of a vertex: bias + scale x component for the first three components
+// (scaleBias holds scale, bias x, y, z; missing components are 0).
+void scaleAndBiasVertex(const VertexArray* positions, int vertex, const float* scaleBias, float* out);
+// Adds to out (four floats) the weighted sum of the bones' transforms of position, over the
+// vertex's first `bones` bone indices and weights in order, ending at the first weight of 0. An
+// index outside the transforms, or a null transform, is skipped. Weights of BYTE and SHORT arrays
+// count as value / 255 and value / 65535.
+void applySkinWeights(const VertexArray* indices, const VertexArray* weights, int bones, int vertex,
+                      const midp::array<Transform*>& transforms, const float* position, float* out);
+
 }  // namespace m3g
