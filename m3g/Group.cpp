@@ -61,6 +61,12 @@ void Group::addChild(Node* child) {
     children->addElement(child);
 }
 
+void Group::reserveChildren(int count) {
+    if (count <= 0) return;
+    if (!children) children = new midp::VectorSE<midp::Object>(10, 10);
+    children->ensureCapacity(children->size() + count);
+}
+
 void Group::removeChild(Node* child) {
     if (!child || child->parent != this || !children) return;
     child->parent = nullptr;

@@ -35,6 +35,9 @@ public:
     // Sets the node's parent to this group, appends it and takes a reference. A null node, a
     // node that still has a parent, and this group or one of its ancestors (a cycle) are ignored.
     void addChild(Node* child);
+    // Makes room for count more children at once, for a caller that adds many (the scene
+    // loader): the list otherwise grows by a fixed step, which costs time quadratic in its length.
+    void reserveChildren(int count);
     // When the node is a child of this group: clears its parent, removes it (later children
     // move down) and releases the reference, which may delete it. Anything else changes nothing.
     void removeChild(Node* child);

@@ -118,6 +118,12 @@ void Object3D::addAnimationTrack(AnimationTrack* track) {
     animationTracks->addElement(track);
 }
 
+void Object3D::reserveAnimationTracks(int count) {
+    if (count <= 0) return;
+    if (!animationTracks) animationTracks = new midp::VectorSE<midp::Object>(10, 10);
+    animationTracks->ensureCapacity(animationTracks->size() + count);
+}
+
 void Object3D::removeAnimationTrack(AnimationTrack* track) {
     if (animationTracks && track) animationTracks->removeElement(track);
 }

@@ -84,6 +84,9 @@ public:
     AnimationTrack* getAnimationTrack(int index) const;
     // Appends a track and takes a reference; null is ignored. Repeats are not refused.
     void addAnimationTrack(AnimationTrack* track);
+    // Makes room for count more tracks at once, for a caller that adds many (the scene loader):
+    // the list otherwise grows by a fixed step, which costs time quadratic in its length.
+    void reserveAnimationTracks(int count);
     // Detaches the first occurrence of the track and releases the list's reference.
     void removeAnimationTrack(AnimationTrack* track);
 

@@ -83,7 +83,7 @@ private:
     void drawQuad(const Image* image, int srcX, int srcY, int width, int height, int transform, int x, int y,
                   int anchor);
 
-    DisplayIPhone* m_display;
+    [[maybe_unused]] DisplayIPhone* m_display;  // stored, not read yet
     const ImageIPhone* m_boundImage = nullptr;
     bool m_texturesEnabled = false;
     bool m_bindPending = false;
