@@ -120,34 +120,7 @@ GLenum skinArrayType(const VertexArray* array) {
 float skinValue(const VertexArray* array, int vertex, int c, bool weight) {
     const unsigned char* at = array->getData() + static_cast<ptrdiff_t>(vertex) * array->stride +
                               c * VertexArray::bytesPerComponent(array->componentType);
-    switch (array->componentType) {
-        case VertexArray::BYTE: {
-            const float value = *at;
-            return weight ? value / 255.0f : value;
-        }
-        case VertexArray::SHORT: {
-            std::uint16_t value;
-            std::memcpy(&value, at, 2);
-            return weight ? value / 65535.0f : value;
-        }
-        case VertexArray::FIXED: {
-            std::int32_t value;
-            std::memcpy(&value, at, 4);
-            return fixedToFloat(value);
-        }
-        case VertexArray::FLOAT: {
-            float value;
-            std::memcpy(&value, at, 4);
-            return value;
-        }
-        case VertexArray::HALF: {
-            std::uint16_t value;
-            std::memcpy(&value, at, 2);
-            return halfToFloat(value);
-        }
-        default:
-            return 0.0f;
-    }
+    return componentToFloat(at, array->componentType, true, weight);
 }
 
 }  // namespace

@@ -55,6 +55,40 @@ float fixedToFloat(int value) {
     return static_cast<float>(value) * (1.0f / 65536.0f);
 }
 
+float componentToFloat(const unsigned char* at, int type, bool asUnsigned, bool normalise) {
+    switch (type) {
+        case VertexArray::BYTE: {
+            if (!asUnsigned) return static_cast<float>(static_cast<signed char>(*at));
+            const float value = *at;
+            return normalise ? value / 255.0f : value;
+        }
+        case VertexArray::SHORT: {
+            std::uint16_t bits;
+            std::memcpy(&bits, at, 2);
+            if (!asUnsigned) return static_cast<float>(static_cast<std::int16_t>(bits));
+            const float value = bits;
+            return normalise ? value / 65535.0f : value;
+        }
+        case VertexArray::FIXED: {
+            std::int32_t value;
+            std::memcpy(&value, at, 4);
+            return fixedToFloat(value);
+        }
+        case VertexArray::FLOAT: {
+            float value;
+            std::memcpy(&value, at, 4);
+            return value;
+        }
+        case VertexArray::HALF: {
+            std::uint16_t value;
+            std::memcpy(&value, at, 2);
+            return halfToFloat(value);
+        }
+        default:
+            return 0.0f;
+    }
+}
+
 VertexArray::VertexArray(int vertices, int components, int type) {
     setFormat(vertices, components, type);
 }

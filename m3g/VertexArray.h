@@ -142,6 +142,10 @@ float halfToFloat(std::uint16_t half);
 std::uint16_t floatToHalf(float value);
 // A 16.16 value as float.
 float fixedToFloat(int value);
+// One stored component of the given type as a float. BYTE and SHORT are read as unsigned when
+// `asUnsigned` is set (colours, bone indices and weights) and then scaled to 0..1 by 255 or 65535
+// when `normalise` is set; FIXED, FLOAT and HALF give their value. Unknown types give 0.
+float componentToFloat(const unsigned char* at, int type, bool asUnsigned, bool normalise);
 
 // The array holding one reference already.
 VertexArray* m3gVertexArray_new(int vertices, int components, int type);

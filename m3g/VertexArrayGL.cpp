@@ -67,35 +67,8 @@ unsigned int directType(VertexRole role, int type, int components) {
 // One stored component as a float: colour channels normalised to 0..1 (SHORT read as unsigned),
 // other roles by value.
 float componentValue(const unsigned char* at, int type, VertexRole role) {
-    switch (type) {
-        case VertexArray::BYTE: {
-            signed char value;
-            std::memcpy(&value, at, 1);
-            return role == VertexRole::Color ? static_cast<unsigned char>(value) / 255.0f : value;
-        }
-        case VertexArray::SHORT: {
-            std::int16_t value;
-            std::memcpy(&value, at, 2);
-            return role == VertexRole::Color ? static_cast<std::uint16_t>(value) / 65535.0f : value;
-        }
-        case VertexArray::FIXED: {
-            std::int32_t value;
-            std::memcpy(&value, at, 4);
-            return fixedToFloat(value);
-        }
-        case VertexArray::FLOAT: {
-            float value;
-            std::memcpy(&value, at, 4);
-            return value;
-        }
-        case VertexArray::HALF: {
-            std::uint16_t value;
-            std::memcpy(&value, at, 2);
-            return halfToFloat(value);
-        }
-        default:
-            return 0.0f;
-    }
+    const bool colour = role == VertexRole::Color;
+    return componentToFloat(at, type, colour, colour);
 }
 
 bool copyMatches(const VertexArrayGLCopy* copy, const VertexArray* array, VertexRole role) {
