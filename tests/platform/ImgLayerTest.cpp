@@ -13,6 +13,7 @@
 
 #include "platform/img/Img.h"
 #include "platform/img/ImgTest.h"
+#include "tests/support/ImageManifest.h"
 
 namespace img = platform::img;
 
@@ -35,18 +36,9 @@ struct Probe {
 };
 
 std::vector<Probe> manifestProbes() {
-    std::ifstream in(kImages + "manifest.txt");
     std::vector<Probe> probes;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        Probe probe;
-        std::string decoded, image;
-        fields >> probe.file >> probe.x >> probe.y >> decoded >> image;
-        probe.rgba = static_cast<uint32_t>(std::stoul(decoded, nullptr, 16));
-        probes.push_back(probe);
-    }
+    for (const ImageManifestProbe& p : readImageManifest(kImages))
+        probes.push_back({p.file, static_cast<unsigned>(p.x), static_cast<unsigned>(p.y), p.decoded});
     return probes;
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/FileSystem.h"
 #include "runtime/Image.h"
 #include "runtime/String.h"
+#include "tests/support/ImageManifest.h"
 
 // The generated test images as the resource folder: a fresh base folder whose
 // "app/native/res" is the image folder of respack, for as long as the object lives.
@@ -53,18 +54,9 @@ public:
         uint32_t rgba;
     };
     static std::vector<Probe> probes() {
-        std::ifstream in(imageFolder() + "/manifest.txt");
         std::vector<Probe> result;
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream fields(line);
-            Probe probe;
-            std::string decoded, image;
-            fields >> probe.file >> probe.x >> probe.y >> decoded >> image;
-            probe.rgba = static_cast<uint32_t>(std::stoul(image, nullptr, 16));
-            result.push_back(probe);
-        }
+        for (const ImageManifestProbe& p : readImageManifest(imageFolder()))
+            result.push_back({p.file, p.x, p.y, p.image});
         return result;
     }
 
