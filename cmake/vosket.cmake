@@ -18,7 +18,7 @@ endfunction()
 
 # vosket_library(<name> [DEPS <targets or libraries>...] [EXCLUDE <file names>...])
 # Builds every .cpp file under the calling folder into the static library vosket_<name>.
-# Headers are included from the project root: #include "runtime/String.h".
+# Headers are included from the project root: #include "runtime/lang/String.h".
 function(vosket_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

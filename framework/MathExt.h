@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/array.h"
+#include "runtime/util/array.h"
 
 // The game's 16.16 fixed-point maths (1.0 = 0x10000): products and quotients with 64-bit
 // intermediates, dot products, lengths, square root, trigonometry and its inverses, angle

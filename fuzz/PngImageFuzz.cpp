@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/img/Img.h"
-#include "runtime/ImageIPhone.h"
+#include "runtime/lcdui/ImageIPhone.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/ByteArrayInputStream.h"
-#include "runtime/ByteArrayOutputStream.h"
-#include "runtime/DataInputStream.h"
-#include "runtime/DataOutputStream.h"
-#include "runtime/RecordStore.h"
+#include "runtime/io/ByteArrayInputStream.h"
+#include "runtime/io/ByteArrayOutputStream.h"
+#include "runtime/io/DataInputStream.h"
+#include "runtime/io/DataOutputStream.h"
+#include "runtime/rms/RecordStore.h"
 
 namespace {
 

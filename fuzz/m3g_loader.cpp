@@ -8,7 +8,7 @@
 #include "m3g/Group.h"
 #include "m3g/Loader.h"
 #include "m3g/Mesh.h"
-#include "runtime/ByteArrayInputStream.h"
+#include "runtime/io/ByteArrayInputStream.h"
 
 namespace {
 

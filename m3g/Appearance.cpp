@@ -3,7 +3,7 @@
 #include "m3g/Fog.h"
 #include "m3g/Texture2D.h"
 #include "m3g/UnsupportedComponents.h"
-#include "runtime/String.h"
+#include "runtime/lang/String.h"
 
 namespace m3g {
 

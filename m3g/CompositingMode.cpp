@@ -2,7 +2,7 @@
 
 #include "m3g/Blender.h"
 #include "m3g/FixedPoint.h"
-#include "runtime/String.h"
+#include "runtime/lang/String.h"
 
 namespace m3g {
 

@@ -8,7 +8,7 @@
 #include "m3g/Mesh.h"
 #include "m3g/OpenGLESRenderer.h"
 #include "m3g/World.h"
-#include "runtime/String.h"
+#include "runtime/lang/String.h"
 
 namespace m3g {
 

@@ -4,7 +4,7 @@
 #include "m3g/Transform.h"
 #include "m3g/hash_table.h"
 #include "m3g/vector.h"
-#include "runtime/VectorSE.h"
+#include "runtime/util/VectorSE.h"
 
 namespace m3g {
 

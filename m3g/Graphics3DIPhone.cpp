@@ -1,8 +1,8 @@
 #include "m3g/Graphics3DIPhone.h"
 
 #include "m3g/Renderer.h"
-#include "runtime/EAGLView.h"
-#include "runtime/Graphics.h"
+#include "runtime/device/EAGLView.h"
+#include "runtime/lcdui/Graphics.h"
 
 namespace m3g {
 

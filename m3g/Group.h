@@ -1,7 +1,7 @@
 #pragma once
 
 #include "m3g/Node.h"
-#include "runtime/String.h"
+#include "runtime/lang/String.h"
 
 namespace m3g {
 

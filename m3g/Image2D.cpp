@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/Image.h"
-#include "runtime/String.h"
-#include "runtime/TextureDeletionQueue.h"
+#include "runtime/lcdui/Image.h"
+#include "runtime/lang/String.h"
+#include "runtime/lcdui/TextureDeletionQueue.h"
 
 namespace m3g {
 

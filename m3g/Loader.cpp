@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "m3g/LoaderState.h"
-#include "runtime/ByteArrayInputStream.h"
-#include "runtime/DataInputStream.h"
-#include "runtime/String.h"
+#include "runtime/io/ByteArrayInputStream.h"
+#include "runtime/io/DataInputStream.h"
+#include "runtime/lang/String.h"
 
 namespace m3g {
 

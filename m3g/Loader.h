@@ -1,7 +1,7 @@
 #pragma once
 
 #include "m3g/Object3D.h"
-#include "runtime/array.h"
+#include "runtime/util/array.h"
 
 namespace midp {
 class DataInputStream;

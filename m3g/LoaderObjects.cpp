@@ -25,7 +25,7 @@
 #include "m3g/VertexArray.h"
 #include "m3g/VertexBuffer.h"
 #include "m3g/World.h"
-#include "runtime/DataInputStream.h"
+#include "runtime/io/DataInputStream.h"
 
 namespace m3g {
 

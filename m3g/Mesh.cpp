@@ -3,7 +3,7 @@
 #include "m3g/Appearance.h"
 #include "m3g/IndexBuffer.h"
 #include "m3g/VertexBuffer.h"
-#include "runtime/String.h"
+#include "runtime/lang/String.h"
 
 namespace m3g {
 

@@ -3,7 +3,7 @@
 #include "m3g/Appearance.h"
 #include "m3g/IndexBuffer.h"
 #include "m3g/Node.h"
-#include "runtime/VectorSE.h"
+#include "runtime/util/VectorSE.h"
 
 namespace m3g {
 

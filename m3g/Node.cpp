@@ -4,7 +4,7 @@
 
 #include "m3g/AnimationTrack.h"
 #include "m3g/FixedPoint.h"
-#include "runtime/Thread.h"
+#include "runtime/lang/Thread.h"
 
 namespace m3g {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "m3g/Transformable.h"
-#include "runtime/VectorSE.h"
+#include "runtime/util/VectorSE.h"
 
 namespace m3g {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "m3g/AnimationTrack.h"
-#include "runtime/Integer.h"
-#include "runtime/String.h"
+#include "runtime/lang/Integer.h"
+#include "runtime/lang/String.h"
 
 namespace m3g {
 

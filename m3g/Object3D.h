@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/Object.h"
-#include "runtime/VectorSE.h"
-#include "runtime/array.h"
+#include "runtime/lang/Object.h"
+#include "runtime/util/VectorSE.h"
+#include "runtime/util/array.h"
 
 namespace m3g {
 

@@ -15,7 +15,7 @@
 #include "m3g/PolygonMode.h"
 #include "m3g/Texture2D.h"
 #include "m3g/VertexBuffer.h"
-#include "runtime/TextureDeletionQueue.h"
+#include "runtime/lcdui/TextureDeletionQueue.h"
 #include "runtime/nio/Buffer.h"
 
 namespace m3g {

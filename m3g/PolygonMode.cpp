@@ -1,6 +1,6 @@
 #include "m3g/PolygonMode.h"
 
-#include "runtime/String.h"
+#include "runtime/lang/String.h"
 
 namespace m3g {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/Object.h"
-#include "runtime/array.h"
+#include "runtime/lang/Object.h"
+#include "runtime/util/array.h"
 
 namespace m3g {
 

@@ -7,7 +7,7 @@
 #include "m3g/Group.h"
 #include "m3g/VertexArray.h"
 #include "m3g/VertexBuffer.h"
-#include "runtime/String.h"
+#include "runtime/lang/String.h"
 
 namespace m3g {
 

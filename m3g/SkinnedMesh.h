@@ -4,7 +4,7 @@
 
 #include "m3g/Mesh.h"
 #include "m3g/Transform.h"
-#include "runtime/HashtableSE.h"
+#include "runtime/util/HashtableSE.h"
 
 namespace m3g {
 

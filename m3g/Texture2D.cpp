@@ -1,7 +1,7 @@
 #include "m3g/Texture2D.h"
 
 #include "m3g/Image2D.h"
-#include "runtime/String.h"
+#include "runtime/lang/String.h"
 
 namespace m3g {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "m3g/FixedPoint.h"
-#include "runtime/Math.h"
-#include "runtime/String.h"
+#include "runtime/lang/Math.h"
+#include "runtime/lang/String.h"
 
 namespace m3g {
 

@@ -4,7 +4,7 @@
 
 #include "m3g/AnimationTrack.h"
 #include "m3g/FixedPoint.h"
-#include "runtime/Math.h"
+#include "runtime/lang/Math.h"
 
 namespace m3g {
 

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "runtime/String.h"
+#include "runtime/lang/String.h"
 
 namespace m3g {
 

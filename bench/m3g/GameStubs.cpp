@@ -1,7 +1,7 @@
 // What the runtime calls up into the game: the 3D benchmarks start no MIDlet and play no media.
 
-#include "runtime/MIDlet.h"
-#include "runtime/RuntimeIPhone.h"
+#include "runtime/program/MIDlet.h"
+#include "runtime/lang/RuntimeIPhone.h"
 
 midp::MIDlet* implementation_getMIDlet() {
     return nullptr;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "m3g/Loader.h"
-#include "runtime/ByteArrayInputStream.h"
-#include "runtime/FileInputStreamIPhone.h"
+#include "runtime/io/ByteArrayInputStream.h"
+#include "runtime/io/FileInputStreamIPhone.h"
 
 namespace {
 

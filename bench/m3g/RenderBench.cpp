@@ -7,8 +7,8 @@
 #include "m3g/GLRecorder.h"
 #include "m3g/Graphics3DIPhone.h"
 #include "platform/screen/Screen.h"
-#include "runtime/EAGLView.h"
-#include "runtime/GraphicsIPhoneGLES.h"
+#include "runtime/device/EAGLView.h"
+#include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "tests/m3g/SceneFixture.h"
 
 namespace {

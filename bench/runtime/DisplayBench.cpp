@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/screen/Screen.h"
-#include "runtime/Canvas.h"
-#include "runtime/DisplayIPhone.h"
-#include "runtime/EAGLView.h"
+#include "runtime/lcdui/Canvas.h"
+#include "runtime/lcdui/DisplayIPhone.h"
+#include "runtime/device/EAGLView.h"
 
 namespace {
 

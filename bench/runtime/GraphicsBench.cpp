@@ -12,9 +12,9 @@
 #include <cstdlib>
 
 #include "platform/img/Img.h"
-#include "runtime/GraphicsIPhoneGLES.h"
-#include "runtime/ImageIPhone.h"
-#include "runtime/TextureDeletionQueue.h"
+#include "runtime/lcdui/GraphicsIPhoneGLES.h"
+#include "runtime/lcdui/ImageIPhone.h"
+#include "runtime/lcdui/TextureDeletionQueue.h"
 
 namespace {
 

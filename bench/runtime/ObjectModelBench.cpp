@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "runtime/HashtableSE.h"
-#include "runtime/String.h"
-#include "runtime/array.h"
+#include "runtime/util/HashtableSE.h"
+#include "runtime/lang/String.h"
+#include "runtime/util/array.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "runtime/JRandom.h"
+#include "runtime/util/JRandom.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ByteArrayInputStream.h"
-#include "runtime/DataInputStream.h"
-#include "runtime/FileInputStreamIPhone.h"
-#include "runtime/FileSystem.h"
-#include "runtime/RecordStore.h"
-#include "runtime/String.h"
+#include "runtime/io/ByteArrayInputStream.h"
+#include "runtime/io/DataInputStream.h"
+#include "runtime/io/FileInputStreamIPhone.h"
+#include "runtime/io/FileSystem.h"
+#include "runtime/rms/RecordStore.h"
+#include "runtime/lang/String.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "RecordingFixture.h"
 #include "m3g/OpenGLESRenderer.h"
-#include "runtime/TextureDeletionQueue.h"
+#include "runtime/lcdui/TextureDeletionQueue.h"
 
 namespace {
 

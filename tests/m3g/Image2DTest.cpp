@@ -8,8 +8,8 @@
 
 #include "m3g/Image2D.h"
 #include "m3g/Texture2D.h"
-#include "runtime/Image.h"
-#include "runtime/TextureDeletionQueue.h"
+#include "runtime/lcdui/Image.h"
+#include "runtime/lcdui/TextureDeletionQueue.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "m3g/Graphics3DIPhone.h"
 #include "m3g/Mesh.h"
 #include "m3g/World.h"
-#include "runtime/GraphicsIPhoneGLES.h"
+#include "runtime/lcdui/GraphicsIPhoneGLES.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "m3g/Texture2D.h"
 #include "m3g/VertexArray.h"
 #include "m3g/World.h"
-#include "runtime/FileInputStreamIPhone.h"
-#include "runtime/FileSystem.h"
+#include "runtime/io/FileInputStreamIPhone.h"
+#include "runtime/io/FileSystem.h"
 
 namespace {
 

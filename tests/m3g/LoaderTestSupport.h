@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "m3g/Loader.h"
-#include "runtime/ByteArrayInputStream.h"
+#include "runtime/io/ByteArrayInputStream.h"
 
 namespace loadertest {
 

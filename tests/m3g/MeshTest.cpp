@@ -6,7 +6,7 @@
 #include "m3g/Mesh.h"
 #include "m3g/SkinnedMesh.h"
 #include "m3g/VertexBuffer.h"
-#include "runtime/String.h"
+#include "runtime/lang/String.h"
 
 namespace {
 

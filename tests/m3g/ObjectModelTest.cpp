@@ -21,7 +21,7 @@
 #include "m3g/UnsupportedComponents.h"
 #include "m3g/VertexBuffer.h"
 #include "m3g/World.h"
-#include "runtime/String.h"
+#include "runtime/lang/String.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "RenderFixtures.h"
 #include "m3g/GLRecorder.h"
 #include "platform/screen/Screen.h"
-#include "runtime/EAGLView.h"
+#include "runtime/device/EAGLView.h"
 
 namespace m3gtest {
 

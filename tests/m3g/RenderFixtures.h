@@ -18,7 +18,7 @@
 #include "m3g/Texture2D.h"
 #include "m3g/VertexBuffer.h"
 #include "m3g/World.h"
-#include "runtime/GraphicsIPhoneGLES.h"
+#include "runtime/lcdui/GraphicsIPhoneGLES.h"
 
 namespace m3gtest {
 

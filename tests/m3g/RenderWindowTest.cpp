@@ -11,7 +11,7 @@
 
 #include "RenderFixtures.h"
 #include "platform/screen/Screen.h"
-#include "runtime/EAGLView.h"
+#include "runtime/device/EAGLView.h"
 #include "tests/runtime/XServer.h"
 
 namespace {

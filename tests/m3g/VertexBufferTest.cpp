@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "m3g/VertexBuffer.h"
-#include "runtime/String.h"
+#include "runtime/lang/String.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/accel/Accel.h"
 #include "platform/accel/AccelTest.h"
-#include "runtime/AccelerometerIPhone.h"
+#include "runtime/device/AccelerometerIPhone.h"
 
 namespace accel = platform::accel;
 using midp::AccelerometerIPhone;

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "runtime/HashtableSE.h"
-#include "runtime/String.h"
-#include "runtime/VectorSE.h"
-#include "runtime/array.h"
+#include "runtime/util/HashtableSE.h"
+#include "runtime/lang/String.h"
+#include "runtime/util/VectorSE.h"
+#include "runtime/util/array.h"
 
 namespace {
 

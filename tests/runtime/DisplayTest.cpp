@@ -8,11 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "runtime/Canvas.h"
-#include "runtime/Display.h"
-#include "runtime/MIDlet.h"
-#include "runtime/String.h"
-#include "runtime/Thread.h"
+#include "runtime/lcdui/Canvas.h"
+#include "runtime/lcdui/Display.h"
+#include "runtime/program/MIDlet.h"
+#include "runtime/lang/String.h"
+#include "runtime/lang/Thread.h"
 
 using ::testing::ElementsAre;
 

@@ -14,7 +14,7 @@
 #include "platform/pps/Pps.h"
 #include "platform/pps/PpsTest.h"
 #include "platform/screen/ScreenTest.h"
-#include "runtime/EAGLView.h"
+#include "runtime/device/EAGLView.h"
 
 // A fresh screen layer and an empty PPS root of its own for each window test.
 class WindowFixture : public ::testing::Test {

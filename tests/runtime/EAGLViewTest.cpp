@@ -9,7 +9,7 @@
 
 #include "EAGLViewFixture.h"
 #include "platform/screen/ScreenTest.h"
-#include "runtime/DisplayIPhone.h"
+#include "runtime/lcdui/DisplayIPhone.h"
 
 using namespace platform::screen;
 using midp::EAGLView;

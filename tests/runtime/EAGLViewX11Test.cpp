@@ -16,7 +16,7 @@
 #include "XServer.h"
 #include "platform/accel/Accel.h"
 #include "platform/screen/Screen.h"
-#include "runtime/PPSImplementation.h"
+#include "runtime/device/PPSImplementation.h"
 
 // Last: Xlib's macros would reach into the headers above.
 #include <X11/Xlib.h>

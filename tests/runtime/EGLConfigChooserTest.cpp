@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/EGLConfigChooser.h"
+#include "runtime/device/EGLConfigChooser.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "GLContextFixture.h"
 #include "ImageResources.h"
-#include "runtime/GraphicsIPhoneGLES.h"
-#include "runtime/Image.h"
-#include "runtime/ImageIPhone.h"
-#include "runtime/String.h"
-#include "runtime/TextureDeletionQueue.h"
+#include "runtime/lcdui/GraphicsIPhoneGLES.h"
+#include "runtime/lcdui/Image.h"
+#include "runtime/lcdui/ImageIPhone.h"
+#include "runtime/lang/String.h"
+#include "runtime/lcdui/TextureDeletionQueue.h"
 
 using midp::GraphicsIPhoneGLES;
 

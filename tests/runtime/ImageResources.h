@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/FileSystem.h"
-#include "runtime/Image.h"
-#include "runtime/String.h"
+#include "runtime/io/FileSystem.h"
+#include "runtime/lcdui/Image.h"
+#include "runtime/lang/String.h"
 #include "tests/support/ImageManifest.h"
 
 // The generated test images as the resource folder: a fresh base folder whose

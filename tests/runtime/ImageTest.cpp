@@ -12,9 +12,9 @@
 
 #include "GLContextFixture.h"
 #include "ImageResources.h"
-#include "runtime/ImageIPhone.h"
-#include "runtime/String.h"
-#include "runtime/TextureDeletionQueue.h"
+#include "runtime/lcdui/ImageIPhone.h"
+#include "runtime/lang/String.h"
+#include "runtime/lcdui/TextureDeletionQueue.h"
 
 using midp::array;
 using midp::Image;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "runtime/String.h"
+#include "runtime/lang/String.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/pps/Pps.h"
 #include "platform/pps/PpsTest.h"
-#include "runtime/PPSImplementation.h"
+#include "runtime/device/PPSImplementation.h"
 
 namespace pps = platform::pps;
 using midp::PPSImplementation;

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "TempFolder.h"
-#include "runtime/RecordStoreIPhone.h"
+#include "runtime/rms/RecordStoreIPhone.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "TestApplication.h"
-#include "runtime/Canvas.h"
-#include "runtime/Display.h"
-#include "runtime/MIDlet.h"
-#include "runtime/Runtime.h"
-#include "runtime/RuntimeIPhone.h"
-#include "runtime/String.h"
-#include "runtime/Timer.h"
+#include "runtime/lcdui/Canvas.h"
+#include "runtime/lcdui/Display.h"
+#include "runtime/program/MIDlet.h"
+#include "runtime/lang/Runtime.h"
+#include "runtime/lang/RuntimeIPhone.h"
+#include "runtime/lang/String.h"
+#include "runtime/util/Timer.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

@@ -15,11 +15,11 @@
 #include "platform/img/Img.h"
 #include "platform/pps/Pps.h"
 #include "platform/screen/ScreenTest.h"
-#include "runtime/DisplayIPhone.h"
-#include "runtime/Graphics.h"
-#include "runtime/Image.h"
-#include "runtime/Program.h"
-#include "runtime/TextureDeletionQueue.h"
+#include "runtime/lcdui/DisplayIPhone.h"
+#include "runtime/lcdui/Graphics.h"
+#include "runtime/lcdui/Image.h"
+#include "runtime/program/Program.h"
+#include "runtime/lcdui/TextureDeletionQueue.h"
 
 namespace {
 

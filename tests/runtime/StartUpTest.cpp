@@ -17,10 +17,10 @@
 #include "TestApplication.h"
 #include "platform/pps/Pps.h"
 #include "platform/screen/ScreenTest.h"
-#include "runtime/DisplayIPhone.h"
-#include "runtime/Graphics.h"
-#include "runtime/Program.h"
-#include "runtime/Runtime.h"
+#include "runtime/lcdui/DisplayIPhone.h"
+#include "runtime/lcdui/Graphics.h"
+#include "runtime/program/Program.h"
+#include "runtime/lang/Runtime.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

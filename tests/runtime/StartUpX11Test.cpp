@@ -17,8 +17,8 @@
 #include "XServer.h"
 #include "platform/pps/Pps.h"
 #include "platform/screen/ScreenTest.h"
-#include "runtime/EAGLView.h"
-#include "runtime/Program.h"
+#include "runtime/device/EAGLView.h"
+#include "runtime/program/Program.h"
 
 // Last: Xlib's macros would reach into the headers above.
 #include <X11/Xlib.h>

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/String.h"
-#include "runtime/array.h"
+#include "runtime/lang/String.h"
+#include "runtime/util/array.h"
 
 namespace streamtest {
 

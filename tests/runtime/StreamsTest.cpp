@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "StreamTestSupport.h"
-#include "runtime/ByteArrayInputStream.h"
-#include "runtime/ByteArrayOutputStream.h"
-#include "runtime/DataInputStream.h"
-#include "runtime/DataOutputStream.h"
-#include "runtime/FileInputStreamIPhone.h"
-#include "runtime/FileOutputStream.h"
-#include "runtime/FileOutputStreamIPhone.h"
+#include "runtime/io/ByteArrayInputStream.h"
+#include "runtime/io/ByteArrayOutputStream.h"
+#include "runtime/io/DataInputStream.h"
+#include "runtime/io/DataOutputStream.h"
+#include "runtime/io/FileInputStreamIPhone.h"
+#include "runtime/io/FileOutputStream.h"
+#include "runtime/io/FileOutputStreamIPhone.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/String.h"
+#include "runtime/lang/String.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <limits>
 
-#include "runtime/Float.h"
-#include "runtime/Integer.h"
-#include "runtime/Long.h"
-#include "runtime/Math.h"
-#include "runtime/String.h"
-#include "runtime/System.h"
+#include "runtime/lang/Float.h"
+#include "runtime/lang/Integer.h"
+#include "runtime/lang/Long.h"
+#include "runtime/lang/Math.h"
+#include "runtime/lang/String.h"
+#include "runtime/lang/System.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "StreamTestSupport.h"
-#include "runtime/FileSystem.h"
+#include "runtime/io/FileSystem.h"
 
 namespace streamtest {
 

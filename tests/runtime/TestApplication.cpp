@@ -3,12 +3,12 @@
 #include "platform/pps/PpsCodec.h"
 #include "platform/screen/Screen.h"
 #include "platform/screen/ScreenTest.h"
-#include "runtime/AccelerometerIPhone.h"
-#include "runtime/Display.h"
-#include "runtime/EAGLView.h"
-#include "runtime/PPSImplementation.h"
-#include "runtime/Runtime.h"
-#include "runtime/RuntimeIPhone.h"
+#include "runtime/device/AccelerometerIPhone.h"
+#include "runtime/lcdui/Display.h"
+#include "runtime/device/EAGLView.h"
+#include "runtime/device/PPSImplementation.h"
+#include "runtime/lang/Runtime.h"
+#include "runtime/lang/RuntimeIPhone.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Canvas.h"
-#include "runtime/MIDlet.h"
+#include "runtime/lcdui/Canvas.h"
+#include "runtime/program/MIDlet.h"
 
 namespace midp {
 class Graphics;

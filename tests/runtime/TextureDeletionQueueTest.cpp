@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/TextureDeletionQueue.h"
+#include "runtime/lcdui/TextureDeletionQueue.h"
 
 namespace {
 

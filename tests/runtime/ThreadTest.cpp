@@ -4,8 +4,8 @@
 #include <memory>
 #include <thread>
 
-#include "runtime/String.h"
-#include "runtime/Thread.h"
+#include "runtime/lang/String.h"
+#include "runtime/lang/Thread.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "runtime/Exceptions.h"
-#include "runtime/String.h"
+#include "runtime/lang/Exceptions.h"
+#include "runtime/lang/String.h"
 
 namespace {
 

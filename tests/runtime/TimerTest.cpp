@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/RuntimeClass.h"
-#include "runtime/String.h"
-#include "runtime/Thread.h"
-#include "runtime/Timer.h"
+#include "runtime/lang/RuntimeClass.h"
+#include "runtime/lang/String.h"
+#include "runtime/lang/Thread.h"
+#include "runtime/util/Timer.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "runtime/Display.h"
-#include "runtime/WebView.h"
+#include "runtime/lcdui/Display.h"
+#include "runtime/device/WebView.h"
 
 namespace {
 

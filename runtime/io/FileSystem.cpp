@@ -1,0 +1,99 @@
+#include "runtime/io/FileSystem.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace midp {
+
+namespace {
+
+// The working directory, read with the allocating form of getcwd (no length limit). When it
+// cannot be read, "." keeps relative lookups working from wherever the process runs.
+std::string workingDirectory() {
+    char* cwd = getcwd(nullptr, 0);
+    if (!cwd) {
+        std::perror("getcwd");
+        return ".";
+    }
+    std::string result(cwd);
+    std::free(cwd);
+    return result;
+}
+
+// The base folder, read on first use. Guarded by a mutex because the test hook may replace it
+// while loading threads look names up.
+struct BaseFolder {
+    std::mutex lock;
+    std::string path;
+    bool known = false;
+
+    std::string get() {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!known) {
+            path = workingDirectory();
+            known = true;
+        }
+        return path;
+    }
+};
+
+// Never destroyed, so threads still loading while the process exits find it intact.
+BaseFolder& baseFolder() {
+    static BaseFolder* folder = new BaseFolder();
+    return *folder;
+}
+
+std::atomic<int> g_fault{FileSystem::NO_FAULT};
+std::atomic<long> g_bytesBeforeWriteFault{LONG_MAX};
+
+}  // namespace
+
+std::string FileSystem::resourcePrefix() {
+    return baseFolder().get() + "/app/native/res/";
+}
+
+std::string FileSystem::dataPrefix() {
+    return baseFolder().get() + "/data/";
+}
+
+bool FileSystem::pathResolves(const char* path) {
+    char* resolved = realpath(path, nullptr);
+    if (!resolved) return false;
+    std::free(resolved);
+    return true;
+}
+
+void FileSystem::setBaseFolderForTesting(const char* folder) {
+    BaseFolder& base = baseFolder();
+    std::lock_guard<std::mutex> guard(base.lock);
+    base.known = folder && *folder;
+    base.path = base.known ? folder : "";
+}
+
+void FileSystem::injectFaultForTesting(Fault fault, long afterBytes) {
+    g_bytesBeforeWriteFault.store(fault == WRITE_FAULT ? afterBytes : LONG_MAX, std::memory_order_relaxed);
+    g_fault.store(fault, std::memory_order_release);
+}
+
+bool FileSystem::writeAllowed(long len) {
+    if (g_fault.load(std::memory_order_acquire) != WRITE_FAULT) return true;
+    // A write goes ahead only when all of its bytes fit in the allowance; the first refusal
+    // spends the allowance, so every later write fails as on a full disk.
+    long left = g_bytesBeforeWriteFault.load(std::memory_order_relaxed);
+    for (;;) {
+        long next = left >= len ? left - len : -1;
+        if (g_bytesBeforeWriteFault.compare_exchange_weak(left, next, std::memory_order_relaxed))
+            return next >= 0;
+    }
+}
+
+bool FileSystem::faultAt(Fault step) {
+    return g_fault.load(std::memory_order_acquire) == step;
+}
+
+}  // namespace midp

@@ -1,5 +1,0 @@
-#include "runtime/Program.h"
-
-int main(int argc, char** argv) {
-    return midp::runProgram(argc, argv);
-}

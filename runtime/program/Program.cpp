@@ -1,0 +1,117 @@
+#include "runtime/program/Program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/pps/Pps.h"
+#include "platform/screen/Capture.h"
+#include "platform/screen/Screen.h"
+#include "runtime/lang/Runtime.h"
+
+namespace midp {
+
+namespace {
+
+bool parseFrames(const char* text, int* frames) {
+    if (text == nullptr || *text == '\0' || std::strlen(text) > 9) return false;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return false;
+    }
+    *frames = std::atoi(text);
+    return *frames > 0;
+}
+
+}  // namespace
+
+const char* programUsage() {
+    return "usage: vosket [options]\n"
+           "  --headless             no window, even with DISPLAY set (VOSKET_HEADLESS)\n"
+           "  --frames N             end after N frames, as if the window was closed (VOSKET_FRAMES)\n"
+           "  --input FILE           headless input script (VOSKET_INPUT)\n"
+           "  --capture DIR          write chosen frames as PNG files into DIR (VOSKET_CAPTURE)\n"
+           "  --capture-frames LIST  which frames: N, A-B, /K (every K-th), last, all; comma-separated;\n"
+           "                         default /30,last (VOSKET_CAPTURE_FRAMES)\n"
+           "  --pps-root DIR         folder of the PPS objects, default ./pps (VOSKET_PPS_ROOT)\n"
+           "  --help                 this text\n";
+}
+
+bool parseProgramOptions(int argc, char** argv, ProgramOptions* options, std::string* error) {
+    *options = ProgramOptions{};
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) {
+                *error = option + " needs a value";
+                return false;
+            }
+            *out = argv[++i];
+            return true;
+        };
+        if (option == "--help" || option == "-h") {
+            options->help = true;
+        } else if (option == "--headless") {
+            options->headless = true;
+        } else if (option == "--frames") {
+            std::string text;
+            if (!value(&text)) return false;
+            if (!parseFrames(text.c_str(), &options->frames)) {
+                *error = "--frames needs a positive number, not \"" + text + "\"";
+                return false;
+            }
+        } else if (option == "--input") {
+            if (!value(&options->input)) return false;
+        } else if (option == "--capture") {
+            if (!value(&options->capture)) return false;
+        } else if (option == "--capture-frames") {
+            if (!value(&options->captureFrames)) return false;
+            platform::screen::FrameSet frames;
+            std::string why;
+            if (!frames.parse(options->captureFrames, &why)) {
+                *error = "--capture-frames: " + why;
+                return false;
+            }
+        } else if (option == "--pps-root") {
+            if (!value(&options->ppsRoot)) return false;
+        } else {
+            *error = "unknown option " + option;
+            return false;
+        }
+    }
+    return true;
+}
+
+void applyProgramOptions(const ProgramOptions& options) {
+    namespace screen = platform::screen;
+    screen::Settings settings = screen::environmentSettings();
+    if (options.headless) settings.backend = screen::Backend::Headless;
+    if (options.frames > 0) settings.frameLimit = options.frames;
+    if (!options.input.empty()) settings.inputScript = options.input;
+    if (!options.capture.empty()) settings.captureFolder = options.capture;
+    if (!options.captureFrames.empty()) settings.captureFrames = options.captureFrames;
+    screen::configure(settings);
+    if (!options.ppsRoot.empty()) platform::pps::setRoot(options.ppsRoot);
+}
+
+int runProgram(int argc, char** argv) {
+    ProgramOptions options;
+    std::string error;
+    if (!parseProgramOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "vosket: %s\n%s", error.c_str(), programUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(programUsage(), stdout);
+        return 0;
+    }
+    applyProgramOptions(options);
+
+    Runtime* runtime = Runtime::getRuntime();
+    INCREF(runtime);
+    const bool ran = runtime->initialize();
+    // The last reference: the runtime shuts down (the MIDlet is destroyed, the timers cancelled).
+    DECREF(runtime);
+    return ran ? 0 : 1;
+}
+
+}  // namespace midp
