@@ -47,7 +47,7 @@ TEXTS = {
     44: ("Enjoying VOSKET? Tell your friends!", "VOSKET vous plaît ? Parlez-en à vos amis !", "Нравится VOSKET? Расскажите друзьям!"),  # start-up notice: call to action
     45: ("Quit VOSKET?", "Quitter VOSKET ?", "Выйти из VOSKET?"),  # main menu confirm: quit the game
     46: ("Start a new career? All your progress will be lost.", "Commencer une nouvelle carrière ? Toute votre progression sera perdue.", "Начать новую карьеру? Весь прогресс будет потерян."),  # confirm: new career
-    # 47 to 86: car make (odd id) and description (even id), 20 cars; filled in below.
+    # 48 to 85: car descriptions and makes; filled in below.
     87: ("Sound", "Son", "Звук"),  # options item and title of the volume sliders screen
     89: ("Car Markers", "Repères", "Метки машин"),  # options toggle: markers over opponent cars
     90: ("Tutorial", "Tutoriel", "Обучение"),  # options item: play the tutorial
@@ -79,6 +79,7 @@ TEXTS = {
     128: ("Event", "Épreuve", "Заезд"),  # event header and quick race row label
     129: ("Select Car", "Choisir la voiture", "Выбор машины"),  # car choice title
     130: ("Price", "Prix", "Цена"),  # price and cost label
+    125: ("Tuner Shop", "Atelier", "Тюнинг"),  # tuner shop title
     132: ("Buy Car", "Acheter", "Купить"),  # garage item: buy a car
     # 136 to 214: tuner shop catalogue; filled in below.
     215: ("Hue", "Teinte", "Оттенок"),  # paint job slider
@@ -97,6 +98,7 @@ TEXTS = {
     243: ("Position", "Position", "Место"),  # results row
     244: ("Race time", "Temps de course", "Время гонки"),  # results row
     245: ("Laps completed", "Tours effectués", "Пройдено кругов"),  # results row
+    246: ("Time left", "Temps restant", "Осталось времени"),  # results label named with 242 to 248; no row shows it
     247: ("Bounty", "Prime", "Награда"),  # results row: bounty score
     248: ("Hits", "Touches", "Попадания"),  # results row: bounty hits
     256: ("Drift score", "Score de drift", "Очки дрифта"),  # results row
@@ -242,14 +244,16 @@ for _id, _en, _fr, _ru in _PROMPT_LANGUAGES:
         f"На устройстве выбран {_ru} язык. Играть на нём?",
     )
 
-# Cars: make and model at odd ids 47 to 85, description at the next even id.
+# Cars: description at even ids 48 to 84, make and model at the next odd id, 19 cars. The car
+# table stores both through its lookup table, which holds 48 to 86 but not 47; the tuner shop
+# fits a different spoiler to the cars described by 74 and 76.
 _CAR_MAKES = (
     "Arvo Kite", "Brenna S2", "Cadoret 300", "Dunmore Rook", "Ellery GT", "Falk Veyra",
     "Garrow Swift", "Halden RX", "Istra Nova", "Jarnac V8", "Korvin Arc", "Lumen Tarsa",
     "Morrow Blitz", "Nerin 9", "Oskar Vale", "Pelle Strada", "Quill Apex", "Rask Tempo",
-    "Solan Vex", "Tavi Zenith",
+    "Tavi Zenith",
 )
-_CAR_CLASSES = ("D", "D", "D", "C", "C", "C", "C", "B", "B", "B", "B", "B", "A", "A", "A", "A", "S", "S", "S", "S")
+_CAR_CLASSES = "DDDCCCCBBBBBAAAASSS"
 _CAR_BODIES = (
     ("hatchback", "compacte", "хэтчбек"),
     ("coupe", "coupé", "купе"),
@@ -259,8 +263,8 @@ _CAR_BODIES = (
 for _n, _make in enumerate(_CAR_MAKES):
     _body = _CAR_BODIES[_n % len(_CAR_BODIES)]
     _class = _CAR_CLASSES[_n]
-    TEXTS[47 + 2 * _n] = (_make, _make, _make)
     TEXTS[48 + 2 * _n] = (f"Class {_class} {_body[0]}", f"{_body[1].capitalize()} classe {_class}", f"{_body[2].capitalize()} класса {_class}")
+    TEXTS[49 + 2 * _n] = (_make, _make, _make)
 
 # Tuner shop: type names, group names and the levels of each group.
 TEXTS[136] = ("Performance", "Performances", "Характеристики")  # upgrade type 0
