@@ -59,6 +59,25 @@ class FormatTest(unittest.TestCase):
         self.assertEqual(files["charmap"], b"".join(struct.pack(">H", c) for c in range(0x80, 0x100)))
         self.assertEqual(sorted(files), ["charmap", "hdr", "t_en1", "t_fr_FR1"])
 
+    def test_shared_hand_assembled_tables(self):
+        # The reader tests' hand-assembled header, chunk files and charmap: the writer given the
+        # same records writes the same bytes.
+        pack = TextPack(
+            [Language("EN", 1), Language("FR", 2), Language("RU", 0)],
+            [["Yes", "No"], ["Oui", "Non"], ["Да", "Нет"]],
+            [
+                Chunk([["", "Lap \\0 of \\1", "Race"], ["", "Tour \\0 sur \\1", "Départ"], ["", "Круг \\0 из \\1", "Гонка"]]),
+                Chunk([["km/h"]], flags=CHUNK_LANGUAGE_INDEPENDENT),
+            ],
+            {2: textpack.latin1_table()},
+        )
+        folder = os.path.join(ROOT, "tests", "data", "sdk")
+        names = sorted(n for n in os.listdir(folder) if n != "README.md")
+        self.assertEqual(sorted(pack.files()), names)
+        for name, data in pack.files().items():
+            with open(os.path.join(folder, name), "rb") as f:
+                self.assertEqual(data, f.read(), name)
+
     def test_layout_0_and_chunk_flags(self):
         pack = small_pack(
             layout=0,
