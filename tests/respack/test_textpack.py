@@ -59,6 +59,11 @@ class FormatTest(unittest.TestCase):
         self.assertEqual(files["charmap"], b"".join(struct.pack(">H", c) for c in range(0x80, 0x100)))
         self.assertEqual(sorted(files), ["charmap", "hdr", "t_en1", "t_fr_FR1"])
 
+    def test_header_without_header_strings(self):
+        # H = 0: no offsets in the language blocks and no header string bytes.
+        hdr = small_pack(header=[[], []]).files()["hdr"]
+        self.assertEqual(hdr.hex().upper(), "0001000004" "0000" "020101" "656E202020" "0100" "66725F4652" "0200" "01" "0002" "0003" "0002")
+
     def test_shared_hand_assembled_tables(self):
         # The reader tests' hand-assembled header, chunk files and charmap: the writer given the
         # same records writes the same bytes.
