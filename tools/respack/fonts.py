@@ -16,6 +16,7 @@ from PIL import Image, ImageChops, ImageDraw, ImageFont
 from . import png, rff, texts
 from .textpack import write_if_changed
 
+# fonts-dejavu-core: DejaVuSans, DejaVuSansMono and DejaVuSerif, each regular and bold.
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 
 SOFT_HYPHEN = 0xAD
@@ -70,7 +71,7 @@ FAMILIES = {
     "med": Family("DejaVuSans-Bold.ttf", 21, TEXT_CHARS, 512, leading=2),
     "large": Family("DejaVuSans-Bold.ttf", 32, TEXT_CHARS, 512, leading=3, two_part_accents=True),
     "numbers": Family("DejaVuSans-Bold.ttf", 26, NUMBER_CHARS, 256, outline=2, outline_colour=(24, 24, 32)),
-    "tacho": Family("DejaVuSansMono-BoldOblique.ttf", 40, TACHO_CHARS, 256, outline=2, outline_colour=(10, 20, 40)),
+    "tacho": Family("DejaVuSansMono-Bold.ttf", 40, TACHO_CHARS, 256, outline=2, outline_colour=(10, 20, 40)),
 }
 
 # Metrics files: name -> (family, allcaps). DejaVu has no Japanese, Thai or Chinese glyphs:
@@ -121,6 +122,7 @@ SHEETS = {
 }
 
 PADDING = 1  # transparent pixels between parts on a sheet
+MAX_SHEET_SIDE = 8192  # the image layer refuses larger pictures
 
 
 class _Bitmap:
@@ -212,6 +214,8 @@ class RasterisedFamily:
                 x += w + PADDING
                 shelf = max(shelf, h)
         self.sheet_size = (width, y + shelf)
+        if self.sheet_size[1] > MAX_SHEET_SIDE:
+            raise ValueError(f"{self.family.face} at {self.family.size}: sheet of {self.sheet_size[1]} rows, at most {MAX_SHEET_SIDE}")
 
     def _sheet_masks(self):
         fill = Image.new("L", self.sheet_size, 0)
