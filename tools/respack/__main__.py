@@ -3,6 +3,8 @@
     python3 -m tools.respack images OUTDIR [--large]
     python3 -m tools.respack m3g DESCRIPTION.json OUT.m3g
     python3 -m tools.respack m3g-samples OUTDIR [--large]
+    python3 -m tools.respack text OUTDIR
+    python3 -m tools.respack text-fixtures OUTDIR
 
 A new command is one entry of COMMANDS: its name, its help, a function that declares its
 arguments and a function that runs it.
@@ -13,7 +15,7 @@ import json
 import os
 import sys
 
-from . import images, m3g, scenes
+from . import images, m3g, scenes, textpack
 
 
 def _images_args(p):
@@ -58,6 +60,20 @@ def _samples_run(args):
     print(f"respack: {len(scenes.SAMPLES) + bool(args.large)} scenes in {args.folder}")
 
 
+def _text_args(p):
+    p.add_argument("folder", help="folder to write hdr, the chunk files, charmap, strings.json and strings.txt into")
+
+
+def _text_run(args):
+    written = textpack.game_pack().write(args.folder)
+    print(f"respack: text in {args.folder}: {len(written)} files written")
+
+
+def _text_fixtures_run(args):
+    written = textpack.write_fixtures(args.folder)
+    print(f"respack: text fixtures in {args.folder}: {len(written)} files written")
+
+
 def _json_lines(doc):
     """JSON with one object of the description per line."""
     head = ",\n".join(f" {json.dumps(k)}: {json.dumps(v)}" for k, v in doc.items() if k != "objects")
@@ -69,6 +85,8 @@ COMMANDS = [
     ("images", "write the test images for the image decoder", _images_args, _images_run),
     ("m3g", "write a .m3g file from a JSON scene description", _m3g_args, _m3g_run),
     ("m3g-samples", "write the sample .m3g scenes with their descriptions", _samples_args, _samples_run),
+    ("text", "write the language text tables of the game", _text_args, _text_run),
+    ("text-fixtures", "write small text packs in both chunk file layouts for the readers' tests", _text_args, _text_fixtures_run),
 ]
 
 
