@@ -17,6 +17,9 @@ namespace platform::audio::test {
 // keeps neither).
 void reset();
 
+// Whether the calls and the bytes played are kept (on after a reset; off as in the program).
+void setRecording(bool on);
+
 // Moves the tests' clock on: every RUNNING channel consumes its queue meanwhile.
 void advance(int64_t microseconds);
 
