@@ -5,6 +5,8 @@
     python3 -m tools.respack m3g-samples OUTDIR [--large]
     python3 -m tools.respack text OUTDIR
     python3 -m tools.respack text-fixtures OUTDIR
+    python3 -m tools.respack fonts OUTDIR
+    python3 -m tools.respack font-fixtures OUTDIR
 
 A new command is one entry of COMMANDS: its name, its help, a function that declares its
 arguments and a function that runs it.
@@ -15,7 +17,7 @@ import json
 import os
 import sys
 
-from . import images, m3g, scenes, textpack
+from . import images, m3g, rff, scenes, textpack
 
 
 def _images_args(p):
@@ -74,6 +76,28 @@ def _text_fixtures_run(args):
     print(f"respack: text fixtures in {args.folder}: {len(written)} files written")
 
 
+def _fonts_args(p):
+    p.add_argument("folder", help="folder to write the .rff metrics and .png glyph sheets into")
+
+
+def _fonts_run(args):
+    try:
+        from . import fonts
+    except ImportError as e:
+        raise OSError(f"{e}: the fonts need python3-pil (scripts/setup) and the system's python3") from e
+    written = fonts.write_fonts(args.folder)
+    print(f"respack: fonts in {args.folder}: {len(written)} files written")
+
+
+def _font_fixtures_args(p):
+    p.add_argument("folder", help="folder to write the damaged .rff files, sheet.png and manifest.txt into")
+
+
+def _font_fixtures_run(args):
+    written = rff.write_fixtures(args.folder)
+    print(f"respack: font fixtures in {args.folder}: {len(written)} files written")
+
+
 def _json_lines(doc):
     """JSON with one object of the description per line."""
     head = ",\n".join(f" {json.dumps(k)}: {json.dumps(v)}" for k, v in doc.items() if k != "objects")
@@ -87,6 +111,8 @@ COMMANDS = [
     ("m3g-samples", "write the sample .m3g scenes with their descriptions", _samples_args, _samples_run),
     ("text", "write the language text tables of the game", _text_args, _text_run),
     ("text-fixtures", "write small text packs in both chunk file layouts for the readers' tests", _text_args, _text_fixtures_run),
+    ("fonts", "write the bitmap fonts of the game: .rff metrics and glyph sheets", _fonts_args, _fonts_run),
+    ("font-fixtures", "write damaged .rff files for the readers' tests", _font_fixtures_args, _font_fixtures_run),
 ]
 
 
