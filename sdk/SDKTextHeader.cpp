@@ -42,6 +42,9 @@ const char* parse(ByteReader& in, ParsedHeader& h) {
     if (h.headerStrings < 0) return "its header string count is negative";
 
     const int H = h.headerStrings;
+    // The language blocks must all be there before anything is sized after them.
+    const long languageBlock = NAME_LENGTH + 2 + (H > 0 ? 2L * (H + 1) : 0);
+    if (in.remaining() < h.languageCount * languageBlock) return "it ends early";
     h.languages = midp::array<SDKStringLanguage>(h.languageCount);
     h.groups = midp::array<SDKStringGroup>(h.groupCount);
     h.chunks = midp::array<SDKStringActualChunk>(h.chunkCount);

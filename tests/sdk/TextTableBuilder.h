@@ -82,23 +82,14 @@ inline Bytes headerBytes(const TableSpec& spec) {
     return out;
 }
 
-// Writes the header's chunk files into the folder: layout 1 one per language and chunk, layout 0
-// one per language holding its chunks in order (the independent ones in the first language's only).
+// Writes the header's chunk files in layout 1: one per language and chunk ("t_<name><n>"), the
+// language-independent ones in the first language's only.
 inline void writeChunkFiles(const ResourceFolder& folder, const TableSpec& spec) {
-    for (size_t l = 0; l < spec.languages.size(); ++l) {
-        Bytes whole;
-        for (size_t c = 0; c < spec.chunks.size(); ++c) {
-            const TableChunk& chunk = spec.chunks[c];
-            bool independent = chunk.flags & 0x40;
-            if (independent && l != 0) continue;
-            Bytes bytes = chunkBytes(stringsOf(chunk, l));
-            if (spec.layout == 1)
-                folder.write("t_" + spec.languages[l].name + std::to_string(c + 1), bytes);
-            else
-                whole.insert(whole.end(), bytes.begin(), bytes.end());
-        }
-        if (spec.layout == 0) folder.write("t_" + spec.languages[l].name, whole);
-    }
+    for (size_t l = 0; l < spec.languages.size(); ++l)
+        for (size_t c = 0; c < spec.chunks.size(); ++c)
+            if (l == 0 || !(spec.chunks[c].flags & 0x40))
+                folder.write("t_" + spec.languages[l].name + std::to_string(c + 1),
+                             chunkBytes(stringsOf(spec.chunks[c], l)));
 }
 
 inline Bytes ascii(const std::string& s) {
