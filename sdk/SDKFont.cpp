@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int HEADER_BYTES = 12;
 constexpr int BYTE_CODES = 256;
 
 // Turns a direction (one bit of a nibble) by `steps` quarter turns: 1 -> 2 -> 4 -> 8 -> 1.
