@@ -4,6 +4,7 @@
 
 #include "runtime/lang/System.h"
 #include "sdk/ResourcePrefix.h"
+#include "sdk/SDKFont.h"
 #include "sdk/SDKTextUtils.h"
 
 namespace {
@@ -37,6 +38,8 @@ void SDKTextUtils::loadCharMap(signed char encoding) {
     for (int k = 0; k < CHARMAP_SIZE; ++k)
         s_charMapISO[k] = static_cast<unsigned short>(static_cast<uint8_t>(at[2 * k]) << 8 |
                                                       static_cast<uint8_t>(at[2 * k + 1]));
+    // The current font's byte table follows the map; other fonts catch up when made current.
+    if (s_currentFont) s_currentFont->refreshISOOffsets();
 }
 
 int SDKTextUtils::utf2iso(unsigned short code) {

@@ -5,6 +5,8 @@
 #include "runtime/util/array.h"
 #include "sdk/SDKString.h"
 
+class SDKFont;
+
 // One language of the text header.
 struct SDKStringLanguage {
     int m_encoding = 0;                        // 0 two-byte, 1 one-byte, 2 and above a code page
@@ -69,6 +71,62 @@ public:
     static int utf2iso(unsigned short code);
     // Search by halves over a table sorted in ascending order; absent when not found.
     static int getCodePos(const unsigned short* table, unsigned short code, int low, int high, int absent);
+
+    // Fonts (SDKTextFonts.cpp). The current font is one for the whole program.
+    static SDKFont* loadFont(void* image, const signed char* bytes, long length);  // owned by the caller
+    // Makes the font current (null allowed); under a code-page language other than the one the
+    // font's byte table was built for, rebuilds its upper half from the current map.
+    static void setFont(SDKFont* font);
+    // Glyph offset of a character of a string in that encoding; NO_GLYPH without a current font,
+    // and for bytes 128-255 of a one-byte string whose encoding is not the current language's.
+    static unsigned short getCharOffset(unsigned short code, int encoding);
+    // On the current font (nothing without one).
+    static void setFontImage(void* image);
+    static void setFontChunk(const signed char* bytes, long length);
+    static void setTransform(long t);
+    // On a current font with glyph data only: the value's low 8 bits, sign-extended.
+    static void setCharSpacing(long value);
+    static void setSpaceSpacing(long value);
+    static void setLeadingSpacing(long value);
+    // The current font's values; 0 without one.
+    static int getCharSpacing();
+    static int getSpaceSpacing();
+    static int getLeadingSpacing();
+    static int getBaselinePosition();
+    static int getLineSize();
+
+    // Measuring, drawing (SDKTextDraw.cpp) and wrapping (SDKTextWrap.cpp) in the current font.
+    // Ranges are cut to the string's characters.
+    //
+    // Draws the rectangle (srcX, srcY, w, h) of the glyph image with its top-left corner at (x, y).
+    using RenderFunc = void (*)(void* image, short x, short y, short w, short h, short srcX, short srcY);
+    static constexpr unsigned short SOFT_HYPHEN = 173;  // a break opportunity, drawn only at a range's end
+    static constexpr int ANCHOR_LEFT = 1;
+    static constexpr int ANCHOR_HCENTER = 2;
+    static constexpr int ANCHOR_RIGHT = 4;
+    static constexpr int ANCHOR_TOP = 8;
+    static constexpr int ANCHOR_VCENTER = 0x10;
+    static constexpr int ANCHOR_BOTTOM = 0x20;
+    static constexpr int ANCHOR_BASELINE = 0x40;
+
+    // Width in pixels of the range: the sum of its characters' advances; 0 without a current font.
+    static int getSubStringSize(const SDKString* s, int start, int count);
+    // Draws the range part by part through render; nothing without a current font with glyph data.
+    static void drawSubString(const SDKString* s, int start, int count, int x, int y, int anchor,
+                              RenderFunc render);
+    // Draws lines firstLine to firstLine + lineCount - 1 (from 1) of wrap data holding wrapLength
+    // entries; the range is cut to the lines the data holds.
+    static void drawWrappedString(const SDKString* s, const unsigned short* wrap, int wrapLength,
+                                  int firstLine, int lineCount, int x, int y, int anchor, RenderFunc render);
+    // Breaks the range into lines no wider than width, and at every breakChar. The wrap data
+    // (line count n, the n line starts, the range's end, breakChar) goes into out when its
+    // capacity holds the n + 3 entries, and out is returned; otherwise a new array (delete[] by
+    // the caller) is returned and out is left untouched.
+    static unsigned short* wrapSubString(const SDKString* s, int start, int count, unsigned short* out,
+                                         int capacity, int width, unsigned short breakChar);
+
+    static SDKFont* s_currentFont;
+    static midp::array<unsigned short> s_wrapOffsets;  // the wrapping work buffer; grows by 50 entries
 
     static midp::array<SDKStringLanguage> s_languageArray;
     static midp::array<SDKStringGroup> s_groupArray;
