@@ -222,6 +222,8 @@ class GameFontsTest(unittest.TestCase):
             colour = words[2] if len(words) > 2 else None
             if colour not in checks:
                 continue  # numbers and tacho: white glyphs on a dark edge, no colour in the name
+            # The 2D layer blends images as premultiplied by alpha: no channel above alpha.
+            self.assertTrue(all(max(px[:3]) <= px[3] for px in image.getdata()), name)
             solid = {px[:3] for px in image.getdata() if px[3] == 255}
             self.assertTrue(solid, name)
             self.assertTrue(all(checks[colour](*rgb) for rgb in solid), name)

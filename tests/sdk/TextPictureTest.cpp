@@ -52,21 +52,14 @@ protected:
         midp::INCREF(decoded);
         const int w = decoded->getWidth(), h = decoded->getHeight();
         ASSERT_GT(w, 256);  // 8-byte parts
-        // The runtime blends image pixels as premultiplied by alpha, while the generated sheets
-        // hold straight alpha (transparent pixels keep the fill colour): premultiply a copy.
+        // The sheet's alpha, to tell which pixels of a drawn part must show the glyph colour.
         midp::array<int> argb(w * h);
         decoded->getRGB(argb, 0, w, 0, 0, w, h);
-        midp::DECREF(decoded);
         sheetWidth = w;
         sheet.assign(static_cast<size_t>(w * h), 0);
-        for (int k = 0; k < w * h; ++k) {
-            const uint32_t v = static_cast<uint32_t>(argb[k]), a = v >> 24;
-            auto channel = [&](int shift) { return ((v >> shift & 0xFF) * a + 127) / 255 << shift; };
-            argb[k] = static_cast<int>(a << 24 | channel(16) | channel(8) | channel(0));
-            sheet[static_cast<size_t>((h - 1 - k / w) * w + k % w)] = a;  // stored rows go bottom-up
-        }
-        glyphs = midp::Image::createRGBImage(argb, w, h, true);
-        midp::INCREF(glyphs);
+        for (int k = 0; k < w * h; ++k)
+            sheet[static_cast<size_t>((h - 1 - k / w) * w + k % w)] = static_cast<uint32_t>(argb[k]) >> 24;  // stored rows go bottom-up
+        glyphs = decoded;
         midp::array<signed char> rff = readArray(folder.res() / "0font_large.rff");
         font.reset(SDKUtils::loadFont(glyphs, rff));
         SDKUtils::setFont(font.get());

@@ -250,8 +250,8 @@ class RasterisedFamily:
         return rff.encode(rff.format_for_sheet(*self.sheet_size), self.metrics(), glyphs)
 
     def sheet_png(self, colour):
-        """The sheet in `colour`, RGBA; the outline (if any) in the family's outline colour,
-        transparent pixels carry the fill colour so filtering does not darken edges."""
+        """The sheet in `colour`, RGBA with colour premultiplied by alpha, as the 2D layer blends
+        images; the outline (if any) in the family's outline colour."""
         fill, edge = self.sheet_masks
         fr, fg, fb = colour
         orr, og, ob = self.family.outline_colour
@@ -263,9 +263,11 @@ class RasterisedFamily:
             for i in range(y * w, (y + 1) * w):
                 a, e = fill_data[i], edge_data[i]
                 if e == 0 or a >= e:
-                    row.append((fr, fg, fb, max(a, e)))
+                    r, g, b, alpha = fr, fg, fb, max(a, e)
                 else:
-                    row.append(((fr * a + orr * (e - a)) // e, (fg * a + og * (e - a)) // e, (fb * a + ob * (e - a)) // e, e))
+                    r, g, b, alpha = ((fr * a + orr * (e - a)) // e, (fg * a + og * (e - a)) // e,
+                                      (fb * a + ob * (e - a)) // e, e)
+                row.append(((r * alpha + 127) // 255, (g * alpha + 127) // 255, (b * alpha + 127) // 255, alpha))
             rows.append(row)
         return png.encode_png(w, h, rows, colour_type=png.RGBA)
 
