@@ -3,6 +3,7 @@
     python3 -m tools.respack images OUTDIR [--large]
     python3 -m tools.respack m3g DESCRIPTION.json OUT.m3g
     python3 -m tools.respack m3g-samples OUTDIR [--large]
+    python3 -m tools.respack sounds OUTDIR
 
 A new command is one entry of COMMANDS: its name, its help, a function that declares its
 arguments and a function that runs it.
@@ -13,7 +14,7 @@ import json
 import os
 import sys
 
-from . import images, m3g, scenes
+from . import images, m3g, scenes, sounds
 
 
 def _images_args(p):
@@ -58,6 +59,14 @@ def _samples_run(args):
     print(f"respack: {len(scenes.SAMPLES) + bool(args.large)} scenes in {args.folder}")
 
 
+def _sounds_args(p):
+    p.add_argument("folder", help="folder to write every sound effect (.wav) of the name table into")
+
+
+def _sounds_run(args):
+    print(f"respack: {len(sounds.write_sounds(args.folder))} sounds in {args.folder}")
+
+
 def _json_lines(doc):
     """JSON with one object of the description per line."""
     head = ",\n".join(f" {json.dumps(k)}: {json.dumps(v)}" for k, v in doc.items() if k != "objects")
@@ -69,6 +78,7 @@ COMMANDS = [
     ("images", "write the test images for the image decoder", _images_args, _images_run),
     ("m3g", "write a .m3g file from a JSON scene description", _m3g_args, _m3g_run),
     ("m3g-samples", "write the sample .m3g scenes with their descriptions", _samples_args, _samples_run),
+    ("sounds", "write the game's sound effects", _sounds_args, _sounds_run),
 ]
 
 
