@@ -259,8 +259,7 @@ bool PlayerIPhoneCoreAudioWav::SelectSound(String* path) {
 
 bool PlayerIPhoneCoreAudioWav::readHeaderLocked(String* path) {
     if (riff::checkHeader(m_file) == -1) {
-        errno = EINVAL;
-        std::perror("CheckHdr #1");
+        std::printf("CheckHdr #1: not a RIFF/WAVE file=%s\n", path->c_str());
         return false;
     }
     WaveFormat format;

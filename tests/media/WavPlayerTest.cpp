@@ -230,6 +230,7 @@ TEST_F(WavPlayerTest, DamagedFilesAreRefusedWithOneLine) {
         EXPECT_NE(player->getState(), Player::PREFETCHED) << c.name;
         EXPECT_EQ(Player::m_numChannelInUsed.load(), 0) << c.name;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.name << ": " << out;
+        EXPECT_NE(out.find(c.name), std::string::npos) << out;
         player->close();
         EXPECT_EQ(audiotest::openChannelCount(), 0) << c.name;
     }
