@@ -135,6 +135,35 @@ TEST_F(WavPlayerTest, LoopsRepeatTheirDataExactly) {
     }
 }
 
+TEST_F(WavPlayerTest, LoopThatRanDryGoesOn) {
+    const std::string data = pattern(7000);
+    // The channel is prepared again and the loop goes on where it stopped; when that fails, the
+    // sound starts again from its beginning on a new channel, silent until a volume is set.
+    for (bool prepareFails : {false, true}) {
+        PlayerIPhoneCoreAudioWav* player = wav("dry.wav", wave(data));
+        StopListener listener;
+        player->addPlayerListener(&listener);
+        int id = play(player, -1);
+        ASSERT_NE(id, 0);
+        player->setVolume(90);
+        run(player, 3, kFrame);
+        audiotest::advance(2000000);
+        ASSERT_EQ(audiotest::channel(id).status, audio::SND_PCM_STATUS_UNDERRUN);
+        if (prepareFails) audiotest::failNext("snd_pcm_plugin_prepare");
+        run(player, 10, kFrame);
+        EXPECT_EQ(player->getState(), Player::STARTED);
+        int now = lastChannel();
+        EXPECT_EQ(now != id, prepareFails);
+        EXPECT_EQ(listener.stopped, prepareFails ? 1 : 0);
+        EXPECT_EQ(player->getVolume(), prepareFails ? 0 : 90);
+        std::string played = mediatest::bytes(audiotest::played(now));
+        EXPECT_GT(played.size(), data.size());
+        EXPECT_EQ(played, mediatest::repeated(data, played.size())) << prepareFails;
+        EXPECT_EQ(audiotest::channel(now).status, audio::SND_PCM_STATUS_RUNNING);
+        player->stop();
+    }
+}
+
 TEST_F(WavPlayerTest, TheTwentyFifthChannelIsRefused) {
     std::vector<PlayerIPhoneCoreAudioWav*> players;
     for (int i = 0; i < 25; ++i) players.push_back(wav("fx" + std::to_string(i) + ".wav", wave(pattern(64))));
