@@ -334,6 +334,8 @@ bool PlayerIPhoneCoreAudioWav::selectLocked(String* path) {
         releaseLocked();
         return false;
     }
+    // A new channel's converter plays at the recorded pitch: the next update applies the factor.
+    m_lastPitchFactor = 1.0f;
     rc = audio::snd_pcm_plugin_prepare(m_pcm, audio::SND_PCM_CHANNEL_PLAYBACK);
     if (rc < 0) std::fprintf(stderr, "snd_pcm_plugin_prepare failed: %s\n", audio::snd_strerror(rc));
 

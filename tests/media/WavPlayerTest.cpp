@@ -326,6 +326,11 @@ TEST_F(WavPlayerTest, EngineSoundFollowsItsPitchWithinItsChunk) {
     }
     std::string played = mediatest::bytes(audiotest::played(id));
     EXPECT_EQ(played, mediatest::repeated(pattern(30000), played.size()));
+    // Played again, the sound's new channel gets the pitch it still has.
+    player->stop();
+    int again = play(player, -1);
+    run(player, 10, kFrame);
+    EXPECT_EQ(audiotest::channel(again).srcLevel, 500);
 }
 
 TEST_F(WavPlayerTest, ChangedDeviceClosesThePlayer) {
