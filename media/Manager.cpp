@@ -121,7 +121,8 @@ int Manager::getPlayerCount() {
 
 Player* Manager::getPlayer(int index) {
     ThreadLock lock;
-    return players().elementAt(index);
+    VectorSE<Player>& list = players();
+    return index >= 0 && index < list.size() ? list.elementAt(index) : nullptr;
 }
 
 void updateMediaPlayers() {

@@ -34,7 +34,8 @@ public:
     static void setListenerOrientation(float atX, float atY, float atZ, float upX, float upY, float upZ);
     static void setListenerVelocity(float x, float y, float z);
 
-    // The list: how many players were created, and one of them (no reference added).
+    // The list: how many players were created, and one of them (no reference added; null outside
+    // the list).
     static int getPlayerCount();
     static Player* getPlayer(int index);
 };
