@@ -13,8 +13,12 @@ namespace platform::audio::test {
 
 // Back to a fresh device on the tests' clock: every channel and mixer handle closed and forgotten,
 // the null backend, the clock at 0 and stopped, default geometry and channel limit, no planned
-// failures, an empty call log, and what channels play recorded from now on.
+// failures, and the calls and what the channels play recorded from now on (the program itself
+// keeps neither).
 void reset();
+
+// Whether the calls and the bytes played are kept (on after a reset; off as in the program).
+void setRecording(bool on);
 
 // Moves the tests' clock on: every RUNNING channel consumes its queue meanwhile.
 void advance(int64_t microseconds);

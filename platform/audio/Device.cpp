@@ -70,7 +70,7 @@ int Device::configuredCount() const {
 }
 
 long Device::done(const char* call, int channel, long result) {
-    log.push_back({call, {channel, result}});
+    if (recording) log.push_back({call, {channel, result}});
     if (result < 0) errno = static_cast<int>(-result);
     return result;
 }
@@ -88,7 +88,7 @@ void Device::closeAll() {
     pcms.clear();
     mixers.clear();
     channels.clear();
-    if (backend == Backend::OpenAL) closeOpenAL();
+    closeOpenAL();
     backend = Backend::Null;
 }
 

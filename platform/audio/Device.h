@@ -61,7 +61,7 @@ struct Device {
     Backend backend = Backend::Null;
     bool manualClock = false;  // the tests' clock
     int64_t clock = 0;         // microseconds, while manual
-    bool recording = false;
+    bool recording = false;    // the calls and the bytes played are kept (tests only)
     int fragmentSize = DEFAULT_FRAGMENT_SIZE;
     int fragmentCount = DEFAULT_FRAGMENT_COUNT;
     int channelLimit = DEFAULT_CHANNEL_LIMIT;

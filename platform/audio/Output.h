@@ -43,7 +43,7 @@ std::unique_ptr<Output> makeNullOutput();
 std::unique_ptr<Output> makeOpenALOutput();
 // Opens the default OpenAL device and its context; false (with one printed line) when none opens.
 bool openOpenAL();
-// Closes the device; every OpenAL output must be gone before.
+// Closes the device when one is open; every OpenAL output must be gone before.
 void closeOpenAL();
 
 }  // namespace platform::audio

@@ -27,6 +27,15 @@ void reset() {
     d.failures.clear();
 }
 
+void setRecording(bool on) {
+    Device& d = device();
+    Lock lock(d.mutex);
+    d.recording = on;
+    if (!on) {
+        for (auto& [id, channel] : d.channels) channel.queueBytes.clear();
+    }
+}
+
 void advance(int64_t microseconds) {
     Device& d = device();
     Lock lock(d.mutex);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/audio/Audio.h"
 #include "platform/pps/Pps.h"
 #include "platform/screen/Capture.h"
 #include "platform/screen/Screen.h"
@@ -22,6 +23,19 @@ bool parseFrames(const char* text, int* frames) {
     return *frames > 0;
 }
 
+// The sound output: the option, else $VOSKET_AUDIO, else the null device.
+void applyAudioOption(const std::string& option) {
+    const char* name = option.empty() ? std::getenv("VOSKET_AUDIO") : option.c_str();
+    if (name == nullptr || *name == '\0') return;
+    platform::audio::Backend backend;
+    if (!platform::audio::parseBackend(name, &backend)) {
+        std::fprintf(stderr, "vosket: VOSKET_AUDIO must be null or openal, not \"%s\"; no sound output\n",
+                     name);
+        return;
+    }
+    platform::audio::selectBackend(backend);
+}
+
 }  // namespace
 
 const char* programUsage() {
@@ -33,6 +47,7 @@ const char* programUsage() {
            "  --capture-frames LIST  which frames: N, A-B, /K (every K-th), last, all; comma-separated;\n"
            "                         default /30,last (VOSKET_CAPTURE_FRAMES)\n"
            "  --pps-root DIR         folder of the PPS objects, default ./pps (VOSKET_PPS_ROOT)\n"
+           "  --audio null|openal    sound output: none, or OpenAL (VOSKET_AUDIO)\n"
            "  --help                 this text\n";
 }
 
@@ -73,6 +88,13 @@ bool parseProgramOptions(int argc, char** argv, ProgramOptions* options, std::st
             }
         } else if (option == "--pps-root") {
             if (!value(&options->ppsRoot)) return false;
+        } else if (option == "--audio") {
+            platform::audio::Backend backend;
+            if (!value(&options->audio)) return false;
+            if (!platform::audio::parseBackend(options->audio.c_str(), &backend)) {
+                *error = "--audio needs null or openal, not \"" + options->audio + "\"";
+                return false;
+            }
         } else {
             *error = "unknown option " + option;
             return false;
@@ -91,6 +113,7 @@ void applyProgramOptions(const ProgramOptions& options) {
     if (!options.captureFrames.empty()) settings.captureFrames = options.captureFrames;
     screen::configure(settings);
     if (!options.ppsRoot.empty()) platform::pps::setRoot(options.ppsRoot);
+    applyAudioOption(options.audio);
 }
 
 int runProgram(int argc, char** argv) {

@@ -14,6 +14,7 @@ struct ProgramOptions {
     std::string capture;        // --capture DIR (VOSKET_CAPTURE)
     std::string captureFrames;  // --capture-frames LIST (VOSKET_CAPTURE_FRAMES)
     std::string ppsRoot;        // --pps-root DIR (VOSKET_PPS_ROOT)
+    std::string audio;          // --audio null|openal (VOSKET_AUDIO)
 };
 
 // False, with one line in *error, for an unknown option, a missing or bad value.

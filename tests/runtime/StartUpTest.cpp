@@ -197,6 +197,10 @@ TEST(Program, ReadsItsOptions) {
         {{"--frames", "0"}, false, "--frames needs a positive number"},
         {{"--frames", "12x"}, false, "--frames needs a positive number"},
         {{"--window"}, false, "unknown option --window"},
+        {{"--audio", "openal"}, true, ""},
+        {{"--audio", "null"}, true, ""},
+        {{"--audio", "alsa"}, false, "--audio needs null or openal"},
+        {{"--audio"}, false, "--audio needs a value"},
         {{"--help"}, true, ""},
     };
     for (const Case& c : cases) {
