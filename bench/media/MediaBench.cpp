@@ -78,6 +78,7 @@ struct Frame {
 
     void start() {
         audiotest::reset();
+        audiotest::setRecording(false);  // as in the program
         for (PlayerIPhoneCoreAudioWav* player : players) {
             player->setLoopCount(-1);
             player->prefetch();
@@ -103,18 +104,10 @@ void BM_FrameOf24Channels(benchmark::State& state) {
         for (int i = 0; i < 4; ++i) frame.players[i]->setPitchFactor(pitch);
         for (PlayerIPhoneCoreAudioWav* player : frame.players) player->update(false);
         audiotest::advance(kFrameMicros);
-        // The null device keeps what it played: start afresh now and then.
-        if (++frames % 3000 == 0) {
-            state.PauseTiming();
-            frame.stop();
-            frame.start();
-            state.ResumeTiming();
-        }
+        ++frames;
     }
-    frame.stop();
-    int64_t consumed = 0;
-    for (int id : audiotest::channelIds()) consumed += audiotest::channel(id).consumedBytes;
     state.counters["open_channels"] = static_cast<double>(audiotest::openChannelCount());
+    frame.stop();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 24 * 44100 * kFrameMicros / 1000000);
 }
 BENCHMARK(BM_FrameOf24Channels);
