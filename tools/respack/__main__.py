@@ -7,6 +7,7 @@
     python3 -m tools.respack text-fixtures OUTDIR
     python3 -m tools.respack fonts OUTDIR
     python3 -m tools.respack font-fixtures OUTDIR
+    python3 -m tools.respack sounds OUTDIR
 
 A new command is one entry of COMMANDS: its name, its help, a function that declares its
 arguments and a function that runs it.
@@ -17,7 +18,7 @@ import json
 import os
 import sys
 
-from . import images, m3g, rff, scenes, textpack
+from . import images, m3g, rff, scenes, sounds, textpack
 
 
 def _images_args(p):
@@ -96,6 +97,12 @@ def _font_fixtures_args(p):
 def _font_fixtures_run(args):
     written = rff.write_fixtures(args.folder)
     print(f"respack: font fixtures in {args.folder}: {len(written)} files written")
+def _sounds_args(p):
+    p.add_argument("folder", help="folder to write every sound effect (.wav) of the name table into")
+
+
+def _sounds_run(args):
+    print(f"respack: {len(sounds.write_sounds(args.folder))} sounds in {args.folder}")
 
 
 def _json_lines(doc):
@@ -113,6 +120,7 @@ COMMANDS = [
     ("text-fixtures", "write small text packs in both chunk file layouts for the readers' tests", _text_args, _text_fixtures_run),
     ("fonts", "write the bitmap fonts of the game: .rff metrics and glyph sheets", _fonts_args, _fonts_run),
     ("font-fixtures", "write damaged .rff files for the readers' tests", _font_fixtures_args, _font_fixtures_run),
+    ("sounds", "write the game's sound effects", _sounds_args, _sounds_run),
 ]
 
 

@@ -1,0 +1,49 @@
+#pragma once
+
+namespace midp {
+
+class InputStream;
+class Player;
+class String;
+
+// Makes players from asset names and feeds every player once per frame.
+//
+// Every player ever created stays in one global list, in creation order, until the program ends.
+// A busy flag guards the list: the append in createPlayer (main thread, loading threads, the
+// music's track-start threads) and the whole walk of update (main thread).
+class Manager {
+public:
+    // A new player for an asset of the resource folder, chosen by the path's last three
+    // characters: "m4v" a video player, "wav" a PCM effect player, anything else a renderer audio
+    // player. The player carries one reference for the caller (the list holds another). Null when
+    // the asset does not exist. The name is held for the call.
+    static Player* createPlayer(String* name);
+    // Not supported: null.
+    static Player* createPlayer(InputStream* stream, String* type);
+
+    // update on every player in list order; the argument is true for a STARTED exclusive player.
+    static void update();
+
+    // Whether another application plays audio: the runtime's flag, which nothing sets.
+    static bool isOtherAudioPlaying();
+    // The renderer connection, null before the first player was created.
+    static void* GetMMRConnection();
+
+    // The listener's pose for positional sound: accepted, no effect.
+    static void setListenerPosition(float x, float y, float z);
+    static void setListenerOrientation(float atX, float atY, float atZ, float upX, float upY, float upZ);
+    static void setListenerVelocity(float x, float y, float z);
+
+    // The list: how many players were created, and one of them (no reference added; null outside
+    // the list).
+    static int getPlayerCount();
+    static Player* getPlayer(int index);
+};
+
+// Connects to the multimedia renderer; the connection counts as made only when a handle came back.
+void initializeMMR();
+
+// Feeds the media players (the runtime's timer task): Manager::update.
+void updateMediaPlayers();
+
+}  // namespace midp

@@ -1,0 +1,114 @@
+#include "MediaFixture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "media/Manager.h"
+#include "runtime/io/FileSystem.h"
+#include "runtime/lang/String.h"
+
+namespace mediatest {
+
+namespace {
+
+std::string le(uint32_t value, int size) {
+    std::string out;
+    for (int i = 0; i < size; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+    return out;
+}
+
+}  // namespace
+
+std::string chunk(const std::string& id, const std::string& payload) {
+    std::string out = id + le(static_cast<uint32_t>(payload.size()), 4) + payload;
+    if (payload.size() % 2) out += '\0';
+    return out;
+}
+
+std::string fmtPayload(int tag, int channels, int rate, int bits) {
+    int align = channels * ((bits + 7) / 8);
+    return le(tag, 2) + le(channels, 2) + le(rate, 4) + le(rate * align, 4) + le(align, 2) + le(bits, 2);
+}
+
+std::string wave(const std::string& data, int bits, int tag, const std::vector<std::string>& before,
+                 const std::vector<std::string>& after) {
+    std::string body = "WAVE" + chunk("fmt ", fmtPayload(tag, 1, 22050, bits));
+    for (const std::string& c : before) body += c;
+    body += chunk("data", data);
+    for (const std::string& c : after) body += c;
+    return "RIFF" + le(static_cast<uint32_t>(body.size()), 4) + body;
+}
+
+std::string pattern(int count, int seed) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += static_cast<char>((i * 7 + seed * 13 + i / 251) % 251);
+    return out;
+}
+
+std::string repeated(const std::string& data, size_t count) {
+    std::string out;
+    while (out.size() < count) out += data;
+    return out.substr(0, count);
+}
+
+std::string bytes(const std::vector<uint8_t>& v) {
+    return std::string(v.begin(), v.end());
+}
+
+void MediaTest::SetUp() {
+    char templ[] = "/tmp/media_test_XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    m_folder = templ;
+    std::filesystem::create_directories(m_folder + "/app/native/res");
+    midp::FileSystem::setBaseFolderForTesting(m_folder.c_str());
+    platform::audio::test::reset();
+}
+
+void MediaTest::TearDown() {
+    for (int i = 0; i < midp::Manager::getPlayerCount(); ++i) midp::Manager::getPlayer(i)->close();
+    EXPECT_EQ(midp::Player::m_numChannelInUsed.load(), 0);
+    EXPECT_EQ(platform::audio::test::openChannelCount(), 0);
+    EXPECT_EQ(platform::audio::test::openMixerCount(), 0);
+    midp::Player::m_numChannelInUsed = 0;
+    midp::FileSystem::setBaseFolderForTesting(nullptr);
+    std::filesystem::remove_all(m_folder);
+}
+
+void MediaTest::writeAsset(const std::string& name, const std::string& contents) {
+    std::ofstream(m_folder + "/app/native/res/" + name, std::ios::binary) << contents;
+}
+
+midp::Player* MediaTest::create(const std::string& name) {
+    return midp::Manager::createPlayer(new midp::String(name.c_str()));
+}
+
+midp::PlayerIPhoneCoreAudioWav* MediaTest::wav(const std::string& name, const std::string& contents) {
+    writeAsset(name, contents);
+    return dynamic_cast<midp::PlayerIPhoneCoreAudioWav*>(create(name));
+}
+
+int MediaTest::play(midp::PlayerIPhoneCoreAudioWav* player, int loopCount) {
+    player->setLoopCount(loopCount);
+    player->prefetch();
+    player->start();
+    std::vector<int> ids = platform::audio::test::channelIds();
+    return player->getState() == midp::Player::STARTED && !ids.empty() ? ids.back() : 0;
+}
+
+void MediaTest::run(midp::Player* player, int times, int64_t micros) {
+    for (int i = 0; i < times; ++i) {
+        player->update(false);
+        platform::audio::test::advance(micros);
+    }
+}
+
+int MediaTest::lastChannel() {
+    std::vector<int> ids = platform::audio::test::channelIds();
+    return ids.empty() ? 0 : ids.back();
+}
+
+}  // namespace mediatest

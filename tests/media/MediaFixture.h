@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "media/PlayerIPhoneCoreAudioWav.h"
+#include "platform/audio/AudioTest.h"
+
+namespace mediatest {
+
+// One RIFF chunk with its pad byte when odd.
+std::string chunk(const std::string& id, const std::string& payload);
+// A PCM "fmt " chunk's 16 bytes.
+std::string fmtPayload(int tag, int channels, int rate, int bits);
+// A RIFF/WAVE file: "fmt ", the `before` chunks, "data", the `after` chunks.
+std::string wave(const std::string& data, int bits = 16, int tag = 1,
+                 const std::vector<std::string>& before = {}, const std::vector<std::string>& after = {});
+// `count` bytes of a pattern that never repeats within 251 bytes.
+std::string pattern(int count, int seed = 1);
+// The first `count` bytes of `data` repeated.
+std::string repeated(const std::string& data, size_t count);
+std::string bytes(const std::vector<uint8_t>& v);
+
+// Media tests: a resource folder of their own, a fresh null device on the tests' clock, and every
+// player closed at the end (which must give every channel back).
+class MediaTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes an asset file into the resource folder.
+    void writeAsset(const std::string& name, const std::string& contents);
+    midp::Player* create(const std::string& name);
+    // Writes and creates a PCM effect player.
+    midp::PlayerIPhoneCoreAudioWav* wav(const std::string& name, const std::string& contents);
+    // Prefetches and starts it; the channel it opened (0 when none).
+    int play(midp::PlayerIPhoneCoreAudioWav* player, int loopCount = 0);
+    // update, then the clock on by `micros`, `times` times.
+    void run(midp::Player* player, int times, int64_t micros);
+    static int lastChannel();
+
+    std::string m_folder;
+};
+
+}  // namespace mediatest

@@ -1,0 +1,161 @@
+// The player family: the volume curve, players by file ending, controls, listeners, the list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameStubs.h"
+#include "MediaFixture.h"
+#include "media/Manager.h"
+#include "media/PlayerIPhoneOpenAL.h"
+
+using midp::Manager;
+using midp::Player;
+using midp::PlayerListener;
+using midp::String;
+
+namespace {
+
+using mediatest::MediaTest;
+
+TEST(VolumeCurve, MatchesTheCurveAndItsRoundingBoundaries) {
+    struct Case {
+        int volume, steepness, expected;
+    };
+    const Case cases[] = {
+        {0, 8, 0},    {0, 10, 0},   {-5, 10, 0},    {100, 8, 100}, {100, 10, 100}, {10, 10, 33},
+        {1, 10, -32}, {50, 10, 80}, {200, 10, 120}, {10, 8, 46},   {1, 8, -6},     {75, 8, 93},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Player::getQNXVolume(c.volume, c.steepness), c.expected)
+            << c.volume << " at " << c.steepness;
+    }
+}
+
+class ManagerTest : public MediaTest {};
+
+TEST_F(ManagerTest, KindFollowsTheLastThreeCharactersOfThePath) {
+    struct Case {
+        const char* name;
+        const char* kind;
+    };
+    const Case cases[] = {{"click.wav", "pcm"},
+                          {"intro.m4v", "video"},
+                          {"track.mp3", "renderer audio"},
+                          {"loop.caf", "renderer audio"},
+                          {"LOUD.WAV", "renderer audio"}};
+    for (const Case& c : cases) {
+        writeAsset(c.name, mediatest::wave("ab"));
+        Player* player = create(c.name);
+        ASSERT_NE(player, nullptr) << c.name;
+        auto* recorded = dynamic_cast<mediatest::RecordingPlayer*>(player);
+        std::string kind = recorded ? recorded->kind : "pcm";
+        EXPECT_EQ(kind, c.kind) << c.name;
+        if (recorded) {
+            EXPECT_EQ(recorded->path, m_folder + "/app/native/res/" + c.name);
+        }
+        EXPECT_EQ(player->getState(), Player::UNREALIZED);
+        EXPECT_EQ(player->getRefCount(), 2);  // the caller's and the list's
+    }
+}
+
+TEST_F(ManagerTest, MissingFileGivesNullAndLeavesTheListAlone) {
+    int before = Manager::getPlayerCount();
+    EXPECT_EQ(create("absent.wav"), nullptr);
+    EXPECT_EQ(Manager::getPlayerCount(), before);
+    Player* made = create((writeAsset("present.wav", "x"), "present.wav"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Manager::getPlayerCount(), before + 1);
+    EXPECT_EQ(Manager::getPlayer(before), made);
+    EXPECT_NE(Manager::GetMMRConnection(), nullptr);
+}
+
+TEST_F(ManagerTest, UpdateVisitsEveryPlayerAndFlagsOnlyAStartedExclusiveOne) {
+    writeAsset("a.m4v", "");
+    writeAsset("b.mp3", "");
+    auto* video = dynamic_cast<mediatest::RecordingPlayer*>(create("a.m4v"));
+    auto* music = dynamic_cast<mediatest::RecordingPlayer*>(create("b.mp3"));
+    ASSERT_TRUE(video && music);
+    midp::updateMediaPlayers();
+    video->stateTransition(Player::STARTED);
+    music->stateTransition(Player::STARTED);
+    Manager::update();
+    EXPECT_EQ(video->updates, 2);
+    EXPECT_EQ(video->exclusiveUpdates, 1);
+    EXPECT_EQ(music->updates, 2);
+    EXPECT_EQ(music->exclusiveUpdates, 0);
+}
+
+// A positional player as far as it exists: the stub with the route change it leaves open.
+class PositionalPlayer : public midp::PlayerIPhoneOpenAL {
+public:
+    void OnAudioRouteChange() override {}
+};
+
+TEST_F(ManagerTest, ControlsByNamePerPlayer) {
+    auto* effect = wav("fx.wav", mediatest::wave("ab"));
+    ASSERT_NE(effect, nullptr);
+    PositionalPlayer positional;
+    struct Case {
+        const char* name;
+        bool effect, positional;
+    };
+    const Case cases[] = {{"VolumeControl", true, true},
+                          {"PitchControl", true, true},
+                          {"PositionControl", false, true},
+                          {"Volume", false, false}};
+    for (const Case& c : cases) {
+        midp::Control* a = effect->getControl(new String(c.name));
+        midp::Control* b = positional.getControl(new String(c.name));
+        EXPECT_EQ(a != nullptr, c.effect) << c.name;
+        EXPECT_EQ(b != nullptr, c.positional) << c.name;
+    }
+    auto* volume = dynamic_cast<midp::VolumeControl*>(effect->getControl(new String("VolumeControl")));
+    ASSERT_NE(volume, nullptr);
+    volume->setVolume(37);
+    EXPECT_EQ(effect->getVolume(), 37);
+    auto* pitch = dynamic_cast<midp::PitchControl*>(effect->getControl(new String("PitchControl")));
+    pitch->setPitchFactor(1.25f);
+    EXPECT_EQ(effect->getPitchFactor(), 1.25f);
+
+    auto* position =
+        dynamic_cast<midp::PositionControl*>(positional.getControl(new String("PositionControl")));
+    position->setPosition(1, 2, 3);
+    position->setVelocity(4, 5, 6);
+    EXPECT_EQ(positional.m_positionZ, 3.0f);
+    EXPECT_EQ(positional.m_velocityX, 4.0f);
+}
+
+class RecordingListener : public PlayerListener {
+public:
+    midp::Class* getClass() override { return nullptr; }
+    void playerUpdate(const Player* player, const char* event, midp::Object* data) override {
+        events.push_back(event);
+        EXPECT_NE(player, nullptr);
+        EXPECT_EQ(data, nullptr);
+    }
+    std::vector<const char*> events;
+};
+
+TEST_F(ManagerTest, ListenerAddedTwiceHearsEveryEventTwiceByIdentity) {
+    auto* effect = wav("fx.wav", mediatest::wave(mediatest::pattern(100)));
+    RecordingListener listener;
+    listener._incRef();  // held by the test
+    effect->addPlayerListener(&listener);
+    effect->addPlayerListener(&listener);
+    effect->setVolume(50);
+    ASSERT_EQ(listener.events.size(), 2u);
+    EXPECT_EQ(listener.events[0], PlayerListener::VOLUME_CHANGED);
+    EXPECT_EQ(listener.events[1], PlayerListener::VOLUME_CHANGED);
+    play(effect);
+    listener.events.clear();
+    effect->stop();
+    // Compared by pointer: an equal text elsewhere is not the event.
+    std::string copy = "stopped";
+    ASSERT_EQ(listener.events.size(), 2u);
+    EXPECT_EQ(listener.events[0], PlayerListener::STOPPED);
+    EXPECT_NE(listener.events[0], copy.c_str());
+    EXPECT_EQ(effect->getState(), Player::UNREALIZED);
+}
+
+}  // namespace

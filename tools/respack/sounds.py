@@ -1,0 +1,172 @@
+"""The game's sound effects: every .wav row of the name table, 22050 Hz mono 16-bit.
+
+Each sound is shaped by its kind, read from its name: engine loops ("_cruise_") are harmonic hums
+at a car's own pitch, sirens and other "_loop" sounds are sweeps; both loop seamlessly, because
+every frequency in them completes a whole number of cycles over the file. Collisions are noise
+bursts with a fast decay, tyres, wind and rotors shaped noise, horns two-note chords, and the
+interface sounds short chirps and chimes. Sounds are made from a seed taken from the name, so a
+name always gives the same bytes.
+"""
+
+import math
+import os
+import random
+import zlib
+
+from . import names, wav
+
+RATE = 22050
+LOOP_SECONDS = 0.5  # a loop holds whole cycles of every frequency that is a multiple of 2 Hz
+
+
+def _seconds(t):
+    return [i / RATE for i in range(int(t * RATE))]
+
+
+def _envelope(n, attack=0.005, decay=None):
+    """Linear attack, then exponential decay to the end (or a flat hold without decay)."""
+    a = max(1, int(attack * RATE))
+    out = []
+    for i in range(n):
+        level = min(1.0, i / a)
+        if decay:
+            level *= math.exp(-(i / RATE) / decay)
+        fade = min(1.0, (n - i) / (0.004 * RATE))  # no click at the end
+        out.append(level * fade)
+    return out
+
+
+def _noise(rng, n, smooth):
+    """White noise through a one-pole low-pass (smooth 0: white, towards 1: darker)."""
+    out, last = [], 0.0
+    for _ in range(n):
+        last = smooth * last + (1 - smooth) * rng.uniform(-1, 1)
+        out.append(last)
+    peak = max(1e-9, max(abs(v) for v in out))
+    return [v / peak for v in out]
+
+
+def _engine_loop(rng, base):
+    """A hum of the first five harmonics of an even base pitch, pulsing at 16 Hz."""
+    weights = [1.0, 0.6, 0.35, 0.2, 0.1]
+    phases = [rng.uniform(0, 2 * math.pi) for _ in weights]
+    out = []
+    for t in _seconds(LOOP_SECONDS):
+        v = sum(w * math.sin(2 * math.pi * base * (k + 1) * t + p) for k, (w, p) in enumerate(zip(weights, phases)))
+        out.append(0.45 * v / sum(weights) * (0.8 + 0.2 * math.sin(2 * math.pi * 16 * t)))
+    return out
+
+
+def _sweep_loop(centre, depth, rate):
+    """A tone whose pitch swings around an even centre, `rate` times over the loop (whole cycles)."""
+    swing = depth / (rate / LOOP_SECONDS)
+    return [0.5 * math.sin(2 * math.pi * centre * t + swing * math.sin(2 * math.pi * (rate / LOOP_SECONDS) * t))
+            for t in _seconds(LOOP_SECONDS)]
+
+
+def _chirp(f0, f1, seconds, decay=None):
+    ts = _seconds(seconds)
+    env = _envelope(len(ts), decay=decay)
+    out, phase = [], 0.0
+    for i, _ in enumerate(ts):
+        phase += 2 * math.pi * (f0 + (f1 - f0) * i / len(ts)) / RATE
+        out.append(0.6 * env[i] * math.sin(phase))
+    return out
+
+
+def _notes(freqs, each, decay=0.12):
+    out = []
+    for f in freqs:
+        out += _chirp(f, f, each, decay=decay)
+    return out
+
+
+def _chord(freqs, seconds):
+    ts = _seconds(seconds)
+    env = _envelope(len(ts))
+    return [0.5 * env[i] * sum(math.sin(2 * math.pi * f * t) for f in freqs) / len(freqs) for i, t in enumerate(ts)]
+
+
+def _burst(rng, seconds, smooth, decay):
+    n = int(seconds * RATE)
+    env = _envelope(n, attack=0.001, decay=decay)
+    return [0.8 * e * v for e, v in zip(env, _noise(rng, n, smooth))]
+
+
+def _rotor(rng, seconds, beat):
+    n = int(seconds * RATE)
+    noise = _noise(rng, n, 0.9)
+    return [0.6 * v * (0.3 + 0.7 * max(0.0, math.sin(2 * math.pi * beat * i / RATE))) ** 2 for i, v in enumerate(noise)]
+
+
+def _engine_pitch(name):
+    """An even base pitch per car and layer: lo, med and hi a fifth apart."""
+    car = zlib.crc32(name.split("_cruise_")[0].encode())
+    base = 40 + 2 * (car % 15)
+    layer = name.split("_cruise_")[1].split(".")[0]
+    return {"lo": base, "med": base * 3 // 2 // 2 * 2, "hi": base * 2}[layer]
+
+
+def samples_for(name):
+    """The samples (-1.0..1.0) of the sound with this file name."""
+    rng = random.Random(zlib.crc32(name.encode()))
+    if "_cruise_" in name:
+        return _engine_loop(rng, _engine_pitch(name))
+    if "siren" in name:
+        if "loop" in name:
+            return _sweep_loop(900, 300, 2 if "long" in name else 4)
+        return _chirp(600, 1300, 0.6)
+    if "loop" in name:  # nitro hiss, point counter
+        if "nitro" in name:
+            return [0.4 * v for v in _noise(rng, int(LOOP_SECONDS * RATE), 0.3)]
+        return _sweep_loop(1200, 200, 8)
+    if "horn" in name:
+        return _chord([392 + 20 * (zlib.crc32(name.encode()) % 5), 494], 0.4)
+    if "collision" in name:
+        heavy = "crash" in name or "dumpster" in name or "road_block" in name
+        return _burst(rng, 0.7 if heavy else 0.3, 0.85 if heavy else 0.5, 0.15 if heavy else 0.05)
+    if "heli" in name:
+        return _rotor(rng, 0.8, 12 if "tail" in name else 6)
+    if any(k in name for k in ("tire", "wind", "tunnel", "slipstream", "passing", "whoosh", "chronoslip")):
+        return _burst(rng, 0.6, 0.95 if "tunnel" in name or "wind" in name else 0.6, 0.3)
+    if "skyline" in name:  # idle, shifts and turbo of the story car
+        if "turbo" in name:
+            return _chirp(800, 2400, 0.4)
+        if "shift" in name:
+            return _chirp(220, 140, 0.3) if "up" in name else _chirp(140, 220, 0.3)
+        return _engine_loop(rng, 30)
+    if "countdown" in name:
+        return _notes([880, 0, 880, 0, 880, 0, 1760], 0.15)
+    if "race_win" in name or "money" in name or "style_points_in" in name:
+        return _notes([523, 659, 784, 1047], 0.09)
+    if "race_fail" in name or "style_points_out" in name:
+        return _notes([392, 330, 262], 0.14)
+    if "race_start" in name or "nitro_on" in name or "_in" in name or "enter" in name or "up" in name:
+        return _chirp(500, 1500, 0.15, decay=0.1)
+    if "nitro_off" in name or "_out" in name or "exit" in name or "down" in name or "back" in name:
+        return _chirp(1500, 500, 0.15, decay=0.1)
+    return _chirp(1000, 1400, 0.08, decay=0.05)  # clicks: buttons, accept, purchases
+
+
+def _contents(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+def write_sounds(folder):
+    """Writes every sound effect of the name table into the folder, leaving files that are already
+    as they would be written. Returns the names of the sounds."""
+    os.makedirs(folder, exist_ok=True)
+    written = []
+    for row in names.SOUND_EFFECT_ROWS:
+        name = names.NAMES[row]
+        data = wav.encode(samples_for(name))
+        path = os.path.join(folder, name)
+        if _contents(path) != data:
+            with open(path, "wb") as f:
+                f.write(data)
+        written.append(name)
+    return written
