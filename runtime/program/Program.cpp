@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/pps/Pps.h"
 #include "platform/screen/Capture.h"
@@ -10,19 +9,6 @@
 #include "runtime/lang/Runtime.h"
 
 namespace midp {
-
-namespace {
-
-bool parseFrames(const char* text, int* frames) {
-    if (text == nullptr || *text == '\0' || std::strlen(text) > 9) return false;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9') return false;
-    }
-    *frames = std::atoi(text);
-    return *frames > 0;
-}
-
-}  // namespace
 
 const char* programUsage() {
     return "usage: vosket [options]\n"
@@ -55,7 +41,7 @@ bool parseProgramOptions(int argc, char** argv, ProgramOptions* options, std::st
         } else if (option == "--frames") {
             std::string text;
             if (!value(&text)) return false;
-            if (!parseFrames(text.c_str(), &options->frames)) {
+            if (!platform::screen::parseFrameCount(text.c_str(), &options->frames)) {
                 *error = "--frames needs a positive number, not \"" + text + "\"";
                 return false;
             }
@@ -103,6 +89,13 @@ int runProgram(int argc, char** argv) {
     if (options.help) {
         std::fputs(programUsage(), stdout);
         return 0;
+    }
+    // Without --frames, the environment's limit, under the same rules.
+    const char* frames = std::getenv("VOSKET_FRAMES");
+    if (options.frames == 0 && frames != nullptr && frames[0] != '\0' &&
+        !platform::screen::parseFrameCount(frames, &options.frames)) {
+        std::fprintf(stderr, "vosket: VOSKET_FRAMES needs a positive number, not \"%s\"\n", frames);
+        return 2;
     }
     applyProgramOptions(options);
 
