@@ -1,8 +1,8 @@
 #include "platform/screen/Screen.h"
 
 #include <fcntl.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
