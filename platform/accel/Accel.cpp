@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -47,9 +48,12 @@ State& state() {
 
 // Queues every sample of the file; a line that is not three numbers is reported and skipped.
 void loadSampleFile(State& s, const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "accel: cannot read the sample file %s\n", path.c_str());
+    // A folder opens as a stream that reads nothing: it is refused like a missing file.
+    std::error_code error;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, error)) in.open(path);
+    if (!in.is_open()) {
+        std::fprintf(stderr, "accel: cannot read the sample file %s: not a readable file\n", path.c_str());
         return;
     }
     std::string line;
@@ -59,9 +63,10 @@ void loadSampleFile(State& s, const std::string& path) {
         std::istringstream fields(line);
         Sample sample{};
         std::string rest;
-        if (!(fields >> sample.x >> sample.y >> sample.z) || (fields >> rest) || !std::isfinite(sample.x) ||
-            !std::isfinite(sample.y) || !std::isfinite(sample.z)) {
-            std::fprintf(stderr, "accel: %s:%d: not a sample \"x y z\"\n", path.c_str(), number);
+        if (!(fields >> sample.x >> sample.y >> sample.z) || (fields >> rest) ||
+            !isPlausibleSample(sample.x, sample.y, sample.z)) {
+            std::fprintf(stderr, "accel: %s:%d: not a sample \"x y z\" of at most %g g\n", path.c_str(),
+                         number, kMaxSampleG);
             continue;
         }
         s.queued.push_back(sample);
@@ -69,6 +74,12 @@ void loadSampleFile(State& s, const std::string& path) {
 }
 
 }  // namespace
+
+bool isPlausibleSample(double x, double y, double z) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
+    return std::fabs(x) <= kMaxSampleG && std::fabs(y) <= kMaxSampleG && std::fabs(z) <= kMaxSampleG &&
+           x * x + y * y + z * z <= kMaxSampleG * kMaxSampleG;
+}
 
 int open(const char* path, int) {
     State& s = state();

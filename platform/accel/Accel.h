@@ -8,7 +8,8 @@
 // The tablet's accelerometer device "/dev/accel".
 //
 // A read of at least 24 bytes gives the current sample, three doubles x, y, z in the processor's
-// byte order (in g), and returns 24. Samples come, in this order of precedence, from samples
+// byte order (in g), and returns 24. A sample file's lines that are not plausible samples
+// (isPlausibleSample) are reported and skipped. Samples come, in this order of precedence, from samples
 // queued by tests, from a sample file (one "x y z" line per read; the last one stays), or from
 // the window's arrow keys (setTilt); without any the device rests at (0, -1, 0), which has a roll
 // of 0 degrees.
@@ -27,6 +28,11 @@ static_assert(sizeof(ConfigBlock) == 8, "the device's control block is 8 bytes")
 constexpr int DCMD_ACCEL_CONFIG_GET = 0x40080503;                     // from the device, 8 bytes
 constexpr int DCMD_ACCEL_CONFIG_SET = static_cast<int>(0x80080501u);  // to the device, 8 bytes
 constexpr size_t SAMPLE_BYTES = 3 * sizeof(double);
+
+// The strongest acceleration a sample may report, in g; a device at rest reports 1.
+constexpr double kMaxSampleG = 16.0;
+// Finite and of at most kMaxSampleG: anything else is a damaged sample, not a movement.
+bool isPlausibleSample(double x, double y, double z);
 
 int open(const char* path, int flags);
 int close(int fd);

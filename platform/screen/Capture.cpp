@@ -2,6 +2,7 @@
 
 #include <GLES/gl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -23,6 +24,20 @@ bool parseCount(const std::string& text, int* value) {
     }
     *value = std::atoi(text.c_str());
     return true;
+}
+
+// Makes the capture folder when missing; false, after one line, when it cannot take files.
+bool makeCaptureFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && !std::filesystem::is_directory(folder, error))
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (!error && ::access(folder.c_str(), W_OK | X_OK) != 0)
+        error = std::error_code(errno, std::generic_category());
+    if (!error) return true;
+    std::fprintf(stderr, "screen: no frames are captured: the folder %s cannot take them: %s\n",
+                 folder.c_str(), error.message().c_str());
+    return false;
 }
 
 std::string framePath(const std::string& folder, int frame) {
@@ -134,16 +149,19 @@ EGLBoolean eglSwapFor(EGLDisplay display, EGLSurface surface) {
                 if (!s.captureSet.parse(text, &error))
                     std::fprintf(stderr, "screen: capture frames: %s\n", error.c_str());
                 s.captureParsed = true;
-                std::error_code ignored;
-                std::filesystem::create_directories(settings.captureFolder, ignored);
+                s.captureFailed = !makeCaptureFolder(settings.captureFolder);
             }
-            if (s.captureSet.contains(frame, settings.frameLimit))
+            if (!s.captureFailed && s.captureSet.contains(frame, settings.frameLimit))
                 path = framePath(settings.captureFolder, frame);
         }
     }
-    if (!path.empty() && captureCurrentFrame(path)) {
+    if (!path.empty()) {
+        const bool written = captureCurrentFrame(path);
         std::lock_guard<std::recursive_mutex> lock(s.mutex);
-        s.captured.push_back(path);
+        // One failed picture is reported; the frames after it are not tried (they would fail
+        // the same way, one line each).
+        if (written) s.captured.push_back(path);
+        s.captureFailed = !written;
     }
     return eglSwapBuffers(display, surface);
 }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -83,9 +84,12 @@ bool parseLine(const std::vector<std::string>& words, ScriptEntry* entry) {
 
 std::vector<ScriptEntry> loadInputScript(const std::string& path) {
     std::vector<ScriptEntry> entries;
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "screen: cannot read the input script %s\n", path.c_str());
+    // A folder opens as a stream that reads nothing: it is refused like a missing file.
+    std::error_code error;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, error)) in.open(path);
+    if (!in.is_open()) {
+        std::fprintf(stderr, "screen: cannot read the input script %s: not a readable file\n", path.c_str());
         return entries;
     }
     std::string line;

@@ -1,8 +1,11 @@
 #include "platform/screen/Screen.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -20,6 +23,7 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 constexpr int kDefaultWidth = 1024;
 constexpr int kDefaultHeight = 600;
+constexpr const char* kNavigatorObject = "/pps/services/navigator/control";
 
 // How many ints a property carries.
 int valueCount(int property) {
@@ -81,6 +85,30 @@ void releaseScript(State& s) {
     }
 }
 
+// Reads the settings' input script, once for each configuration (a script without entries too).
+void loadScript(State& s) {
+    s.script.clear();
+    s.scriptNext = 0;
+    const std::string& path = currentSettings(s).inputScript;
+    if (!path.empty()) s.script = loadInputScript(path);
+    s.scriptLoaded = true;
+}
+
+// A run with a frame limit ends through the navigator's "exit": the game can only hear it when
+// its object exists at start, so it is made (with its folders) when missing.
+bool makeNavigatorObject(int frameLimit) {
+    int fd = pps::open(kNavigatorObject, O_RDONLY | O_CREAT);
+    if (fd < 0) {
+        const int error = errno;
+        std::fprintf(stderr, "screen: a run of %d frames needs the navigator's object %s: %s\n", frameLimit,
+                     pps::hostPath(kNavigatorObject).c_str(), std::strerror(error));
+        errno = error;
+        return false;
+    }
+    pps::close(fd);
+    return true;
+}
+
 void collectEvents(State& s) {
     if (currentSettings(s).backend == Backend::X11) x11::pump(s);
     releaseScript(s);
@@ -126,8 +154,19 @@ bool enter(State& s, const char* call, int property) {
     return s.failures.shouldFail(call);
 }
 
-void postNavigator(const std::string& attributes) {
-    pps::publish("/pps/services/navigator/control", attributes);
+bool postNavigator(const std::string& attributes) {
+    return pps::publish(kNavigatorObject, attributes);
+}
+
+bool parseFrameCount(const char* text, int* frames) {
+    if (text == nullptr || *text == '\0' || std::strlen(text) > 9) return false;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return false;
+    }
+    const int count = std::atoi(text);
+    if (count <= 0) return false;
+    *frames = count;
+    return true;
 }
 
 Settings environmentSettings() {
@@ -141,8 +180,11 @@ Settings environmentSettings() {
         settings.x11Display = display;
     }
     if (input != nullptr) settings.inputScript = input;
-    if (const char* frames = std::getenv("VOSKET_FRAMES"))
-        settings.frameLimit = std::max(0, std::atoi(frames));
+    const char* frames = std::getenv("VOSKET_FRAMES");
+    if (frames != nullptr && frames[0] != '\0' && !parseFrameCount(frames, &settings.frameLimit)) {
+        std::fprintf(stderr, "screen: VOSKET_FRAMES needs a positive number, not \"%s\": no frame limit\n",
+                     frames);
+    }
     if (const char* capture = std::getenv("VOSKET_CAPTURE")) settings.captureFolder = capture;
     if (const char* which = std::getenv("VOSKET_CAPTURE_FRAMES")) settings.captureFrames = which;
     return settings;
@@ -154,10 +196,9 @@ void configure(const Settings& settings) {
     s.settings = settings;
     s.configured = true;
     s.captureParsed = false;
+    s.captureFailed = false;
     // The script starts over with the settings, also when the window was made before them.
-    s.script.clear();
-    s.scriptNext = 0;
-    if (!settings.inputScript.empty()) s.script = loadInputScript(settings.inputScript);
+    loadScript(s);
 }
 
 Settings settings() {
@@ -174,11 +215,9 @@ int screen_create_context(screen_context_t* context, int type) {
     const Settings& settings = currentSettings(s);
     if (settings.backend == Backend::X11 && x11::connection(settings.x11Display) == nullptr)
         return fail(ENXIO);
+    if (s.contexts.empty() && settings.frameLimit > 0 && !makeNavigatorObject(settings.frameLimit)) return -1;
     if (s.displays.empty() && s.allDisplays.empty()) setDisplaysLocked(s, {test::DisplayState{}});
-    if (s.contexts.empty() && !settings.inputScript.empty() && s.script.empty()) {
-        s.script = loadInputScript(settings.inputScript);
-        s.scriptNext = 0;
-    }
+    if (!s.scriptLoaded) loadScript(s);
     auto created = std::make_unique<_screen_context>();
     created->type = type;
     *context = created.get();
@@ -413,7 +452,10 @@ int screen_get_event(screen_context_t context, screen_event_t event, uint64_t ti
         event->data = EventData{};
         s.frames++;
         const int limit = currentSettings(s).frameLimit;
-        if (limit > 0 && s.frames == limit) postNavigator("msg::exit\n");
+        if (limit > 0 && s.frames == limit && !postNavigator("msg::exit\n")) {
+            std::fprintf(stderr, "screen: the run of %d frames cannot post the navigator's exit to %s\n",
+                         limit, pps::hostPath(kNavigatorObject).c_str());
+        }
         return 0;
     }
     event->data = s.queue.front();
@@ -608,10 +650,12 @@ void reset() {
     x11::disconnect();
     s.queue.clear();
     s.script.clear();
+    s.scriptLoaded = false;
     s.scriptNext = 0;
     s.frames = 0;
     s.swaps = 0;
     s.captureParsed = false;
+    s.captureFailed = false;
     s.captured.clear();
     s.calls.clear();
     s.failures.clear();

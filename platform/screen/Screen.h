@@ -133,7 +133,9 @@ struct Settings {
     std::string x11Display;   // the X display name (":0")
     std::string inputScript;  // headless input script file, or empty
     // A run of this many frames (0: no limit): once the game has drained the screen's events
-    // that often, the navigator's "exit" is posted, so the game ends as if it was closed.
+    // that often, the navigator's "exit" is posted, so the game ends as if it was closed. The
+    // navigator's object is made when the first context is, so that the game can open it; a
+    // context cannot be made when the object cannot.
     int frameLimit = 0;
     // Frame capture (Capture.h): the folder the chosen frames are written to (empty: none) and
     // which frames (a FrameSet list; empty: kDefaultCaptureFrames).
@@ -141,9 +143,12 @@ struct Settings {
     std::string captureFrames;
 };
 // From the environment: VOSKET_HEADLESS (set and not "0": headless), DISPLAY (X11 display),
-// VOSKET_INPUT (input script), VOSKET_FRAMES (frame limit), VOSKET_CAPTURE (capture folder),
+// VOSKET_INPUT (input script), VOSKET_FRAMES (frame limit; one that parseFrameCount refuses is
+// reported in one line and means no limit), VOSKET_CAPTURE (capture folder),
 // VOSKET_CAPTURE_FRAMES (which frames).
 Settings environmentSettings();
+// A frame count as --frames and VOSKET_FRAMES give it: digits only, 1 to 999999999.
+bool parseFrameCount(const char* text, int* frames);
 // Replaces the settings; an input script is (re)loaded and starts at the current frame count.
 void configure(const Settings& settings);
 Settings settings();

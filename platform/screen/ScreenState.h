@@ -72,10 +72,12 @@ struct State {
     std::vector<screen_display_t> displays;                     // the attached list
     std::deque<EventData> queue;
     std::vector<ScriptEntry> script;  // sorted by frame
+    bool scriptLoaded = false;        // the settings' script was read (it may have no entries)
     size_t scriptNext = 0;
     int frames = 0;
     int swaps = 0;
     bool captureParsed = false;  // captureSet holds the settings' frame list
+    bool captureFailed = false;  // the folder cannot take pictures: reported once, no more tries
     FrameSet captureSet;
     std::vector<std::string> captured;  // files written, in order
     std::vector<std::string> calls;
@@ -91,10 +93,12 @@ bool enter(State& s, const char* call, int property = -1);
 // The size a window is drawn at: its buffer size, else its size, else 1024 x 600.
 void windowSize(const _screen_window* window, int* width, int* height);
 
-// Publishes a message as the navigator would ("msg::exit\n").
-void postNavigator(const std::string& attributes);
+// Publishes a message as the navigator would ("msg::exit\n"); false when the object's file
+// cannot be written.
+bool postNavigator(const std::string& attributes);
 
-// The input script: parses the file into entries (bad lines are reported and skipped).
+// The input script: parses the file into entries (bad lines are reported and skipped; a path that
+// is not a readable file is reported in one line and gives none).
 std::vector<ScriptEntry> loadInputScript(const std::string& path);
 
 // The X11 backend. All of these are called with the state's lock held.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/accel/Accel.h"
@@ -66,6 +67,18 @@ void AccelerometerIPhone::updateAccelerometer() {
     std::memcpy(&m_lastX, m_lastSample, sizeof(double));
     std::memcpy(&m_lastY, m_lastSample + 8, sizeof(double));
     std::memcpy(&m_lastZ, m_lastSample + 16, sizeof(double));
+    // A damaged sample (not finite, or beyond any real movement: as a float it may even be
+    // infinite) would poison the filtered vectors for good. It is refused, and the vectors keep
+    // the last good one; a run of them is reported once.
+    if (!accel::isPlausibleSample(m_lastX, m_lastY, m_lastZ)) {
+        if (!m_refusing) {
+            std::fprintf(stderr, "accelerometer: sample (%g, %g, %g) refused, keeping the last good one\n",
+                         m_lastX, m_lastY, m_lastZ);
+        }
+        m_refusing = true;
+        return;
+    }
+    m_refusing = false;
     accelerate(static_cast<float>(m_lastX), static_cast<float>(m_lastY), static_cast<float>(m_lastZ));
 }
 

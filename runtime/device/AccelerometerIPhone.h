@@ -25,6 +25,8 @@ public:
     void initialize();
     void setFilterFactor(float factor) { m_filterFactor = factor; }
     // Reads one sample and feeds it in; a failed or short read feeds the previous bytes again.
+    // A sample that is not finite or beyond 16 g is refused (one printed line for a run of them)
+    // and the vectors stay as they were.
     void updateAccelerometer();
     void accelerate(float x, float y, float z);
 
@@ -47,6 +49,7 @@ private:
     unsigned char* m_sampleBuffer = nullptr;
     const unsigned char* m_lastSample = nullptr;
     int m_lastResult = 0;
+    bool m_refusing = false;  // the last sample was refused (and reported)
     double m_lastX = 0, m_lastY = 0, m_lastZ = 0;
     float m_rawX = 0, m_rawY = 0, m_rawZ = 0;
     float m_filteredX = 0, m_filteredY = 0, m_filteredZ = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "runtime/lcdui/DisplayIPhone.h"
 #include "runtime/device/EGLConfigChooser.h"
 #include "runtime/device/PPSImplementation.h"
+#include "runtime/device/WindowTest.h"
 
 namespace midp {
 
@@ -52,11 +54,39 @@ const EAGLView::DisplayInfo EAGLView::kDefinedDisplayInfoLst[kDefinedDisplayInfo
     {SCREEN_DISPLAY_TYPE_OTHER, "other", 0, -1, -1},
 };
 
+namespace {
+
+// The window singleton, made on first use; only the test API destroys it.
+struct StaticView {
+    std::mutex mutex;
+    EAGLView* view = nullptr;
+};
+
+StaticView& staticView() {
+    static StaticView slot;
+    return slot;
+}
+
+}  // namespace
+
 EAGLView* EAGLView::getStaticEAGLView() {
-    static EAGLView* view = new EAGLView();
-    static const bool initialized = view->Initialize();
-    (void)initialized;
-    return view;
+    StaticView& slot = staticView();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    if (slot.view == nullptr) {
+        slot.view = new EAGLView();
+        slot.view->Initialize();
+    }
+    return slot.view;
+}
+
+void test::resetWindow() {
+    {
+        StaticView& slot = staticView();
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        delete slot.view;
+        slot.view = nullptr;
+    }
+    releaseStaticDisplay();
 }
 
 EAGLView::EAGLView() = default;

@@ -17,7 +17,7 @@ using platform::screen::screen_event_t;
 using platform::screen::screen_window_t;
 
 // Made beside the display: the window's one display of `width` x `height`, which becomes the
-// display singleton. The view calls it once, from InitializeGL.
+// display singleton (a later call returns it). The view calls it from InitializeGL.
 DisplayIPhone* newDisplayIPhone(int width, int height, EAGLView* view);
 
 // The game's window on the screen service and the OpenGL ES 1 context on it through EGL. A

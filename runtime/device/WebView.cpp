@@ -23,7 +23,9 @@ void WebView::setURLToDisplay(const char* url) {
 }
 
 void WebView::show(midp::Display* display) {
-    if (!display) return;
+    // Shown already (or made current some other way): what is current is the view itself, and
+    // remembering it would drop the game's displayable and keep the view alive through itself.
+    if (!display || m_shown || display->getCurrent() == this) return;
     midp::assignRef(m_previous, display->getCurrent());
     display->setCurrent(this);
     m_shown = true;

@@ -18,6 +18,8 @@ public:
     void setURLToDisplay(const char* url);
     const char* getURL() const { return m_url; }
 
+    // Makes the view current on `display`, remembering what was current. Nothing happens while
+    // the view is shown or already current there.
     void show(midp::Display* display);
     // Makes the displayable that was current before show current again. Nothing happens when
     // the view was never shown.

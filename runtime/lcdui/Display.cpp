@@ -4,7 +4,6 @@
 #include "runtime/lcdui/Graphics.h"
 #include "runtime/program/MIDlet.h"
 #include "runtime/lang/String.h"
-#include "runtime/lang/Thread.h"
 
 namespace midp {
 
@@ -18,7 +17,8 @@ Object* DisplayClass::newInstance() {
 Display::Display(int width, int height) : m_width(width), m_height(height) {}
 
 Display::~Display() {
-    releaseRef(m_current);
+    Displayable* current = m_current.exchange(nullptr);
+    releaseRef(current);
     releaseRef(m_graphics);
 }
 
@@ -35,36 +35,46 @@ void Display::setGraphics(Graphics* graphics) {
 }
 
 void Display::refresh() {
+    std::unique_lock<std::recursive_mutex> lock(m_currentLock, std::try_to_lock);
+    if (!lock.owns_lock()) return;
     m_painting.store(true, std::memory_order_release);
-    if (m_current != nullptr) {
+    if (Displayable* current = getCurrent()) {
+        // Held for the paint: a paint that changes the current displayable keeps painting it.
+        INCREF(current);
         Graphics* graphics = m_graphics;
         if (graphics != nullptr) graphics->bind2D();
         // Only a canvas paints itself; the game's one displayable is its canvas.
-        if (auto* canvas = dynamic_cast<Canvas*>(m_current)) canvas->paint(graphics);
+        if (auto* canvas = dynamic_cast<Canvas*>(current)) canvas->paint(graphics);
+        DECREF(current);
     }
     m_painting.store(false, std::memory_order_release);
 }
 
 void Display::showNotify() {
-    if (!m_shown && m_current != nullptr) m_current->showNotify();
+    std::lock_guard<std::recursive_mutex> lock(m_currentLock);
+    Displayable* current = getCurrent();
+    if (!m_shown && current != nullptr) current->showNotify();
     m_shown = true;
 }
 
 void Display::hideNotify() {
-    if (m_shown && m_current != nullptr) m_current->hideNotify();
+    std::lock_guard<std::recursive_mutex> lock(m_currentLock);
+    Displayable* current = getCurrent();
+    if (m_shown && current != nullptr) current->hideNotify();
     m_shown = false;
 }
 
 void Display::setCurrent(Displayable* next) {
-    if (next == m_current) return;
-    while (isPainting()) Thread::yield();
+    // Waits for a paint in progress; none starts until the change is complete.
+    std::lock_guard<std::recursive_mutex> lock(m_currentLock);
+    Displayable* old = getCurrent();
+    if (next == old) return;
     INCREF(next);
-    Displayable* old = m_current;
     if (old != nullptr) {
         old->hideNotify();
         old->setDisplay(nullptr);
     }
-    m_current = next;
+    m_current.store(next, std::memory_order_release);
     DECREF(old);
     if (next == nullptr) return;
     next->setDisplay(this);
@@ -74,7 +84,9 @@ void Display::setCurrent(Displayable* next) {
 }
 
 void Display::setOrientation(int orientation) {
-    if (m_current != nullptr && orientation != m_orientation) m_current->orientationChanged(orientation);
+    std::lock_guard<std::recursive_mutex> lock(m_currentLock);
+    Displayable* current = getCurrent();
+    if (current != nullptr && orientation != m_orientation) current->orientationChanged(orientation);
     m_orientation = orientation;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "runtime/lang/Object.h"
 
@@ -25,7 +26,10 @@ public:
     Class* getClass() override;
 
     // Paints the current displayable (if any) with the display's graphics, after marking the 2D
-    // state for binding; the painting flag is set for the duration.
+    // state for binding; the painting flag is set for the duration. The displayable is held for
+    // the paint and cannot be changed by another thread meanwhile. While another thread is
+    // changing the current displayable, nothing is painted (its notifications may wait for the
+    // painting thread, which therefore must not wait for them).
     virtual void refresh();
     virtual void serviceRepaints() = 0;
     virtual void repaint(int x, int y, int width, int height) = 0;
@@ -33,9 +37,9 @@ public:
     virtual void showNotify();
     // The application went to the background: the current displayable hears it once.
     virtual void hideNotify();
-    // Makes `next` current (null: none), after waiting for a paint in progress to end. The old
-    // one is hidden and detached; the new one learns the display, its size and orientation, and
-    // is shown when the display is.
+    // Makes `next` current (null: none), after waiting for a paint in progress to end; no paint
+    // starts before the change is complete. The old one is hidden and detached; the new one
+    // learns the display, its size and orientation, and is shown when the display is.
     virtual void setCurrent(Displayable* next);
     // No vibration on this device.
     virtual bool vibrate(int) { return false; }
@@ -43,7 +47,9 @@ public:
     // The display of a MIDlet.
     static Display* getDisplay(MIDlet* midlet);
 
-    Displayable* getCurrent() const { return m_current; }
+    // Not counted: a caller on another thread than the painting one gets a pointer that the next
+    // setCurrent may release.
+    Displayable* getCurrent() const { return m_current.load(std::memory_order_acquire); }
     Graphics* getGraphics() const { return m_graphics; }
     void setGraphics(Graphics* graphics);
     int getWidth() const { return m_width; }
@@ -55,13 +61,16 @@ public:
     bool isPainting() const { return m_painting.load(std::memory_order_acquire); }
 
 private:
-    Displayable* m_current = nullptr;
+    // Held by a paint and by a change of the current displayable (both may nest on one thread: a
+    // paint may change the current displayable).
+    mutable std::recursive_mutex m_currentLock;
+    std::atomic<Displayable*> m_current{nullptr};
     Graphics* m_graphics = nullptr;
     int m_width;
     int m_height;
     int m_orientation = 0;
     bool m_shown = false;
-    // Set by the painting thread while refresh runs; setCurrent on another thread waits for it.
+    // Set by the painting thread while refresh runs.
     std::atomic<bool> m_painting{false};
 };
 

@@ -1,6 +1,7 @@
 #include "runtime/lcdui/DisplayIPhone.h"
 
 #include "runtime/device/EAGLView.h"
+#include "runtime/device/WindowTest.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
 
 namespace midp {
@@ -20,17 +21,20 @@ DisplayIPhone* DisplayIPhone::getStaticDisplay() {
     return s_display;
 }
 
-// The process has one display. A window made after it (a second view, which only tests make)
-// shares it, and takes it over when the window it painted into has gone.
+// The process has one display, made by the window singleton and kept to the end.
 DisplayIPhone* newDisplayIPhone(int width, int height, EAGLView* view) {
     if (s_display == nullptr) {
         // The singleton's own reference: the display lives as long as the process, whoever else
         // holds it or lets it go.
         INCREF(new DisplayIPhone(width, height, view));
-        return s_display;
     }
-    if (s_display->getView() == nullptr) s_display->setView(view);
     return s_display;
+}
+
+void test::releaseStaticDisplay() {
+    DisplayIPhone* display = s_display;
+    s_display = nullptr;
+    DECREF(display);
 }
 
 void DisplayIPhone::refresh() {

@@ -18,7 +18,7 @@ public:
     Class* getClass() override;
 
     // The image decoded from the named PNG file of the resource folder (pure magenta made
-    // transparent); an empty 0 x 0 image when the file is missing or cannot be decoded.
+    // transparent); null, after one printed line, when the file is missing or cannot be decoded.
     static Image* createImage(String* name);
     // An image from 0xAARRGGBB integers, row after row; with processAlpha false every pixel is
     // opaque. Pixels the array does not hold stay transparent black.

@@ -48,11 +48,11 @@ struct Field {
 
 // "METHOD path?query HTTP/1.0" and the two service headers, every line ending in CR LF, into a new
 // buffer of the given capacity; null when a value holds a line break, the credential setting is
-// empty, or the request does not fit.
+// empty, a setting was refused, or the request does not fit.
 char* buildRequest(const char* method, const std::string& path, const std::initializer_list<Field>& query,
                    int capacity, bool printable) {
     const ServiceSettings& settings = serviceSettings();
-    if (settings.credential.empty() || hasLineBreak(settings.credential)) return nullptr;
+    if (settings.refused || settings.credential.empty() || hasLineBreak(settings.credential)) return nullptr;
     std::string request = std::string(method) + " " + path + "?";
     bool first = true;
     for (const Field& f : query) {

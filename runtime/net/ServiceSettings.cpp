@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -22,26 +24,46 @@ bool loadServiceSettings(const char* path, ServiceSettings& out) {
     std::ifstream in(path);
     if (!in) return false;
     std::string line;
-    while (std::getline(in, line)) {
+    for (int number = 1; std::getline(in, line); ++number) {
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
+        if (trimmed(line).empty()) continue;
         size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string key = trimmed(line.substr(0, eq));
-        std::string value = trimmed(line.substr(eq + 1));
-        if (key == "credential") {
+        std::string key = eq != std::string::npos ? trimmed(line.substr(0, eq)) : "";
+        std::string value = eq != std::string::npos ? trimmed(line.substr(eq + 1)) : "";
+        // A refused setting is reported and leaves the settings unusable: no request is built
+        // to a wrong place.
+        auto refuse = [&](const char* why) {
+            std::fprintf(stderr, "%s:%d: %s \"%s\" %s\n", path, number, key.empty() ? "line" : "key",
+                         key.empty() ? trimmed(line).c_str() : key.c_str(), why);
+            out.refused = true;
+        };
+        if (eq == std::string::npos || key.empty()) {
+            refuse("is not a key = value setting");
+        } else if (key == "credential") {
             out.credential = value;
         } else if (key == "server") {
             in_addr address{};
-            out.serverAddress = inet_pton(AF_INET, value.c_str(), &address) == 1
-                                    ? static_cast<int>(ntohl(address.s_addr))
-                                    : 0;
+            if (inet_pton(AF_INET, value.c_str(), &address) == 1) {
+                out.serverAddress = static_cast<int>(ntohl(address.s_addr));
+            } else {
+                refuse("needs an IPv4 address such as 127.0.0.1");
+            }
         } else if (key == "port") {
-            out.port = std::atoi(value.c_str());
+            errno = 0;
+            char* end = nullptr;
+            const long port = std::strtol(value.c_str(), &end, 10);
+            if (!value.empty() && *end == '\0' && errno == 0 && port >= 1 && port <= 65535) {
+                out.port = static_cast<int>(port);
+            } else {
+                refuse("needs a port from 1 to 65535");
+            }
         } else if (key == "account") {
             out.accountId = value;
         } else if (key == "product") {
             out.productId = value;
+        } else {
+            refuse("is unknown (credential, server, port, account, product)");
         }
     }
     return true;

@@ -13,6 +13,8 @@ struct ServiceSettings {
     int port = 0;
     std::string accountId;
     std::string productId;
+    // A line of the file was refused (a bad address or port, an unknown key): no request is built.
+    bool refused = false;
 };
 
 // The settings of this process, read once from the file named by VOSKET_SERVICE_CONFIG, else
@@ -21,7 +23,9 @@ struct ServiceSettings {
 ServiceSettings& serviceSettings();
 
 // Reads "key = value" lines (credential, server, port, account, product; # starts a
-// comment) into out. False when the file cannot be read.
+// comment) into out. A line with an unknown key, a server that is not an IPv4 address or a port
+// outside 1..65535 is refused with one printed line naming the key, and marks out refused.
+// False when the file cannot be read.
 bool loadServiceSettings(const char* path, ServiceSettings& out);
 
 }  // namespace net

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/audio/Audio.h"
 #include "platform/pps/Pps.h"
@@ -13,15 +12,6 @@
 namespace midp {
 
 namespace {
-
-bool parseFrames(const char* text, int* frames) {
-    if (text == nullptr || *text == '\0' || std::strlen(text) > 9) return false;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9') return false;
-    }
-    *frames = std::atoi(text);
-    return *frames > 0;
-}
 
 // The sound output: the option, else $VOSKET_AUDIO, else the null device.
 void applyAudioOption(const std::string& option) {
@@ -70,7 +60,7 @@ bool parseProgramOptions(int argc, char** argv, ProgramOptions* options, std::st
         } else if (option == "--frames") {
             std::string text;
             if (!value(&text)) return false;
-            if (!parseFrames(text.c_str(), &options->frames)) {
+            if (!platform::screen::parseFrameCount(text.c_str(), &options->frames)) {
                 *error = "--frames needs a positive number, not \"" + text + "\"";
                 return false;
             }
@@ -126,6 +116,13 @@ int runProgram(int argc, char** argv) {
     if (options.help) {
         std::fputs(programUsage(), stdout);
         return 0;
+    }
+    // Without --frames, the environment's limit, under the same rules.
+    const char* frames = std::getenv("VOSKET_FRAMES");
+    if (options.frames == 0 && frames != nullptr && frames[0] != '\0' &&
+        !platform::screen::parseFrameCount(frames, &options.frames)) {
+        std::fprintf(stderr, "vosket: VOSKET_FRAMES needs a positive number, not \"%s\"\n", frames);
+        return 2;
     }
     applyProgramOptions(options);
 

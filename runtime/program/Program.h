@@ -25,7 +25,7 @@ const char* programUsage();
 
 // The program: reads its options, starts the runtime (which runs the application's MIDlet until
 // it ends) and shuts it down. 0 when the application ran; 1 when it could not start (no display);
-// 2 for a bad command line.
+// 2 for a bad command line or a bad VOSKET_FRAMES.
 int runProgram(int argc, char** argv);
 
 }  // namespace midp

@@ -1,10 +1,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -83,10 +85,15 @@ TEST_F(AccelLayer, SampleFileFeedsOneLinePerReadAndSkipsBadLines) {
     std::string path = testing::TempDir() + "accel-samples.txt";
     {
         std::ofstream out(path);
-        out << "# x y z\n0.25 -0.75 0\n\nnot a sample\n1 2\n1 2 3 4\nnan 0 0\n-0.25 -0.75 0.5\n";
+        out << "# x y z\n0.25 -0.75 0\n\nnot a sample\n1 2\n1 2 3 4\nnan 0 0\n1e300 0 0\n0 -16.5 0\n"
+               "-10 -10 -10\n-0.25 -0.75 0.5\n";
     }
     accel::setSampleFile(path);
+    testing::internal::CaptureStderr();
     int fd = accel::open("/dev/accel", O_RDWR);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 7) << printed;
+    EXPECT_NE(printed.find(path + ":10:"), std::string::npos) << printed;
     double xyz[3];
     ASSERT_EQ(readSample(fd, xyz), 24);
     EXPECT_EQ(xyz[0], 0.25);
@@ -97,6 +104,20 @@ TEST_F(AccelLayer, SampleFileFeedsOneLinePerReadAndSkipsBadLines) {
     EXPECT_EQ(xyz[0], -0.25);
     accel::close(fd);
     std::remove(path.c_str());
+}
+
+// A folder named as the sample file is refused in one line, like a missing file.
+TEST_F(AccelLayer, AFolderAsSampleFileIsRefusedInOneLine) {
+    accel::setSampleFile(testing::TempDir());
+    testing::internal::CaptureStderr();
+    int fd = accel::open("/dev/accel", O_RDWR);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed,
+              "accel: cannot read the sample file " + testing::TempDir() + ": not a readable file\n");
+    double xyz[3];
+    ASSERT_EQ(readSample(fd, xyz), 24);
+    EXPECT_EQ(xyz[1], -1.0) << "at rest";
+    accel::close(fd);
 }
 
 TEST_F(AccelLayer, ConfigurationCommandsReadAndStoreTheEightByteBlock) {

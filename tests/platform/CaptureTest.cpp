@@ -1,7 +1,10 @@
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -107,8 +110,10 @@ TEST_F(Capture, WritesRowsTopDownOrBottomUp) {
     EXPECT_THAT(err, HasSubstr("cannot write the picture " + m_folder + "/missing/folder/x.png"));
 }
 
+// A fresh folder: the navigator's object is made with the context (so that the game can open it),
+// and the exit is posted once, at the limit.
 TEST_F(Capture, AFrameLimitPostsTheNavigatorsExitOnce) {
-    platform::pps::setRoot(m_folder);
+    platform::pps::setRoot(m_folder + "/pps");
     Settings settings;
     settings.frameLimit = 3;
     configure(settings);
@@ -116,14 +121,68 @@ TEST_F(Capture, AFrameLimitPostsTheNavigatorsExitOnce) {
     screen_event_t event = nullptr;
     ASSERT_EQ(screen_create_context(&context, SCREEN_APPLICATION_CONTEXT), 0);
     ASSERT_EQ(screen_create_event(&event), 0);
-    const std::string navigator = m_folder + "/services/navigator/control";
+    auto navigator = [&] {
+        std::ifstream in(m_folder + "/pps/services/navigator/control");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(navigator(), "@control\n");
     for (int frame = 1; frame <= 5; ++frame) {
         ASSERT_EQ(screen_get_event(context, event, 0), 0);
-        EXPECT_EQ(std::filesystem::exists(navigator), frame == 3) << frame;
-        if (frame == 3) std::filesystem::remove(navigator);  // posted once only
+        EXPECT_EQ(navigator(), frame == 3 ? "@control\nmsg::exit\n" : "@control\n") << frame;
+        if (frame == 3) {
+            ASSERT_TRUE(platform::pps::publish("/pps/services/navigator/control", ""));
+        }
     }
     screen_destroy_event(event);
     screen_destroy_context(context);
+}
+
+// Where the navigator's object cannot be, a frame-limited run does not start; a post that fails
+// later is reported in one line.
+TEST_F(Capture, AFrameLimitWithoutItsNavigatorObjectIsReported) {
+    const std::string file = m_folder + "/a-file";
+    std::ofstream(file) << "x";
+    platform::pps::setRoot(file);
+    Settings settings;
+    settings.frameLimit = 2;
+    configure(settings);
+    screen_context_t context = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(screen_create_context(&context, SCREEN_APPLICATION_CONTEXT), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "screen: a run of 2 frames needs the navigator's object " + file +
+                  "/services/navigator/control: No such file or directory\n");
+
+    const std::string root = m_folder + "/pps";
+    platform::pps::setRoot(root);
+    ASSERT_EQ(screen_create_context(&context, SCREEN_APPLICATION_CONTEXT), 0);
+    screen_event_t event = nullptr;
+    ASSERT_EQ(screen_create_event(&event), 0);
+    std::filesystem::remove_all(root);
+    std::ofstream(root) << "x";
+    testing::internal::CaptureStderr();
+    for (int frame = 1; frame <= 3; ++frame) ASSERT_EQ(screen_get_event(context, event, 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "screen: the run of 2 frames cannot post the navigator's exit to " + root +
+                  "/services/navigator/control\n");
+    screen_destroy_event(event);
+    screen_destroy_context(context);
+}
+
+// A capture folder that cannot be made is reported once, not at every chosen frame.
+TEST_F(Capture, AFolderThatCannotTakePicturesIsReportedOnce) {
+    const std::string file = m_folder + "/a-file";
+    std::ofstream(file) << "x";
+    Settings settings;
+    settings.captureFolder = file + "/frames";
+    settings.captureFrames = "all";
+    configure(settings);
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame) eglSwapFor(EGL_NO_DISPLAY, EGL_NO_SURFACE);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_THAT(printed, HasSubstr(file + "/frames"));
+    EXPECT_TRUE(test::capturedFiles().empty());
 }
 
 }  // namespace

@@ -235,6 +235,35 @@ TEST(ScreenInputScript, ReleasesEntriesFrameByFrameAndSkipsBadLines) {
     std::filesystem::remove_all(folder);
 }
 
+// A script is read once for its settings, also when nothing in it is an entry; a folder is not a
+// script. Each problem is one line.
+TEST(ScreenInputScript, IsReadOnceAndAFolderIsRefused) {
+    char folder[] = "/tmp/vosket-script-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string script = std::string(folder) + "/input.txt";
+    std::ofstream(script) << "0 jump\n";
+    struct Case {
+        std::string path;
+        std::string printed;
+    } cases[] = {
+        {script, "screen: " + script + ":1: not an input entry\n"},
+        {folder, std::string("screen: cannot read the input script ") + folder + ": not a readable file\n"},
+    };
+    for (const Case& c : cases) {
+        test::reset();
+        Settings settings;
+        settings.inputScript = c.path;
+        testing::internal::CaptureStderr();
+        configure(settings);
+        screen_context_t context = nullptr;
+        ASSERT_EQ(screen_create_context(&context, SCREEN_APPLICATION_CONTEXT), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed);
+        screen_destroy_context(context);
+    }
+    test::reset();
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(ScreenLayer, HeadlessWindowsGetAPbufferOfTheirBufferSize) {
     EGLDisplay display = eglDisplayFor(EGL_DEFAULT_DISPLAY);
     ASSERT_NE(display, EGL_NO_DISPLAY);

@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <iterator>
+#include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -110,6 +114,31 @@ TEST_F(Accelerometer, AFailedReadFeedsTheLastSampleAgain) {
     EXPECT_GT(roll, 0.0f);
     EXPECT_LT(roll, 30.0f);
     EXPECT_LT(instant, 0.0f);  // the raw vector is level, the smoothed one still tilted
+}
+
+// Damaged samples are refused with one line for a run of them; the angles stay those of the last
+// good sample and follow the next good one.
+TEST_F(Accelerometer, DamagedSamplesAreRefusedAndTheLastGoodOneStays) {
+    AccelerometerIPhone accelerometer;
+    accelerometer.setFilterFactor(1.0f);
+    accel::test::pushSample(-0.5, -0.8660254037844386, 0);
+    accelerometer.updateAccelerometer();
+    const double damaged[][3] = {{1e300, 0, 0}, {0, -HUGE_VAL, 0}, {0, 0, NAN}, {17, 0, 0}, {-10, -10, -10}};
+    for (const auto& d : damaged) accel::test::pushSample(d[0], d[1], d[2]);
+    testing::internal::CaptureStderr();
+    for (size_t i = 0; i < std::size(damaged); ++i) accelerometer.updateAccelerometer();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    float roll = 0;
+    ASSERT_TRUE(accelerometer.getRoll(&roll));
+    EXPECT_NEAR(roll, 30.0f, 1e-4);
+    float pitch = 0;
+    EXPECT_TRUE(accelerometer.getPitch(&pitch));
+
+    accel::test::pushSample(0.5, -0.8660254037844386, 0);
+    accelerometer.updateAccelerometer();
+    ASSERT_TRUE(accelerometer.getRoll(&roll));
+    EXPECT_NEAR(roll, -30.0f, 1e-4);
 }
 
 TEST_F(Accelerometer, WithoutADeviceEveryUpdateFeedsZerosAndNoAngleComes) {

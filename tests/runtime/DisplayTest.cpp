@@ -184,6 +184,59 @@ TEST(Display, SetCurrentFromAnotherThreadWaitsForThePaint) {
     display->setCurrent(nullptr);
 }
 
+// A canvas that counts paints finding it hidden or detached from the display it paints on.
+class CheckedCanvas : public midp::Canvas {
+public:
+    explicit CheckedCanvas(std::atomic<int>* faults) : m_faults(faults) {}
+    void paint(midp::Graphics*) override {
+        for (int step = 0; step < 3; ++step) {
+            if (m_hidden || getDisplay() == nullptr) m_faults->fetch_add(1);
+            std::this_thread::yield();
+        }
+    }
+    void hideNotify() override { m_hidden = true; }
+
+private:
+    std::atomic<int>* m_faults;
+    bool m_hidden = false;
+};
+
+// Paints on this thread while another thread keeps making new canvases current that only the
+// display holds: no paint may meet a canvas being hidden, detached or released.
+TEST(Display, HandOversFromAnotherThreadNeverOverlapAPaint) {
+    Held held;
+    auto* display = held(new PlainDisplay());
+    std::atomic<int> faults{0};
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        for (int i = 0; i < 10000; ++i) display->setCurrent(new CheckedCanvas(&faults));
+        done.store(true);
+    });
+    while (!done.load()) display->refresh();
+    other.join();
+    display->refresh();
+    EXPECT_EQ(faults.load(), 0);
+    display->setCurrent(nullptr);
+}
+
+// The paint's own thread may change the current displayable: the canvas it paints, held by the
+// display alone, stays alive until its paint ends.
+TEST(Display, APaintThatReplacesItsCanvasFinishesOnIt) {
+    Held held;
+    std::vector<std::string> log;
+    auto* display = held(new PlainDisplay());
+    auto* canvas = new LoggingCanvas(&log);
+    display->setCurrent(canvas);
+    canvas->m_duringPaint = [&log, display] {
+        display->setCurrent(nullptr);
+        log.push_back("paint goes on");
+    };
+    log.clear();
+    display->refresh();
+    EXPECT_THAT(log, ElementsAre("paint", "hideNotify", "paint goes on"));
+    EXPECT_EQ(display->getCurrent(), nullptr);
+}
+
 TEST(Display, OrientationChangesReachTheDisplayable) {
     Held held;
     std::vector<std::string> log;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <GLES/gl.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -15,23 +17,45 @@
 #include "platform/pps/PpsTest.h"
 #include "platform/screen/ScreenTest.h"
 #include "runtime/device/EAGLView.h"
+#include "runtime/device/WindowTest.h"
 
-// A fresh screen layer and an empty PPS root of its own for each window test.
+// A fresh screen layer, no window or display singletons (as in a fresh process) and an empty PPS
+// root of its own for each window test.
 class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         char folder[] = "/tmp/vosket-view-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         m_root = folder;
+        resetWindow();
         platform::pps::setRoot(m_root);
         platform::screen::test::reset();
         platform::accel::test::reset();
     }
     void TearDown() override {
+        resetWindow();
         platform::screen::test::reset();
         platform::pps::test::reset();
         platform::accel::test::reset();
         std::filesystem::remove_all(m_root);
+    }
+
+    // Destroys the window and display singletons. The GL driver keeps caches of drawn state in
+    // its own globals; terminating the window's EGL display would unload the driver library with
+    // them, and the leak checker would see them as leaks of an unknown module. Kept loaded, they
+    // stay reachable as in a run.
+    static void resetWindow() {
+        dl_iterate_phdr(
+            [](struct dl_phdr_info* info, size_t, void*) {
+                const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+                const std::string suffix = "_dri.so";
+                if (name.size() > suffix.size() &&
+                    name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                    dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                return 0;
+            },
+            nullptr);
+        midp::test::resetWindow();
     }
 
     static std::string captureStdout(const std::function<void()>& body) {

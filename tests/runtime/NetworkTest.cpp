@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,7 +111,38 @@ TEST(ServiceSettings, ReadsTheConfigurationFile) {
     EXPECT_EQ(s.serverAddress, 0x0A000002);
     EXPECT_EQ(s.port, 8080);
     EXPECT_EQ(s.accountId, "7");
+    EXPECT_FALSE(s.refused);
     EXPECT_FALSE(net::loadServiceSettings((path + ".missing").c_str(), s));
+}
+
+// Each bad setting is refused in one line naming its key, and the settings then build no request.
+TEST_F(OnlineService, BadSettingsAreRefusedAndNoRequestIsBuilt) {
+    const std::string path = testing::TempDir() + "/service-bad.conf";
+    struct Case {
+        const char* line;
+        const char* printed;  // after "<path>:2: "
+    } cases[] = {
+        {"port = 0", "key \"port\" needs a port from 1 to 65535\n"},
+        {"port = 65536", "key \"port\" needs a port from 1 to 65535\n"},
+        {"port = 80x", "key \"port\" needs a port from 1 to 65535\n"},
+        {"port = 99999999999", "key \"port\" needs a port from 1 to 65535\n"},
+        {"server = 10.0.0", "key \"server\" needs an IPv4 address such as 127.0.0.1\n"},
+        {"server = example.org", "key \"server\" needs an IPv4 address such as 127.0.0.1\n"},
+        {"credentials = abc",
+         "key \"credentials\" is unknown (credential, server, port, account, product)\n"},
+        {"port 80", "line \"port 80\" is not a key = value setting\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path) << "credential = abc=\n" << c.line << "\nport = 8080\n";
+        net::ServiceSettings loaded;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(net::loadServiceSettings(path.c_str(), loaded));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), path + ":2: " + c.printed) << c.line;
+        EXPECT_TRUE(loaded.refused) << c.line;
+        EXPECT_EQ(loaded.port, 8080) << "the good lines are read";
+        net::serviceSettings() = loaded;
+        EXPECT_EQ(take(net::buildLogInRequest("a", "b")), "(null)") << c.line;
+    }
 }
 
 TEST(ReplyText, GetValueAndIndexHelpers) {

@@ -15,7 +15,6 @@
 #include "platform/img/Img.h"
 #include "platform/pps/Pps.h"
 #include "platform/screen/ScreenTest.h"
-#include "runtime/lcdui/DisplayIPhone.h"
 #include "runtime/lcdui/Graphics.h"
 #include "runtime/lcdui/Image.h"
 #include "runtime/program/Program.h"
@@ -63,7 +62,6 @@ protected:
         WindowFixture::SetUp();
         unsetenv("VOSKET_HEADLESS");
         testapp::resetAppLog();
-        if (midp::DisplayIPhone* display = midp::DisplayIPhone::getStaticDisplay()) display->hideNotify();
         ASSERT_TRUE(platform::pps::publish("/pps/services/navigator/control", ""));
     }
     void TearDown() override {

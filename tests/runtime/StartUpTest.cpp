@@ -32,9 +32,8 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         unsetenv("VOSKET_HEADLESS");
+        unsetenv("VOSKET_FRAMES");
         testapp::resetAppLog();
-        // The display outlives a run within one process: a new run finds it hidden, as at start.
-        if (midp::DisplayIPhone* display = midp::DisplayIPhone::getStaticDisplay()) display->hideNotify();
         // The navigator's object exists before the game opens it.
         ASSERT_TRUE(platform::pps::publish("/pps/services/navigator/control", ""));
     }
@@ -114,6 +113,45 @@ TEST_F(StartUp, AFrameLimitEndsTheRunAsAnExitWouldAndChosenFramesAreCaptured) {
     for (const std::string& file : platform::screen::test::capturedFiles())
         EXPECT_GT(std::filesystem::file_size(file), 0u) << file;
     EXPECT_EQ(log.midletsDeleted, 1);
+}
+
+// The frame limit ends the run whatever the PPS root holds: a missing folder gets the
+// navigator's object; a root that cannot hold it stops the run before the game starts.
+TEST_F(StartUp, AFrameLimitEndsTheRunWithoutANavigatorObject) {
+    const std::string file = m_root + "/a-file";
+    std::ofstream(file) << "x";
+    struct Case {
+        std::string root;
+        int code;
+        int passes;
+    } cases[] = {{m_root + "/fresh", 0, 3}, {file, 1, 0}};
+    for (const Case& c : cases) {
+        testapp::resetAppLog();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run("", {"--frames", "3", "--pps-root", c.root}), c.code) << c.root;
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testapp::appLog().passes, c.passes) << c.root;
+        if (c.code != 0) {
+            EXPECT_THAT(printed, HasSubstr(c.root + "/services/navigator/control"));
+        }
+        resetWindow();
+    }
+}
+
+// VOSKET_FRAMES follows the rules of --frames; a bad one is a bad command line.
+TEST_F(StartUp, TheEnvironmentsFrameLimitIsReadAsTheOptionIs) {
+    for (const char* bad : {"abc", "-5", "0", "99999999999", "12345678901234567890"}) {
+        setenv("VOSKET_FRAMES", bad, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(""), 2) << bad;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("vosket: VOSKET_FRAMES needs a positive number, not \"") + bad + "\"\n");
+    }
+    EXPECT_EQ(testapp::appLog().midletsMade, 0);
+    setenv("VOSKET_FRAMES", "3", 1);
+    EXPECT_EQ(run(""), 0);
+    unsetenv("VOSKET_FRAMES");
+    EXPECT_EQ(testapp::appLog().passes, 3);
 }
 
 // Reads a captured frame back: RGBA rows, top row first.

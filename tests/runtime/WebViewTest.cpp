@@ -64,6 +64,23 @@ TEST_F(WebViewTest, ShowAndReturnRestoreTheGame) {
     midp::DECREF(view);
 }
 
+// The display holds the only reference to the game's canvas, as in the game: a second show must
+// neither drop the canvas nor make the view remember itself.
+TEST_F(WebViewTest, ASecondShowChangesNothing) {
+    midp::DECREF(game);
+    auto* view = new WebView();
+    midp::INCREF(view);
+    view->show(&display);
+    view->show(&display);
+    EXPECT_EQ(game->getRefCount(), 1) << "held by the view alone";
+    view->returnToGame();
+    EXPECT_EQ(display.getCurrent(), game);
+    EXPECT_EQ(game->getRefCount(), 1) << "held by the display alone";
+    EXPECT_EQ(view->getRefCount(), 1) << "no reference of the view to itself";
+    midp::DECREF(view);
+    midp::INCREF(game);  // for TearDown
+}
+
 TEST_F(WebViewTest, ReturnWithoutShowKeepsTheGame) {
     WebView view;
     view.returnToGame();
