@@ -46,6 +46,16 @@ public:
         ::midp::Object* newInstance() override; \
     }
 
+// The same for a descriptor kept in a static object, never counted nor deleted.
+#define MIDP_DECLARE_STATIC_CLASS_DESCRIPTOR(NAME) \
+    class NAME##Class : public ::midp::Class {     \
+    public:                                        \
+        ::midp::String* getName() override;        \
+        ::midp::Object* newInstance() override;    \
+        void _incRef() override {}                 \
+        bool _decRef() override { return false; }  \
+    }
+
 // Defines the two operations of NAME##Class: getName returns a new string of CLASS_NAME and
 // newInstance evaluates INSTANCE, a new object (count 0) or nullptr for the classes that cannot
 // be made with a default constructor. Used in the namespace of the descriptor's declaration, in a
