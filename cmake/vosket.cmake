@@ -11,6 +11,13 @@ endif()
 # Warnings for the project's own targets (not for system headers).
 function(vosket_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # g++ 12 reports overlapping copies inside libstdc++'s std::string (operator+ of a C string and
+  # a temporary string, inlined at -O2 and above) that cannot happen: GCC bug 105651. Off for
+  # that compiler's optimised builds only, where it fires.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+  endif()
   if(VOSKET_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

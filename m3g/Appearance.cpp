@@ -7,12 +7,7 @@
 
 namespace m3g {
 
-midp::String* AppearanceClass::getName() {
-    return new midp::String("javax.microedition.m3g.Appearance");
-}
-midp::Object* AppearanceClass::newInstance() {
-    return new Appearance();
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Appearance, "javax.microedition.m3g.Appearance", new Appearance())
 
 Appearance::Appearance() : textures(TEXTURE_UNITS) {}
 

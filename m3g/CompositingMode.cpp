@@ -6,12 +6,7 @@
 
 namespace m3g {
 
-midp::String* CompositingModeClass::getName() {
-    return new midp::String("javax.microedition.m3g.CompositingMode");
-}
-midp::Object* CompositingModeClass::newInstance() {
-    return new CompositingMode();
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(CompositingMode, "javax.microedition.m3g.CompositingMode", new CompositingMode())
 
 CompositingMode::~CompositingMode() {
     midp::releaseRef(blender);

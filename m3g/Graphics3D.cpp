@@ -12,12 +12,7 @@
 
 namespace m3g {
 
-midp::String* Graphics3DClass::getName() {
-    return new midp::String("javax.microedition.m3g.Graphics3D");
-}
-midp::Object* Graphics3DClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Graphics3D, "javax.microedition.m3g.Graphics3D", nullptr)
 
 Graphics3D::Graphics3D() = default;
 

@@ -2,12 +2,7 @@
 
 namespace m3g {
 
-midp::String* GroupClass::getName() {
-    return new midp::String("javax.microedition.m3g.Group");
-}
-midp::Object* GroupClass::newInstance() {
-    return new Group();
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Group, "javax.microedition.m3g.Group", new Group())
 
 Group::~Group() {
     if (!children) return;

@@ -6,13 +6,7 @@
 namespace m3g {
 
 // The one descriptor of Group and World: a static object that is never counted nor deleted.
-class GroupClass : public midp::Class {
-public:
-    midp::String* getName() override;
-    midp::Object* newInstance() override;
-    void _incRef() override {}
-    bool _decRef() override { return false; }
-};
+MIDP_DECLARE_STATIC_CLASS_DESCRIPTOR(Group);
 
 // A node with an ordered list of child nodes, each held by one reference.
 class Group : public Node {

@@ -174,12 +174,7 @@ int Image2DPlatformData::updateParameters(int mag, int min, int s, int t) {
     return changed;
 }
 
-midp::String* Image2DClass::getName() {
-    return new midp::String("javax.microedition.m3g.Image2D");
-}
-midp::Object* Image2DClass::newInstance() {
-    return new Image2D();
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Image2D, "javax.microedition.m3g.Image2D", new Image2D())
 
 Image2D::Image2D(int imageFormat, int imageWidth, int imageHeight) {
     set(imageFormat, imageWidth, imageHeight);

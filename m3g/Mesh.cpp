@@ -21,12 +21,7 @@ void resetSlots(midp::VectorSE<T>& slots, int count) {
 
 }  // namespace
 
-midp::String* MeshClass::getName() {
-    return new midp::String("javax.microedition.m3g.Mesh");
-}
-midp::Object* MeshClass::newInstance() {
-    return new Mesh();
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Mesh, "javax.microedition.m3g.Mesh", new Mesh())
 
 Mesh::Mesh() = default;
 

@@ -9,12 +9,7 @@
 
 namespace m3g {
 
-midp::String* Object3DClass::getName() {
-    return new midp::String("javax.microedition.m3g.Object3D");
-}
-midp::Object* Object3DClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Object3D, "javax.microedition.m3g.Object3D", nullptr)
 
 namespace {
 

@@ -4,12 +4,7 @@
 
 namespace m3g {
 
-midp::String* PolygonModeClass::getName() {
-    return new midp::String("javax.microedition.m3g.PolygonMode");
-}
-midp::Object* PolygonModeClass::newInstance() {
-    return new PolygonMode();
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(PolygonMode, "javax.microedition.m3g.PolygonMode", new PolygonMode())
 
 midp::Class* PolygonMode::getClass() {
     return new PolygonModeClass();

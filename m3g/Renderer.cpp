@@ -4,12 +4,7 @@
 
 namespace m3g {
 
-midp::String* RendererClass::getName() {
-    return new midp::String("javax.microedition.m3g.renderer.Renderer");
-}
-midp::Object* RendererClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Renderer, "javax.microedition.m3g.renderer.Renderer", nullptr)
 
 midp::Class* Renderer::getClass() {
     return new RendererClass();

@@ -25,12 +25,7 @@ long long magnitude(int value) {
 
 }  // namespace
 
-midp::String* SkinnedMeshClass::getName() {
-    return new midp::String("javax.microedition.m3g.Mesh");
-}
-midp::Object* SkinnedMeshClass::newInstance() {
-    return new SkinnedMesh();
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(SkinnedMesh, "javax.microedition.m3g.Mesh", new SkinnedMesh())
 
 SkinnedMesh::SkinnedMesh() = default;
 

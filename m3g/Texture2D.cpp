@@ -5,12 +5,7 @@
 
 namespace m3g {
 
-midp::String* Texture2DClass::getName() {
-    return new midp::String("javax.microedition.m3g.Texture2D");
-}
-midp::Object* Texture2DClass::newInstance() {
-    return new Texture2D();
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Texture2D, "javax.microedition.m3g.Texture2D", new Texture2D())
 
 Texture2D::Texture2D(Image2D* value) {
     setImage(value);

@@ -9,12 +9,7 @@
 
 namespace m3g {
 
-midp::String* TransformClass::getName() {
-    return new midp::String("javax.microedition.m3g.Transform");
-}
-midp::Object* TransformClass::newInstance() {
-    return new Transform();
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Transform, "javax.microedition.m3g.Transform", new Transform())
 
 const float Transform::s_identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 

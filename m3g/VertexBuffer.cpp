@@ -18,12 +18,7 @@ VertexArrayTextureUnit::~VertexArrayTextureUnit() {
     midp::releaseRef(array);
 }
 
-midp::String* VertexBufferClass::getName() {
-    return new midp::String("javax.microedition.m3g.VertexBuffer");
-}
-midp::Object* VertexBufferClass::newInstance() {
-    return new VertexBuffer();
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(VertexBuffer, "javax.microedition.m3g.VertexBuffer", new VertexBuffer())
 
 VertexBuffer::VertexBuffer() = default;
 

@@ -7,12 +7,7 @@
 
 namespace midp {
 
-String* ByteArrayInputStreamClass::getName() {
-    return new String("java.io.ByteArrayInputStream");
-}
-Object* ByteArrayInputStreamClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(ByteArrayInputStream, "java.io.ByteArrayInputStream", nullptr)
 
 ByteArrayInputStream::ByteArrayInputStream(signed char* bytes, int len)
     : buf(bytes), bufLength(std::max(len, 0)), count(std::max(len, 0)) {}

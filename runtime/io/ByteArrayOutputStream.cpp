@@ -6,12 +6,7 @@
 
 namespace midp {
 
-String* ByteArrayOutputStreamClass::getName() {
-    return new String("java.io.ByteArrayOutputStream");
-}
-Object* ByteArrayOutputStreamClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(ByteArrayOutputStream, "java.io.ByteArrayOutputStream", nullptr)
 
 ByteArrayOutputStream::ByteArrayOutputStream() : ByteArrayOutputStream(32) {}
 

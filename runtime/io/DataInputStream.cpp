@@ -7,12 +7,7 @@
 
 namespace midp {
 
-String* DataInputStreamClass::getName() {
-    return new String("java.io.DataInputStream");
-}
-Object* DataInputStreamClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(DataInputStream, "java.io.DataInputStream", nullptr)
 
 DataInputStream::DataInputStream(InputStream* stream) {
     assignRef(in, stream);

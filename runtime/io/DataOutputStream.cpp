@@ -7,12 +7,7 @@
 
 namespace midp {
 
-String* DataOutputStreamClass::getName() {
-    return new String("java.io.DataOutputStream");
-}
-Object* DataOutputStreamClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(DataOutputStream, "java.io.DataOutputStream", nullptr)
 
 DataOutputStream::DataOutputStream(OutputStream* stream) {
     assignRef(out, stream);

@@ -6,12 +6,7 @@
 
 namespace midp {
 
-String* FileOutputStreamClass::getName() {
-    return new String("java.io.FileOutputStream");
-}
-Object* FileOutputStreamClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(FileOutputStream, "java.io.FileOutputStream", nullptr)
 
 FileOutputStream::FileOutputStream(String* streamName) : buffer(1024) {
     assignRef(name, streamName);

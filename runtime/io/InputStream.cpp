@@ -4,12 +4,7 @@
 
 namespace midp {
 
-String* InputStreamClass::getName() {
-    return new String("java.io.InputStream");
-}
-Object* InputStreamClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(InputStream, "java.io.InputStream", nullptr)
 
 Class* InputStream::getClass() {
     return new InputStreamClass();

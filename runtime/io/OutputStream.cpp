@@ -4,12 +4,7 @@
 
 namespace midp {
 
-String* OutputStreamClass::getName() {
-    return new String("java.io.OutputStream");
-}
-Object* OutputStreamClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(OutputStream, "java.io.OutputStream", nullptr)
 
 Class* OutputStream::getClass() {
     return new OutputStreamClass();

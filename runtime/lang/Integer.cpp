@@ -2,12 +2,7 @@
 
 namespace midp {
 
-String* IntegerClass::getName() {
-    return new String("java.lang.Integer");
-}
-Object* IntegerClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Integer, "java.lang.Integer", nullptr)
 
 Class* Integer::getClass() {
     return new IntegerClass();

@@ -4,12 +4,7 @@
 
 namespace midp {
 
-String* LongClass::getName() {
-    return new String("java.lang.Long");
-}
-Object* LongClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Long, "java.lang.Long", nullptr)
 
 Class* Long::getClass() {
     return new LongClass();

@@ -38,12 +38,34 @@ public:
 };
 
 // Declares a descriptor class NAME##Class : Class with the usual two operations; the
-// definitions stand in the owning class's source file.
+// definitions stand in the owning class's source file (MIDP_DEFINE_CLASS_DESCRIPTOR).
 #define MIDP_DECLARE_CLASS_DESCRIPTOR(NAME)     \
     class NAME##Class : public ::midp::Class {  \
     public:                                     \
         ::midp::String* getName() override;     \
         ::midp::Object* newInstance() override; \
+    }
+
+// The same for a descriptor kept in a static object, never counted nor deleted.
+#define MIDP_DECLARE_STATIC_CLASS_DESCRIPTOR(NAME) \
+    class NAME##Class : public ::midp::Class {     \
+    public:                                        \
+        ::midp::String* getName() override;        \
+        ::midp::Object* newInstance() override;    \
+        void _incRef() override {}                 \
+        bool _decRef() override { return false; }  \
+    }
+
+// Defines the two operations of NAME##Class: getName returns a new string of CLASS_NAME and
+// newInstance evaluates INSTANCE, a new object (count 0) or nullptr for the classes that cannot
+// be made with a default constructor. Used in the namespace of the descriptor's declaration, in a
+// source file that includes runtime/lang/String.h.
+#define MIDP_DEFINE_CLASS_DESCRIPTOR(NAME, CLASS_NAME, INSTANCE) \
+    ::midp::String* NAME##Class::getName() {                     \
+        return new ::midp::String(CLASS_NAME);                   \
+    }                                                            \
+    ::midp::Object* NAME##Class::newInstance() {                 \
+        return INSTANCE;                                         \
     }
 
 }  // namespace midp

@@ -4,11 +4,6 @@
 
 namespace midp {
 
-String* RuntimeClass::getName() {
-    return new String("java.lang.Runtime");
-}
-Object* RuntimeClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Runtime, "java.lang.Runtime", nullptr)
 
 }  // namespace midp

@@ -5,12 +5,7 @@
 
 namespace midp {
 
-String* StringClass::getName() {
-    return new String("java.lang.String");
-}
-Object* StringClass::newInstance() {
-    return new String();
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(String, "java.lang.String", new String())
 
 namespace {
 

@@ -24,12 +24,7 @@ int createPosixThread(pthread_t* handle, const pthread_attr_t* attr, void* threa
 
 }  // namespace
 
-String* ThreadClass::getName() {
-    return new String("java.lang.Thread");
-}
-Object* ThreadClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Thread, "java.lang.Thread", nullptr)
 
 Thread::Thread() = default;
 

@@ -5,12 +5,7 @@
 
 namespace midp {
 
-String* ThrowableClass::getName() {
-    return new String("java.lang.Throwable");
-}
-Object* ThrowableClass::newInstance() {
-    return new Throwable();
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Throwable, "java.lang.Throwable", new Throwable())
 
 Throwable::Throwable() : Throwable("Throwable") {}
 

@@ -5,12 +5,7 @@
 
 namespace midp {
 
-String* CanvasClass::getName() {
-    return new String("javax.microedition.lcdui.Canvas");
-}
-Object* CanvasClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Canvas, "javax.microedition.lcdui.Canvas", nullptr)
 
 Class* Canvas::getClass() {
     return new CanvasClass();

@@ -7,12 +7,7 @@
 
 namespace midp {
 
-String* DisplayClass::getName() {
-    return new String("javax.microedition.lcdui.Display");
-}
-Object* DisplayClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Display, "javax.microedition.lcdui.Display", nullptr)
 
 Display::Display(int width, int height) : m_width(width), m_height(height) {}
 

@@ -5,12 +5,7 @@
 
 namespace midp {
 
-String* DisplayableClass::getName() {
-    return new String("javax.microedition.lcdui.Displayable");
-}
-Object* DisplayableClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Displayable, "javax.microedition.lcdui.Displayable", nullptr)
 
 Displayable::~Displayable() {
     releaseRef(m_display);

@@ -4,12 +4,7 @@
 
 namespace midp {
 
-String* FontClass::getName() {
-    return new String("javax.microedition.lcdui.Font");
-}
-Object* FontClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Font, "javax.microedition.lcdui.Font", nullptr)
 
 Class* Font::getClass() {
     return new FontClass();

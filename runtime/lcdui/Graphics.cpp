@@ -5,12 +5,7 @@
 
 namespace midp {
 
-String* GraphicsClass::getName() {
-    return new String("javax.microedition.lcdui.Graphics");
-}
-Object* GraphicsClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Graphics, "javax.microedition.lcdui.Graphics", nullptr)
 
 Graphics::~Graphics() {
     releaseRef(m_font);

@@ -4,12 +4,7 @@
 
 namespace midp {
 
-String* ImageClass::getName() {
-    return new String("javax.microedition.lcdui.Image");
-}
-Object* ImageClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Image, "javax.microedition.lcdui.Image", nullptr)
 
 Class* Image::getClass() {
     return new ImageClass();

@@ -6,12 +6,7 @@
 
 namespace midp {
 
-String* MIDletClass::getName() {
-    return new String("javax.microedition.midlet.MIDlet");
-}
-Object* MIDletClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(MIDlet, "javax.microedition.midlet.MIDlet", nullptr)
 
 MIDlet::~MIDlet() {
     releaseRef(m_display);

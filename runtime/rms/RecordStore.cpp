@@ -16,12 +16,7 @@
 
 namespace midp {
 
-String* RecordStoreClass::getName() {
-    return new String("javax.microedition.rms.RecordStore");
-}
-Object* RecordStoreClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(RecordStore, "javax.microedition.rms.RecordStore", nullptr)
 
 namespace {
 

@@ -4,11 +4,6 @@
 
 namespace midp {
 
-String* HashtableClass::getName() {
-    return new String("java.util.Hashtable");
-}
-Object* HashtableClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Hashtable, "java.util.Hashtable", nullptr)
 
 }  // namespace midp

@@ -13,12 +13,7 @@ constexpr unsigned long long MASK = (1ULL << 48) - 1;
 
 }  // namespace
 
-String* RandomClass::getName() {
-    return new String("java.util.Random");
-}
-Object* RandomClass::newInstance() {
-    return new JRandom();
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Random, "java.util.Random", new JRandom())
 
 JRandom::JRandom() {
     setSeed(System::currentTimeMillis());

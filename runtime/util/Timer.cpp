@@ -14,19 +14,9 @@ TimerRegistry* registry() {
 
 }  // namespace
 
-String* TimerClass::getName() {
-    return new String("java.util.Timer");
-}
-Object* TimerClass::newInstance() {
-    return new Timer();
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Timer, "java.util.Timer", new Timer())
 
-String* TimerTaskClass::getName() {
-    return new String("java.util.TimerTask");
-}
-Object* TimerTaskClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(TimerTask, "java.util.TimerTask", nullptr)
 
 // ---- TimerTask
 

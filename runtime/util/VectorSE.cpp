@@ -4,11 +4,6 @@
 
 namespace midp {
 
-String* VectorClass::getName() {
-    return new String("java.util.Vector");
-}
-Object* VectorClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Vector, "java.util.Vector", nullptr)
 
 }  // namespace midp

@@ -4,12 +4,7 @@
 
 namespace midp {
 
-String* ArrayClass::getName() {
-    return new String("[");
-}
-Object* ArrayClass::newInstance() {
-    return nullptr;
-}
+MIDP_DEFINE_CLASS_DESCRIPTOR(Array, "[", nullptr)
 
 Class* array_base::getClass() {
     return new ArrayClass();

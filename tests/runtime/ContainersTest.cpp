@@ -56,7 +56,8 @@ TEST(Array, CopiesShareOneBlockFreedOnce) {
     delete first;
     EXPECT_EQ(copy[0], 5);
     EXPECT_EQ(copy.data->getRefCount(), 1);
-    copy = copy;  // self-assignment keeps the block
+    const midp::array<int>& self = copy;  // through a reference: the compiler would flag copy = copy
+    copy = self;                          // self-assignment keeps the block
     EXPECT_EQ(copy.data->getRefCount(), 1);
     EXPECT_EQ(copy[1], 6);
 }  // the last handle frees the storage: AddressSanitizer reports a leak or a double free otherwise

@@ -118,7 +118,8 @@ TEST(String, AssignmentCopiesStorage) {
     b = a;
     EXPECT_NE(b.chars.data, a.chars.data) << "storage is never shared";
     EXPECT_TRUE(b.equals("hello"));
-    b = b;
+    const String& self = b;  // through a reference: the compiler would flag b = b
+    b = self;
     EXPECT_TRUE(b.equals("hello"));
     b = String();
     EXPECT_EQ(b.chars.length, 0);

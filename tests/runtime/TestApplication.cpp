@@ -9,6 +9,7 @@
 #include "runtime/device/PPSImplementation.h"
 #include "runtime/lang/Runtime.h"
 #include "runtime/lang/RuntimeIPhone.h"
+#include "tests/support/GameStubs.h"
 
 #include <cstring>
 
@@ -16,17 +17,16 @@ namespace pps = platform::pps;
 namespace screen = platform::screen;
 using midp::PPSImplementation;
 
-midp::MIDlet* implementation_getMIDlet() {
-    return new testapp::TestMIDlet();
-}
-
-void midp::updateMediaPlayers() {
-    ++testapp::appLog().mediaUpdates;
-}
-
 namespace testapp {
 
 namespace {
+
+// The runtime's start-up makes a TestMIDlet; the media update is counted.
+[[maybe_unused]] const bool hooksInstalled = [] {
+    gamestubs::setMIDletMaker([]() -> midp::MIDlet* { return new TestMIDlet(); });
+    gamestubs::setMediaUpdate([] { ++appLog().mediaUpdates; });
+    return true;
+}();
 
 // The "msg" and "dat" of the navigator's object, read after a change.
 void readNavigator(PPSImplementation::PPS_MSG_DATA* record, std::string* msg, std::string* dat) {

@@ -11,8 +11,8 @@ namespace midp {
 class Graphics;
 }
 
-// The application the runtime tests start: implementation_getMIDlet (defined with it) returns a
-// TestMIDlet. Its first startApp makes its canvas current and runs a small frame loop on the
+// The application the runtime tests start: the game stubs' MIDlet maker (installed with it)
+// returns a TestMIDlet. Its first startApp makes its canvas current and runs a small frame loop on the
 // start-up thread, as the game's does: each pass drains the screen's events, reads the
 // navigator's PPS object (pause, resume, exit) and, unless paused, repaints. What happens is
 // written into appLog().

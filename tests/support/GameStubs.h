@@ -1,0 +1,21 @@
+#pragma once
+
+namespace midp {
+class MIDlet;
+}
+
+// Test versions of what the game defines for the runtime (its MIDlet, the media players'
+// update), shared by the test and benchmark programs of the lower subsystems. By default the
+// runtime gets no MIDlet and the update does nothing; a program that needs more installs its own
+// hooks, before the runtime starts.
+namespace gamestubs {
+
+// Makes the MIDlet the runtime asks for at start-up (new, count 0); null: no MIDlet.
+using MIDletMaker = midp::MIDlet* (*)();
+void setMIDletMaker(MIDletMaker maker);
+
+// Runs on every update of the media players; null: nothing.
+using MediaUpdate = void (*)();
+void setMediaUpdate(MediaUpdate update);
+
+}  // namespace gamestubs
