@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "GameStubs.h"
+#include "RendererStubs.h"
 #include "MediaFixture.h"
 #include "media/Manager.h"
 #include "media/PlayerIPhoneOpenAL.h"

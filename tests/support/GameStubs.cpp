@@ -1,4 +1,4 @@
-// The test versions of the game's definitions: each forwards to the hook a program installed.
+// The test version of the game's MIDlet factory: it forwards to the hook a program installed.
 
 #include "tests/support/GameStubs.h"
 
@@ -12,9 +12,8 @@ namespace gamestubs {
 namespace {
 
 // Constant-initialised, so a hook installed from another file's static initialiser is kept; the
-// runtime reads them on its own threads.
+// runtime reads it on its own threads.
 std::atomic<MIDletMaker> midletMaker{nullptr};
-std::atomic<MediaUpdate> mediaUpdate{nullptr};
 
 }  // namespace
 
@@ -22,18 +21,9 @@ void setMIDletMaker(MIDletMaker maker) {
     midletMaker.store(maker, std::memory_order_release);
 }
 
-void setMediaUpdate(MediaUpdate update) {
-    mediaUpdate.store(update, std::memory_order_release);
-}
-
 }  // namespace gamestubs
 
 midp::MIDlet* implementation_getMIDlet() {
     gamestubs::MIDletMaker maker = gamestubs::midletMaker.load(std::memory_order_acquire);
     return maker != nullptr ? maker() : nullptr;
-}
-
-void midp::updateMediaPlayers() {
-    gamestubs::MediaUpdate update = gamestubs::mediaUpdate.load(std::memory_order_acquire);
-    if (update != nullptr) update();
 }

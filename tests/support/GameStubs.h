@@ -14,7 +14,8 @@ namespace gamestubs {
 using MIDletMaker = midp::MIDlet* (*)();
 void setMIDletMaker(MIDletMaker maker);
 
-// Runs on every update of the media players; null: nothing.
+// Runs on every update of the media players; null: nothing. Only in programs that link
+// vosket_media_stub instead of the media library.
 using MediaUpdate = void (*)();
 void setMediaUpdate(MediaUpdate update);
 

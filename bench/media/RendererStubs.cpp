@@ -1,11 +1,5 @@
-// What the media layer calls into the rest of the program: the benchmarks start no MIDlet and
-// make only PCM effect players.
+// The music and video players the media layer makes: the benchmarks make only PCM effect players.
 #include "media/RendererPlayers.h"
-#include "runtime/program/MIDlet.h"
-
-midp::MIDlet* implementation_getMIDlet() {
-    return nullptr;
-}
 
 namespace midp {
 

@@ -1,14 +1,9 @@
-// What the media layer calls into the rest of the program, in the small forms its tests use: no
-// MIDlet, and renderer players that only record which kind was made.
-#include "GameStubs.h"
+// The music and video players the media layer makes, in the small form its tests use: renderer
+// players that only record which kind was made.
+#include "RendererStubs.h"
 
 #include "media/RendererPlayers.h"
 #include "runtime/lang/String.h"
-#include "runtime/program/MIDlet.h"
-
-midp::MIDlet* implementation_getMIDlet() {
-    return nullptr;
-}
 
 namespace midp {
 
