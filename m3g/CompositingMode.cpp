@@ -2,6 +2,7 @@
 
 #include "m3g/Blender.h"
 #include "m3g/FixedPoint.h"
+#include "m3g/OpenGLESRenderer.h"
 #include "runtime/lang/String.h"
 
 namespace m3g {
@@ -14,6 +15,7 @@ midp::Object* CompositingModeClass::newInstance() {
 }
 
 CompositingMode::~CompositingMode() {
+    OpenGLESRenderer::forgetDestroyed(this);
     midp::releaseRef(blender);
 }
 

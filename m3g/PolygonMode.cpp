@@ -1,5 +1,6 @@
 #include "m3g/PolygonMode.h"
 
+#include "m3g/OpenGLESRenderer.h"
 #include "runtime/lang/String.h"
 
 namespace m3g {
@@ -9,6 +10,10 @@ midp::String* PolygonModeClass::getName() {
 }
 midp::Object* PolygonModeClass::newInstance() {
     return new PolygonMode();
+}
+
+PolygonMode::~PolygonMode() {
+    OpenGLESRenderer::forgetDestroyed(this);
 }
 
 midp::Class* PolygonMode::getClass() {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "m3g/OpenGLESRenderer.h"
 #include "runtime/lang/String.h"
 
 namespace m3g {
@@ -28,6 +29,7 @@ midp::Object* VertexBufferClass::newInstance() {
 VertexBuffer::VertexBuffer() = default;
 
 VertexBuffer::~VertexBuffer() {
+    OpenGLESRenderer::forgetDestroyed(this);
     midp::releaseRef(positions);
     midp::releaseRef(normals);
     midp::releaseRef(colors);
