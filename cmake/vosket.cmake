@@ -67,7 +67,14 @@ function(vosket_tests sub)
   target_compile_definitions(${sub}_tests PRIVATE
     VOSKET_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VOSKET_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   vosket_warnings(${sub}_tests)
-  gtest_discover_tests(${sub}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  set(environment)
+  if(VOSKET_SANITIZE MATCHES "thread")
+    # Races inside the libraries we do not build (Mesa's rasteriser threads) are suppressed by
+    # library name; options the caller sets in TSAN_OPTIONS are kept.
+    set(environment ENVIRONMENT_MODIFICATION
+      "TSAN_OPTIONS=string_append::suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+  endif()
+  gtest_discover_tests(${sub}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${environment})
 endfunction()
 
 # vosket_bench(<subsystem> LIBS <libraries>...)

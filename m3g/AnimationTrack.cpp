@@ -46,7 +46,11 @@ midp::array<float> AnimationTrack::getSampleValue(int worldTime) {
     // A sequence resized after it was attached gets a buffer of its new size.
     int components = std::max(keyframeSequence->getComponentCount(), 0);
     if (sample.length != components) sample = midp::array<float>(components);
-    keyframeSequence->getSampleValue(controller->getPosition(worldTime), sample);
+    // A sequence that writes nothing gives no sample: weighting the buffer's previous content
+    // again would compound the weight frame after frame.
+    if (!keyframeSequence->getSampleValue(controller->getPosition(worldTime), sample)) {
+        return midp::array<float>();
+    }
     const float weight = controller->weight;
     for (int i = 0; i < sample.length; ++i) sample[i] *= weight;
     return sample;

@@ -44,7 +44,8 @@ public:
 
     // The sequence's value at the controller's sequence time for the world time, times the
     // controller's weight. The result shares the track's buffer, which the next sample
-    // overwrites. Empty without a controller or a sequence.
+    // overwrites. Empty without a controller or a sequence, and when the sequence writes no
+    // value (an unknown interpolation, a component count its interpolation does not handle).
     midp::array<float> getSampleValue(int worldTime);
 
 private:

@@ -1,12 +1,14 @@
 #include "m3g/AppearanceBase.h"
 
 #include "m3g/CompositingMode.h"
+#include "m3g/OpenGLESRenderer.h"
 #include "m3g/PolygonMode.h"
 #include "m3g/UnsupportedComponents.h"
 
 namespace m3g {
 
 AppearanceBase::~AppearanceBase() {
+    OpenGLESRenderer::forgetDestroyed(this);
     midp::releaseRef(lineMode);
     midp::releaseRef(polygonMode);
     midp::releaseRef(compositingMode);

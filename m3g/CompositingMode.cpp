@@ -2,6 +2,7 @@
 
 #include "m3g/Blender.h"
 #include "m3g/FixedPoint.h"
+#include "m3g/OpenGLESRenderer.h"
 #include "runtime/lang/String.h"
 
 namespace m3g {
@@ -9,6 +10,7 @@ namespace m3g {
 MIDP_DEFINE_CLASS_DESCRIPTOR(CompositingMode, "javax.microedition.m3g.CompositingMode", new CompositingMode())
 
 CompositingMode::~CompositingMode() {
+    OpenGLESRenderer::forgetDestroyed(this);
     midp::releaseRef(blender);
 }
 

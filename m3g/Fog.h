@@ -11,6 +11,7 @@ public:
     static constexpr int LINEAR = 81;
 
     Fog() = default;
+    ~Fog() override;
 
     static bool isClassID(int id) { return id == ClassID::FOG; }
     int getM3GUniqueClassID() const override { return ClassID::FOG; }

@@ -228,7 +228,7 @@ void Image2D::set(int imageFormat, int imageWidth, int imageHeight) {
     levelCount = 0;
     const Image2DFormat* info = formatInfo(format);
     bitsPerPixel = info ? info->bitsPerPixel : 0;
-    if (!info || width < 1 || width > MAX_SIZE || height < 1 || height > MAX_SIZE) return;
+    if (!info || !isSizeSupported(width, height)) return;
     levelCount = levelCountFor(width, height);
     levels.resize(static_cast<size_t>(levelCount));
     for (int l = 0; l < levelCount; ++l) {
@@ -267,6 +267,18 @@ int Image2D::getPixelDataSize() const {
         if (isPVRTC4(format) && levelDimension(width, l) <= 8) break;
     }
     return total;
+}
+
+long long Image2D::getCommitScratchSize() const {
+    const Image2DFormat* info = formatInfo(format);
+    if (!info || levels.empty() || info->sourceChannels == 0) return 0;
+    const long long channels = info->sourceChannels;
+    long long bytes = static_cast<long long>(width) * height * channels;
+    for (int l = 1; l <= 2 && l < levelCount; ++l) {
+        bytes += static_cast<long long>(levelDimension(width, l)) * levelDimension(height, l) * channels *
+                 static_cast<long long>(sizeof(std::uint32_t));
+    }
+    return bytes;
 }
 
 void Image2D::commit(const midp::array<signed char>& palette, const signed char* indices, int indexCount) {

@@ -109,6 +109,10 @@ public:
 
     // The layout of a format, or null for a value that is not an image format.
     static const Image2DFormat* formatInfo(int format);
+    // Whether a width and height get levels: both within 1..MAX_SIZE.
+    static bool isSizeSupported(int width, int height) {
+        return width >= 1 && width <= MAX_SIZE && height >= 1 && height <= MAX_SIZE;
+    }
     // The level count of a width and height: the smallest n with 2^n above both.
     static int levelCountFor(int width, int height);
 
@@ -138,6 +142,10 @@ public:
 
     // The bytes of pixel data that commit(pixels) reads for this image's format and size.
     int getPixelDataSize() const;
+
+    // The most bytes that a commit takes beside the levels while it builds them: the base pixels
+    // as channels (a palette expanded, short data completed) and the sums of two levels.
+    long long getCommitScratchSize() const;
 
     // Frees every level buffer; the level count is kept.
     void discard();

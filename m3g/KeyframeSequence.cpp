@@ -115,23 +115,20 @@ float KeyframeSequence::reduceTime(float time) const {
     return reduced;
 }
 
-void KeyframeSequence::getSampleValue(float time, midp::array<float>& value) {
-    if (keyframeCount <= 0 || value.length < componentCount) return;
+bool KeyframeSequence::getSampleValue(float time, midp::array<float>& value) {
+    if (keyframeCount <= 0 || value.length < componentCount) return false;
     time = reduceTime(time);
     switch (interpolation) {
         case LINEAR:
         case SPLINE:
-            getSampleValueLINEAR(time, value);
-            break;
+            return getSampleValueLINEAR(time, value);
         case SLERP:
         case SQUAD:
-            getSampleValueSLERP(time, value);
-            break;
+            return getSampleValueSLERP(time, value);
         case STEP:
-            getSampleValueSTEP(time, value);
-            break;
+            return getSampleValueSTEP(time, value);
         default:
-            break;
+            return false;
     }
 }
 
@@ -251,17 +248,18 @@ float KeyframeSequence::getInterpolantLINEAR(const KeyframeSequence* sequence, f
     return (time - static_cast<float>(t0)) / static_cast<float>(span);
 }
 
-void KeyframeSequence::getSampleValueSTEP(float time, midp::array<float>& value) {
-    if (value.length < componentCount) return;
+bool KeyframeSequence::getSampleValueSTEP(float time, midp::array<float>& value) {
+    if (value.length < componentCount) return false;
     calcIndicesAndTimesSTEP(this, time);
-    if (segmentIndices.length < 1) return;
+    if (segmentIndices.length < 1) return false;
     const float* key = keyframeAt(segmentIndices[0]);
-    if (!key) return;
+    if (!key) return false;
     for (int k = 0; k < componentCount; ++k) value[k] = key[k];
+    return true;
 }
 
-void KeyframeSequence::getSampleValueLINEAR(float time, midp::array<float>& value) {
-    if (value.length < componentCount || segmentTimes.length < 2) return;
+bool KeyframeSequence::getSampleValueLINEAR(float time, midp::array<float>& value) {
+    if (value.length < componentCount || segmentTimes.length < 2) return false;
     if (isLoop()) {
         calcIndicesAndTimesLINEAR_LOOP(this, time);
     } else {
@@ -269,7 +267,7 @@ void KeyframeSequence::getSampleValueLINEAR(float time, midp::array<float>& valu
     }
     const float* a = keyframeAt(segmentIndices[0]);
     const float* b = keyframeAt(segmentIndices[1]);
-    if (!a || !b) return;
+    if (!a || !b) return false;
     float s = getInterpolantLINEAR(this, time);
     switch (componentCount) {
         case 1:
@@ -285,12 +283,13 @@ void KeyframeSequence::getSampleValueLINEAR(float time, midp::array<float>& valu
             interpolateValueLINEAR4(s, a, b, value);
             break;
         default:
-            break;
+            return false;
     }
+    return true;
 }
 
-void KeyframeSequence::getSampleValueSLERP(float time, midp::array<float>& value) {
-    if (componentCount != 4 || value.length < 4 || segmentTimes.length < 2) return;
+bool KeyframeSequence::getSampleValueSLERP(float time, midp::array<float>& value) {
+    if (componentCount != 4 || value.length < 4 || segmentTimes.length < 2) return false;
     if (isLoop()) {
         calcIndicesAndTimesLINEAR_LOOP(this, time);
     } else {
@@ -298,18 +297,19 @@ void KeyframeSequence::getSampleValueSLERP(float time, midp::array<float>& value
     }
     const float* a = keyframeAt(segmentIndices[0]);
     const float* b = keyframeAt(segmentIndices[1]);
-    if (!a || !b) return;
+    if (!a || !b) return false;
     interpolateValueSLERP(getInterpolantLINEAR(this, time), a, b, value);
+    return true;
 }
 
-void KeyframeSequence::getSampleValueSPLINE(float time, midp::array<float>& value) {
-    if (value.length < componentCount || segmentTimes.length < 4) return;
+bool KeyframeSequence::getSampleValueSPLINE(float time, midp::array<float>& value) {
+    if (value.length < componentCount || segmentTimes.length < 4) return false;
     calcIndicesAndTimesSPLINE(this, time);
     const float* p1 = keyframeAt(segmentIndices[0]);
     const float* p2 = keyframeAt(segmentIndices[1]);
     const float* p3 = keyframeAt(segmentIndices[2]);
     const float* p0 = keyframeAt(segmentIndices[3]);
-    if (!p0 || !p1 || !p2 || !p3) return;
+    if (!p0 || !p1 || !p2 || !p3) return false;
     float s = getInterpolantLINEAR(this, time);
     switch (componentCount) {
         case 1:
@@ -325,8 +325,9 @@ void KeyframeSequence::getSampleValueSPLINE(float time, midp::array<float>& valu
             interpolateValueSPLINE4(s, p1, p2, p3, p0, value);
             break;
         default:
-            break;
+            return false;
     }
+    return true;
 }
 
 void KeyframeSequence::interpolateValueLINEAR1(float s, const float* a, const float* b,

@@ -54,16 +54,17 @@ public:
     int getValidRangeFirst() const { return validRangeFirst; }
     int getValidRangeLast() const { return validRangeLast; }
 
-    // Writes the value at the sequence time into value[0] to value[component count - 1]. Writes
-    // nothing when value is shorter, when there are no keyframes or for an unknown type.
-    void getSampleValue(float time, midp::array<float>& value);
+    // Writes the value at the sequence time into value[0] to value[component count - 1] and
+    // returns true. Writes nothing and returns false when value is shorter, when there are no
+    // keyframes, for an unknown type or for a component count the type does not handle.
+    bool getSampleValue(float time, midp::array<float>& value);
 
-    // The samplers and their steps.
-    void getSampleValueSTEP(float time, midp::array<float>& value);
-    void getSampleValueLINEAR(float time, midp::array<float>& value);
-    void getSampleValueSLERP(float time, midp::array<float>& value);
+    // The samplers and their steps; each returns whether it wrote the value.
+    bool getSampleValueSTEP(float time, midp::array<float>& value);
+    bool getSampleValueLINEAR(float time, midp::array<float>& value);
+    bool getSampleValueSLERP(float time, midp::array<float>& value);
     // Cubic Hermite with Catmull-Rom tangents over four keyframes; sampling itself never uses it.
-    void getSampleValueSPLINE(float time, midp::array<float>& value);
+    bool getSampleValueSPLINE(float time, midp::array<float>& value);
     static void calcIndicesAndTimesSTEP(KeyframeSequence* sequence, float time);
     static void calcIndicesAndTimesLINEAR_CONSTANT(KeyframeSequence* sequence, float time);
     static void calcIndicesAndTimesLINEAR_LOOP(KeyframeSequence* sequence, float time);

@@ -18,10 +18,10 @@ namespace m3g {
 //
 // A damaged file never makes the reader leave its data: every count and length is bounded by the
 // bytes left in its object, references out of range or to an object of the wrong class resolve to
-// null, and a file whose objects nest deeper than MAX_DEPTH, whose roots would take more than
-// MAX_WALK visits to walk (shared objects counted on each path, as find and animate walk them) or
-// whose images and tracks would take more than MAX_MEMORY is refused as a whole with one printed
-// line.
+// null, an uncompressed image whose file holds fewer index or pixel bytes than its size needs is
+// a null object (one printed line), and a file whose objects nest deeper than MAX_DEPTH, whose roots would
+// take more than MAX_WALK visits to walk (shared objects counted on each path, as find and animate walk them)
+// or whose images and tracks would take more than MAX_MEMORY is refused as a whole with one printed line.
 class Loader {
 public:
     // AB 4A 53 52 31 38 34 BB 0D 0A 1A 0A.
@@ -37,7 +37,8 @@ public:
     static constexpr long long MAX_WALK = 1LL << 22;
     // Limit of the memory that a file's objects take beyond the bytes that describe them: image
     // levels (a few bytes of a mutable image's header ask for up to 85 MB of levels) and the
-    // sample buffers of animation tracks (every track of a sequence has one of its size).
+    // sample buffers of animation tracks (every track of a sequence has one of its size), and
+    // the buffers that build an image's levels while they exist.
     static constexpr long long MAX_MEMORY = 256LL << 20;
 
     // The root objects of the file, in file order, each with one reference held for the caller.

@@ -315,6 +315,28 @@ Object3D* LoaderState::loadImage2D(midp::DataInputStream& in) {
     const bool isMutable = readBool(in);
     const int width = readIntLE(in);
     const int height = readIntLE(in);
+    midp::array<signed char> palette;
+    std::vector<signed char> pixels;
+    if (!isMutable) {
+        palette = midp::array<signed char>(readCount(in, 1));
+        in.readFully(palette);
+        pixels.resize(static_cast<size_t>(readCount(in, 1)));
+        in.readFully(pixels.data(), static_cast<int>(pixels.size()));
+    }
+    // Levels built from pixels the file does not hold would be zeros, at the full cost of
+    // allocating and filtering them: an uncompressed image short of its indices (one byte a
+    // pixel) or of its pixel bytes is a null object.
+    const Image2DFormat* info = Image2D::formatInfo(format);
+    if (!isMutable && info && info->sourceChannels > 0 && Image2D::isSizeSupported(width, height)) {
+        const long long pixelCount = static_cast<long long>(width) * height;
+        const long long needed = palette.length > 0 ? pixelCount : pixelCount * info->sourceChannels;
+        if (static_cast<long long>(pixels.size()) < needed) {
+            tell(toldDamaged, "damaged: an image holds fewer pixels than its size needs; it is null");
+            midp::INCREF(image);
+            midp::DECREF(image);
+            return nullptr;
+        }
+    }
     // Sizes outside 1..Image2D::MAX_SIZE (a negative UInt32 among them) give no levels.
     image->set(format, width, height);
     long long levelBytes = 0;
@@ -322,10 +344,11 @@ Object3D* LoaderState::loadImage2D(midp::DataInputStream& in) {
         levelBytes += image->getMipMapDataSize(level);
     charge(levelBytes);
     if (isMutable || refused) return image;
-    midp::array<signed char> palette(readCount(in, 1));
-    in.readFully(palette);
-    std::vector<signed char> pixels(static_cast<size_t>(readCount(in, 1)));
-    in.readFully(pixels.data(), static_cast<int>(pixels.size()));
+    // The buffers that build the levels count while they exist.
+    if (memory + image->getCommitScratchSize() > Loader::MAX_MEMORY) {
+        refuse("its images and animation tracks need too much memory");
+        return image;
+    }
     if (palette.length > 0) {
         image->commit(palette, pixels.data(), static_cast<int>(pixels.size()));
     } else {

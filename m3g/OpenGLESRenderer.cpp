@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "m3g/Appearance.h"
 #include "m3g/Background.h"
@@ -24,7 +26,17 @@ namespace {
 
 // The cache value that matches no object (all bits set), so the next draw sets the state again.
 const void* const NO_OBJECT = reinterpret_cast<const void*>(~std::uintptr_t{0});
-const AppearanceBase* const NO_APPEARANCE = static_cast<const AppearanceBase*>(NO_OBJECT);
+
+// The renderers alive, for the destructors of cached objects. Never destroyed: objects may be
+// destroyed during the program's exit after every static.
+struct LiveRenderers {
+    std::mutex mutex;
+    std::vector<OpenGLESRenderer*> renderers;
+};
+LiveRenderers& liveRenderers() {
+    static LiveRenderers* live = new LiveRenderers();
+    return *live;
+}
 
 // Below this the alpha test would pass every fragment.
 constexpr float ALPHA_THRESHOLD_MIN = 0.003921569f;
@@ -115,27 +127,24 @@ GLenum skinArrayType(const VertexArray* array) {
     }
 }
 
-// Component c of vertex v of a skin array: bone indices and weights as unsigned integers for BYTE
-// and SHORT (weights then normalised to 0..1 by 255 or 65535), FIXED and FLOAT by value.
-float skinValue(const VertexArray* array, int vertex, int c, bool weight) {
-    const unsigned char* at = array->getData() + static_cast<ptrdiff_t>(vertex) * array->stride +
-                              c * VertexArray::bytesPerComponent(array->componentType);
-    return componentToFloat(at, array->componentType, true, weight);
-}
-
 }  // namespace
 
 OpenGLESRenderer::OpenGLESRenderer(int textureUnits)
     : textureUnitCount(std::clamp(textureUnits, 0, static_cast<int>(VertexBuffer::TEXTURE_UNITS))),
-      lastFog(NO_OBJECT),
-      lastCompositingMode(NO_OBJECT),
-      lastPolygonMode(NO_OBJECT),
-      lastTextures(new const void*[static_cast<size_t>(textureUnitCount) + 1]),
+      lastTextures(new CachedObject[static_cast<size_t>(textureUnitCount) + 1]),
       lastTextureBound(new bool[static_cast<size_t>(textureUnitCount) + 1]) {
     resetCaches();
+    LiveRenderers& live = liveRenderers();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    live.renderers.push_back(this);
 }
 
 OpenGLESRenderer::~OpenGLESRenderer() {
+    {
+        LiveRenderers& live = liveRenderers();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        std::erase(live.renderers, this);
+    }
     delete[] lastTextures;
     delete[] lastTextureBound;
     midp::releaseRef(skinnedPositions);
@@ -156,6 +165,26 @@ void OpenGLESRenderer::resetCaches() {
     skinTransforms = nullptr;
     for (BoundArray& slot : bound) slot = BoundArray();
     lastVertexBufferConverted = false;
+}
+
+void OpenGLESRenderer::CachedObject::forget(const void* destroyed) {
+    const void* expected = destroyed;
+    object.compare_exchange_strong(expected, NO_OBJECT, std::memory_order_relaxed);
+}
+
+void OpenGLESRenderer::forget(const void* destroyed) {
+    lastAppearance.forget(destroyed);
+    lastVertexBuffer.forget(destroyed);
+    lastFog.forget(destroyed);
+    lastCompositingMode.forget(destroyed);
+    lastPolygonMode.forget(destroyed);
+    for (int unit = 0; unit < textureUnitCount; ++unit) lastTextures[unit].forget(destroyed);
+}
+
+void OpenGLESRenderer::forgetDestroyed(const void* object) {
+    LiveRenderers& live = liveRenderers();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    for (OpenGLESRenderer* renderer : live.renderers) renderer->forget(object);
 }
 
 void OpenGLESRenderer::setProjectionAndViewTransform(const Transform* projection, const Transform* view) {
@@ -201,7 +230,7 @@ void OpenGLESRenderer::clear(const Background* background) {
     gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl::DepthMask(GL_TRUE);
     lastCompositingMode = NO_OBJECT;
-    lastAppearance = NO_APPEARANCE;
+    lastAppearance = NO_OBJECT;
     gl::Clear(mask);
 }
 
@@ -217,6 +246,25 @@ void OpenGLESRenderer::bind(int w, int h) {
     gl::DisableClientState(GL_NORMAL_ARRAY);
     gl::DisableClientState(GL_COLOR_ARRAY);
     gl::EnableClientState(GL_VERTEX_ARRAY);
+    // What 2D drawing leaves behind: its clip as a scissor box, blending, the alpha test off,
+    // culling off, and on unit 0 its texture on, the texture matrix of its image and REPLACE.
+    // A draw without appearance, or a clear, must not inherit any of it.
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_ALPHA_TEST);
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    gl::MatrixMode(GL_TEXTURE);
+    for (int unit = textureUnitCount - 1; unit >= 0; --unit) {
+        gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        gl::Disable(GL_TEXTURE_2D);
+        gl::LoadIdentity();
+        gl::TexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        gl::ClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        gl::DisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
     endSkinning();
     gl::MatrixMode(GL_PROJECTION);
     gl::LoadIdentity();
@@ -553,32 +601,6 @@ void OpenGLESRenderer::refreshVertexBuffer(const VertexBuffer* vertexBuffer) {
 
 // The skinned form.
 
-void scaleAndBiasVertex(const VertexArray* positions, int vertex, const float* scaleBias, float* out) {
-    float component[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (positions->componentCount >= 1 && positions->componentCount <= 4)
-        positions->get(vertex, 1, component);
-    out[3] = 1.0f;
-    for (int c = 0; c < 3; ++c) {
-        out[c] = c < positions->componentCount ? scaleBias[1 + c] + scaleBias[0] * component[c] : 0.0f;
-    }
-}
-
-void applySkinWeights(const VertexArray* indices, const VertexArray* weights, int bones, int vertex,
-                      const midp::array<Transform*>& transforms, const float* position, float* out) {
-    for (int b = 0; b < bones; ++b) {
-        const float weight = skinValue(weights, vertex, b, true);
-        if (weight == 0.0f) break;
-        const float index = skinValue(indices, vertex, b, false);
-        // A bone outside the transforms has nothing to place the vertex with.
-        if (!(index >= 0.0f && index < static_cast<float>(transforms.length))) continue;
-        const Transform* bone = transforms[static_cast<int>(index)];
-        if (!bone) continue;
-        float moved[4] = {position[0], position[1], position[2], 1.0f};
-        Transform::transform4(bone->matrix, moved, 0);
-        for (int c = 0; c < 4; ++c) out[c] += weight * moved[c];
-    }
-}
-
 void OpenGLESRenderer::render(const VertexBuffer* vertexBuffer, const VertexArray* indices,
                               const VertexArray* weights, const midp::array<Transform*>& transforms,
                               const IndexBuffer* indexBuffer, const AppearanceBase* appearance, float alpha) {
@@ -643,45 +665,6 @@ void OpenGLESRenderer::processSkin(const VertexBuffer* vertexBuffer, const Verte
     bound[POSITIONS].gl.vertexCount =
         std::min({bound[POSITIONS].gl.vertexCount, indices->getAccessibleVertexCount(),
                   weights->getAccessibleVertexCount()});
-}
-
-void OpenGLESRenderer::processVertexBufferPositionsSoftwareSkinned(
-    const VertexBuffer* vertexBuffer, const VertexArray* indices, const VertexArray* weights,
-    const midp::array<Transform*>& transforms) {
-    float scaleBias[4];
-    const VertexArray* positions = vertexBuffer->getPositions(scaleBias);
-    const int components = positions->componentCount;
-    int n = bound[POSITIONS].gl.vertexCount;
-    const bool haveSkin = indices && weights && indices->getData() && weights->getData();
-    const int bones = haveSkin ? std::min(indices->componentCount, weights->componentCount) : 0;
-    if (haveSkin) n = std::min({n, indices->getAccessibleVertexCount(), weights->getAccessibleVertexCount()});
-    const int floats = n * components;
-
-    if (!skinnedPositions || skinnedPositions->capacity < floats) {
-        midp::releaseRef(skinnedPositions);
-        nio::DirectByteBuffer* bytes = nio::ByteBuffer::allocateDirect(std::max(floats, 1) * 4);
-        bytes->order = &nio::s_NativeByteOrder;
-        midp::assignRef(skinnedPositions, bytes->asFloatBuffer());
-    }
-    skinnedPositions->limit(floats);
-    skinnedPositions->rewind();
-    for (int v = 0; v < n; ++v) {
-        float p[4];
-        scaleAndBiasVertex(positions, v, scaleBias, p);
-        float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        if (bones > 0) applySkinWeights(indices, weights, bones, v, transforms, p, sum);
-        for (int c = 0; c < components; ++c) skinnedPositions->put(sum[c]);
-    }
-    float* data = skinnedPositions->lockBuffer();
-    gl::VertexPointer(components, GL_FLOAT, 0, data);
-    skinnedPositions->unlock();
-    BoundArray& slot = bound[POSITIONS];
-    slot.gl.size = components;
-    slot.gl.type = GL_FLOAT;
-    slot.gl.stride = 0;
-    slot.gl.pointer = data;
-    slot.gl.vertexCount = n;
-    slot.gl.converted = false;
 }
 
 void OpenGLESRenderer::endSkinning() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "m3g/Renderer.h"
 #include "m3g/Transform.h"
 #include "m3g/VertexArrayGL.h"
@@ -44,7 +46,10 @@ public:
     // so the next draw sets its compositing state again.
     void clear(const Background* background) override;
     // Caches emptied; depth test and writes on, lighting and fog off, only the vertex array
-    // enabled, projection reset; the texture names queued for deletion are deleted.
+    // enabled, projection reset; the state 2D drawing changes set back to the renderer's
+    // defaults (no scissor test, blending or alpha test, all colour writes, back faces culled,
+    // every texture unit off with an identity texture matrix and MODULATE); the texture names
+    // queued for deletion are deleted.
     void bind(int width, int height) override;
     void release() override {}
     void render(const VertexBuffer* vertexBuffer, const IndexBuffer* indexBuffer,
@@ -55,6 +60,12 @@ public:
                 const VertexArray* skinWeights, const midp::array<Transform*>& transforms,
                 const IndexBuffer* indexBuffer, const AppearanceBase* appearance, float alpha) override;
 
+    // Every renderer forgets the object: a cache entry that names it matches nothing from then
+    // on, so an object made later at the same address is set up in full. The destructors of the
+    // cached kinds (appearances, compositing and polygon modes, fog, textures, vertex buffers)
+    // call it, on whatever thread drops the last reference.
+    static void forgetDestroyed(const void* object);
+
     int getWidth() const { return width; }
     int getHeight() const { return height; }
 
@@ -62,6 +73,24 @@ public:
     int paletteSize = 0;
 
 private:
+    // The identity of an object set up last. The drawing thread compares and sets it; a
+    // destructor on another thread may turn it into "no object" at any time. Relaxed: handing a
+    // new object at the same address to the drawing thread orders the destructor's change
+    // before the next comparison.
+    class CachedObject {
+    public:
+        operator const void*() const { return object.load(std::memory_order_relaxed); }
+        CachedObject& operator=(const void* value) {
+            object.store(value, std::memory_order_relaxed);
+            return *this;
+        }
+        // Matches nothing from now on when it names the object.
+        void forget(const void* destroyed);
+
+    private:
+        std::atomic<const void*> object{nullptr};
+    };
+
     // The arrays of the vertex buffer set up last, as GL was given them.
     enum Slot { POSITIONS, COLORS, NORMALS, TEXCOORDS0, SLOT_COUNT = TEXCOORDS0 + 2 };
     struct BoundArray {
@@ -71,6 +100,7 @@ private:
     };
 
     void resetCaches();
+    void forget(const void* destroyed);
     void processAppearance(const AppearanceBase* appearance);
     void processCompositingMode(const CompositingMode* mode);
     void processPolygonMode(const PolygonMode* mode);
@@ -93,6 +123,7 @@ private:
     void renderIndexBuffer(const IndexBuffer* indexBuffer);
     void processSkin(const VertexBuffer* vertexBuffer, const VertexArray* indices, const VertexArray* weights,
                      const midp::array<Transform*>& transforms);
+    // Fills the skinned copy of the positions and points GL at it (m3g/SoftwareSkinning.cpp).
     void processVertexBufferPositionsSoftwareSkinned(const VertexBuffer* vertexBuffer,
                                                      const VertexArray* indices, const VertexArray* weights,
                                                      const midp::array<Transform*>& transforms);
@@ -105,12 +136,12 @@ private:
     int width = 0;
     int height = 0;
     int textureUnitCount;
-    const AppearanceBase* lastAppearance = nullptr;
-    const VertexBuffer* lastVertexBuffer = nullptr;
-    const void* lastFog;
-    const void* lastCompositingMode;
-    const void* lastPolygonMode;
-    const void** lastTextures;
+    CachedObject lastAppearance;
+    CachedObject lastVertexBuffer;
+    CachedObject lastFog;
+    CachedObject lastCompositingMode;
+    CachedObject lastPolygonMode;
+    CachedObject* lastTextures;
     // Per unit: whether the texture set up last bound a GL texture.
     bool* lastTextureBound;
     bool skinned = false;
@@ -124,15 +155,5 @@ private:
     // The vertex buffer set up last draws from a converted copy.
     bool lastVertexBufferConverted = false;
 };
-
-// Position p (x, y, z, 1) of a vertex: bias + scale x component for the first three components
-// (scaleBias holds scale, bias x, y, z; missing components are 0).
-void scaleAndBiasVertex(const VertexArray* positions, int vertex, const float* scaleBias, float* out);
-// Adds to out (four floats) the weighted sum of the bones' transforms of position, over the
-// vertex's first `bones` bone indices and weights in order, ending at the first weight of 0. An
-// index outside the transforms, or a null transform, is skipped. Weights of BYTE and SHORT arrays
-// count as value / 255 and value / 65535.
-void applySkinWeights(const VertexArray* indices, const VertexArray* weights, int bones, int vertex,
-                      const midp::array<Transform*>& transforms, const float* position, float* out);
 
 }  // namespace m3g

@@ -1,10 +1,15 @@
 #include "m3g/PolygonMode.h"
 
+#include "m3g/OpenGLESRenderer.h"
 #include "runtime/lang/String.h"
 
 namespace m3g {
 
 MIDP_DEFINE_CLASS_DESCRIPTOR(PolygonMode, "javax.microedition.m3g.PolygonMode", new PolygonMode())
+
+PolygonMode::~PolygonMode() {
+    OpenGLESRenderer::forgetDestroyed(this);
+}
 
 midp::Class* PolygonMode::getClass() {
     return new PolygonModeClass();

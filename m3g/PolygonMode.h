@@ -18,6 +18,7 @@ public:
     static constexpr int WINDING_CW = 169;
 
     PolygonMode() = default;
+    ~PolygonMode() override;
 
     static bool isClassID(int id) { return id == ClassID::POLYGON_MODE; }
     midp::Class* getClass() override;

@@ -1,6 +1,7 @@
 #include "m3g/Texture2D.h"
 
 #include "m3g/Image2D.h"
+#include "m3g/OpenGLESRenderer.h"
 #include "runtime/lang/String.h"
 
 namespace m3g {
@@ -12,6 +13,7 @@ Texture2D::Texture2D(Image2D* value) {
 }
 
 Texture2D::~Texture2D() {
+    OpenGLESRenderer::forgetDestroyed(this);
     midp::releaseRef(image);
 }
 

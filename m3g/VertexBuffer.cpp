@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "m3g/OpenGLESRenderer.h"
 #include "runtime/lang/String.h"
 
 namespace m3g {
@@ -23,6 +24,7 @@ MIDP_DEFINE_CLASS_DESCRIPTOR(VertexBuffer, "javax.microedition.m3g.VertexBuffer"
 VertexBuffer::VertexBuffer() = default;
 
 VertexBuffer::~VertexBuffer() {
+    OpenGLESRenderer::forgetDestroyed(this);
     midp::releaseRef(positions);
     midp::releaseRef(normals);
     midp::releaseRef(colors);

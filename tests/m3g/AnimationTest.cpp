@@ -325,6 +325,46 @@ TEST(AnimationTrack, WeightedSamples) {
     EXPECT_EQ(bare->getSampleValue(50).length, 0);
 }
 
+TEST(AnimationTrack, ASequenceThatWritesNothingLeavesItsTargetAlone) {
+    // One bad byte of a scene file (the interpolation, the component count) must not make an
+    // object shrink away frame after frame.
+    struct Case {
+        const char* name;
+        int interpolation, components;
+    };
+    const Case cases[] = {
+        {"unknown interpolation", 175, 3}, {"past the known ones", 181, 3}, {"SLERP of three", SLERP, 3},
+        {"SQUAD of three", SQUAD, 3},      {"LINEAR of five", LINEAR, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Held<Group> node(new Group());
+        node->setScale(8, 8, 8);
+        AnimationTrack* track =
+            makeTrack(makeSequence(c.interpolation, CONSTANT, 0, c.components, {0, 100},
+                                   std::vector<float>(static_cast<size_t>(2 * c.components), 8)),
+                      AnimationTrack::SCALE);
+        track->getController()->weight = 0.5f;
+        node->addAnimationTrack(track);
+        for (int frame = 0; frame < 4; ++frame) {
+            EXPECT_EQ(track->getSampleValue(frame * 10).length, 0);
+            node->animate(frame * 10);
+            float scale[3];
+            node->getScale(scale);
+            EXPECT_EQ(std::vector<float>(scale, scale + 3), (std::vector<float>{8, 8, 8}));
+        }
+    }
+
+    // A track whose sequence stops writing does not weight its last sample again.
+    Held<AnimationTrack> track(
+        makeTrack(makeSequence(LINEAR, CONSTANT, 0, 1, {0, 100}, {8, 8}), AnimationTrack::SCALE));
+    track->getController()->weight = 0.5f;
+    EXPECT_EQ(track->getSampleValue(50)[0], 4.0f);
+    track->getKeyframeSequence()->setInterpolation(175);
+    EXPECT_EQ(track->getSampleValue(50).length, 0);
+    EXPECT_EQ(track->getSampleValue(50).length, 0);
+}
+
 TEST(AnimationTrack, AnimateAppliesReferencesFirstAndTheLastTrackWins) {
     Held<Group> root(new Group());
     Group* child = new Group();

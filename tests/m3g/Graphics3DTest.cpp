@@ -48,9 +48,18 @@ TEST_F(Graphics3DTargets, BindSetsAKnownStateAndReleaseHandsTheTargetBackTo2D) {
     EXPECT_EQ(target->getRefCount(), references + 1);
     EXPECT_THAT(
         gl.texts(),
-        ElementsAre("Enable(GL_DEPTH_TEST)", "DepthMask(GL_TRUE)", "Disable(GL_LIGHTING)", "Disable(GL_FOG)",
-                    "DisableClientState(GL_NORMAL_ARRAY)", "DisableClientState(GL_COLOR_ARRAY)",
-                    "EnableClientState(GL_VERTEX_ARRAY)", "MatrixMode(GL_PROJECTION)", "LoadIdentity()"));
+        ElementsAre(
+            "Enable(GL_DEPTH_TEST)", "DepthMask(GL_TRUE)", "Disable(GL_LIGHTING)", "Disable(GL_FOG)",
+            "DisableClientState(GL_NORMAL_ARRAY)", "DisableClientState(GL_COLOR_ARRAY)",
+            "EnableClientState(GL_VERTEX_ARRAY)", "Disable(GL_SCISSOR_TEST)", "Disable(GL_BLEND)",
+            "Disable(GL_ALPHA_TEST)", "Disable(GL_POLYGON_OFFSET_FILL)",
+            "ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE)", "Enable(GL_CULL_FACE)", "CullFace(GL_BACK)",
+            "MatrixMode(GL_TEXTURE)", "ActiveTexture(GL_TEXTURE1)", "Disable(GL_TEXTURE_2D)",
+            "LoadIdentity()", "TexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE)",
+            "ClientActiveTexture(GL_TEXTURE1)", "DisableClientState(GL_TEXTURE_COORD_ARRAY)",
+            "ActiveTexture(GL_TEXTURE0)", "Disable(GL_TEXTURE_2D)", "LoadIdentity()",
+            "TexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE)", "ClientActiveTexture(GL_TEXTURE0)",
+            "DisableClientState(GL_TEXTURE_COORD_ARRAY)", "MatrixMode(GL_PROJECTION)", "LoadIdentity()"));
     auto* renderer = static_cast<OpenGLESRenderer*>(g3d->getRenderer());
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(renderer->getWidth(), 1024);

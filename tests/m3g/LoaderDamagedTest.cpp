@@ -17,6 +17,7 @@
 #include "m3g/IndexBuffer.h"
 #include "m3g/KeyframeSequence.h"
 #include "m3g/Mesh.h"
+#include "m3g/Texture2D.h"
 #include "m3g/VertexArray.h"
 #include "m3g/VertexBuffer.h"
 
@@ -134,8 +135,9 @@ std::vector<DamagedCase> damagedCases() {
                  object(ClassID::IMAGE_2D,
                         object3D(3).u8(Image2D::RGB).u8(0).i32(2).i32(2).i32(0).i32(count).u8(7))}),
             [](const Loaded& t) {
-                EXPECT_FALSE(t.as<Image2D>(2)->isMutable());
-                EXPECT_FALSE(t.as<Image2D>(3)->isMutable());
+                ASSERT_EQ(t.size(), 4);
+                EXPECT_EQ(t[2], nullptr) << "one palette byte and no indices";
+                EXPECT_EQ(t[3], nullptr) << "one pixel byte";
             });
         add("keyframe and component counts",
             scene(
@@ -480,6 +482,55 @@ TEST(LoaderDamaged, GraphsSharedTooOftenAreRefused) {
     Bytes sharedFile = file(
         {section({object(0, header())}), Bytes().u8(0).i32(shared.size() + 13).i32(0).add(shared).i32(0)});
     EXPECT_EQ(loadRoots(sharedFile).size(), 5000);
+}
+
+// An uncompressed image with fewer index or pixel bytes than its size needs is null: its levels
+// would be built from zeros (the fixture, a 4096 x 4096 RGBA image with four bytes of pixels, once
+// took a quarter of a gigabyte and most of a second). Mutable and compressed images keep their
+// rules; a texture naming a null image has none.
+TEST(LoaderDamaged, AnImageShortOfItsPixelsIsNull) {
+    testing::internal::CaptureStdout();
+    Loaded fixture = loadTable(readFile(std::string(VOSKET_LOADER_FIXTURES) + "/short_image.m3g"));
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "m3g::Loader: scene stream: damaged: an image holds fewer pixels than its size needs; it is null\n");
+    ASSERT_EQ(fixture.size(), 3);
+    EXPECT_EQ(fixture[2], nullptr);
+
+    auto rgb = [](int pixelBytes) {
+        Bytes b = object3D(2).u8(Image2D::RGB).u8(0).i32(2).i32(2).i32(0).i32(pixelBytes);
+        for (int i = 0; i < pixelBytes; ++i) b.u8(i);
+        return b;
+    };
+    auto indexed = [](int indices) {
+        Bytes b = object3D(2).u8(Image2D::RGB).u8(0).i32(2).i32(2).i32(3).u8(1).u8(2).u8(3).i32(indices);
+        for (int i = 0; i < indices; ++i) b.u8(0);
+        return b;
+    };
+    const struct {
+        const char* name;
+        Bytes image;
+        bool loaded;
+    } cases[] = {
+        {"pixels one byte short", rgb(11), false},
+        {"pixels complete", rgb(12), true},
+        {"indices one short", indexed(3), false},
+        {"indices complete", indexed(4), true},
+        {"mutable, no pixels", object3D(2).u8(Image2D::RGBA).u8(1).i32(64).i32(64), true},
+        {"compressed, short levels",
+         object3D(2).u8(Image2D::PVRTC4_RGBA).u8(0).i32(64).i32(64).i32(0).i32(1).u8(9), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        Loaded t = loadTable(
+            scene({object(ClassID::IMAGE_2D, c.image), object(ClassID::TEXTURE_2D, texture(3, 2))}));
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(t.size(), 4);
+        EXPECT_EQ(t[2] != nullptr, c.loaded);
+        ASSERT_NE(t.as<Texture2D>(3), nullptr);
+        EXPECT_EQ(t.as<Texture2D>(3)->getImage() != nullptr, c.loaded);
+    }
 }
 
 // A few bytes of an image header ask for up to 85 MB of levels, and every track of a sequence

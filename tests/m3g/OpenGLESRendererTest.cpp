@@ -1,7 +1,9 @@
 // The OpenGL ES renderer against the recording GL: state caches, appearance state, textures and
 // their upload, client arrays, draw calls and the bounds of a draw.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -335,6 +337,80 @@ TEST_F(RendererTest, TwoTexturesSharingAnImageSwitchItsMagnificationFilter) {
                 ElementsAre("TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR)",
                             "TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST)"));
     EXPECT_EQ(gl.count(Fn::GenTextures), 0);
+}
+
+// An object made in the given storage, as an allocator reusing a freed address would make it,
+// with one reference so that nothing deletes it; the test ends it with its destructor.
+template <class T, class... Args>
+T* makeAt(void* storage, Args... args) {
+    static_assert(sizeof(T) <= 1024);
+    T* object = new (storage) T(args...);
+    object->_incRef();
+    return object;
+}
+
+TEST_F(RendererTest, AnObjectMadeWhereADestroyedOneWasIsSetUpAgain) {
+    alignas(std::max_align_t) unsigned char storage[1024];
+    Image2D* first = held(m3gtest::rgbaImage(1, 1, {0xFF0000FFu}));
+    Image2D* second = held(m3gtest::rgbaImage(1, 1, {0x00FF00FFu}));
+    VertexBuffer* buffer = quad();
+    IndexBuffer* indices = strip();
+
+    Appearance* appearance = makeAt<Appearance>(storage);
+    appearance->setTexture(0, held(new Texture2D(first)));
+    renderer.render(buffer, indices, appearance, 1.0f);
+    appearance->~Appearance();
+    appearance = makeAt<Appearance>(storage);
+    appearance->setTexture(0, held(new Texture2D(second)));
+    gl.clear();
+    renderer.render(buffer, indices, appearance, 1.0f);
+    EXPECT_EQ(gl.count(Fn::GenTextures), 1) << "the new appearance's texture";
+    appearance->~Appearance();
+
+    Texture2D* texture = makeAt<Texture2D>(storage, first);
+    Appearance* withTexture = textured(texture);
+    renderer.render(buffer, indices, withTexture, 1.0f);
+    withTexture->setTexture(0, nullptr);
+    texture->~Texture2D();
+    texture = makeAt<Texture2D>(storage, second);
+    texture->setBlending(Texture2D::FUNC_DECAL);
+    gl.clear();
+    withTexture = textured(texture);
+    renderer.render(buffer, indices, withTexture, 1.0f);
+    EXPECT_TRUE(called("TexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL)")) << "the new texture";
+    withTexture->setTexture(0, nullptr);
+    texture->~Texture2D();
+
+    CompositingMode* mode = makeAt<CompositingMode>(storage);
+    mode->setBlending(CompositingMode::ALPHA);
+    Appearance* withMode = held(m3gtest::appearanceWith(mode));
+    renderer.render(buffer, indices, withMode, 1.0f);
+    withMode->setCompositingMode(nullptr);
+    mode->~CompositingMode();
+    mode = makeAt<CompositingMode>(storage);
+    withMode = held(m3gtest::appearanceWith(mode));
+    gl.clear();
+    renderer.render(buffer, indices, withMode, 1.0f);
+    EXPECT_TRUE(called("Disable(GL_BLEND)")) << "the new compositing mode";
+    withMode->setCompositingMode(nullptr);
+    mode->~CompositingMode();
+
+    VertexBuffer* vertices = makeAt<VertexBuffer>(storage);
+    vertices->setPositions(m3gtest::floatArray(3, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}), 1.0f, nullptr);
+    auto* triangle = held(new IndexBuffer(IndexBuffer::TRIANGLES, 1, 0));
+    renderer.render(vertices, triangle, nullptr, 1.0f);
+    vertices->~VertexBuffer();
+    vertices = makeAt<VertexBuffer>(storage);
+    VertexArray* positions = m3gtest::floatArray(3, 3, {0, 0, 0, 2, 0, 0, 0, 2, 0});
+    vertices->setPositions(positions, 1.0f, nullptr);
+    gl.clear();
+    renderer.render(vertices, triangle, nullptr, 1.0f);
+    std::vector<const void*> pointers;
+    for (const auto& call : gl.calls()) {
+        if (call.function == Fn::VertexPointer) pointers.push_back(call.pointer);
+    }
+    EXPECT_THAT(pointers, ElementsAre(positions->getData())) << "the new vertex buffer's positions";
+    vertices->~VertexBuffer();
 }
 
 TEST_F(RendererTest, UploadOncePerImageFromTheFirstLevelThatFits) {

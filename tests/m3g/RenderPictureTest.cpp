@@ -255,4 +255,21 @@ TEST_F(RenderPicture, TwoDAndThreeDDrawingAlternateWithinAFrame) {
     EXPECT_PIXEL(200, 50, kBlue);
 }
 
+TEST_F(RenderPicture, AThreeDPassStartsFromItsOwnStateAfterTwoDDrawing) {
+    // The 2D layer leaves its last clip as the scissor box. The 3D pass that follows clears the
+    // whole window and draws a quad across the middle, outside that clip.
+    World* world = held(m3gtest::worldWithCamera(static_cast<int>(0xFFFF0000u)));
+    quadIn(world, m3gtest::appearanceWith(m3gtest::blendingMode(CompositingMode::REPLACE)),
+           static_cast<int>(0xFF00FF00u));
+
+    target->bind2D();
+    target->setClip(0, 0, 100, 100);
+    target->setColor(0x0000FF);
+    target->fillRect(0, 0, 1024, 600);
+    draw(world);
+    EXPECT_PIXEL(50, 50, kRed);
+    EXPECT_PIXEL(800, 500, kRed) << "outside the last 2D clip";
+    EXPECT_PIXEL(512, 300, kGreen) << "outside the last 2D clip";
+}
+
 }  // namespace

@@ -126,6 +126,10 @@ def main(folder):
     for name, build in scenes.SAMPLES.items():
         objects, options = build()
         write(folder, name, objects, options)
+    # Damaged files that once failed. A 4096 x 4096 RGBA image with four bytes of pixels: its
+    # levels would be built from zeros.
+    short = m3g.Image2D(format=m3g.Image2D.RGBA, width=4096, height=4096, pixels=bytes([1, 2, 3, 4]))
+    write(folder, "short_image", [short], {"validate": False})
     import test_m3g  # the rebuilt independent files
 
     for file_name, build in test_m3g.REBUILT.items():
