@@ -9,7 +9,7 @@
 #include "runtime/io/ByteArrayInputStream.h"
 #include "runtime/io/DataInputStream.h"
 #include "runtime/io/FileInputStreamIPhone.h"
-#include "runtime/io/FileSystem.h"
+#include "runtime/io/FileSystemTest.h"
 #include "runtime/rms/RecordStore.h"
 #include "runtime/lang/String.h"
 
@@ -25,7 +25,7 @@ struct BenchFolder {
         base = mkdtemp(pattern.data()) ? pattern : ".";
         std::filesystem::create_directories(base + "/app/native/res");
         std::filesystem::create_directories(base + "/data");
-        midp::FileSystem::setBaseFolderForTesting(base.c_str());
+        midp::test::setBaseFolder(base.c_str());
         std::vector<char> bytes(kStreamBytes);
         for (int i = 0; i < kStreamBytes; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(i * 7);
         std::ofstream(base + "/app/native/res/ints.bin", std::ios::binary).write(bytes.data(), kStreamBytes);

@@ -1,5 +1,7 @@
 #include "runtime/io/ByteArrayOutputStream.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "runtime/lang/String.h"
@@ -17,7 +19,11 @@ Class* ByteArrayOutputStream::getClass() {
 }
 
 bool ByteArrayOutputStream::write(unsigned char b) {
-    if (count == buf.length) ensureCapacity(count == 0 ? 1 : count * 2);
+    if (count == buf.length) {
+        // Doubles the buffer, but never past the largest array there can be.
+        long long grown = std::max(1LL, std::min(2LL * count, static_cast<long long>(INT_MAX)));
+        if (grown <= count || !ensureCapacity(grown)) return false;
+    }
     buf[count++] = static_cast<signed char>(b);
     return true;
 }
@@ -25,17 +31,19 @@ bool ByteArrayOutputStream::write(unsigned char b) {
 bool ByteArrayOutputStream::write(const void* b, int len) {
     if (len < 0) return false;
     if (len == 0) return true;
-    ensureCapacity(count + len);
+    if (!ensureCapacity(static_cast<long long>(count) + len)) return false;
     std::memcpy(buf.elements() + count, b, static_cast<size_t>(len));
     count += len;
     return true;
 }
 
-void ByteArrayOutputStream::ensureCapacity(int minCapacity) {
-    if (buf.length >= minCapacity) return;
+bool ByteArrayOutputStream::ensureCapacity(long long minCapacity) {
+    if (buf.length >= minCapacity) return true;
     array<signed char> grown(minCapacity);
+    if (grown.length == 0) return false;
     if (buf.length > 0) std::memcpy(grown.elements(), buf.elements(), static_cast<size_t>(buf.length));
     buf = std::move(grown);
+    return true;
 }
 
 array<signed char> ByteArrayOutputStream::toByteArray() const {

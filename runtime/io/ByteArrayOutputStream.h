@@ -19,13 +19,16 @@ public:
 
     Class* getClass() override;
 
+    // False (nothing written) when the buffer is full and cannot grow.
     bool write(unsigned char b) override;
-    // Appends the bytes in one copy; false (nothing written) for a negative len.
+    // Appends the bytes in one copy; false (nothing written) for a negative len or when the
+    // buffer cannot grow to hold them.
     bool write(const void* b, int len) override;
     using OutputStream::write;
 
-    // Grows the buffer to exactly minCapacity when it is smaller, keeping its whole old content.
-    void ensureCapacity(int minCapacity);
+    // Grows the buffer to exactly minCapacity when it is smaller, keeping its whole old content;
+    // false (the buffer unchanged) when an array of that size cannot be made.
+    bool ensureCapacity(long long minCapacity);
     // A new array of exactly the bytes written (an empty array when none were).
     array<signed char> toByteArray() const;
 };

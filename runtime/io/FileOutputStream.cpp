@@ -1,5 +1,7 @@
 #include "runtime/io/FileOutputStream.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "runtime/lang/String.h"
@@ -23,7 +25,10 @@ Class* FileOutputStream::getClass() {
 bool FileOutputStream::write(unsigned char b) {
     if (closed) return false;
     if (count == buffer.length) {
-        array<unsigned char> grown(buffer.length * 2);
+        // Doubles the buffer, but never past the largest array there can be.
+        long long size = std::min(2LL * buffer.length, static_cast<long long>(INT_MAX));
+        array<unsigned char> grown(size > count ? size : 0);
+        if (grown.length == 0) return false;
         std::memcpy(grown.elements(), buffer.elements(), static_cast<size_t>(count));
         buffer = std::move(grown);
     }

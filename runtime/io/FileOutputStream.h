@@ -20,6 +20,7 @@ public:
 
     Class* getClass() override;
 
+    // False once closed, or when the buffer is full and cannot grow.
     bool write(unsigned char b) override;
     using OutputStream::write;
     bool close() override;

@@ -1,8 +1,10 @@
 #include "runtime/io/FileOutputStreamIPhone.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "runtime/io/FileSystem.h"
@@ -23,14 +25,40 @@ void syncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
+// A write past the file-size limit (RLIMIT_FSIZE) raises SIGXFSZ, whose default action ends the
+// process in the middle of a save. Ignored, the write fails with EFBIG instead, and the save
+// reports it and keeps the old file. Done once, at the first data file opened for writing; a
+// handler that someone else installed is left in place.
+void ignoreFileSizeSignal() {
+    static const bool done = [] {
+        struct sigaction current {};
+        if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)done;
+}
+
+// Opens a new temporary file for a replacement. Whatever an earlier crash left under that name
+// (a partial file, or a link pointing elsewhere) is removed first and never read or written.
+std::FILE* openTemporary(const std::string& temporaryPath) {
+    std::remove(temporaryPath.c_str());
+    int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* f = fdopen(fd, "wb");
+    if (!f) ::close(fd);
+    return f;
+}
+
 }  // namespace
 
 FileOutputStreamIPhone::FileOutputStreamIPhone(String* name, Mode writeMode) : mode(writeMode) {
+    ignoreFileSizeSignal();
     String* fullPath = getPathToPersistantFile(name);
     path = fullPath->c_str();
     delete fullPath;
     temporaryPath = mode == REPLACE ? path + ".tmp" : path;
-    file = std::fopen(temporaryPath.c_str(), "wb");
+    file = mode == REPLACE ? openTemporary(temporaryPath) : std::fopen(path.c_str(), "wb");
 }
 
 FileOutputStreamIPhone::~FileOutputStreamIPhone() {

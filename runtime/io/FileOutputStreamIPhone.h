@@ -10,10 +10,12 @@ namespace midp {
 // An output stream that writes a file in the data folder through stdio.
 //
 // TRUNCATE creates or truncates the file and writes it in place. REPLACE writes a temporary file
-// beside it ("<name>.tmp") and only close() puts it in place: when every write succeeded, the
-// temporary file is flushed, synced to the disk and renamed over the old file; otherwise it is
-// removed and the old file stays as it was. Writers of one name in REPLACE mode are serialised by
-// their caller (they share the temporary file).
+// beside it ("<name>.tmp", made anew: a stray one from an earlier crash is removed first) and
+// only close() puts it in place: when every write succeeded, the temporary file is flushed,
+// synced to the disk and renamed over the old file; otherwise it is removed and the old file
+// stays as it was. Writers of one name in REPLACE mode are serialised by their caller (they share
+// the temporary file). A write past the process's file-size limit fails instead of ending the
+// process (SIGXFSZ is ignored from the first data file opened for writing on).
 class FileOutputStreamIPhone : public OutputStream {
 public:
     enum Mode { TRUNCATE, REPLACE };

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "runtime/io/FileSystemTest.h"
+
 namespace midp {
 
 namespace {
@@ -68,18 +70,6 @@ bool FileSystem::pathResolves(const char* path) {
     return true;
 }
 
-void FileSystem::setBaseFolderForTesting(const char* folder) {
-    BaseFolder& base = baseFolder();
-    std::lock_guard<std::mutex> guard(base.lock);
-    base.known = folder && *folder;
-    base.path = base.known ? folder : "";
-}
-
-void FileSystem::injectFaultForTesting(Fault fault, long afterBytes) {
-    g_bytesBeforeWriteFault.store(fault == WRITE_FAULT ? afterBytes : LONG_MAX, std::memory_order_relaxed);
-    g_fault.store(fault, std::memory_order_release);
-}
-
 bool FileSystem::writeAllowed(long len) {
     if (g_fault.load(std::memory_order_acquire) != WRITE_FAULT) return true;
     // A write goes ahead only when all of its bytes fit in the allowance; the first refusal
@@ -95,5 +85,22 @@ bool FileSystem::writeAllowed(long len) {
 bool FileSystem::faultAt(Fault step) {
     return g_fault.load(std::memory_order_acquire) == step;
 }
+
+namespace test {
+
+void setBaseFolder(const char* folder) {
+    BaseFolder& base = baseFolder();
+    std::lock_guard<std::mutex> guard(base.lock);
+    base.known = folder && *folder;
+    base.path = base.known ? folder : "";
+}
+
+void injectFault(FileSystem::Fault fault, long afterBytes) {
+    g_bytesBeforeWriteFault.store(fault == FileSystem::WRITE_FAULT ? afterBytes : LONG_MAX,
+                                  std::memory_order_relaxed);
+    g_fault.store(fault, std::memory_order_release);
+}
+
+}  // namespace test
 
 }  // namespace midp

@@ -4,7 +4,8 @@
 
 namespace midp {
 
-// The two folders every file name is looked up in, and the file layer's test hooks.
+// The two folders every file name is looked up in. Tests move them and make writes fail through
+// runtime/io/FileSystemTest.h.
 //
 // The folders sit under the base folder, which is the process's working directory when first
 // asked for: the resource folder base + "/app/native/res/" (read-only assets) and the data folder
@@ -17,16 +18,11 @@ public:
     // True when the path names an existing file or folder (resolved with realpath).
     static bool pathResolves(const char* path);
 
-    // Test hook: the base folder from now on, in place of the working directory; null or empty
-    // goes back to the working directory, read again at the next use.
-    static void setBaseFolderForTesting(const char* folder);
-
-    // Test hook: makes the file output layer fail at one point, from now until cleared with
-    // NO_FAULT. WRITE_FAULT: every data file write fails once afterBytes more bytes have been
+    // The steps of writing a data file that a test can make fail (FileSystemTest.h).
+    // WRITE_FAULT: every data file write fails once a given number of bytes more have been
     // written (a full disk); SYNC_FAULT: flushing a replacement file to the disk fails;
     // RENAME_FAULT: putting a replacement file in place fails.
     enum Fault { NO_FAULT, WRITE_FAULT, SYNC_FAULT, RENAME_FAULT };
-    static void injectFaultForTesting(Fault fault, long afterBytes = 0);
 
     // Consulted by the file output streams: whether a write of len bytes may go ahead (counting it
     // when it may), and whether the given step must fail.

@@ -1,5 +1,7 @@
 #include "runtime/lang/ReferenceCounted.h"
 
+#include <new>
+
 namespace midp {
 
 void INCREF(ReferenceCounted* object) {
@@ -12,8 +14,8 @@ bool DECREF(ReferenceCounted* object) {
     return true;
 }
 
-void* __raw_alloc(unsigned int size) {
-    return new unsigned char[size];
+void* __raw_alloc(size_t size) {
+    return new (std::nothrow) unsigned char[size];
 }
 
 void __raw_dealloc(void* p) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 
 namespace midp {
 
@@ -54,8 +55,9 @@ void releaseRef(T*& field) {
     DECREF(old);
 }
 
-// Element storage of the runtime's arrays: the array form of the global allocator, uninitialised.
-void* __raw_alloc(unsigned int size);
+// Element storage of the runtime's arrays: the array form of the global allocator, uninitialised;
+// null when the allocator refuses the size.
+void* __raw_alloc(size_t size);
 void __raw_dealloc(void* p);
 
 }  // namespace midp

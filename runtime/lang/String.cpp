@@ -1,6 +1,7 @@
 #include "runtime/lang/String.h"
 
 #include <charconv>
+#include <climits>
 #include <cstring>
 
 namespace midp {
@@ -42,52 +43,68 @@ bool isBlank(unsigned char c) {
 
 }  // namespace
 
-void String::assignBytes(const void* source, int count) {
-    if (count <= 0) {
+namespace {
+
+// Storage for count characters and their NUL, sized in size_t: an empty array (with the array's
+// printed line) when that size cannot be made.
+array<unsigned char> storageFor(size_t count) {
+    constexpr size_t limit = static_cast<size_t>(INT_MAX);
+    return array<unsigned char>(static_cast<long long>(count < limit ? count + 1 : limit + 1));
+}
+
+}  // namespace
+
+void String::assignBytes(const void* source, size_t count) {
+    if (count == 0) {
         chars = array<unsigned char>();
         return;
     }
-    array<unsigned char> storage(count + 1);
-    std::memcpy(storage.elements(), source, static_cast<size_t>(count));
-    storage[count] = 0;
+    array<unsigned char> storage = storageFor(count);
+    if (storage.length == 0) {
+        chars = array<unsigned char>();
+        return;
+    }
+    std::memcpy(storage.elements(), source, count);
+    storage[static_cast<int>(count)] = 0;
     chars = std::move(storage);
 }
 
-void String::appendBytes(const void* source, int count) {
-    int oldLength = length();
-    int newLength = oldLength + count;
-    if (count <= 0 && chars.length > 0) return;
-    if (newLength <= 0) return;
-    array<unsigned char> storage(newLength + 1);
-    if (oldLength > 0) std::memcpy(storage.elements(), bytes(), static_cast<size_t>(oldLength));
-    if (count > 0) std::memcpy(storage.elements() + oldLength, source, static_cast<size_t>(count));
-    storage[newLength] = 0;
+void String::appendBytes(const void* source, size_t count) {
+    size_t oldLength = static_cast<size_t>(length());
+    if (count == 0 && chars.length > 0) return;
+    size_t newLength = oldLength + count;
+    if (newLength == 0) return;
+    array<unsigned char> storage = storageFor(newLength);
+    if (storage.length == 0) return;  // too long: the string stays as it was
+    if (oldLength > 0) std::memcpy(storage.elements(), bytes(), oldLength);
+    if (count > 0) std::memcpy(storage.elements() + oldLength, source, count);
+    storage[static_cast<int>(newLength)] = 0;
     chars = std::move(storage);
 }
 
 String::String(const char* text) {
-    if (text) assignBytes(text, static_cast<int>(std::strlen(text)));
+    if (text) assignBytes(text, std::strlen(text));
 }
 
 String::String(const char* text, int offset, int count) {
     if (!text || count <= 0 || offset < 0) return;
     size_t available = std::strlen(text);
     if (static_cast<size_t>(offset) + static_cast<size_t>(count) > available) return;
-    assignBytes(text + offset, count);
+    assignBytes(text + offset, static_cast<size_t>(count));
 }
 
 String::String(const String& other) : Object(other) {
-    assignBytes(other.bytes(), other.chars.length - 1);
+    assignBytes(other.bytes(), static_cast<size_t>(other.length()));
 }
 
 String::String(const String* other) {
-    assignBytes(other->bytes(), other->chars.length - 1);
+    assignBytes(other->bytes(), static_cast<size_t>(other->length()));
 }
 
 String::String(const array<char>& source) {
     int n = 0;
     while (n < source.length && source[n] != 0) ++n;
-    assignBytes(source.elements(), n);
+    assignBytes(source.elements(), static_cast<size_t>(n));
 }
 
 namespace {
@@ -100,52 +117,52 @@ int countWithin(int arrayLength, int offset, int count) {
 
 String::String(const array<unsigned char>& source, int offset, int count) {
     count = countWithin(source.length, offset, count);
-    if (count > 0) assignBytes(source.elements() + offset, count);
+    if (count > 0) assignBytes(source.elements() + offset, static_cast<size_t>(count));
 }
 
 String::String(const array<signed char>& source, int offset, int count) {
     count = countWithin(source.length, offset, count);
-    if (count > 0) assignBytes(source.elements() + offset, count);
+    if (count > 0) assignBytes(source.elements() + offset, static_cast<size_t>(count));
 }
 
 String::String(int value) {
     Decimal d(static_cast<long long>(value));
-    assignBytes(d.first, d.size());
+    assignBytes(d.first, static_cast<size_t>(d.size()));
 }
 String::String(long value) {
     Decimal d(static_cast<long long>(value));
-    assignBytes(d.first, d.size());
+    assignBytes(d.first, static_cast<size_t>(d.size()));
 }
 String::String(short value) {
     Decimal d(static_cast<long long>(value));
-    assignBytes(d.first, d.size());
+    assignBytes(d.first, static_cast<size_t>(d.size()));
 }
 String::String(signed char value) {
     Decimal d(static_cast<long long>(value));
-    assignBytes(d.first, d.size());
+    assignBytes(d.first, static_cast<size_t>(d.size()));
 }
 String::String(unsigned int value) {
     Decimal d(static_cast<unsigned long long>(value));
-    assignBytes(d.first, d.size());
+    assignBytes(d.first, static_cast<size_t>(d.size()));
 }
 String::String(unsigned long value) {
     Decimal d(static_cast<unsigned long long>(value));
-    assignBytes(d.first, d.size());
+    assignBytes(d.first, static_cast<size_t>(d.size()));
 }
 String::String(unsigned short value) {
     Decimal d(static_cast<unsigned long long>(value));
-    assignBytes(d.first, d.size());
+    assignBytes(d.first, static_cast<size_t>(d.size()));
 }
 String::String(unsigned char value) {
     Decimal d(static_cast<unsigned long long>(value));
-    assignBytes(d.first, d.size());
+    assignBytes(d.first, static_cast<size_t>(d.size()));
 }
 
 String::String(float value) {
     // to_chars formats as printf's "%f" does in the C locale, whatever the process locale is.
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    if (result.ec == std::errc()) assignBytes(buffer, static_cast<int>(result.ptr - buffer));
+    if (result.ec == std::errc()) assignBytes(buffer, static_cast<size_t>(result.ptr - buffer));
 }
 
 String::String(bool value) : String(value ? "true" : "false") {}
@@ -179,12 +196,12 @@ String& String::operator=(const String& other) {
 
 String& String::operator+=(const String& other) {
     // Appending a string to itself reads the old storage, which appendBytes keeps until the end.
-    appendBytes(other.bytes(), other.length());
+    appendBytes(other.bytes(), static_cast<size_t>(other.length()));
     return *this;
 }
 
 String& String::operator+=(const char* text) {
-    appendBytes(text, static_cast<int>(std::strlen(text)));
+    appendBytes(text, std::strlen(text));
     return *this;
 }
 
@@ -195,13 +212,13 @@ String& String::operator+=(char c) {
 
 String& String::operator+=(int value) {
     Decimal d(static_cast<long long>(value));
-    appendBytes(d.first, d.size());
+    appendBytes(d.first, static_cast<size_t>(d.size()));
     return *this;
 }
 
 String& String::operator+=(unsigned int value) {
     Decimal d(static_cast<unsigned long long>(value));
-    appendBytes(d.first, d.size());
+    appendBytes(d.first, static_cast<size_t>(d.size()));
     return *this;
 }
 

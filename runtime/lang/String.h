@@ -83,8 +83,10 @@ public:
     array<short> toCharArray() const;
 
 private:
-    void assignBytes(const void* bytes, int count);
-    void appendBytes(const void* bytes, int count);
+    // Sizes are counted in size_t: a text too long for the runtime's 32-bit sizes leaves the
+    // string empty (assign) or unchanged (append), with one printed line.
+    void assignBytes(const void* bytes, size_t count);
+    void appendBytes(const void* bytes, size_t count);
     const unsigned char* bytes() const { return chars.elements(); }
 };
 

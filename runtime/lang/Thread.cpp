@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "runtime/lang/String.h"
+#include "runtime/lang/ThreadTest.h"
 
 namespace midp {
 
@@ -116,16 +117,16 @@ ThreadMutex* Thread::createMutex() {
     return new PThreadMutex();
 }
 
-void Thread::failNextStartForTest() {
-    g_failNextStart.store(true);
-}
-
 void* Thread_posixRun(void* arg) {
     Thread* thread = static_cast<Thread*>(arg);
     thread->run();
     thread->setDead();
     DECREF(static_cast<Object*>(thread));
     return nullptr;
+}
+
+void test::failNextThreadStart() {
+    g_failNextStart.store(true);
 }
 
 }  // namespace midp

@@ -55,9 +55,6 @@ public:
     // A new mutex owned by the caller.
     static ThreadMutex* createMutex();
 
-    // Test hook: the next start behaves as if the system refused to create the POSIX thread.
-    static void failNextStartForTest();
-
 private:
     friend void* Thread_posixRun(void* thread);
 

@@ -1,6 +1,8 @@
 #include "runtime/nio/Buffer.h"
 
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace nio {
 
@@ -63,7 +65,15 @@ DirectByteBuffer* ByteBuffer::allocateDirect(int capacity) {
 }
 
 DirectByteBuffer::DirectByteBuffer(int capacity)
-    : ByteBuffer(capacity), storage(new unsigned char[capacity > 0 ? static_cast<size_t>(capacity) : 0]) {}
+    : ByteBuffer(capacity),
+      storage(new (std::nothrow) unsigned char[capacity > 0 ? static_cast<size_t>(capacity) : 0]) {
+    if (storage) return;
+    // A size the allocator refuses gives a buffer of no bytes, not a crash.
+    std::printf("DirectByteBuffer: %d bytes cannot be allocated, buffer left empty\n", capacity);
+    storage = new unsigned char[0];
+    this->capacity = 0;
+    limit_ = 0;
+}
 
 DirectByteBuffer::~DirectByteBuffer() {
     delete[] storage;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "runtime/lang/Object.h"
-#include "runtime/util/array.h"
 #include "runtime/nio/ByteOrder.h"
+#include "runtime/util/array.h"
 
 namespace nio {
 
@@ -47,7 +47,8 @@ public:
     virtual FloatBuffer* asFloatBuffer() = 0;
 };
 
-// Owns `capacity` bytes of uninitialised native memory.
+// Owns `capacity` bytes of uninitialised native memory; when the allocator refuses them the
+// buffer has a capacity of 0 (with one printed line).
 class DirectByteBuffer : public ByteBuffer {
 public:
     unsigned char* storage;

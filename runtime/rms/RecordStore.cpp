@@ -1,6 +1,7 @@
 #include "runtime/rms/RecordStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -9,10 +10,11 @@
 #include "framework/MathExt.h"
 #include "runtime/io/DataInputStream.h"
 #include "runtime/io/DataOutputStream.h"
+#include "runtime/io/FileInputStreamIPhone.h"
 #include "runtime/io/FileOutputStreamIPhone.h"
-#include "runtime/rms/RecordStoreIPhone.h"
 #include "runtime/lang/String.h"
 #include "runtime/lang/System.h"
+#include "runtime/rms/RecordStoreIPhone.h"
 
 namespace midp {
 
@@ -53,20 +55,55 @@ Class* RecordStore::getClass() {
     return new RecordStoreClass();
 }
 
+namespace {
+
+// True when the store's file is the one in the data folder (no asset of that name shadows it).
+bool readFromDataFolder(String* storeName) {
+    String* assetPath = FileInputStreamIPhone::getPathToAssetFile(storeName);
+    bool shadowed = assetPath != nullptr;
+    delete assetPath;
+    return !shadowed;
+}
+
+// Moves an unreadable store file of the data folder to "<file>.damaged" (replacing an older one),
+// so that the empty store made in its place never overwrites what the file held.
+void keepDamagedFile(String* storeName) {
+    String* path = FileOutputStreamIPhone::getPathToPersistantFile(storeName);
+    std::string kept = std::string(path->c_str()) + ".damaged";
+    if (std::rename(path->c_str(), kept.c_str()) == 0) {
+        std::printf("RecordStore: file of store %s is damaged, kept as %s, new empty store\n",
+                    storeName->c_str(), kept.c_str());
+    } else {
+        std::printf(
+            "RecordStore: file of store %s is damaged and cannot be kept as %s (%s), new empty store\n",
+            storeName->c_str(), kept.c_str(), std::strerror(errno));
+    }
+    delete path;
+}
+
+}  // namespace
+
 RecordStore* RecordStore::openRecordStore(String* storeName, bool createIfNecessary, int, bool isWritable) {
     INCREF(storeName);
     RecordStore* store = nullptr;
-    if (InputStream* file = Class::getResourceAsStream(storeName)) {
-        DataInputStream* in = new DataInputStream(file);
-        in->_incRef();
-        array<array<signed char>> loaded;
-        if (readRecords(*in, loaded)) {
-            store = new RecordStoreIPhone(storeName, loaded, isWritable);
-        } else {
-            std::printf("RecordStore: file of store %s is damaged, not loaded\n", storeName->c_str());
+    {
+        // Saves of this name wait, so the file read (and moved aside) is the one last saved.
+        std::lock_guard<std::mutex> guard(nameLock(storeName));
+        if (InputStream* file = Class::getResourceAsStream(storeName)) {
+            DataInputStream* in = new DataInputStream(file);
+            in->_incRef();
+            array<array<signed char>> loaded;
+            bool read = readRecords(*in, loaded);
+            in->close();
+            DECREF(in);
+            if (read) {
+                store = new RecordStoreIPhone(storeName, loaded, isWritable);
+            } else if (createIfNecessary && readFromDataFolder(storeName)) {
+                keepDamagedFile(storeName);
+            } else {
+                std::printf("RecordStore: file of store %s is damaged, not loaded\n", storeName->c_str());
+            }
         }
-        in->close();
-        DECREF(in);
     }
     if (!store && createIfNecessary) store = new RecordStoreIPhone(storeName);
     INCREF(store);
@@ -85,34 +122,36 @@ int RecordStore::deleteRecordStore(String& storeName) {
 bool RecordStore::readRecords(DataInputStream& in, array<array<signed char>>& result) {
     if (in.available() < 4) return false;
     int first = in.readInt();
-    bool currentForm = first == MAGIC;
     bool checksums = false;
     int count = first;
-    if (currentForm) {
+    if (first == MAGIC) {
         if (in.available() < 8) return false;
-        int formatVersion = in.readInt();
-        // Version 0 is the current form without checksums; a later version has a layout this
-        // reader cannot vouch for.
-        if (formatVersion != 0 && formatVersion != FORMAT_VERSION) return false;
-        checksums = formatVersion == FORMAT_VERSION;
+        // Every version from 1 on follows each non-empty record with its checksum; 0 or less
+        // means none.
+        checksums = in.readInt() >= 1;
         count = in.readInt();
     }
-    // Every record takes at least its 4-byte length, which bounds the table before it is made.
-    if (count < 0 || count > in.available() / 4) return false;
+    // A negative count is a store without records.
+    if (count < 0) count = 0;
+    // Every record takes at least its 4-byte length, which bounds the table by the bytes present
+    // before it is made; a table too large to make refuses the file.
+    if (count > in.available() / 4 || !array<array<signed char>>::fits(count)) return false;
 
     array<array<signed char>> loaded(count);
     for (int i = 0; i < count; ++i) {
         if (in.available() < 4) return false;
         int length = in.readInt();
-        if (length < 0 || length > in.available()) return false;
-        if (length == 0) continue;
+        // A length of 0 or less is an empty record: no bytes, no checksum.
+        if (length <= 0) continue;
+        if (length > in.available()) return false;
         array<signed char> record(length);
+        if (record.length != length) return false;
         in.readFully(record);
         if (checksums && (in.available() < 4 || in.readInt() != checksum(record))) return false;
         loaded[i] = std::move(record);
     }
-    // The writer leaves nothing after the last record: bytes there mean a damaged count or length.
-    if (in.eof || (currentForm && in.available() != 0)) return false;
+    // Bytes after the last record are left unread.
+    if (in.eof) return false;
     result = std::move(loaded);
     return true;
 }
@@ -151,7 +190,8 @@ int RecordStore::addRecord(array<signed char>& data, int offset, int count) {
     if (!copyRange(data, offset, count, record)) return -1;
     touch();
     // The existing records are shared with the grown table, not copied.
-    array<array<signed char>> grown(records.length + 1);
+    array<array<signed char>> grown(records.length + 1LL);
+    if (grown.length == 0) return -1;
     for (int i = 0; i < records.length; ++i) grown[i] = records[i];
     grown[records.length] = std::move(record);
     records = std::move(grown);

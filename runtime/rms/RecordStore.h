@@ -17,9 +17,11 @@ MIDP_DECLARE_CLASS_DESCRIPTOR(RecordStore);
 // outside that range read as empty records and change nothing.
 //
 // The file ("/data/" + name under the base folder), all integers 32-bit big-endian:
-//   "VRSt" (0x56525374), format version (1), number of records N,
-//   N records: length L, L bytes, and when L > 0 the FNV-1a hash of the L bytes.
+//   "VRSt" (0x56525374), format version (written as 1), number of records N,
+//   N records: length L, L bytes, and when L > 0 and the version is 1 or more the FNV-1a hash of
+//   the L bytes (a version of 0 or less has no hashes).
 // A file without the magic is the legacy form: N, then N records of length and bytes only.
+// Readers accept bytes after the last record; a count or length below 0 reads as none.
 //
 // There is no registry of open stores: two opens of one name give two independent stores, and
 // the one closed last decides the file's contents. A store object is used by one thread at a time.
@@ -34,9 +36,11 @@ public:
     long long lastModified = 0;  // milliseconds; changed by every add, set and delete
     int version = 0;             // counts the changes; neither is saved
 
-    // The store of that name, holding one reference for the caller. A missing, short, damaged or
-    // unknown file gives a new empty writable store when createIfNecessary is set, else null; a
-    // file that is present but refused is named in one printed line.
+    // The store of that name, holding one reference for the caller. A missing, short or damaged
+    // file gives a new empty writable store when createIfNecessary is set, else null; a file that
+    // is present but refused is named in one printed line. With createIfNecessary a refused file
+    // of the data folder is first moved to "<file>.damaged" (replacing an older one), so saving
+    // the new store never destroys what the file held.
     // The authorisation mode is ignored. The name is held for the call, so a name that nobody
     // else holds is deleted.
     static RecordStore* openRecordStore(String* name, bool createIfNecessary, int authMode, bool writable);
@@ -45,8 +49,7 @@ public:
 
     // Reads a whole record store file from the stream into records (left alone on failure). False
     // when the file is refused: too short, a count or length running past the bytes present, a
-    // checksum mismatch, an unknown format version, a negative count or length, or bytes after the
-    // last record of the current form.
+    // checksum mismatch, or a table of records too large to make.
     static bool readRecords(DataInputStream& in, array<array<signed char>>& records);
     // Writes the records in the current form; true when every write succeeded.
     static bool writeRecords(DataOutputStream& out, const array<array<signed char>>& records);

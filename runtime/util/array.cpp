@@ -1,5 +1,8 @@
 #include "runtime/util/array.h"
 
+#include <climits>
+#include <cstdio>
+
 #include "runtime/lang/String.h"
 
 namespace midp {
@@ -10,15 +13,26 @@ Class* array_base::getClass() {
     return new ArrayClass();
 }
 
-array_base::array_base(int n, int elementSize) {
+bool array_base::fits(long long n, size_t elementSize) {
+    if (n < 0 || n > INT_MAX) return false;
+    return elementSize == 0 || static_cast<size_t>(n) <= static_cast<size_t>(INT_MAX) / elementSize;
+}
+
+array_base::array_base(long long n, size_t elementSize) {
     if (n <= 0) return;
+    void* storage = fits(n, elementSize) ? __raw_alloc(static_cast<size_t>(n) * elementSize) : nullptr;
+    if (!storage) {
+        std::printf("array: %lld elements of %zu bytes cannot be allocated, array left empty\n", n,
+                    elementSize);
+        return;
+    }
     data = new array_data();
-    data->elements = __raw_alloc(static_cast<unsigned int>(n) * static_cast<unsigned int>(elementSize));
-    data->elementSize = elementSize;
-    data->elementCount = n;
+    data->elements = storage;
+    data->elementSize = static_cast<int>(elementSize);
+    data->elementCount = static_cast<int>(n);
     data->ownsElements = 1;
     data->_incRef();
-    length = n;
+    length = static_cast<int>(n);
 }
 
 array_base::array_base(const array_base& other) : Object(other), length(other.length), data(other.data) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -28,6 +29,10 @@ public:
 
     Class* getClass() override;
 
+    // True when an array of n elements of elementSize bytes can be made: n and its size in bytes
+    // both fit the runtime's 32-bit sizes (at most INT_MAX). Computed without overflow.
+    static bool fits(long long n, size_t elementSize);
+
     // Detaches the handle and drops its reference on the block. Returns the storage that the
     // caller must free when this was the last reference to an owning block, else null.
     virtual void* discard();
@@ -38,7 +43,9 @@ public:
 
 protected:
     array_base() = default;
-    array_base(int n, int elementSize);
+    // A block of n elements: none for n <= 0; for a size that does not fit (or that the allocator
+    // refuses) none either, with one printed line, never a shorter block.
+    array_base(long long n, size_t elementSize);
     array_base(const array_base& other);
     array_base(array_base&& other) noexcept;
     ~array_base() override = default;
@@ -46,20 +53,24 @@ protected:
 
 // Fixed-length array with shared, reference-counted storage: copies are references to one block.
 // Elements start zeroed (class-type elements default-built); element access is not checked.
+// An array whose size cannot be made is empty (length 0): callers that index it check its length.
 template <class T>
 class array : public array_base {
 public:
     array() = default;
 
-    explicit array(int n) : array_base(n, static_cast<int>(sizeof(T))) {
+    explicit array(long long n) : array_base(n, sizeof(T)) {
         if (!data) return;
         T* elements = static_cast<T*>(data->elements);
         if constexpr (std::is_class_v<T>) {
-            for (int i = 0; i < n; ++i) new (&elements[i]) T(T());
+            for (int i = 0; i < length; ++i) new (&elements[i]) T(T());
         } else {
-            std::memset(static_cast<void*>(elements), 0, sizeof(T) * static_cast<size_t>(n));
+            std::memset(static_cast<void*>(elements), 0, sizeof(T) * static_cast<size_t>(length));
         }
     }
+
+    // True when an array of n elements can be made.
+    static bool fits(long long n) { return array_base::fits(n, sizeof(T)); }
 
     array(const array& other) : array_base(other) {}
     array(array&& other) noexcept : array_base(std::move(other)) {}
@@ -112,11 +123,12 @@ private:
     }
 };
 
-// An array of `rows` independent rows of `columns` zeroed elements each.
+// An array of `rows` independent rows of `columns` zeroed elements each (fewer rows when the
+// table cannot be made).
 template <class T>
 array<array<T>> array2D(int rows, int columns) {
     array<array<T>> result(rows);
-    for (int r = 0; r < rows; ++r) result[r] = array<T>(columns);
+    for (int r = 0; r < result.length; ++r) result[r] = array<T>(columns);
     return result;
 }
 

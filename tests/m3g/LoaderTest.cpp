@@ -24,7 +24,7 @@
 #include "m3g/VertexArray.h"
 #include "m3g/World.h"
 #include "runtime/io/FileInputStreamIPhone.h"
-#include "runtime/io/FileSystem.h"
+#include "runtime/io/FileSystemTest.h"
 
 namespace {
 
@@ -283,10 +283,10 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         base = pattern;
         std::filesystem::create_directories(base + "/app/native/res");
-        midp::FileSystem::setBaseFolderForTesting(base.c_str());
+        midp::test::setBaseFolder(base.c_str());
     }
     void TearDown() override {
-        midp::FileSystem::setBaseFolderForTesting(nullptr);
+        midp::test::setBaseFolder(nullptr);
         std::filesystem::remove_all(base);
     }
     void put(const std::string& name, const Bytes& bytes) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
+#include <string>
 
-#include "runtime/util/HashtableSE.h"
 #include "runtime/lang/String.h"
+#include "runtime/util/HashtableSE.h"
 #include "runtime/util/VectorSE.h"
 #include "runtime/util/array.h"
 
@@ -35,6 +37,49 @@ TEST(Array, EmptyLengthsHaveNoBlock) {
         EXPECT_EQ(a.length, 0);
         EXPECT_EQ(a.data, nullptr);
     }
+}
+
+TEST(Array, SizesBeyondTheRuntimeRangeGiveAnEmptyArrayAndOneLine) {
+    // Each byte size wraps in 32 bits to a block far smaller than its elements, which clearing or
+    // building them would overrun.
+    testing::internal::CaptureStdout();
+    midp::array<int> ints(0x40000001);
+    midp::array<midp::array<signed char>> rows(1 << 28);
+    midp::array<double> doubles(1 << 29);
+    midp::array<signed char> bytes((1LL << 32) + 5);
+    midp::array<midp::array<int>> table = midp::array2D<int>(1 << 28, 2);
+    const std::string rowSize = std::to_string(sizeof(midp::array<int>));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "array: 1073741825 elements of 4 bytes cannot be allocated, array left empty\n"
+              "array: 268435456 elements of " +
+                  rowSize +
+                  " bytes cannot be allocated, array left empty\n"
+                  "array: 536870912 elements of 8 bytes cannot be allocated, array left empty\n"
+                  "array: 4294967301 elements of 1 bytes cannot be allocated, array left empty\n"
+                  "array: 268435456 elements of " +
+                  rowSize + " bytes cannot be allocated, array left empty\n");
+    for (const midp::array_base* a :
+         std::initializer_list<const midp::array_base*>{&ints, &rows, &doubles, &bytes, &table}) {
+        EXPECT_EQ(a->length, 0);
+        EXPECT_EQ(a->data, nullptr);
+    }
+
+    struct Case {
+        long long n;
+        size_t elementSize;
+        bool fits;
+    } cases[] = {
+        {INT_MAX, 1, true},
+        {INT_MAX / 4, 4, true},
+        {INT_MAX / 4 + 1, 4, false},
+        {1LL << 27, 16, false},
+        {(1LL << 27) - 1, 16, true},
+        {1LL + INT_MAX, 1, false},
+        {-1, 1, false},
+        {0, 16, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(midp::array_base::fits(c.n, c.elementSize), c.fits) << c.n << " x " << c.elementSize;
 }
 
 TEST(Array, ElementsStartZeroed) {

@@ -80,7 +80,7 @@ TEST(FileFolders, WorkingDirectoryIsReadOnce) {
     ASSERT_NE(mkdtemp(b.data()), nullptr);
     fs::current_path(a);
     std::string cwd = fs::current_path().string();
-    FileSystem::setBaseFolderForTesting(nullptr);
+    midp::test::setBaseFolder(nullptr);
     EXPECT_EQ(FileSystem::resourcePrefix(), cwd + "/app/native/res/");
     fs::current_path(b);
     EXPECT_EQ(FileSystem::resourcePrefix(), cwd + "/app/native/res/");
@@ -209,7 +209,7 @@ TEST_F(FileStreams, ReplaceOnlyAtASuccessfulClose) {
     };
     for (const Case& c : cases) {
         put(data("store"), old);
-        FileSystem::injectFaultForTesting(c.fault, c.afterBytes);
+        midp::test::injectFault(c.fault, c.afterBytes);
         String name("store");
         auto* out = new FileOutputStreamIPhone(&name, FileOutputStreamIPhone::REPLACE);
         bool wrote = true;
@@ -219,7 +219,7 @@ TEST_F(FileStreams, ReplaceOnlyAtASuccessfulClose) {
         EXPECT_EQ(out->close() && wrote, c.succeeds) << c.what;
         EXPECT_FALSE(out->close()) << "a second close commits nothing";
         delete out;
-        FileSystem::injectFaultForTesting(FileSystem::NO_FAULT);
+        midp::test::injectFault(FileSystem::NO_FAULT);
         EXPECT_EQ(get(data("store")), c.succeeds ? (Bytes{1, 2, 3, 4, 5, 6, 7, 8}) : old) << c.what;
         EXPECT_FALSE(exists(data("store.tmp"))) << c.what << ": the temporary file is gone";
     }

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/io/FileSystem.h"
+#include "runtime/io/FileSystemTest.h"
 #include "runtime/lcdui/Image.h"
 #include "runtime/lang/String.h"
 #include "tests/support/ImageManifest.h"
@@ -29,10 +29,10 @@ public:
         std::filesystem::create_directories(m_base + "/app/native");
         std::filesystem::create_directories(m_base + "/data");
         std::filesystem::create_directory_symlink(imageFolder(), m_base + "/app/native/res");
-        midp::FileSystem::setBaseFolderForTesting(m_base.c_str());
+        midp::test::setBaseFolder(m_base.c_str());
     }
     ~ImageResources() {
-        midp::FileSystem::setBaseFolderForTesting(nullptr);
+        midp::test::setBaseFolder(nullptr);
         std::filesystem::remove_all(m_base);
     }
     ImageResources(const ImageResources&) = delete;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -142,46 +147,167 @@ Bytes validStore() {
                    {0x47, 0xC4, 0xDF, 0x95}});
 }
 
-TEST_F(RecordStoreFile, EveryOneByteChangeAndEveryTruncationIsRefused) {
-    const Bytes valid = validStore();
-    put(data("career"), valid);
-    ASSERT_TRUE(open("career", false)) << "the undamaged store opens";
+const char kDamagedLine[] = "RecordStore: file of store career is damaged, not loaded\n";
 
-    // Every damaged file gives null without create and a new empty store with it, and each open
-    // prints one line naming the store.
-    int cases = 0;
-    auto expectRefused = [&](const Bytes& file, const std::string& what) {
-        ++cases;
-        put(data("career"), file);
-        StoreRef loaded = open("career", false);
-        StoreRef created = open("career", true);
-        bool refused = !loaded && created && created->records.length == 0;
-        EXPECT_TRUE(refused) << what;
-        return refused;
+std::string keptLine(const std::string& dataFolder) {
+    return "RecordStore: file of store career is damaged, kept as " + dataFolder +
+           "career.damaged, new empty store\n";
+}
+
+TEST_F(RecordStoreFile, DamageTheFormatDetectsIsRefusedAndTheFileKeptAside) {
+    const Bytes valid = validStore();
+    auto changed = [&](size_t at, unsigned char value) {
+        Bytes file = valid;
+        file[at] = value;
+        return file;
     };
+    struct Case {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"a data byte", changed(17, 0x99)},
+        {"a checksum byte", changed(20, 0x57)},
+        {"a data byte of the last record", changed(valid.size() - 6, 0)},
+        {"a record length", changed(15, 4)},
+        {"the record count raised", changed(11, 4)},
+        {"the magic", changed(0, 0x55)},
+        {"cut inside the last checksum", Bytes(valid.begin(), valid.end() - 1)},
+        {"cut inside a record", Bytes(valid.begin(), valid.begin() + 18)},
+        {"cut inside the header", Bytes(valid.begin(), valid.begin() + 6)},
+        {"three bytes", Bytes(valid.begin(), valid.begin() + 3)},
+    };
+    for (const Case& c : cases) {
+        put(data("career"), c.file);
+        std::remove(data("career.damaged").c_str());
+
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(open("career", false)) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), kDamagedLine) << c.what;
+        EXPECT_EQ(get(data("career")), c.file) << c.what << ": opening without create moves nothing";
+
+        testing::internal::CaptureStdout();
+        StoreRef created = open("career", true);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), keptLine(base + "/data/")) << c.what;
+        ASSERT_TRUE(created) << c.what;
+        EXPECT_EQ(created->records.length, 0) << c.what;
+        EXPECT_EQ(get(data("career.damaged")), c.file) << c.what << ": the old bytes are kept";
+        EXPECT_TRUE(created->closeRecordStore()) << c.what;
+        EXPECT_EQ(get(data("career")), concat({kHeader, {0, 0, 0, 0}})) << c.what;
+        EXPECT_EQ(get(data("career.damaged")), c.file) << c.what << ": the save leaves them alone";
+    }
+}
+
+TEST_F(RecordStoreFile, ShapesTheFormatAllowsAreRead) {
+    const Bytes valid = validStore();
+    const std::vector<Bytes> records{{1, 2, 3}, {}, {10, 20, 30, 40, 50}};
+    auto withVersion = [&](Bytes version) {
+        Bytes file = valid;
+        std::copy(version.begin(), version.end(), file.begin() + 4);
+        return file;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::vector<Bytes> records;
+    } cases[] = {
+        {"one byte after the last record", concat({valid, {0}}), records},
+        {"four bytes after the last record", concat({valid, {1, 2, 3, 4}}), records},
+        {"version 2", withVersion({0, 0, 0, 2}), records},
+        {"the highest version", withVersion({0x7F, 0xFF, 0xFF, 0xFF}), records},
+        {"a negative version has no checksums",
+         concat({{0x56, 0x52, 0x53, 0x74, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0, 0, 0, 1, 0x42}}),
+         {{0x42}}},
+        {"a negative count", concat({kHeader, {0xFF, 0xFF, 0xFF, 0xFE}, {1, 2, 3}}), {}},
+        {"a negative record length is an empty record",
+         concat(
+             {kHeader, {0, 0, 0, 2}, {0xFF, 0xFF, 0xFF, 0xFF}, {0, 0, 0, 1}, {7}, {0x02, 0x0C, 0x58, 0x66}}),
+         {{}, {7}}},
+        {"a lower record count leaves the rest unread",
+         concat({kHeader, {0, 0, 0, 1}, Bytes(valid.begin() + 12, valid.end())}),
+         {{1, 2, 3}}},
+    };
+    for (const Case& c : cases) {
+        put(data("career"), c.file);
+        testing::internal::CaptureStdout();
+        {
+            StoreRef store = open("career", true);
+            ASSERT_TRUE(store) << c.what;
+            EXPECT_EQ(recordsOf(store.store), c.records) << c.what;
+            EXPECT_TRUE(store->closeRecordStore()) << c.what;
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.what;
+        EXPECT_FALSE(exists(data("career.damaged"))) << c.what;
+        StoreRef again = open("career", false);
+        ASSERT_TRUE(again) << c.what;
+        EXPECT_EQ(recordsOf(again.store), c.records) << c.what << ": the save keeps every record";
+    }
+}
+
+TEST_F(RecordStoreFile, NoOneByteChangeOrTruncationLosesTheFile) {
+    // Whatever one changed byte or a cut does, opening with create and saving either keeps the
+    // records that were read or keeps the file's bytes as career.damaged.
+    const Bytes valid = validStore();
+    std::vector<Bytes> files;
+    for (size_t at = 0; at < valid.size(); ++at)
+        for (unsigned char flip : {0x01, 0x80, 0xFF}) {
+            Bytes file = valid;
+            file[at] ^= flip;
+            files.push_back(file);
+        }
+    for (size_t length = 0; length < valid.size(); ++length)
+        files.emplace_back(valid.begin(), valid.begin() + static_cast<long>(length));
+
     testing::internal::CaptureStdout();
-    int failures = 0;
-    for (size_t at = 0; at < valid.size() && failures < 5; ++at) {
-        for (int value = 0; value < 256 && failures < 5; ++value) {
-            if (value == valid[at]) continue;
-            Bytes damaged = valid;
-            damaged[at] = static_cast<unsigned char>(value);
-            failures += !expectRefused(damaged, "byte " + std::to_string(at) + " = " + std::to_string(value));
+    int read = 0, kept = 0;
+    for (const Bytes& file : files) {
+        put(data("career"), file);
+        std::remove(data("career.damaged").c_str());
+        StoreRef store = open("career", true);
+        ASSERT_TRUE(store);
+        bool loaded = !exists(data("career.damaged"));
+        int records = store->records.length;
+        ASSERT_TRUE(store->closeRecordStore());
+        if (loaded) {
+            ++read;
+            StoreRef again = open("career", false);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->records.length, records);
+        } else {
+            ++kept;
+            EXPECT_EQ(records, 0);
+            EXPECT_EQ(get(data("career.damaged")), file);
         }
     }
-    for (size_t length = 0; length < valid.size(); ++length)
-        expectRefused(Bytes(valid.begin(), valid.begin() + static_cast<long>(length)),
-                      "cut to " + std::to_string(length));
-    for (int extra = 1; extra <= 4; ++extra) {
-        Bytes longer = valid;
-        longer.insert(longer.end(), static_cast<size_t>(extra), 0);
-        expectRefused(longer, "with " + std::to_string(extra) + " bytes after the last record");
-    }
-    std::string printed = testing::internal::GetCapturedStdout();
-    std::string expected;
-    for (int i = 0; i < 2 * cases; ++i)
-        expected += "RecordStore: file of store career is damaged, not loaded\n";
-    EXPECT_TRUE(printed == expected) << "one line per refused open";
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(kept, read) << "most damage is detected";
+    EXPECT_GT(read, 0) << "damage the format cannot see still opens";
+}
+
+TEST_F(RecordStoreFile, HugeCountOverAHugeFileIsRefusedWithoutCrashing) {
+    // 2^28 records of 4 zero bytes each: the count fits the bytes present, but the table of
+    // records (16 bytes each, 4 GiB) is too large to make. The file is sparse.
+    const Bytes header = concat({kHeader, {0x10, 0, 0, 0}});
+    put(data("career"), header);
+    ASSERT_EQ(truncate(data("career").c_str(), (1LL << 30) + 12), 0);
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(open("career", false));
+    StoreRef created = open("career", true);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), kDamagedLine + keptLine(base + "/data/"));
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->records.length, 0);
+    EXPECT_EQ(std::filesystem::file_size(data("career.damaged")), (1ULL << 30) + 12);
+}
+
+TEST_F(RecordStoreFile, ADamagedResourceCopyIsNotMoved) {
+    const Bytes valid = validStore();
+    put(res("career"), Bytes(valid.begin(), valid.end() - 1));
+    testing::internal::CaptureStdout();
+    StoreRef created = open("career", true);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), kDamagedLine);
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(exists(res("career")));
+    EXPECT_FALSE(exists(data("career.damaged")));
 }
 
 TEST_F(RecordStoreFile, ResourceFolderCopyOpensAndTheSaveGoesToData) {
@@ -220,9 +346,9 @@ TEST_F(RecordStoreFile, FailedSaveKeepsTheOldFile) {
         ASSERT_TRUE(store);
         midp::array<signed char> bigger(100);
         store->setRecord(1, bigger, 0, 100);
-        midp::FileSystem::injectFaultForTesting(c.fault, c.afterBytes);
+        midp::test::injectFault(c.fault, c.afterBytes);
         EXPECT_FALSE(store->closeRecordStore()) << c.what;
-        midp::FileSystem::injectFaultForTesting(midp::FileSystem::NO_FAULT);
+        midp::test::injectFault(midp::FileSystem::NO_FAULT);
         EXPECT_EQ(store->getRecord(1).length, 100) << "the store in memory is unchanged";
         EXPECT_EQ(get(data("gamedata")), saved) << c.what;
         EXPECT_FALSE(exists(data("gamedata.tmp"))) << c.what;
@@ -234,6 +360,68 @@ TEST_F(RecordStoreFile, FailedSaveKeepsTheOldFile) {
     std::filesystem::remove_all(base + "/data");
     StoreRef store = open("gamedata", true);
     EXPECT_FALSE(store->closeRecordStore()) << "no data folder";
+}
+
+TEST_F(RecordStoreFile, SaveOverTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    {
+        StoreRef store = open("gamedata", true);
+        midp::array<signed char> record = toArray({1, 2, 3});
+        store->addRecord(record, 0, 3);
+        ASSERT_TRUE(store->closeRecordStore());
+    }
+    const Bytes saved = get(data("gamedata"));
+    // A child process with a file-size limit of 64 bytes saves a 1000-byte record: the write
+    // must fail and be reported rather than end the process.
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        rlimit limit{64, 64};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        RecordStore* store = RecordStore::openRecordStore(new String("gamedata"), false, 1, true);
+        if (!store) _exit(4);
+        midp::array<signed char> bigger(1000);
+        store->setRecord(1, bigger, 0, 1000);
+        _exit(store->closeRecordStore() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reports the failure";
+    EXPECT_EQ(get(data("gamedata")), saved);
+    EXPECT_FALSE(exists(data("gamedata.tmp")));
+}
+
+TEST_F(RecordStoreFile, StrayTemporaryFileIsNeverReadAndGoesAtTheNextSave) {
+    const Bytes store = concat({kHeader, {0, 0, 0, 1}, {0, 0, 0, 3}, {1, 2, 3}, {0x56, 0xCF, 0x37, 0xAB}});
+    put(data("other"), {9, 9, 9});
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+    } cases[] = {
+        {"a partial file", [&] { put(data("gamedata.tmp"), Bytes(store.begin(), store.end() - 5)); }},
+        {"a whole store", [&] { put(data("gamedata.tmp"), store); }},
+        {"a link to another file",
+         [&] { std::filesystem::create_symlink(data("other"), data("gamedata.tmp")); }},
+    };
+    for (const Case& c : cases) {
+        std::remove(data("gamedata").c_str());
+        c.leave();
+        EXPECT_FALSE(open("gamedata", false)) << c.what << ": the temporary file is not read";
+        {
+            StoreRef created = open("gamedata", true);
+            ASSERT_TRUE(created) << c.what;
+            EXPECT_EQ(created->records.length, 0) << c.what;
+            midp::array<signed char> record = toArray({4, 5});
+            created->addRecord(record, 0, 2);
+            EXPECT_TRUE(created->closeRecordStore()) << c.what;
+        }
+        EXPECT_FALSE(exists(data("gamedata.tmp"))) << c.what;
+        EXPECT_FALSE(std::filesystem::is_symlink(data("gamedata"))) << c.what;
+        EXPECT_EQ(get(data("other")), (Bytes{9, 9, 9})) << c.what << ": nothing is written through it";
+        StoreRef again = open("gamedata", false);
+        ASSERT_TRUE(again) << c.what;
+        EXPECT_EQ(recordsOf(again.store), (std::vector<Bytes>{{4, 5}})) << c.what;
+    }
 }
 
 TEST_F(RecordStoreFile, SavesOfOneNameFromTwoThreadsDoNotMix) {

@@ -342,6 +342,21 @@ TEST(ByteArrayOutputStream, GrowthAndToByteArray) {
     EXPECT_TRUE(zero.write(4)) << "closing a byte-array stream changes nothing";
 }
 
+TEST(ByteArrayOutputStream, SizesBeyondTheLargestArrayAreRefused) {
+    // One byte held plus INT_MAX more wraps a 32-bit size to a negative capacity; the old buffer
+    // then took the whole block.
+    ByteArrayOutputStream out;
+    ASSERT_TRUE(out.write(0x11));
+    unsigned char source = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(out.write(&source, INT_MAX));
+    EXPECT_FALSE(out.ensureCapacity(1LL + INT_MAX));
+    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(out.count, 1);
+    EXPECT_EQ(out.buf.length, 32);
+    EXPECT_EQ(toBytes(out.toByteArray()), (Bytes{0x11}));
+}
+
 // A minimal input stream over a few bytes, to exercise the default loops.
 struct Source : public midp::InputStream {
     Bytes bytes;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "StreamTestSupport.h"
-#include "runtime/io/FileSystem.h"
+#include "runtime/io/FileSystemTest.h"
 
 namespace streamtest {
 
@@ -25,12 +25,12 @@ protected:
         base = pattern;
         std::filesystem::create_directories(base + "/app/native/res");
         std::filesystem::create_directories(base + "/data");
-        midp::FileSystem::setBaseFolderForTesting(base.c_str());
+        midp::test::setBaseFolder(base.c_str());
     }
 
     void TearDown() override {
-        midp::FileSystem::injectFaultForTesting(midp::FileSystem::NO_FAULT);
-        midp::FileSystem::setBaseFolderForTesting(nullptr);
+        midp::test::injectFault(midp::FileSystem::NO_FAULT);
+        midp::test::setBaseFolder(nullptr);
         std::filesystem::remove_all(base);
     }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "runtime/lang/String.h"
 #include "runtime/lang/Thread.h"
+#include "runtime/lang/ThreadTest.h"
 
 namespace {
 
@@ -116,7 +119,7 @@ TEST(Thread, FailedCreationLeavesTheThreadDeadAndJoinable) {
     std::atomic<int> destroyed{0};
     auto* thread = new GatedThread(go, ran, destroyed);
     midp::INCREF(thread);
-    midp::Thread::failNextStartForTest();
+    midp::test::failNextThreadStart();
     testing::internal::CaptureStderr();
     thread->start();
     std::string printed = testing::internal::GetCapturedStderr();
@@ -137,7 +140,7 @@ TEST(Thread, FailedCreationLeavesTheThreadDeadAndJoinable) {
 
     // Without a reference of the caller, the failed start deletes the object.
     auto* orphan = new GatedThread(go, ran, destroyed);
-    midp::Thread::failNextStartForTest();
+    midp::test::failNextThreadStart();
     testing::internal::CaptureStderr();
     orphan->start();
     testing::internal::GetCapturedStderr();
@@ -202,10 +205,36 @@ TEST(ThreadMutex, ExcludesAndAllowsNestedLocking) {
     EXPECT_EQ(counter, 20000);
 }
 
-TEST(Thread, SleepOfNothingReturns) {
-    midp::Thread::sleep(0);
-    midp::Thread::sleep(-5);
-    midp::Thread::sleep(1);
+// A thread whose body sleeps for each of the given times, noting after each sleep that it came
+// back and that the thread still counts as alive.
+class SleepingThread : public midp::Thread {
+public:
+    std::vector<long> times;
+    std::vector<bool> aliveAfter;
+    void run() override {
+        for (long ms : times) {
+            sleep(ms);
+            aliveAfter.push_back(isAlive());
+        }
+    }
+};
+
+TEST(Thread, SleepsOfNothingOrLessReturnAndTheThreadRunsOn) {
+    const std::vector<long> times{0, -5, LONG_MIN, 1, 0};
+    for (bool ownThread : {false, true}) {
+        auto* thread = new SleepingThread();
+        midp::INCREF(thread);
+        thread->times = times;
+        if (ownThread) {
+            thread->start();
+            thread->join();
+        } else {
+            thread->startMainThread();
+        }
+        EXPECT_EQ(thread->aliveAfter, std::vector<bool>(times.size(), true)) << ownThread;
+        EXPECT_FALSE(thread->isAlive()) << ownThread;
+        midp::DECREF(thread);
+    }
 }
 
 }  // namespace
