@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/io/FileSystem.h"
+#include "runtime/io/FileSystemTest.h"
 #include "sdk/SDKTextUtils.h"
 
 namespace {
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
             .string();
     g_res = base + "/app/native/res/";
     std::filesystem::create_directories(g_res);
-    midp::FileSystem::setBaseFolderForTesting(base.c_str());
+    midp::test::setBaseFolder(base.c_str());
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
     return 0;
 }

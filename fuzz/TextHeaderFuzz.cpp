@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/io/FileSystem.h"
+#include "runtime/io/FileSystemTest.h"
 #include "sdk/SDKTextUtils.h"
 
 namespace {
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         (std::filesystem::temp_directory_path() / ("vosket-text-header-fuzz-" + std::to_string(getpid())))
             .string();
     std::filesystem::create_directories(base + "/app/native/res");
-    midp::FileSystem::setBaseFolderForTesting(base.c_str());
+    midp::test::setBaseFolder(base.c_str());
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
     return 0;
 }

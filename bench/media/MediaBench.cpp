@@ -13,7 +13,7 @@
 #include "media/Manager.h"
 #include "media/PlayerIPhoneCoreAudioWav.h"
 #include "platform/audio/AudioTest.h"
-#include "runtime/io/FileSystem.h"
+#include "runtime/io/FileSystemTest.h"
 #include "runtime/lang/String.h"
 
 namespace audiotest = platform::audio::test;
@@ -50,7 +50,7 @@ const std::string& folder() {
         std::filesystem::create_directories(dir + "/app/native/res");
         std::ofstream(dir + "/app/native/res/fx.wav", std::ios::binary) << toneFile(0.7);
         std::ofstream(dir + "/app/native/res/car_cruise_lo.wav", std::ios::binary) << toneFile(0.5);
-        midp::FileSystem::setBaseFolderForTesting(dir.c_str());
+        midp::test::setBaseFolder(dir.c_str());
         return dir;
     }();
     return path;

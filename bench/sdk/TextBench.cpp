@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/io/FileSystem.h"
+#include "runtime/io/FileSystemTest.h"
 #include "sdk/ResourcePrefix.h"
 #include "sdk/SDKTextUtils.h"
 
@@ -28,7 +28,7 @@ struct TextFolder {
         std::filesystem::create_directories(res);
         for (const auto& entry : std::filesystem::directory_iterator(VOSKET_TEXT_PACK))
             std::filesystem::copy_file(entry.path(), res / entry.path().filename());
-        midp::FileSystem::setBaseFolderForTesting(base.c_str());
+        midp::test::setBaseFolder(base.c_str());
         std::ifstream in(res / "hdr", std::ios::binary);
         std::vector<signed char> hdr(std::istreambuf_iterator<char>(in), {});
         SDKTextUtils::loadTextHeader(hdr.data(), static_cast<int>(hdr.size()));

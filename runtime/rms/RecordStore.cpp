@@ -66,19 +66,21 @@ bool readFromDataFolder(String* storeName) {
 }
 
 // Moves an unreadable store file of the data folder to "<file>.damaged" (replacing an older one),
-// so that the empty store made in its place never overwrites what the file held.
-void keepDamagedFile(String* storeName) {
+// so that the empty store made in its place never overwrites what the file held. False when the
+// file could not be moved: then no store is made over it.
+bool keepDamagedFile(String* storeName) {
     String* path = FileOutputStreamIPhone::getPathToPersistantFile(storeName);
     std::string kept = std::string(path->c_str()) + ".damaged";
-    if (std::rename(path->c_str(), kept.c_str()) == 0) {
+    const bool moved = std::rename(path->c_str(), kept.c_str()) == 0;
+    if (moved) {
         std::printf("RecordStore: file of store %s is damaged, kept as %s, new empty store\n",
                     storeName->c_str(), kept.c_str());
     } else {
-        std::printf(
-            "RecordStore: file of store %s is damaged and cannot be kept as %s (%s), new empty store\n",
-            storeName->c_str(), kept.c_str(), std::strerror(errno));
+        std::printf("RecordStore: file of store %s is damaged and cannot be kept as %s (%s), not opened\n",
+                    storeName->c_str(), kept.c_str(), std::strerror(errno));
     }
     delete path;
+    return moved;
 }
 
 }  // namespace
@@ -86,6 +88,7 @@ void keepDamagedFile(String* storeName) {
 RecordStore* RecordStore::openRecordStore(String* storeName, bool createIfNecessary, int, bool isWritable) {
     INCREF(storeName);
     RecordStore* store = nullptr;
+    bool mayCreate = createIfNecessary;
     {
         // Saves of this name wait, so the file read (and moved aside) is the one last saved.
         std::lock_guard<std::mutex> guard(nameLock(storeName));
@@ -99,13 +102,13 @@ RecordStore* RecordStore::openRecordStore(String* storeName, bool createIfNecess
             if (read) {
                 store = new RecordStoreIPhone(storeName, loaded, isWritable);
             } else if (createIfNecessary && readFromDataFolder(storeName)) {
-                keepDamagedFile(storeName);
+                mayCreate = keepDamagedFile(storeName);
             } else {
                 std::printf("RecordStore: file of store %s is damaged, not loaded\n", storeName->c_str());
             }
         }
     }
-    if (!store && createIfNecessary) store = new RecordStoreIPhone(storeName);
+    if (!store && mayCreate) store = new RecordStoreIPhone(storeName);
     INCREF(store);
     DECREF(storeName);
     return store;

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "media/Manager.h"
-#include "runtime/io/FileSystem.h"
+#include "runtime/io/FileSystemTest.h"
 #include "runtime/lang/String.h"
 
 namespace mediatest {
@@ -64,7 +64,7 @@ void MediaTest::SetUp() {
     ASSERT_NE(mkdtemp(templ), nullptr);
     m_folder = templ;
     std::filesystem::create_directories(m_folder + "/app/native/res");
-    midp::FileSystem::setBaseFolderForTesting(m_folder.c_str());
+    midp::test::setBaseFolder(m_folder.c_str());
     platform::audio::test::reset();
 }
 
@@ -74,7 +74,7 @@ void MediaTest::TearDown() {
     EXPECT_EQ(platform::audio::test::openChannelCount(), 0);
     EXPECT_EQ(platform::audio::test::openMixerCount(), 0);
     midp::Player::m_numChannelInUsed = 0;
-    midp::FileSystem::setBaseFolderForTesting(nullptr);
+    midp::test::setBaseFolder(nullptr);
     std::filesystem::remove_all(m_folder);
 }
 

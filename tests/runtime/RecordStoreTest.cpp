@@ -197,6 +197,21 @@ TEST_F(RecordStoreFile, DamageTheFormatDetectsIsRefusedAndTheFileKeptAside) {
     }
 }
 
+TEST_F(RecordStoreFile, ADamagedFileThatCannotBeKeptAsideIsNotReplaced) {
+    // A folder in the way of "career.damaged" makes the move fail: no store is made over the file.
+    const Bytes valid = validStore();
+    const Bytes damaged(valid.begin(), valid.begin() + 18);
+    put(data("career"), damaged);
+    std::filesystem::create_directories(data("career.damaged") + "/full");
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(open("career", true));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("cannot be kept"), std::string::npos) << printed;
+    EXPECT_EQ(get(data("career")), damaged);
+    std::filesystem::remove_all(data("career.damaged"));
+}
+
 TEST_F(RecordStoreFile, ShapesTheFormatAllowsAreRead) {
     const Bytes valid = validStore();
     const std::vector<Bytes> records{{1, 2, 3}, {}, {10, 20, 30, 40, 50}};

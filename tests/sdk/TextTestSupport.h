@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/io/FileSystem.h"
+#include "runtime/io/FileSystemTest.h"
 #include "sdk/SDKString.h"
 #include "sdk/SDKTextUtils.h"
 
@@ -77,10 +77,10 @@ public:
         m_base = std::filesystem::temp_directory_path() / ("vosket-sdk-" + std::to_string(::getpid())) / name;
         std::filesystem::remove_all(m_base);
         std::filesystem::create_directories(res());
-        midp::FileSystem::setBaseFolderForTesting(m_base.c_str());
+        midp::test::setBaseFolder(m_base.c_str());
     }
     ~ResourceFolder() {
-        midp::FileSystem::setBaseFolderForTesting(nullptr);
+        midp::test::setBaseFolder(nullptr);
         std::filesystem::remove_all(m_base);
     }
 
