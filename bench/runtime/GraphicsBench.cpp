@@ -3,14 +3,13 @@
 // CPU time is the calling thread's: llvmpipe rasterises on threads of its own, so it is the cost
 // of building and submitting each quad. gl_calls is the number of GL calls one quad makes,
 // counted by wrappers around the GL functions of the 2D path (linked with --wrap).
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/support/HeadlessContext.h"
 #include "platform/img/Img.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "runtime/lcdui/ImageIPhone.h"
@@ -57,35 +56,6 @@ COUNTED(void, glGenTextures, (GLsizei a, GLuint* b), (a, b))
 
 namespace {
 
-// A current ES 1 context on a 1024 x 600 pbuffer, made once.
-bool glReady() {
-    static const bool ready = [] {
-        EGLDisplay display =
-            eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
-        const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
-                                           EGL_PBUFFER_BIT,
-                                           EGL_RENDERABLE_TYPE,
-                                           EGL_OPENGL_ES_BIT,
-                                           EGL_RED_SIZE,
-                                           8,
-                                           EGL_ALPHA_SIZE,
-                                           8,
-                                           EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint count = 0;
-        if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count != 1) return false;
-        const EGLint surfaceAttributes[] = {EGL_WIDTH, 1024, EGL_HEIGHT, 600, EGL_NONE};
-        EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-        EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-        return surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
-               eglMakeCurrent(display, surface, surface, context);
-    }();
-    return ready;
-}
-
 // A 256 x 256 sprite sheet; the quads draw 32 x 32 regions of it, as the text layer draws glyphs.
 midp::ImageIPhone* sheet(int seed) {
     midp::array<int> argb(256 * 256);
@@ -97,7 +67,7 @@ midp::ImageIPhone* sheet(int seed) {
 }
 
 void drawQuads(benchmark::State& state, int images) {
-    if (!glReady()) {
+    if (!benchsupport::glReady()) {
         state.SkipWithError("no GL context");
         return;
     }
@@ -139,7 +109,7 @@ BENCHMARK(BM_DrawRegionAlternatingImages);
 
 // A rectangle of colour, for comparison with the textured quads.
 void BM_FillRect(benchmark::State& state) {
-    if (!glReady()) {
+    if (!benchsupport::glReady()) {
         state.SkipWithError("no GL context");
         return;
     }
@@ -202,7 +172,7 @@ BENCHMARK(BM_ImageFromPng1024)->Unit(benchmark::kMillisecond);
 
 // The first draw's upload of a 1024 x 1024 image into its texture.
 void BM_UploadImage1024(benchmark::State& state) {
-    if (!glReady()) {
+    if (!benchsupport::glReady()) {
         state.SkipWithError("no GL context");
         return;
     }

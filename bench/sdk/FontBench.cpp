@@ -3,8 +3,6 @@
 //
 // items_per_second: glyph parts drawn, or characters wrapped or measured; the GL drawing by wall
 // time, since llvmpipe rasterises on threads of its own.
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/HeadlessContext.h"
 #include "runtime/lang/String.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "runtime/lcdui/Image.h"
@@ -22,35 +21,6 @@
 namespace {
 
 const char* const kLine = "Lap 2 of 5 - best lap 1:23.456 - position 3rd of 8";
-
-// A current ES 1 context on a 1024 x 600 pbuffer, made once.
-bool glReady() {
-    static const bool ready = [] {
-        EGLDisplay display =
-            eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
-        const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
-                                           EGL_PBUFFER_BIT,
-                                           EGL_RENDERABLE_TYPE,
-                                           EGL_OPENGL_ES_BIT,
-                                           EGL_RED_SIZE,
-                                           8,
-                                           EGL_ALPHA_SIZE,
-                                           8,
-                                           EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint count = 0;
-        if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count != 1) return false;
-        const EGLint surfaceAttributes[] = {EGL_WIDTH, 1024, EGL_HEIGHT, 600, EGL_NONE};
-        EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-        EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-        return surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
-               eglMakeCurrent(display, surface, surface, context);
-    }();
-    return ready;
-}
 
 midp::array<signed char> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -109,7 +79,7 @@ BENCHMARK(BM_DrawTextRecording);
 
 // The same frame drawn into the pbuffer, waiting for the rasteriser at its end.
 void BM_DrawTextGL(benchmark::State& state) {
-    if (!glReady()) {
+    if (!benchsupport::glReady()) {
         state.SkipWithError("no GL context");
         return;
     }

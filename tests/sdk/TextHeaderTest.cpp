@@ -174,7 +174,7 @@ TEST_F(TextHeaderTest, SwitchingTheLanguageReloadsInPlace) {
 TEST_F(TextHeaderTest, DamagedHeadersAreRefused) {
     auto with = [](std::initializer_list<std::pair<size_t, uint8_t>> changes) {
         Bytes b = kHeader;
-        for (auto [at, value] : changes) b[at] = value;
+        for (auto [at, value] : changes) b.at(at) = value;
         return b;
     };
     struct Case {
