@@ -1,11 +1,15 @@
 #pragma once
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES/gl.h>
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -24,6 +28,7 @@ public:
         s_display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         ASSERT_NE(s_display, EGL_NO_DISPLAY);
         ASSERT_TRUE(eglInitialize(s_display, nullptr, nullptr));
+        keepDriversLoaded();
         const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
                                            EGL_PBUFFER_BIT,
                                            EGL_RENDERABLE_TYPE,
@@ -50,10 +55,39 @@ public:
         ASSERT_NE(s_context, EGL_NO_CONTEXT);
     }
 
-    // The context stays for the rest of the process: the driver keeps caches of drawn state
-    // that it gives back only while its library is loaded, and every suite shares the display.
+    // The context stays from suite to suite, since every suite shares the display; it goes when
+    // the last test has run (see ContextEnd below).
     static void TearDownTestSuite() {
         eglMakeCurrent(s_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+
+    // Pins the loaded GL driver modules so ending the display does not unload them: what the
+    // driver still holds at exit is then reported with its module's name, which the leak
+    // suppressions match, rather than as an address in a module that is gone.
+    static void keepDriversLoaded() {
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void*) {
+                if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "/dri/") != nullptr) {
+                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                }
+                return 0;
+            },
+            nullptr);
+    }
+
+    // Ends the context and the display after the last test, so the driver joins its worker
+    // threads before the process exits: the leak checker stops every thread at exit, and a
+    // driver thread still running then can make it fail a run whose tests all passed.
+    static void endContext() {
+        if (s_display == EGL_NO_DISPLAY) return;
+        eglMakeCurrent(s_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (s_context != EGL_NO_CONTEXT) eglDestroyContext(s_display, s_context);
+        if (s_surface != EGL_NO_SURFACE) eglDestroySurface(s_display, s_surface);
+        eglTerminate(s_display);
+        eglReleaseThread();
+        s_context = EGL_NO_CONTEXT;
+        s_surface = EGL_NO_SURFACE;
+        s_display = EGL_NO_DISPLAY;
     }
 
 protected:
@@ -94,6 +128,12 @@ protected:
     static inline EGLDisplay s_display = EGL_NO_DISPLAY;
     static inline EGLSurface s_surface = EGL_NO_SURFACE;
     static inline EGLContext s_context = EGL_NO_CONTEXT;
+
+private:
+    struct ContextEnd : ::testing::Environment {
+        void TearDown() override { endContext(); }
+    };
+    static inline ::testing::Environment* const s_contextEnd = ::testing::AddGlobalTestEnvironment(new ContextEnd);
 };
 
 // Expects the pixel at screen position (x, y) to be `expected` within the tolerance.
