@@ -10,20 +10,37 @@
 #include "m3g/GLRecorder.h"
 #include "platform/screen/Screen.h"
 #include "runtime/device/EAGLView.h"
+#include "runtime/device/WindowTest.h"
+#include "tests/support/GLDriverEnd.h"
 
 namespace m3gtest {
 
+inline bool headlessViewMade = false;
+
 // The game's window, headless, made once per process with its GL context current on this thread.
+// It is closed after the last test (HeadlessViewEnd).
 inline midp::EAGLView* headlessView() {
     static midp::EAGLView* view = [] {
         platform::screen::Settings settings = platform::screen::environmentSettings();
         settings.backend = platform::screen::Backend::Headless;
         platform::screen::configure(settings);
-        return midp::EAGLView::getStaticEAGLView();
+        midp::EAGLView* made = midp::EAGLView::getStaticEAGLView();
+        testsupport::keepGLDriversLoaded();
+        headlessViewMade = true;
+        return made;
     }();
     view->makeCurrent();
     return view;
 }
+
+// Closes the headless window after the last test, so the driver's threads end before exit (see
+// GLDriverEnd.h).
+struct HeadlessViewEnd : ::testing::Environment {
+    void TearDown() override {
+        if (headlessViewMade) midp::test::resetWindow();
+    }
+};
+inline ::testing::Environment* const headlessViewEnd = ::testing::AddGlobalTestEnvironment(new HeadlessViewEnd);
 
 // A Graphics3D of its own and a 2D target, with the recording GL installed in place of the
 // driver (the window exists, as bindTarget asks it for its size).

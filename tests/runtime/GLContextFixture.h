@@ -1,18 +1,16 @@
 #pragma once
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES/gl.h>
 
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/GLDriverEnd.h"
 
 // An OpenGL ES 1 context on a 1024 x 600 pbuffer of Mesa's surfaceless platform, current on the
 // test thread, for picture tests that read pixels back with glReadPixels. One context serves a
@@ -28,7 +26,7 @@ public:
         s_display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         ASSERT_NE(s_display, EGL_NO_DISPLAY);
         ASSERT_TRUE(eglInitialize(s_display, nullptr, nullptr));
-        keepDriversLoaded();
+        testsupport::keepGLDriversLoaded();
         const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
                                            EGL_PBUFFER_BIT,
                                            EGL_RENDERABLE_TYPE,
@@ -55,29 +53,13 @@ public:
         ASSERT_NE(s_context, EGL_NO_CONTEXT);
     }
 
-    // The context stays from suite to suite, since every suite shares the display; it goes when
-    // the last test has run (see ContextEnd below).
+    // The context stays from suite to suite, since every suite shares the display; it ends when
+    // the last test has run (ContextEnd below).
     static void TearDownTestSuite() {
         eglMakeCurrent(s_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
 
-    // Pins the loaded GL driver modules so ending the display does not unload them: what the
-    // driver still holds at exit is then reported with its module's name, which the leak
-    // suppressions match, rather than as an address in a module that is gone.
-    static void keepDriversLoaded() {
-        dl_iterate_phdr(
-            [](dl_phdr_info* info, size_t, void*) {
-                if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "/dri/") != nullptr) {
-                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-                }
-                return 0;
-            },
-            nullptr);
-    }
-
-    // Ends the context and the display after the last test, so the driver joins its worker
-    // threads before the process exits: the leak checker stops every thread at exit, and a
-    // driver thread still running then can make it fail a run whose tests all passed.
+    // Ends the context and the display after the last test (see GLDriverEnd.h).
     static void endContext() {
         if (s_display == EGL_NO_DISPLAY) return;
         eglMakeCurrent(s_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
