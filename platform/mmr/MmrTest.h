@@ -42,12 +42,12 @@ void clearCalls();
 // A context as it is now.
 struct Context {
     bool exists = false;
-    std::string input;                  // attached input, "" for none
+    std::string input;  // attached input, "" for none
     bool playing = false;
     int64_t positionMs = 0;
-    std::vector<std::string> outputs;   // the attached outputs' types, by id ("" once detached)
-    int volume = -1;                    // the last "volume" given to an audio output, -1 never
-    bool videoVisible = false;          // the last "mmf.VideoWriterVisible"
+    std::vector<std::string> outputs;  // the attached outputs' types, by id ("" once detached)
+    int volume = -1;                   // the last "volume" given to an audio output, -1 never
+    bool videoVisible = false;         // the last "mmf.VideoWriterVisible"
 };
 Context context(const std::string& name);
 // Contexts that exist now.
