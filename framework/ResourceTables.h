@@ -4,9 +4,9 @@
 // around them in this class; the tables themselves are read-only and safe on any thread.
 class ResourceManager {
 public:
-    static constexpr int RESOURCE_COUNT = 662;      // resource ids 0 to 661
-    static constexpr int RESOURCE_NAME_SIZE = 63;   // bytes per row: a name of at most 62 and its NUL
-    static constexpr int SOUND_COUNT = 150;         // sound ids 0 to 149
+    static constexpr int RESOURCE_COUNT = 662;     // resource ids 0 to 661
+    static constexpr int RESOURCE_NAME_SIZE = 63;  // bytes per row: a name of at most 62 and its NUL
+    static constexpr int SOUND_COUNT = 150;        // sound ids 0 to 149
 
     // The file name of every resource, relative to the resource folder, NUL-padded; the row is the
     // resource id. Reserved rows hold an empty name.
