@@ -2,11 +2,11 @@
 
 #include <mutex>
 
+#include "media/JukeboxTrack.h"
 #include "media/MediaManagerFadeListener.h"
 #include "runtime/util/JRandom.h"
 #include "runtime/util/VectorSE.h"
 
-class JukeboxTrack;
 class MediaManager;
 class TrackStartThread;
 

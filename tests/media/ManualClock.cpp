@@ -46,10 +46,12 @@ int ManualClock::sleepers() {
 bool ManualClock::settle(const std::function<int()>& busy, const std::function<bool()>& idle) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
+        // busy() may take locks of the threads that wake this clock: asked outside its lock.
+        int threads = busy();
         bool quiet;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            quiet = !anyDueLocked() && static_cast<int>(m_sleepers.size()) == busy();
+            quiet = !anyDueLocked() && static_cast<int>(m_sleepers.size()) == threads;
         }
         if (quiet && (!idle || idle())) return true;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
