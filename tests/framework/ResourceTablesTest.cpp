@@ -68,7 +68,8 @@ TEST(ResourceTablesTest, SoundIdsNameEverySoundRowOnce) {
     EXPECT_EQ(media::soundFileName(-1), nullptr);
 }
 
-// The sample generator's own name table (tools/respack/names.py), listed as "row name" lines.
+// The sample generator's own name table (tools/respack/names.py), listed as "row name" lines: the
+// sound rows, and whatever other rows it names.
 TEST(ResourceTablesTest, SoundRowsMatchTheSampleGenerator) {
     std::ifstream list(VOSKET_RESPACK_NAMES);
     ASSERT_TRUE(list) << VOSKET_RESPACK_NAMES;
@@ -77,6 +78,11 @@ TEST(ResourceTablesTest, SoundRowsMatchTheSampleGenerator) {
     std::string name;
     while (list >> id >> name) generated[id] = name;
     for (int r = 463; r <= 612; ++r) EXPECT_EQ(row(r), generated[r]) << r;
+    // And every other row the generator names.
+    for (const auto& [r, generatedName] : generated) {
+        ASSERT_TRUE(r >= 0 && r < ResourceManager::RESOURCE_COUNT) << r;
+        EXPECT_EQ(row(r), generatedName) << r;
+    }
 }
 
 }  // namespace
