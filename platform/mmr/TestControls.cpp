@@ -98,6 +98,8 @@ Context context(const std::string& name) {
     for (const Output& output : c.outputs) out.outputs.push_back(output.type);
     out.volume = c.volume;
     out.videoVisible = c.videoVisible;
+    out.pipelineVolume = c.media->pipelineVolume();
+    out.videoWindow = c.media->videoWindow();
     return out;
 }
 
