@@ -83,9 +83,6 @@ TEST_F(ThreadTest, MusicStartedOnOneThreadWhileUpdatedAndClosedOnOthers) {
     std::mutex mutex;
     std::deque<Player*> started;  // handed from the track-start thread to the fade thread
     std::atomic<int> closed{0};
-    // The scripted renderer's clock does not move while a medium is attached: its test control
-    // takes the layer's lock before a context's, the scripted attach the other way round.
-    std::mutex clock;
 
     std::thread trackStart([&] {
         for (int i = 0; i < kTracks; ++i) {
@@ -93,10 +90,7 @@ TEST_F(ThreadTest, MusicStartedOnOneThreadWhileUpdatedAndClosedOnOthers) {
             track->setIsMusicPlayer(true);
             track->setLoopCount(i % 2 ? -1 : 0);
             track->setMediaTime(i % 3 ? 0 : -1500000);
-            {
-                std::lock_guard<std::mutex> attaching(clock);
-                track->prefetch();
-            }
+            track->prefetch();
             track->start();
             dynamic_cast<midp::PlayerIPhoneCoreAudio*>(track)->getDuration();
             std::lock_guard<std::mutex> lock(mutex);
@@ -127,7 +121,6 @@ TEST_F(ThreadTest, MusicStartedOnOneThreadWhileUpdatedAndClosedOnOthers) {
     });
     while (closed.load() < kTracks) {
         Manager::update();
-        std::lock_guard<std::mutex> moving(clock);
         platform::mmr::test::advance(20);
     }
     trackStart.join();
