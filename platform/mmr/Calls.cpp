@@ -70,8 +70,8 @@ void destroyContext(mmr_context* context) {
         Lock lock(context->mutex);
         if (context->media) {
             context->media->stop();
+            context->media->detach();  // the pipeline first: its sink draws into the video's window
             context->media->detachVideo();
-            context->media->detach();
             context->media.reset();
         }
     }

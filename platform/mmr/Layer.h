@@ -2,9 +2,10 @@
 
 // Inside the renderer layer: connections, contexts and the layer's shared state.
 //
-// Locks: the layer's mutex guards the tables (contexts, connections, media, settings); each
-// context's mutex guards that context. Take the layer's before a context's, never the other way;
-// the call log and the failure plan have locks of their own, taken last.
+// Locks: the layer's mutex guards the tables (contexts, connections, settings); each context's
+// mutex guards that context. Take the layer's before a context's, never the other way; the
+// scripted media, the call log and the failure plan have locks of their own, taken last (a
+// scripted attach looks its medium up with its context locked).
 
 #include <map>
 #include <memory>
@@ -55,6 +56,8 @@ struct Layer {
     Settings settings;
     std::set<mmr_connection*> connections;
     std::map<std::string, mmr_context*> contexts;
+
+    std::mutex mediaMutex;
     std::map<std::string, int64_t> media;  // scripted media: path -> length (ms)
 
     std::mutex logMutex;

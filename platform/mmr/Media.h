@@ -59,6 +59,8 @@ public:
     virtual void setVideoVisible(bool visible) = 0;
     // Called by the renderer thread (GStreamer) without waiting for anything.
     virtual PollResult poll() { return {}; }
+    // Lays the visible video's latest frame over a captured picture (headless video).
+    virtual void overlay(unsigned char* /*topRow*/, int /*width*/, int /*height*/, int /*rowStride*/) {}
     // The playing pipeline's volume (0..1), -1 when there is none (test read-back).
     virtual double pipelineVolume() { return -1; }
     // The video's X window, 0 for none (test read-back).

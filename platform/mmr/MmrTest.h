@@ -48,6 +48,8 @@ struct Context {
     std::vector<std::string> outputs;  // the attached outputs' types, by id ("" once detached)
     int volume = -1;                   // the last "volume" given to an audio output, -1 never
     bool videoVisible = false;         // the last "mmf.VideoWriterVisible"
+    double pipelineVolume = -1;        // GStreamer: the pipeline's volume, 0..1 (-1: no pipeline)
+    unsigned long videoWindow = 0;     // GStreamer on X11: the video's window (0: none)
 };
 Context context(const std::string& name);
 // Contexts that exist now.

@@ -8,6 +8,8 @@
     python3 -m tools.respack fonts OUTDIR
     python3 -m tools.respack font-fixtures OUTDIR
     python3 -m tools.respack sounds OUTDIR
+    python3 -m tools.respack media OUTDIR
+    python3 -m tools.respack media-fixtures OUTDIR
 
 A new command is one entry of COMMANDS: its name, its help, a function that declares its
 arguments and a function that runs it.
@@ -105,6 +107,30 @@ def _sounds_run(args):
     print(f"respack: {len(sounds.write_sounds(args.folder))} sounds in {args.folder}")
 
 
+def _media_args(p):
+    p.add_argument("folder", help="folder to write the music (.mp3), the videos (.m4v) and manifest.json into")
+
+
+def _media_run(args):
+    try:
+        from . import media
+    except ImportError as e:
+        raise OSError(f"{e}: the videos need python3-pil (scripts/setup) and the system's python3") from e
+    written = media.write_media(args.folder)
+    print(f"respack: media in {args.folder}: " + (f"{len(written)} files written" if written else "up to date"))
+
+
+def _media_fixtures_args(p):
+    p.add_argument("folder", help="folder to write the damaged .mp3 and .m4v files and manifest.json into")
+
+
+def _media_fixtures_run(args):
+    from . import media
+
+    written = media.write_fixtures(args.folder)
+    print(f"respack: media fixtures in {args.folder}: " + (f"{len(written)} files written" if written else "up to date"))
+
+
 def _json_lines(doc):
     """JSON with one object of the description per line."""
     head = ",\n".join(f" {json.dumps(k)}: {json.dumps(v)}" for k, v in doc.items() if k != "objects")
@@ -121,6 +147,8 @@ COMMANDS = [
     ("fonts", "write the bitmap fonts of the game: .rff metrics and glyph sheets", _fonts_args, _fonts_run),
     ("font-fixtures", "write damaged .rff files for the readers' tests", _font_fixtures_args, _font_fixtures_run),
     ("sounds", "write the game's sound effects", _sounds_args, _sounds_run),
+    ("media", "write the game's music tracks and cutscene videos with ffmpeg", _media_args, _media_run),
+    ("media-fixtures", "write damaged .mp3 and .m4v files for the players' tests", _media_fixtures_args, _media_fixtures_run),
 ]
 
 

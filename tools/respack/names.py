@@ -1,7 +1,7 @@
 """The resource name table: the file name of each resource id (the table's row).
 
-Rows 463-612 so far: the music tracks and the sound effects. `NAMES[row]` is the file name
-relative to the resource folder, exact in case.
+Rows 463-612 and 645-661 so far: the music tracks, the sound effects and the cutscene videos.
+`NAMES[row]` is the file name relative to the resource folder, exact in case.
 """
 
 # The four music tracks, bgm_(performer)_(title).mp3, played by sound ids 0-3.
@@ -61,3 +61,11 @@ NAMES.update({row: f"sfx_{name}.wav" for row, name in _EFFECTS.items()})
 
 # The rows of the sound effects, played by sound ids 4-149.
 SOUND_EFFECT_ROWS = range(467, 613)
+
+# The rows of the music tracks, played by sound ids 0-3.
+MUSIC_ROWS = range(463, 467)
+
+# The cutscene videos, Movie(nn).m4v; "0203" and "1113" are each one video of two cutscenes.
+_MOVIES = ["01", "0203", "04", "05", "06", "07", "08", "09", "10", "1113", "12", "14", "15", "16", "17", "18", "19"]
+NAMES.update(_run(645, "", [f"Movie{nn}.m4v" for nn in _MOVIES]))
+MOVIE_ROWS = range(645, 662)

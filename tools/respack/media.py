@@ -1,0 +1,477 @@
+"""The game's music tracks (.mp3) and cutscene videos (.m4v), encoded with the ffmpeg command.
+
+Music: each track is a short tune of eight bars, a melody over a bass line with an arpeggio and
+drums, made in Python and repeated whole, so the file loops without a seam: every note that rings
+past the end of the eight bars is folded back onto their start. 44.1 kHz stereo MP3; the last
+track is VBR, the others CBR.
+
+Videos: 1024 x 600, 24 fps H.264 (yuv420p, BT.601 limited range, tagged so) with a quiet AAC tone,
+every frame one title card: a solid background, the cutscene's name in large white DejaVu Sans
+Bold and a solid bar under it. The card is drawn once per video and repeated by ffmpeg.
+
+`OUTDIR/manifest.json` lists every file with what ffprobe reports of it and, for videos, probe
+pixels in uniform areas of the card that a decoder reproduces within `probe_tolerance`. A stamp
+(a hash of this generator) marks a finished run; a run with a matching stamp and every file in
+place writes nothing.
+"""
+
+import array
+import concurrent.futures
+import hashlib
+import json
+import math
+import os
+import random
+import subprocess
+import tempfile
+
+from . import names
+
+RATE = 44100
+FPS = 24
+WIDTH, HEIGHT = 1024, 600
+PROBE_TOLERANCE = 12  # per channel, 0-255, after lossy coding and colour conversion
+STAMP = "generator.sha256"
+MANIFEST = "manifest.json"
+DEJAVU_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+VBR_QUALITY = "4"  # lame -V4, about 165 kbit/s
+CBR_BITRATE = "128k"
+
+_SOURCES = [os.path.abspath(__file__), os.path.join(os.path.dirname(os.path.abspath(__file__)), "names.py")]
+
+
+# ---------------------------------------------------------------------------------------------
+# Running ffmpeg and ffprobe
+
+
+def _ffmpeg(args, stdin=None):
+    cmd = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", *args]
+    if stdin is not None:
+        cmd.remove("-nostdin")  # the samples come through standard input
+    try:
+        result = subprocess.run(cmd, input=stdin, capture_output=True)
+    except FileNotFoundError as e:
+        raise OSError("the ffmpeg command is missing (scripts/setup installs it)") from e
+    if result.returncode != 0:
+        raise OSError(f"ffmpeg failed: {result.stderr.decode(errors='replace').strip()}")
+
+
+def probe(path):
+    """ffprobe's view of a file (format and streams), or None when ffprobe cannot read it."""
+    try:
+        result = subprocess.run(
+            ["ffprobe", "-v", "error", "-print_format", "json", "-show_format", "-show_streams", path],
+            capture_output=True, text=True)
+    except FileNotFoundError as e:
+        raise OSError("the ffprobe command is missing (scripts/setup installs ffmpeg)") from e
+    if result.returncode != 0:
+        return None
+    info = json.loads(result.stdout)
+    return info if info.get("streams") and "duration" in info.get("format", {}) else None
+
+
+def _duration_ms(info):
+    return round(float(info["format"]["duration"]) * 1000)
+
+
+# ---------------------------------------------------------------------------------------------
+# Music
+
+# Semitones above the key's root of each scale degree, for a major and a natural minor key.
+_SCALES = {"major": [0, 2, 4, 5, 7, 9, 11], "minor": [0, 2, 3, 5, 7, 8, 10]}
+
+# One melody rhythm per bar, in eighth notes summing to 8 (0: an eighth of rest).
+_RHYTHMS = [[2, 1, 1, 2, 2], [1, 1, 1, 1, 2, 2], [3, 1, 2, 2], [2, 2, 1, 1, 2], [1, 1, 2, 0, 1, 1, 2]]
+
+
+class Tune:
+    """One track: its key (MIDI note of the root), scale, tempo, chord progression (scale degrees
+    of the four bars of a phrase, repeated twice), seed of its melody, lead timbre (harmonic
+    weights) and how many times the eight bars repeat."""
+
+    def __init__(self, root, scale, bpm, chords, seed, lead, repeats):
+        self.root, self.scale, self.bpm, self.chords = root, _SCALES[scale], bpm, chords
+        self.seed, self.lead, self.repeats = seed, lead, repeats
+
+    def loop_seconds(self):
+        return 8 * 4 * 60 / self.bpm
+
+
+TUNES = {
+    "bgm_lowtide_harbour_lights.mp3": Tune(57, "minor", 100, [0, 5, 2, 6], 11, [1.0, 0.0, 0.3, 0.0, 0.15], 2),
+    "bgm_lowtide_night_shift.mp3": Tune(52, "minor", 112, [0, 3, 6, 4], 23, [1.0, 0.5, 0.25, 0.12], 2),
+    "bgm_arclight_sunset_run.mp3": Tune(60, "major", 120, [0, 4, 5, 3], 37, [1.0, 0.0, 0.33, 0.0, 0.2, 0.0, 0.14], 2),
+    "bgm_arclight_overdrive.mp3": Tune(55, "major", 132, [0, 5, 3, 4], 41, [1.0, 0.5, 0.33, 0.25, 0.2], 3),
+}
+VBR_TRACK = "bgm_arclight_overdrive.mp3"
+
+
+def _hz(midi):
+    return 440.0 * 2 ** ((midi - 69) / 12)
+
+
+def _pitch(tune, degree, octave=0):
+    """MIDI note of a scale degree (any integer; 7 is the root an octave up)."""
+    return tune.root + 12 * (octave + degree // 7) + tune.scale[degree % 7]
+
+
+def _melody(tune):
+    """The melody as (start, length) in eighths and a scale degree, over eight bars: a phrase of
+    four bars, then the same phrase again with its last bar resolving to the root."""
+    rng = random.Random(tune.seed)
+    phrase = []
+    degree = 7
+    for bar, chord in enumerate(tune.chords):
+        rhythm = rng.choice(_RHYTHMS)
+        at = bar * 8
+        for i, length in enumerate(rhythm):
+            if length == 0:
+                at += 1
+                continue
+            if i == 0:  # a strong beat: a tone of the bar's chord near the last note
+                degree = min((chord + c + 7 * o for c in (0, 2, 4) for o in (0, 1)), key=lambda d: abs(d - degree))
+            else:  # a step or a skip of the scale, kept within an octave and a half
+                degree = max(2, min(11, degree + rng.choice([-2, -1, -1, 1, 1, 2])))
+            phrase.append((at, length, degree))
+            at += length
+    answer = [n for n in phrase if n[0] < 24] + [(24, 2, phrase[-1][2]), (26, 2, 9), (28, 4, 7)]
+    return phrase + [(32 + at, length, d) for at, length, d in answer]
+
+
+def _tone(freq, seconds, weights, attack, decay):
+    """A note of harmonics with the given weights: a short linear attack, then exponential decay;
+    its last 10 ms fade to silence."""
+    n = int(seconds * RATE)
+    w = 2 * math.pi * freq / RATE
+    a = max(1, int(attack * RATE))
+    tail = int(0.01 * RATE)
+    total = sum(weights)
+    out = [0.0] * n
+    for i in range(n):
+        level = min(1.0, i / a) * math.exp(-i / (decay * RATE)) * min(1.0, (n - i) / tail)
+        out[i] = level * sum(k and k * math.sin(h * w * i) for h, k in enumerate(weights, 1)) / total
+    return out
+
+
+def _kick():
+    n = int(0.25 * RATE)
+    out, phase = [], 0.0
+    for i in range(n):
+        phase += 2 * math.pi * (45 + 90 * math.exp(-i / (0.03 * RATE))) / RATE
+        out.append(math.sin(phase) * math.exp(-i / (0.08 * RATE)))
+    return out
+
+
+def _noise_hit(rng, seconds, decay, smooth):
+    out, last = [], 0.0
+    for i in range(int(seconds * RATE)):
+        last = smooth * last + (1 - smooth) * rng.uniform(-1, 1)
+        out.append(last * math.exp(-i / (decay * RATE)))
+    return out
+
+
+def tune_samples(tune):
+    """One loop of the tune (eight bars): left and right channels, floats in -1..1."""
+    eighth = 60 / tune.bpm / 2
+    n = int(round(tune.loop_seconds() * RATE))
+    left, right = [0.0] * n, [0.0] * n
+    cache = {}
+
+    def add(wave, start_eighth, gain_l, gain_r):
+        start = int(round(start_eighth * eighth * RATE))
+        # Notes that ring past the loop's end continue from its start.
+        pos, i = start % n, 0
+        while i < len(wave):
+            count = min(len(wave) - i, n - pos)
+            part = wave[i:i + count]
+            left[pos:pos + count] = [a + gain_l * b for a, b in zip(left[pos:pos + count], part)]
+            right[pos:pos + count] = [a + gain_r * b for a, b in zip(right[pos:pos + count], part)]
+            i += count
+            pos = 0
+
+    def note(kind, midi, eighths):
+        key = (kind, midi, eighths)
+        if key not in cache:
+            seconds = eighths * eighth
+            if kind == "lead":
+                cache[key] = _tone(_hz(midi), seconds + 0.15, tune.lead, 0.01, 0.6)
+            elif kind == "bass":
+                cache[key] = _tone(_hz(midi), seconds + 0.05, [1.0, 0.45, 0.15], 0.005, 0.35)
+            else:  # arpeggio
+                cache[key] = _tone(_hz(midi), seconds + 0.2, [1.0, 0.2], 0.003, 0.12)
+        return cache[key]
+
+    for at, length, degree in _melody(tune):
+        add(note("lead", _pitch(tune, degree, 1), length), at, 0.30, 0.22)
+    for bar in range(8):
+        chord = tune.chords[bar % 4]
+        bass = [0, 0, 7, 0, 0, 0, 7, 4]  # eighths: root, root, octave, ..., fifth
+        for e, d in enumerate(bass):
+            add(note("bass", _pitch(tune, chord + d, -1), 1), bar * 8 + e, 0.32, 0.32)
+        for s in range(16):  # sixteenths up and down the chord
+            d = chord + [0, 2, 4, 7, 4, 2][s % 6]
+            add(note("arp", _pitch(tune, d, 1), 0.5), bar * 8 + s / 2, 0.06, 0.11)
+    rng = random.Random(tune.seed + 1)
+    kick, snare = _kick(), _noise_hit(rng, 0.18, 0.05, 0.4)
+    hats = [_noise_hit(rng, 0.05, 0.012, 0.0) for _ in range(4)]
+    for bar in range(8):
+        for beat in (0, 2):
+            add(kick, bar * 8 + beat * 2, 0.45, 0.45)
+        for beat in (1, 3):
+            add(snare, bar * 8 + beat * 2, 0.16, 0.20)
+        for e in range(8):
+            add(hats[e % 4], bar * 8 + e, 0.03, 0.07)
+    return left, right
+
+
+def tune_pcm(tune):
+    """The whole track as 16-bit little-endian interleaved stereo, the loop repeated."""
+    left, right = tune_samples(tune)
+    peak = max(max(map(abs, left)), max(map(abs, right)), 1e-9)
+    scale = 0.85 * 32767 / peak
+    frames = array.array("h", [0]) * (2 * len(left))
+    frames[0::2] = array.array("h", [int(v * scale) for v in left])
+    frames[1::2] = array.array("h", [int(v * scale) for v in right])
+    if frames.itemsize != 2:
+        raise ValueError("16-bit samples need a 2-byte array item")
+    if array.array("h", [1]).tobytes() != b"\x01\x00":
+        frames.byteswap()
+    return frames.tobytes() * tune.repeats
+
+
+def encode_track(pcm, path, vbr, comment=None):
+    """Encodes the PCM of tune_pcm; a comment goes into the file's ID3v2 tag."""
+    quality = ["-q:a", VBR_QUALITY] if vbr else ["-b:a", CBR_BITRATE]
+    tags = ["-metadata", f"comment={comment}"] if comment else []
+    tmp = path + ".part"
+    _ffmpeg(["-f", "s16le", "-ar", str(RATE), "-ac", "2", "-i", "pipe:0",
+             "-c:a", "libmp3lame", *quality, *tags, "-threads", "1", "-f", "mp3", tmp], stdin=pcm)
+    os.replace(tmp, path)
+
+
+def _music_entry(name, path):
+    info = probe(path)
+    if info is None:
+        raise OSError(f"{path}: ffprobe cannot read the track just written")
+    return {"name": name, "kind": "music", "duration_ms": _duration_ms(info), "vbr": name == VBR_TRACK,
+            "codec": "mp3", "sample_rate": RATE, "channels": 2}
+
+
+# ---------------------------------------------------------------------------------------------
+# Videos
+
+
+def movie_title(name):
+    """"Movie0203.m4v" -> "Cutscene 02-03"."""
+    nn = name[len("Movie"):-len(".m4v")]
+    return "Cutscene " + "-".join(nn[i:i + 2] for i in range(0, len(nn), 2))
+
+
+def movie_frames(index):
+    """3 to 5 s in whole frames, varying by video."""
+    return FPS * 3 + (index * 7 % 5) * FPS // 2
+
+
+def _hsv(h, s, v):
+    i, f = int(h * 6) % 6, h * 6 - int(h * 6)
+    p, q, t = v * (1 - s), v * (1 - s * f), v * (1 - s * (1 - f))
+    r, g, b = [(v, t, p), (q, v, p), (p, v, t), (p, q, v), (t, p, v), (v, p, q)][i]
+    return tuple(round(255 * c) for c in (r, g, b))
+
+
+def card_colours(index):
+    """Background and bar colours of a video: a dark mid-saturated hue, the bar a light one
+    opposite it, both well inside what limited-range YUV holds."""
+    hue = (index * 0.618034) % 1.0
+    return _hsv(hue, 0.65, 0.45), _hsv((hue + 0.5) % 1.0, 0.55, 0.85)
+
+
+BAR = (212, 408, 812, 448)  # left, top, right, bottom of the bar under the title
+
+
+def card_probes(index):
+    background, bar = card_colours(index)
+    points = [(48, 48, background), (WIDTH - 48, HEIGHT - 48, background), (48, HEIGHT - 48, background),
+              ((BAR[0] + BAR[2]) // 2, (BAR[1] + BAR[3]) // 2, bar), (BAR[0] + 40, (BAR[1] + BAR[3]) // 2, bar)]
+    return [{"x": x, "y": y, "rgb": list(rgb)} for x, y, rgb in points]
+
+
+def title_card(index, title):
+    """The card as a PIL image: background, title centred above the bar, the bar."""
+    from PIL import Image, ImageDraw, ImageFont
+
+    background, bar = card_colours(index)
+    image = Image.new("RGB", (WIDTH, HEIGHT), background)
+    draw = ImageDraw.Draw(image)
+    font = ImageFont.truetype(DEJAVU_BOLD, 104)
+    left, top, right, bottom = draw.textbbox((0, 0), title, font=font)
+    x = (WIDTH - (right - left)) // 2 - left
+    y = 240 - (bottom - top) // 2 - top
+    draw.text((x, y), title, font=font, fill=(255, 255, 255))
+    draw.rectangle((BAR[0], BAR[1], BAR[2] - 1, BAR[3] - 1), fill=bar)
+    return image
+
+
+def encode_movies(movies, folder, work):
+    """Encodes videos, given as (index, name), into the folder with one ffmpeg run: starting
+    ffmpeg costs about as much as encoding one of these videos."""
+    inputs, graph, outputs = [], [], []
+    for n, (index, name) in enumerate(movies):
+        card = os.path.join(work, f"card{index}.png")
+        title_card(index, movie_title(name)).save(card)
+        frames = movie_frames(index)
+        tone = 220 * 2 ** ((index % 12) / 12)
+        inputs += ["-framerate", str(FPS), "-i", card,
+                   "-f", "lavfi", "-i", f"sine=frequency={tone:.2f}:sample_rate=48000"]
+        # The card is converted to YUV once and then repeated by the loop filter; looping the
+        # input instead would decode and convert the PNG again for every frame.
+        graph.append(f"[{2 * n}:v]scale=out_color_matrix=bt601:out_range=tv,format=yuv420p,"
+                     f"loop=loop={frames - 1}:size=1:start=0[v{n}]")
+        graph.append(f"[{2 * n + 1}:a]volume=0.5[a{n}]")
+        outputs += ["-map", f"[v{n}]", "-map", f"[a{n}]", "-frames:v", str(frames), "-t", f"{frames / FPS:.6f}",
+                    "-c:v", "libx264", "-preset", "veryfast", "-tune", "stillimage", "-bf", "0", "-g", str(FPS),
+                    "-threads", "1",
+                    "-colorspace", "smpte170m", "-color_primaries", "smpte170m", "-color_trc", "smpte170m",
+                    "-color_range", "tv",
+                    "-c:a", "aac", "-b:a", "64k", "-ac", "2",
+                    "-movflags", "+faststart", "-f", "mp4", os.path.join(folder, name + ".part")]
+    _ffmpeg([*inputs, "-filter_complex", ";".join(graph), *outputs])
+    for _, name in movies:
+        os.replace(os.path.join(folder, name + ".part"), os.path.join(folder, name))
+
+
+def _movie_entry(index, name, path):
+    info = probe(path)
+    if info is None:
+        raise OSError(f"{path}: ffprobe cannot read the video just written")
+    video = next(s for s in info["streams"] if s["codec_type"] == "video")
+    return {"name": name, "kind": "video", "duration_ms": _duration_ms(info), "vbr": False,
+            "codec": "h264", "audio_codec": "aac", "width": video["width"], "height": video["height"],
+            "fps": FPS, "frames": int(video.get("nb_frames", movie_frames(index))), "title": movie_title(name),
+            "probes": card_probes(index)}
+
+
+# ---------------------------------------------------------------------------------------------
+# The folder
+
+
+def generator_hash(kind):
+    h = hashlib.sha256(kind.encode())
+    for source in _SOURCES:
+        with open(source, "rb") as f:
+            h.update(f.read())
+    return h.hexdigest()
+
+
+def _up_to_date(folder, kind):
+    try:
+        with open(os.path.join(folder, STAMP)) as f:
+            if f.read().strip() != generator_hash(kind):
+                return False
+        with open(os.path.join(folder, MANIFEST)) as f:
+            entries = json.load(f)["files"]
+    except (OSError, ValueError, KeyError, TypeError):
+        return False
+    return all(isinstance(e, dict) and os.path.isfile(os.path.join(folder, str(e.get("name")))) for e in entries)
+
+
+def _finish(folder, kind, doc):
+    with open(os.path.join(folder, MANIFEST + ".part"), "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+    os.replace(os.path.join(folder, MANIFEST + ".part"), os.path.join(folder, MANIFEST))
+    with open(os.path.join(folder, STAMP), "w") as f:
+        f.write(generator_hash(kind) + "\n")
+
+
+def _workers():
+    """Parallel ffmpeg runs: the processor cores this process may use, at most four."""
+    try:
+        cores = len(os.sched_getaffinity(0))
+    except AttributeError:
+        cores = os.cpu_count() or 2
+    return max(1, min(4, cores))
+
+
+def write_media(folder):
+    """Writes the music tracks, the videos and manifest.json into the folder unless a finished run
+    of this generator is there. Returns the names written ([] when nothing was to do)."""
+    if _up_to_date(folder, "media"):
+        return []
+    os.makedirs(folder, exist_ok=True)
+    stamp = os.path.join(folder, STAMP)
+    if os.path.exists(stamp):
+        os.remove(stamp)  # the folder is unfinished until the new stamp is written
+    music = [names.NAMES[r] for r in names.MUSIC_ROWS]
+    movies = list(enumerate(names.NAMES[r] for r in names.MOVIE_ROWS))
+    workers = _workers()
+    with tempfile.TemporaryDirectory() as work, concurrent.futures.ThreadPoolExecutor(workers) as pool:
+        jobs = [pool.submit(encode_movies, movies[i::workers], folder, work) for i in range(workers)]
+        # The tunes are made here while ffmpeg encodes the videos.
+        jobs += [pool.submit(encode_track, tune_pcm(TUNES[n]), os.path.join(folder, n), n == VBR_TRACK)
+                 for n in music]
+        for job in jobs:
+            job.result()
+        files = list(pool.map(lambda n: _music_entry(n, os.path.join(folder, n)), music))
+        files += pool.map(lambda m: _movie_entry(m[0], m[1], os.path.join(folder, m[1])), movies)
+    _finish(folder, "media", {"probe_tolerance": PROBE_TOLERANCE, "files": files})
+    return music + [name for _, name in movies]
+
+
+# ---------------------------------------------------------------------------------------------
+# Damaged files for the players' tests
+
+
+def _top_boxes(data):
+    """The top-level boxes of an MP4 file: (type, offset, size)."""
+    boxes, at = [], 0
+    while at + 8 <= len(data):
+        size = int.from_bytes(data[at:at + 4], "big")
+        if size < 8 or at + size > len(data):
+            break
+        boxes.append((data[at + 4:at + 8].decode("latin-1"), at, size))
+        at += size
+    return boxes
+
+
+FIXTURES = {
+    "truncated.mp3": "the first 2048 bytes of a CBR track whose ID3v2 tag is longer: the tag is cut, no audio frame",
+    "garbage.mp3": "16384 random bytes (seed 1)",
+    "truncated.m4v": "a video cut halfway through its moov box: track headers cut, no sample tables, no mdat",
+    "garbage.m4v": "16384 random bytes (seed 2)",
+}
+
+# A comment long enough to put the first audio frame beyond 2048 bytes, as a long lyrics or
+# cover tag does in many real files.
+_LONG_COMMENT = "Sample track written by respack. " * 100
+
+
+def write_fixtures(folder):
+    """Writes the damaged media files and their manifest.json unless a finished run is there.
+    None of them holds a frame a decoder can read."""
+    if _up_to_date(folder, "media-fixtures"):
+        return []
+    os.makedirs(folder, exist_ok=True)
+    with tempfile.TemporaryDirectory() as work:
+        track = os.path.join(work, "track.mp3")
+        tune = TUNES[names.NAMES[names.MUSIC_ROWS[0]]]
+        short = Tune(tune.root, "minor", 240, tune.chords, tune.seed, tune.lead, 1)
+        encode_track(tune_pcm(short), track, False, comment=_LONG_COMMENT)
+        with open(track, "rb") as f:
+            contents = {"truncated.mp3": f.read()[:2048]}
+        movie = names.NAMES[names.MOVIE_ROWS[0]]
+        encode_movies([(0, movie)], work, work)
+        with open(os.path.join(work, movie), "rb") as f:
+            data = f.read()
+        moov = next((b for b in _top_boxes(data) if b[0] == "moov"), None)
+        if moov is None:
+            raise OSError(f"{movie}: no moov box in the video just written")
+        contents["truncated.m4v"] = data[:moov[1] + moov[2] // 2]
+    contents["garbage.mp3"] = random.Random(1).randbytes(16384)
+    contents["garbage.m4v"] = random.Random(2).randbytes(16384)
+    for name, data in contents.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    files = [{"name": n, "kind": "music" if n.endswith(".mp3") else "video", "damage": d} for n, d in FIXTURES.items()]
+    _finish(folder, "media-fixtures", {"files": files})
+    return list(FIXTURES)
