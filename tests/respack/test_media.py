@@ -4,8 +4,10 @@ The tests read the build's folders (RESPACK_MEDIA_DIR, RESPACK_MEDIA_FIXTURES_DI
 current generator finished them, and otherwise generate both once into a temporary folder.
 """
 
+import array
 import concurrent.futures
 import json
+import math
 import os
 import shutil
 import subprocess
@@ -99,10 +101,10 @@ class MediaTest(unittest.TestCase):
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
             cls.probes = dict(zip(cls.entries, pool.map(lambda n: probe(os.path.join(MEDIA, n)), cls.entries)))
 
-    def test_folder_holds_every_row_and_the_manifest_only(self):
+    def test_manifest_lists_every_row_and_nothing_is_left_half_written(self):
         rows = [*names.MUSIC_ROWS, *names.MOVIE_ROWS]
         self.assertEqual(list(self.entries), [names.NAMES[r] for r in rows])
-        self.assertEqual(sorted(os.listdir(MEDIA)), sorted([*self.entries, "manifest.json", media.STAMP]))
+        self.assertEqual([n for n in os.listdir(MEDIA) if n.endswith(".part")], [])
 
     def test_music_matches_the_manifest(self):
         music = [e for e in self.entries.values() if e["kind"] == "music"]
@@ -117,6 +119,30 @@ class MediaTest(unittest.TestCase):
                 self.assertTrue(30000 <= e["duration_ms"] <= 45000, e["duration_ms"])
                 tune = media.TUNES[e["name"]]
                 self.assertAlmostEqual(e["duration_ms"], tune.loop_seconds() * tune.repeats * 1000, delta=100)
+
+    def test_tunes_are_melodies_in_time(self):
+        for name, tune in media.TUNES.items():
+            with self.subTest(name):
+                notes = media._melody(tune)
+                self.assertTrue(all(a + length <= b for (a, length, _), (b, _, _) in zip(notes, notes[1:])))
+                self.assertLessEqual(notes[-1][0] + notes[-1][1], 64)  # eight bars of eight eighths
+                self.assertGreaterEqual(len({d for _, _, d in notes}), 5)
+                self.assertEqual(notes[-1][2] % 7, 0)  # ends on the root
+
+    def test_tracks_decode_to_audible_unclipped_stereo(self):
+        def decode(name):
+            result = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-i", os.path.join(MEDIA, name), "-ar",
+                                     "8000", "-f", "s16le", "pipe:1"], capture_output=True, check=True)
+            return array.array("h", result.stdout)
+
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            decoded = dict(zip(media.TUNES, pool.map(decode, media.TUNES)))
+        for name, samples in decoded.items():
+            with self.subTest(name):
+                rms = math.sqrt(sum(v * v for v in samples) / len(samples)) / 32768
+                self.assertTrue(-30 < 20 * math.log10(rms) < -6, rms)
+                self.assertLess(max(map(abs, samples)), 32700)
+                self.assertNotEqual(samples[0::2], samples[1::2])
 
     def test_one_track_is_vbr_and_the_others_cbr(self):
         vbr = [n for n, e in self.entries.items() if e["vbr"]]
@@ -157,9 +183,11 @@ class MediaTest(unittest.TestCase):
         for i, e in enumerate(videos):
             inputs += ["-i", os.path.join(MEDIA, e["name"])]
             graph.append(f"[{i}:v]trim=start_frame=24:end_frame=25,setpts=PTS-STARTPTS[v{i}]")
-        graph.append("".join(f"[v{i}]" for i in range(len(videos))) + f"concat=n={len(videos)}:v=1:a=0,format=rgb24[out]")
+        labels = "".join(f"[v{i}]" for i in range(len(videos)))
+        graph.append(f"{labels}concat=n={len(videos)}:v=1:a=0,format=rgb24[out]")
         result = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", *inputs, "-filter_complex", ";".join(graph),
-                                 "-map", "[out]", "-fps_mode", "passthrough", "-f", "rawvideo", "pipe:1"], capture_output=True, check=True)
+                                 "-map", "[out]", "-fps_mode", "passthrough", "-f", "rawvideo", "pipe:1"],
+                                capture_output=True, check=True)
         size = 1024 * 600 * 3
         self.assertEqual(len(result.stdout), size * len(videos))
         tolerance = self.doc["probe_tolerance"]

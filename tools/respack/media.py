@@ -23,6 +23,7 @@ import math
 import os
 import random
 import subprocess
+import sys
 import tempfile
 
 from . import names
@@ -149,7 +150,7 @@ def _tone(freq, seconds, weights, attack, decay):
     out = [0.0] * n
     for i in range(n):
         level = min(1.0, i / a) * math.exp(-i / (decay * RATE)) * min(1.0, (n - i) / tail)
-        out[i] = level * sum(k and k * math.sin(h * w * i) for h, k in enumerate(weights, 1)) / total
+        out[i] = level * sum(k * math.sin(h * w * i) for h, k in enumerate(weights, 1) if k) / total
     return out
 
 
@@ -232,9 +233,7 @@ def tune_pcm(tune):
     frames = array.array("h", [0]) * (2 * len(left))
     frames[0::2] = array.array("h", [int(v * scale) for v in left])
     frames[1::2] = array.array("h", [int(v * scale) for v in right])
-    if frames.itemsize != 2:
-        raise ValueError("16-bit samples need a 2-byte array item")
-    if array.array("h", [1]).tobytes() != b"\x01\x00":
+    if sys.byteorder == "big":
         frames.byteswap()
     return frames.tobytes() * tune.repeats
 
