@@ -50,9 +50,9 @@ std::string tone(double seconds) {
 }
 
 // A resource folder with every sound of the table (short tones; the music as scripted media), on
-// the null device and the scripted renderer.
+// the null device and the scripted renderer. Made once: the benchmarks' players live on.
 void soundFolder() {
-    static const std::string dir = [] {
+    static const bool made = [] {
         char templ[] = "/tmp/sound_bench_XXXXXX";
         std::string path = mkdtemp(templ);
         std::filesystem::create_directories(path + "/app/native/res");
@@ -61,15 +61,16 @@ void soundFolder() {
             std::ofstream(path + "/app/native/res/" + media::soundFileName(id), std::ios::binary)
                 << (id < 4 ? std::string() : effect);
         }
-        return path;
+        midp::test::setBaseFolder(path.c_str());
+        audiotest::reset();
+        audiotest::setRecording(false);
+        platform::mmr::test::reset();
+        for (int id = 0; id < 4; ++id) {
+            platform::mmr::test::addMedium(path + "/app/native/res/" + media::soundFileName(id), 180000);
+        }
+        return true;
     }();
-    midp::test::setBaseFolder(dir.c_str());
-    audiotest::reset();
-    audiotest::setRecording(false);
-    platform::mmr::test::reset();
-    for (int id = 0; id < 4; ++id) {
-        platform::mmr::test::addMedium(dir + "/app/native/res/" + media::soundFileName(id), 180000);
-    }
+    (void)made;
 }
 
 void BM_MasterVolumeOver12FullGroups(benchmark::State& state) {
