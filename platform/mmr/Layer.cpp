@@ -15,7 +15,7 @@ Layer& layer() {
 
 bool scriptedMedium(const std::string& path, int64_t* durationMs) {
     Layer& l = layer();
-    std::lock_guard<std::mutex> lock(l.mutex);
+    std::lock_guard<std::mutex> lock(l.mediaMutex);
     auto it = l.media.find(path);
     if (it == l.media.end()) return false;
     *durationMs = it->second;

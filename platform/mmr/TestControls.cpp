@@ -28,18 +28,21 @@ void reset() {
         Lock lock(l.mutex);
         for (const auto& [name, context] : l.contexts) contexts.push_back(context);
         l.contexts.clear();
-        l.media.clear();
         l.settings.backend = Backend::Scripted;
         for (mmr_connection* connection : l.connections) connection->settings.backend = Backend::Scripted;
     }
     for (mmr_context* context : contexts) destroyContext(context);
+    {
+        Lock lock(l.mediaMutex);
+        l.media.clear();
+    }
     l.failures.clear();
     clearCalls();
 }
 
 void addMedium(const std::string& path, int64_t durationMs) {
     Layer& l = layer();
-    Lock lock(l.mutex);
+    Lock lock(l.mediaMutex);
     l.media[path] = durationMs < 0 ? -1 : durationMs;
 }
 

@@ -24,7 +24,8 @@ const std::string kMedia = std::string(VOSKET_RESPACK_DIR) + "/media/";
 const std::string kFixtures = std::string(VOSKET_RESPACK_DIR) + "/media-fixtures/";
 constexpr const char* kVideoUrl =
     "screen:?wingrp=groupZVTQ&dstx=0&dsty=0&dstw=1024&dsth=600&zorder=9&initflags=invisible";
-constexpr int kPrerollMs = 3000;
+// Generous: the sanitizer builds decode several times slower.
+constexpr int kPrerollMs = 10000;
 
 struct Probe {
     int x, y, r, g, b;
@@ -259,6 +260,13 @@ TEST_F(MmrGst, VideoWindowAppearsOverTheGameWindowOnceVisible) {
     ASSERT_NE(gameWindow, 0u);
 
     mmr_context_t* context = make("ZVTQVideo0");
+    // Destroyed before the X server stops, however the test ends.
+    struct Destroy {
+        mmr_context_t* context;
+        ~Destroy() {
+            if (context != nullptr) mmr_context_destroy(context);
+        }
+    } destroy{context};
     ASSERT_EQ(mmr_output_attach(context, kVideoUrl, "video"), 0);
     ASSERT_EQ(mmr_input_attach(context, (kMedia + "Movie01.m4v").c_str(), "track"), 0)
         << mmr_error_info(context)->extra_text;
@@ -286,8 +294,9 @@ TEST_F(MmrGst, VideoWindowAppearsOverTheGameWindowOnceVisible) {
     mmr_output_parameters(context, 0, strm_dict_set(strm_dict_new(), "mmf.VideoWriterVisible", "0"));
     ASSERT_TRUE(XGetWindowAttributes(x, video, &attributes));
     EXPECT_EQ(attributes.map_state, IsUnmapped);
-    mmr_context_destroy(context);
     XCloseDisplay(x);
+    mmr_context_destroy(context);
+    destroy.context = nullptr;
     screen::screen_destroy_window(window);
     screen::screen_destroy_context(screenContext);
     screen::test::reset();
