@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <gmock/gmock.h>
+
 #include "MmrFixture.h"
 #include "platform/screen/Screen.h"
 #include "platform/screen/ScreenTest.h"
@@ -187,25 +189,38 @@ TEST_F(MmrGst, VolumeReachesThePipeline) {
     mmr_context_destroy(context);
 }
 
+// A damaged file fails the attach with a decoding error or, when the decoder stalls on it without
+// reporting one (GStreamer's demuxer sometimes does so with a cut index), once the bound is over.
 TEST_F(MmrGst, DamagedMediaFailTheAttach) {
+    Settings bounded = settings();
+    bounded.prerollTimeoutMs = 2000;
+    configure(bounded);
+    mmr_connection_t* connection = mmr_connect(nullptr);
     struct Case {
         std::string path;
-        int error;
+        std::vector<int> errors;
     } cases[] = {
-        {kFixtures + "truncated.mp3", EIO}, {kFixtures + "garbage.mp3", EIO},
-        {kFixtures + "truncated.m4v", EIO}, {kFixtures + "garbage.m4v", EIO},
-        {kMedia + "missing.mp3", ENOENT},   {kMedia, ENOENT},  // a folder
+        {kFixtures + "truncated.mp3", {EIO, ETIMEDOUT}},
+        {kFixtures + "garbage.mp3", {EIO, ETIMEDOUT}},
+        {kFixtures + "truncated.m4v", {EIO, ETIMEDOUT}},
+        {kFixtures + "garbage.m4v", {EIO, ETIMEDOUT}},
+        {kMedia + "missing.mp3", {ENOENT}},
+        {kMedia, {ENOENT}},  // a folder
     };
-    mmr_context_t* context = make("ZVTQ0");
+    mmr_context_t* context = mmr_context_create(connection, "ZVTQ0", 0, 0777);
+    ASSERT_NE(context, nullptr);
     for (const Case& c : cases) {
         EXPECT_EQ(mmr_input_attach(context, c.path.c_str(), "track"), -1) << c.path;
         ASSERT_NE(mmr_error_info(context), nullptr) << c.path;
-        EXPECT_EQ(mmr_error_info(context)->error_code, c.error)
+        EXPECT_THAT(c.errors, ::testing::Contains(mmr_error_info(context)->error_code))
             << c.path << ": " << mmr_error_info(context)->extra_text;
         EXPECT_EQ(object("ZVTQ0", "metadata"), "@metadata\n") << c.path;
         EXPECT_EQ(mmr_play(context), -1) << c.path;
     }
+    // The context is still usable.
+    EXPECT_EQ(mmr_input_attach(context, (kMedia + "Movie01.m4v").c_str(), "track"), 0);
     mmr_context_destroy(context);
+    mmr_disconnect(connection);
 }
 
 TEST_F(MmrGst, HeadlessCaptureShowsTheVisibleVideo) {
