@@ -159,6 +159,8 @@ public:
         if (m_pipeline != nullptr) g_object_set(m_pipeline, "volume", volume / 100.0, nullptr);
     }
 
+    // The video sink is chosen when an input is attached: an output attached later shows the
+    // next input (the players attach their outputs first).
     bool attachVideo(const VideoRect& rect, Failure* failure) override {
         detachVideo();
         m_video = true;

@@ -13,7 +13,8 @@
 namespace platform::mmr::test {
 
 // Back to a fresh layer on the scripted backend: every context destroyed, no media, no planned
-// failures, the clock at 0, the call log cleared.
+// failures, the clock at 0, the call log cleared. Connections made before stay valid and make
+// scripted contexts from now on.
 void reset();
 
 // A medium the scripted backend can attach: a path and its length in milliseconds (-1: a length
