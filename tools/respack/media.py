@@ -23,6 +23,7 @@ import math
 import os
 import random
 import subprocess
+import sys
 import tempfile
 
 from . import names
@@ -30,7 +31,7 @@ from . import names
 RATE = 44100
 FPS = 24
 WIDTH, HEIGHT = 1024, 600
-PROBE_TOLERANCE = 12  # per channel, 0-255, after lossy coding and colour conversion
+PROBE_TOLERANCE = 16  # per channel, 0-255: lossy coding, and a decoder taking BT.709 for BT.601
 STAMP = "generator.sha256"
 MANIFEST = "manifest.json"
 DEJAVU_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -45,9 +46,8 @@ _SOURCES = [os.path.abspath(__file__), os.path.join(os.path.dirname(os.path.absp
 
 
 def _ffmpeg(args, stdin=None):
+    # -nostdin only stops ffmpeg reading keys; an input "pipe:0" is still read from stdin.
     cmd = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", *args]
-    if stdin is not None:
-        cmd.remove("-nostdin")  # the samples come through standard input
     try:
         result = subprocess.run(cmd, input=stdin, capture_output=True)
     except FileNotFoundError as e:
@@ -81,7 +81,7 @@ def _duration_ms(info):
 _SCALES = {"major": [0, 2, 4, 5, 7, 9, 11], "minor": [0, 2, 3, 5, 7, 8, 10]}
 
 # One melody rhythm per bar, in eighth notes summing to 8 (0: an eighth of rest).
-_RHYTHMS = [[2, 1, 1, 2, 2], [1, 1, 1, 1, 2, 2], [3, 1, 2, 2], [2, 2, 1, 1, 2], [1, 1, 2, 0, 1, 1, 2]]
+_RHYTHMS = [[2, 1, 1, 2, 2], [1, 1, 1, 1, 2, 2], [3, 1, 2, 2], [2, 2, 1, 1, 2], [1, 1, 2, 0, 1, 2]]
 
 
 class Tune:
@@ -130,8 +130,9 @@ def _melody(tune):
                 continue
             if i == 0:  # a strong beat: a tone of the bar's chord near the last note
                 degree = min((chord + c + 7 * o for c in (0, 2, 4) for o in (0, 1)), key=lambda d: abs(d - degree))
-            else:  # a step or a skip of the scale, kept within an octave and a half
-                degree = max(2, min(11, degree + rng.choice([-2, -1, -1, 1, 1, 2])))
+            else:  # a step or a skip of the scale, turning back at the ends of its range
+                step = rng.choice([-2, -1, -1, 1, 1, 2])
+                degree = degree + step if 2 <= degree + step <= 11 else degree - step
             phrase.append((at, length, degree))
             at += length
     answer = [n for n in phrase if n[0] < 24] + [(24, 2, phrase[-1][2]), (26, 2, 9), (28, 4, 7)]
@@ -149,7 +150,7 @@ def _tone(freq, seconds, weights, attack, decay):
     out = [0.0] * n
     for i in range(n):
         level = min(1.0, i / a) * math.exp(-i / (decay * RATE)) * min(1.0, (n - i) / tail)
-        out[i] = level * sum(k and k * math.sin(h * w * i) for h, k in enumerate(weights, 1)) / total
+        out[i] = level * sum(k * math.sin(h * w * i) for h, k in enumerate(weights, 1) if k) / total
     return out
 
 
@@ -202,7 +203,7 @@ def tune_samples(tune):
         return cache[key]
 
     for at, length, degree in _melody(tune):
-        add(note("lead", _pitch(tune, degree, 1), length), at, 0.30, 0.22)
+        add(note("lead", _pitch(tune, degree), length), at, 0.30, 0.22)
     for bar in range(8):
         chord = tune.chords[bar % 4]
         bass = [0, 0, 7, 0, 0, 0, 7, 4]  # eighths: root, root, octave, ..., fifth
@@ -232,9 +233,7 @@ def tune_pcm(tune):
     frames = array.array("h", [0]) * (2 * len(left))
     frames[0::2] = array.array("h", [int(v * scale) for v in left])
     frames[1::2] = array.array("h", [int(v * scale) for v in right])
-    if frames.itemsize != 2:
-        raise ValueError("16-bit samples need a 2-byte array item")
-    if array.array("h", [1]).tobytes() != b"\x01\x00":
+    if sys.byteorder == "big":
         frames.byteswap()
     return frames.tobytes() * tune.repeats
 
@@ -283,7 +282,7 @@ def card_colours(index):
     """Background and bar colours of a video: a dark mid-saturated hue, the bar a light one
     opposite it, both well inside what limited-range YUV holds."""
     hue = (index * 0.618034) % 1.0
-    return _hsv(hue, 0.65, 0.45), _hsv((hue + 0.5) % 1.0, 0.55, 0.85)
+    return _hsv(hue, 0.5, 0.45), _hsv((hue + 0.5) % 1.0, 0.4, 0.85)
 
 
 BAR = (212, 408, 812, 448)  # left, top, right, bottom of the bar under the title
