@@ -309,6 +309,20 @@ TEST_F(MmrGst, VideoWindowAppearsOverTheGameWindowOnceVisible) {
     mmr_output_parameters(context, 0, strm_dict_set(strm_dict_new(), "mmf.VideoWriterVisible", "0"));
     ASSERT_TRUE(XGetWindowAttributes(x, video, &attributes));
     EXPECT_EQ(attributes.map_state, IsUnmapped);
+
+    // The output detached while the input plays into its window: the window goes with the input.
+    ASSERT_EQ(mmr_play(context), 0);
+    ASSERT_EQ(mmr_output_detach(context, 0), 0);
+    auto childrenOfGame = [&] {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(x, gameWindow, &root, &parent, &children, &count);
+        if (children != nullptr) XFree(children);
+        return count;
+    };
+    EXPECT_EQ(childrenOfGame(), 1u);
+    ASSERT_EQ(mmr_input_detach(context), 0);
+    EXPECT_EQ(childrenOfGame(), 0u);
     XCloseDisplay(x);
     mmr_context_destroy(context);
     destroy.context = nullptr;
