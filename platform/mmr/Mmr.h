@@ -59,7 +59,8 @@ void mmr_disconnect(mmr_connection_t* connection);
 
 // Contexts. Null when the connection is null, the name is empty, longer than 63 characters, not
 // made of letters, digits and '_', or already in use. `flags` and `mode` are accepted as given.
-mmr_context_t* mmr_context_create(mmr_connection_t* connection, const char* name, uint32_t flags, mode_t mode);
+mmr_context_t* mmr_context_create(mmr_connection_t* connection, const char* name, uint32_t flags,
+                                  mode_t mode);
 // Stops, detaches everything and removes the context's PPS objects. Null is refused.
 int mmr_context_destroy(mmr_context_t* context);
 

@@ -13,7 +13,8 @@
 namespace platform::mmr::test {
 
 // Back to a fresh layer on the scripted backend: every context destroyed, no media, no planned
-// failures, the clock at 0, the call log cleared.
+// failures, the clock at 0, the call log cleared. Connections made before stay valid and make
+// scripted contexts from now on.
 void reset();
 
 // A medium the scripted backend can attach: a path and its length in milliseconds (-1: a length
@@ -42,12 +43,14 @@ void clearCalls();
 // A context as it is now.
 struct Context {
     bool exists = false;
-    std::string input;                  // attached input, "" for none
+    std::string input;  // attached input, "" for none
     bool playing = false;
     int64_t positionMs = 0;
-    std::vector<std::string> outputs;   // the attached outputs' types, by id ("" once detached)
-    int volume = -1;                    // the last "volume" given to an audio output, -1 never
-    bool videoVisible = false;          // the last "mmf.VideoWriterVisible"
+    std::vector<std::string> outputs;  // the attached outputs' types, by id ("" once detached)
+    int volume = -1;                   // the last "volume" given to an audio output, -1 never
+    bool videoVisible = false;         // the last "mmf.VideoWriterVisible"
+    double pipelineVolume = -1;        // GStreamer: the pipeline's volume, 0..1 (-1: no pipeline)
+    unsigned long videoWindow = 0;     // GStreamer on X11: the video's window (0: none)
 };
 Context context(const std::string& name);
 // Contexts that exist now.

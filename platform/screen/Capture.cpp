@@ -4,6 +4,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "platform/screen/ScreenState.h"
+#include "platform/screen/ScreenTest.h"
 
 namespace platform::screen {
 
@@ -46,7 +48,20 @@ std::string framePath(const std::string& folder, int frame) {
     return (std::filesystem::path(folder) / name).string();
 }
 
+std::atomic<CaptureOverlay>& overlaySlot() {
+    static std::atomic<CaptureOverlay> overlay{nullptr};
+    return overlay;
+}
+
 }  // namespace
+
+void setCaptureOverlay(CaptureOverlay overlay) {
+    overlaySlot().store(overlay);
+}
+
+CaptureOverlay test::captureOverlay() {
+    return overlaySlot().load();
+}
 
 bool FrameSet::parse(const std::string& text, std::string* error) {
     m_items.clear();
@@ -130,7 +145,10 @@ bool captureCurrentFrame(const std::string& path) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // OpenGL's first row is the bottom one.
-    return writePng(path, width, height, pixels.data(), -width * 4);
+    const int stride = -width * 4;
+    unsigned char* topRow = pixels.data() + static_cast<size_t>(height - 1) * static_cast<size_t>(width) * 4;
+    if (CaptureOverlay overlay = overlaySlot().load()) overlay(topRow, width, height, stride);
+    return writePng(path, width, height, pixels.data(), stride);
 }
 
 EGLBoolean eglSwapFor(EGLDisplay display, EGLSurface surface) {

@@ -505,6 +505,16 @@ int screen_get_event_property_pv(screen_event_t event, int property, void** valu
     return fail(EINVAL);
 }
 
+unsigned long groupX11Window(const char* name) {
+    if (name == nullptr) return 0;
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    for (const auto& window : s.windows) {
+        if (window->createdGroup == name) return window->xWindow;
+    }
+    return 0;
+}
+
 namespace test {
 
 void injectTouch(int type, int touchId, int x, int y) {

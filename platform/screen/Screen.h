@@ -149,6 +149,18 @@ struct Settings {
 Settings environmentSettings();
 // A frame count as --frames and VOSKET_FRAMES give it: digits only, 1 to 999999999.
 bool parseFrameCount(const char* text, int* frames);
+// The X window of the window that created the group `name`: 0 headless, or when no window did.
+// Another service (the video renderer) puts its own child windows in it, through an X connection
+// of its own to Settings::x11Display.
+unsigned long groupX11Window(const char* name);
+
+// Something another service shows above the game's window (a video) that frame capture lays over
+// each captured picture: called with the picture's RGBA pixels, `rowStride` bytes from one row to
+// the next one down (negative when the bottom row is stored first), while no lock of this layer
+// is held. Null removes it.
+using CaptureOverlay = void (*)(unsigned char* topRow, int width, int height, int rowStride);
+void setCaptureOverlay(CaptureOverlay overlay);
+
 // Replaces the settings; an input script is (re)loaded and starts at the current frame count.
 void configure(const Settings& settings);
 Settings settings();

@@ -48,6 +48,8 @@ int frames();
 // Buffer swaps of window surfaces so far (eglSwapFor), and the capture files written, in order.
 int swaps();
 std::vector<std::string> capturedFiles();
+// What frame capture lays over its pictures now (null: nothing).
+CaptureOverlay captureOverlay();
 
 // Clears queued events, failures, the call log and the displays, and goes back to the
 // environment's settings. Live handles stay valid; an X connection is closed.
