@@ -72,10 +72,12 @@ public:
     // Audio channels open now: PCM effect channels and attached renderer inputs.
     static std::atomic<int> m_numChannelInUsed;
 
-    bool m_isMusicPlayer = false;   // skipped by the sound manager's suspend and resume
-    bool m_channelRefused = false;  // the device refused the parameters of a new channel
-    int m_state = UNREALIZED;
-    int m_loopCount = 0;
+    // The state, the loop count and the music flag are read by the main thread's update while the
+    // music's track-start thread and the fade threads change them.
+    std::atomic<bool> m_isMusicPlayer{false};  // skipped by the sound manager's suspend and resume
+    bool m_channelRefused = false;             // the device refused the parameters of a new channel
+    std::atomic<int> m_state{UNREALIZED};
+    std::atomic<int> m_loopCount{0};
     String* m_contentType = nullptr;  // counted
     VectorSE<PlayerListener> m_listeners{10, 10};
     int m_resumeAfterSuspend = 0;  // set and cleared by the sound manager

@@ -1,5 +1,6 @@
-// The media layer's per-frame work: Manager::update over idle players, a frame of 24 streaming
-// channels on the null device (against copying the same bytes), and what released players hold.
+// The media layer's per-frame work: Manager::update over idle players and with music and video
+// playing on the scripted renderer, a frame of 24 streaming channels on the null device (against
+// copying the same bytes), and what released players hold.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include "media/Manager.h"
 #include "media/PlayerIPhoneCoreAudioWav.h"
 #include "platform/audio/AudioTest.h"
+#include "platform/mmr/MmrTest.h"
+#include "platform/pps/Pps.h"
 #include "runtime/io/FileSystemTest.h"
 #include "runtime/lang/String.h"
 
@@ -50,6 +53,13 @@ const std::string& folder() {
         std::filesystem::create_directories(dir + "/app/native/res");
         std::ofstream(dir + "/app/native/res/fx.wav", std::ios::binary) << toneFile(0.7);
         std::ofstream(dir + "/app/native/res/car_cruise_lo.wav", std::ios::binary) << toneFile(0.5);
+        // The renderer's media: an hour each on the scripted renderer, whose objects live here too.
+        platform::mmr::test::reset();
+        for (const char* name : {"track.mp3", "film.m4v"}) {
+            std::ofstream(dir + "/app/native/res/" + name, std::ios::binary);
+            platform::mmr::test::addMedium(dir + "/app/native/res/" + name, 3600000);
+        }
+        platform::pps::setRoot(dir + "/pps");
         midp::test::setBaseFolder(dir.c_str());
         return dir;
     }();
@@ -70,6 +80,27 @@ void BM_ManagerUpdateIdle(benchmark::State& state) {
     state.counters["players"] = static_cast<double>(Manager::getPlayerCount());
 }
 BENCHMARK(BM_ManagerUpdateIdle)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000);
+
+// Manager::update over 4 music tracks and a video, all prefetched on the scripted renderer, with
+// `range(0)` of the tracks and `range(1)` videos playing; (0, 0) is the idle frame. A playing
+// track polls its state object for a change, a playing video reads its state object every frame.
+void BM_ManagerUpdateRenderer(benchmark::State& state) {
+    folder();
+    std::vector<Player*> players;
+    for (const char* name : {"track.mp3", "track.mp3", "track.mp3", "track.mp3", "film.m4v"}) {
+        players.push_back(Manager::createPlayer(new midp::String(name)));
+        players.back()->prefetch();
+    }
+    for (int i = 0; i < state.range(0); ++i) players[i]->start();
+    if (state.range(1)) players[4]->start();
+    for (auto _ : state) Manager::update();
+    for (Player* player : players) {
+        if (player->getState() == Player::STARTED) player->stop();
+        player->close();
+    }
+    state.counters["players"] = static_cast<double>(Manager::getPlayerCount());
+}
+BENCHMARK(BM_ManagerUpdateRenderer)->Args({0, 0})->Args({1, 0})->Args({4, 0})->Args({0, 1});
 
 // 24 looping channels, 4 of them engine sounds whose pitch changes every frame: update each, then
 // the device's clock moves one frame on.

@@ -79,6 +79,12 @@ EAGLView* EAGLView::getStaticEAGLView() {
     return slot.view;
 }
 
+EAGLView* EAGLView::getStaticEAGLViewIfMade() {
+    StaticView& slot = staticView();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    return slot.view;
+}
+
 void test::resetWindow() {
     {
         StaticView& slot = staticView();

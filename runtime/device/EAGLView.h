@@ -46,6 +46,8 @@ public:
     // The singleton; the first call makes it and sets it up (the result of that is kept in
     // isInitialized, for start-up to decide whether the game can run).
     static EAGLView* getStaticEAGLView();
+    // The singleton when it has been made, else null (nothing is made).
+    static EAGLView* getStaticEAGLViewIfMade();
 
     EAGLView();
     EAGLView(const EAGLView&) = delete;

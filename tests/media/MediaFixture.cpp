@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "media/Manager.h"
+#include "platform/mmr/MmrTest.h"
+#include "platform/pps/Pps.h"
 #include "runtime/io/FileSystemTest.h"
 #include "runtime/lang/String.h"
 
@@ -66,6 +68,8 @@ void MediaTest::SetUp() {
     std::filesystem::create_directories(m_folder + "/app/native/res");
     midp::test::setBaseFolder(m_folder.c_str());
     platform::audio::test::reset();
+    platform::pps::setRoot(m_folder + "/pps");
+    platform::mmr::test::reset();
 }
 
 void MediaTest::TearDown() {
@@ -73,17 +77,34 @@ void MediaTest::TearDown() {
     EXPECT_EQ(midp::Player::m_numChannelInUsed.load(), 0);
     EXPECT_EQ(platform::audio::test::openChannelCount(), 0);
     EXPECT_EQ(platform::audio::test::openMixerCount(), 0);
+    EXPECT_EQ(platform::mmr::test::contextCount(), 0);
     midp::Player::m_numChannelInUsed = 0;
     midp::test::setBaseFolder(nullptr);
     std::filesystem::remove_all(m_folder);
 }
 
 void MediaTest::writeAsset(const std::string& name, const std::string& contents) {
-    std::ofstream(m_folder + "/app/native/res/" + name, std::ios::binary) << contents;
+    std::ofstream(assetPath(name), std::ios::binary) << contents;
 }
 
 midp::Player* MediaTest::create(const std::string& name) {
     return midp::Manager::createPlayer(new midp::String(name.c_str()));
+}
+
+std::string MediaTest::assetPath(const std::string& name) const {
+    return m_folder + "/app/native/res/" + name;
+}
+
+midp::PlayerIPhoneCoreAudio* MediaTest::music(const std::string& name, int64_t durationMs) {
+    writeAsset(name, "");
+    platform::mmr::test::addMedium(assetPath(name), durationMs);
+    return dynamic_cast<midp::PlayerIPhoneCoreAudio*>(create(name));
+}
+
+midp::PlayerIPhoneVideo* MediaTest::video(const std::string& name, int64_t durationMs) {
+    writeAsset(name, "");
+    platform::mmr::test::addMedium(assetPath(name), durationMs);
+    return dynamic_cast<midp::PlayerIPhoneVideo*>(create(name));
 }
 
 midp::PlayerIPhoneCoreAudioWav* MediaTest::wav(const std::string& name, const std::string& contents) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "media/PlayerIPhoneCoreAudio.h"
 #include "media/PlayerIPhoneCoreAudioWav.h"
+#include "media/PlayerIPhoneVideo.h"
 #include "platform/audio/AudioTest.h"
 
 namespace mediatest {
@@ -24,8 +26,21 @@ std::string pattern(int count, int seed = 1);
 std::string repeated(const std::string& data, size_t count);
 std::string bytes(const std::vector<uint8_t>& v);
 
-// Media tests: a resource folder of their own, a fresh null device on the tests' clock, and every
-// player closed at the end (which must give every channel back).
+// Records the events it hears, by pointer; the test holds it (count it up once).
+class RecordingListener : public midp::PlayerListener {
+public:
+    midp::Class* getClass() override { return nullptr; }
+    void playerUpdate(const midp::Player* player, const char* event, midp::Object* data) override {
+        events.push_back(event);
+        EXPECT_NE(player, nullptr);
+        EXPECT_EQ(data, nullptr);
+    }
+    std::vector<const char*> events;
+};
+
+// Media tests: a resource folder and a PPS root of their own, a fresh null device and a fresh
+// scripted renderer on the tests' clocks, and every player closed at the end (which must give
+// every channel and every renderer context back).
 class MediaTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -36,6 +51,11 @@ protected:
     midp::Player* create(const std::string& name);
     // Writes and creates a PCM effect player.
     midp::PlayerIPhoneCoreAudioWav* wav(const std::string& name, const std::string& contents);
+    // Writes an (empty) asset, gives the scripted renderer a medium of `durationMs` at its path and
+    // creates a music or a video player for it.
+    midp::PlayerIPhoneCoreAudio* music(const std::string& name, int64_t durationMs);
+    midp::PlayerIPhoneVideo* video(const std::string& name, int64_t durationMs);
+    std::string assetPath(const std::string& name) const;
     // Prefetches and starts it; the channel it opened (0 when none).
     int play(midp::PlayerIPhoneCoreAudioWav* player, int loopCount = 0);
     // update, then the clock on by `micros`, `times` times.

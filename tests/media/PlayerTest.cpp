@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "RendererStubs.h"
 #include "MediaFixture.h"
 #include "media/Manager.h"
 #include "media/PlayerIPhoneOpenAL.h"
+#include "platform/mmr/MmrTest.h"
+#include "runtime/lang/String.h"
 
 using midp::Manager;
 using midp::Player;
@@ -48,12 +49,19 @@ TEST_F(ManagerTest, KindFollowsTheLastThreeCharactersOfThePath) {
         writeAsset(c.name, mediatest::wave("ab"));
         Player* player = create(c.name);
         ASSERT_NE(player, nullptr) << c.name;
-        auto* recorded = dynamic_cast<mediatest::RecordingPlayer*>(player);
-        std::string kind = recorded ? recorded->kind : "pcm";
-        EXPECT_EQ(kind, c.kind) << c.name;
-        if (recorded) {
-            EXPECT_EQ(recorded->path, m_folder + "/app/native/res/" + c.name);
+        std::string kind, path;
+        if (auto* music = dynamic_cast<midp::PlayerIPhoneCoreAudio*>(player)) {
+            kind = "renderer audio";
+            path = music->getResourceURL()->c_str();
+        } else if (auto* video = dynamic_cast<midp::PlayerIPhoneVideo*>(player)) {
+            kind = "video";
+            path = video->getResourceURL()->c_str();
+        } else if (auto* effect = dynamic_cast<midp::PlayerIPhoneCoreAudioWav*>(player)) {
+            kind = "pcm";
+            path = effect->getResourceURL()->c_str();
         }
+        EXPECT_EQ(kind, c.kind) << c.name;
+        EXPECT_EQ(path, assetPath(c.name));
         EXPECT_EQ(player->getState(), Player::UNREALIZED);
         EXPECT_EQ(player->getRefCount(), 2);  // the caller's and the list's
     }
@@ -70,20 +78,25 @@ TEST_F(ManagerTest, MissingFileGivesNullAndLeavesTheListAlone) {
     EXPECT_NE(Manager::GetMMRConnection(), nullptr);
 }
 
-TEST_F(ManagerTest, UpdateVisitsEveryPlayerAndFlagsOnlyAStartedExclusiveOne) {
-    writeAsset("a.m4v", "");
-    writeAsset("b.mp3", "");
-    auto* video = dynamic_cast<mediatest::RecordingPlayer*>(create("a.m4v"));
-    auto* music = dynamic_cast<mediatest::RecordingPlayer*>(create("b.mp3"));
-    ASSERT_TRUE(video && music);
+TEST_F(ManagerTest, UpdateDrivesEveryStartedRendererPlayer) {
+    midp::PlayerIPhoneVideo* film = video("a.m4v", 1000);
+    midp::PlayerIPhoneCoreAudio* track = music("b.mp3", 1000);
+    ASSERT_TRUE(film && track);
+    EXPECT_TRUE(film->isExclusive());
+    EXPECT_FALSE(track->isExclusive());
+    track->setLoopCount(-1);
+    for (Player* player : {static_cast<Player*>(film), static_cast<Player*>(track)}) {
+        player->prefetch();
+        player->start();
+    }
     midp::updateMediaPlayers();
-    video->stateTransition(Player::STARTED);
-    music->stateTransition(Player::STARTED);
+    EXPECT_EQ(film->getState(), Player::STARTED);
+    EXPECT_EQ(track->getState(), Player::STARTED);
+    platform::mmr::test::advance(1000);
     Manager::update();
-    EXPECT_EQ(video->updates, 2);
-    EXPECT_EQ(video->exclusiveUpdates, 1);
-    EXPECT_EQ(music->updates, 2);
-    EXPECT_EQ(music->exclusiveUpdates, 0);
+    // Both were visited: the video ended, the looping track was rewound.
+    EXPECT_EQ(film->getState(), Player::REALIZED);
+    EXPECT_EQ(track->getState(), Player::PREFETCHED);
 }
 
 // A positional player as far as it exists: the stub with the route change it leaves open.
@@ -96,19 +109,21 @@ TEST_F(ManagerTest, ControlsByNamePerPlayer) {
     auto* effect = wav("fx.wav", mediatest::wave("ab"));
     ASSERT_NE(effect, nullptr);
     PositionalPlayer positional;
+    Player* track = music("m.mp3", 1000);
+    Player* film = video("v.m4v", 1000);
     struct Case {
         const char* name;
-        bool effect, positional;
+        bool effect, positional, renderer;
     };
-    const Case cases[] = {{"VolumeControl", true, true},
-                          {"PitchControl", true, true},
-                          {"PositionControl", false, true},
-                          {"Volume", false, false}};
+    const Case cases[] = {{"VolumeControl", true, true, true},
+                          {"PitchControl", true, true, false},
+                          {"PositionControl", false, true, false},
+                          {"Volume", false, false, false}};
     for (const Case& c : cases) {
-        midp::Control* a = effect->getControl(new String(c.name));
-        midp::Control* b = positional.getControl(new String(c.name));
-        EXPECT_EQ(a != nullptr, c.effect) << c.name;
-        EXPECT_EQ(b != nullptr, c.positional) << c.name;
+        EXPECT_EQ(effect->getControl(new String(c.name)) != nullptr, c.effect) << c.name;
+        EXPECT_EQ(positional.getControl(new String(c.name)) != nullptr, c.positional) << c.name;
+        EXPECT_EQ(track->getControl(new String(c.name)) != nullptr, c.renderer) << c.name;
+        EXPECT_EQ(film->getControl(new String(c.name)) != nullptr, c.renderer) << c.name;
     }
     auto* volume = dynamic_cast<midp::VolumeControl*>(effect->getControl(new String("VolumeControl")));
     ASSERT_NE(volume, nullptr);
@@ -126,20 +141,9 @@ TEST_F(ManagerTest, ControlsByNamePerPlayer) {
     EXPECT_EQ(positional.m_velocityX, 4.0f);
 }
 
-class RecordingListener : public PlayerListener {
-public:
-    midp::Class* getClass() override { return nullptr; }
-    void playerUpdate(const Player* player, const char* event, midp::Object* data) override {
-        events.push_back(event);
-        EXPECT_NE(player, nullptr);
-        EXPECT_EQ(data, nullptr);
-    }
-    std::vector<const char*> events;
-};
-
 TEST_F(ManagerTest, ListenerAddedTwiceHearsEveryEventTwiceByIdentity) {
     auto* effect = wav("fx.wav", mediatest::wave(mediatest::pattern(100)));
-    RecordingListener listener;
+    mediatest::RecordingListener listener;
     listener._incRef();  // held by the test
     effect->addPlayerListener(&listener);
     effect->addPlayerListener(&listener);

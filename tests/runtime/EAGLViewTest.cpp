@@ -257,9 +257,11 @@ TEST_F(HeadlessView, ThePresentationPathStaysDormant) {
 }
 
 TEST_F(HeadlessView, TheSingletonIsMadeOnceAndSetUp) {
+    EXPECT_EQ(EAGLView::getStaticEAGLViewIfMade(), nullptr);  // asking makes nothing
     EAGLView* view = nullptr;
     captureStdout([&] { view = EAGLView::getStaticEAGLView(); });
     EXPECT_EQ(view, EAGLView::getStaticEAGLView());
+    EXPECT_EQ(EAGLView::getStaticEAGLViewIfMade(), view);
     EXPECT_TRUE(view->isInitialized());
     ASSERT_NE(view->getDisplay(), nullptr);
     EXPECT_EQ(view->getDisplay(), midp::DisplayIPhone::getStaticDisplay());

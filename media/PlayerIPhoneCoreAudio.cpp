@@ -1,0 +1,235 @@
+#include "media/PlayerIPhoneCoreAudio.h"
+
+#include <cstdio>
+
+#include "media/AudioRoute.h"
+#include "media/RendererContext.h"
+#include "runtime/lang/String.h"
+
+namespace mmr = platform::mmr;
+
+namespace midp {
+
+namespace {
+
+// Numbers the players' contexts over the whole process.
+std::atomic<int> s_contextCounter{0};
+
+}  // namespace
+
+String* PlayerIPhoneCoreAudioClass::getName() {
+    return new String("javax.microedition.media.iphone.PlayerIPhoneCoreAudio");
+}
+
+Object* PlayerIPhoneCoreAudioClass::newInstance() {
+    return nullptr;
+}
+
+PlayerIPhoneCoreAudio::PlayerIPhoneCoreAudio(String* path) {
+    assignRef(m_resURL, path);
+    char name[50];
+    std::snprintf(name, sizeof name, "ZVTQ%i", s_contextCounter.fetch_add(1));
+    assignRef(m_contextName, new String(name));
+    PlayerIPhoneCoreAudio::InitContext();
+}
+
+PlayerIPhoneCoreAudio::~PlayerIPhoneCoreAudio() {
+    PlayerIPhoneCoreAudio::close();
+    releaseRef(m_contextName);
+    releaseRef(m_resURL);
+}
+
+void PlayerIPhoneCoreAudio::InitContext() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_context = mmr::mmr_context_create(rendererConnection(), m_contextName->c_str(), 0, 0777);
+    if (!m_context) {
+        std::printf("Failed to create MMR context \n");
+        return;
+    }
+    char output[256];
+    getMMRAudioRouteName(output, sizeof output);
+    m_audioOutputId = mmr::mmr_output_attach(m_context, output, "audio");
+    if (m_audioOutputId < 0) logRendererError(m_context);
+    if (!m_stateObject.open(m_contextName->c_str(), "state")) {
+        std::printf("Failed to open state file. Playback state will not be handle \n");
+        return;
+    }
+    if (!m_statusObject.open(m_contextName->c_str(), "status")) {
+        std::printf("Failed to open status file. Current seek status will not be handle \n");
+    }
+}
+
+Control* PlayerIPhoneCoreAudio::getControl(String* name) {
+    INCREF(name);
+    Control* control = name && name->equals("VolumeControl") ? static_cast<VolumeControl*>(this) : nullptr;
+    DECREF(name);
+    return control;
+}
+
+Class* PlayerIPhoneCoreAudio::getClass() {
+    return new PlayerIPhoneCoreAudioClass();
+}
+
+void PlayerIPhoneCoreAudio::realize() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_state != UNREALIZED) return;
+    setContentType(new String("audio/x-caf"));
+    m_state = REALIZED;
+}
+
+int PlayerIPhoneCoreAudio::prefetch() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Player::prefetch();
+    if (m_state != REALIZED) return 0;
+    SelectSound(m_resURL);
+    m_state = PREFETCHED;
+    return 1;
+}
+
+void PlayerIPhoneCoreAudio::SelectSound(String* path) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!m_context || m_inputAttached) return;
+    // The channel is taken before the attach, so players selecting on two threads never pass the
+    // limit together.
+    int inUse = m_numChannelInUsed.load();
+    do {
+        if (inUse >= MAX_CHANNELS) {
+            std::printf(
+                "PlayerIPhoneCoreAudioWav - PREFECH - Maximum number of used channel(%i) has been reach! - "
+                "ABORTING SelectSound\n",
+                inUse);
+            return;
+        }
+    } while (!m_numChannelInUsed.compare_exchange_weak(inUse, inUse + 1));
+    // Marked and counted also when the attach fails, so that detach balances it.
+    if (mmr::mmr_input_attach(m_context, path->c_str(), "track") != 0) logRendererError(m_context);
+    m_inputAttached = true;
+    if (!m_metadataObject.open(m_contextName->c_str(), "metadata")) {
+        std::printf("Failed to open metadata file. Current time will not be handle \n");
+    }
+}
+
+void PlayerIPhoneCoreAudio::start() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Player::start();
+    if (m_state == STARTED) return;
+    m_state = STARTED;
+    if (!m_context) return;
+    if (mmr::mmr_play(m_context) != 0) {
+        logRendererError(m_context);
+        std::printf("Unable to play the sound \n");
+        return;
+    }
+    if (m_seekPending) {
+        char position[15];
+        std::snprintf(position, sizeof position, "%d", m_seekTime / 1000);
+        if (mmr::mmr_seek(m_context, position) != 0) logRendererError(m_context);
+        m_seekPending = false;
+    }
+    SetNativeVolume();
+    m_playing = true;
+}
+
+void PlayerIPhoneCoreAudio::stop() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (m_state == STARTED && m_context && mmr::mmr_stop(m_context) != 0) logRendererError(m_context);
+    }
+    notifyListeners(PlayerListener::STOPPED, nullptr);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        Player::stop();
+        m_playing = false;
+        close();
+    }
+}
+
+void PlayerIPhoneCoreAudio::close() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_state != CLOSED) m_state = CLOSED;
+    if (!m_context) return;
+    m_stateObject.close();
+    m_statusObject.close();
+    m_metadataObject.close();
+    detach();
+    if (m_audioOutputId >= 0 &&
+        mmr::mmr_output_detach(m_context, static_cast<unsigned>(m_audioOutputId)) != 0) {
+        logRendererError(m_context);
+    }
+    if (mmr::mmr_context_destroy(m_context) != 0) logRendererError(m_context);
+    m_context = nullptr;
+    m_audioOutputId = -1;
+    m_playing = false;
+}
+
+void PlayerIPhoneCoreAudio::detach() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!m_inputAttached) return;
+    if (mmr::mmr_input_detach(m_context) != 0) logRendererError(m_context);
+    const int left = --m_numChannelInUsed;
+    if (left < 0) {
+        std::printf(
+            "PlayerIPhoneCoreAudio - DETACH - ERROR IN DECOUNT OF CHANNEL IN USED: m_numChannelInUsed(%i) < "
+            "0; "
+            "resURL=%s\n",
+            left, m_resURL->c_str());
+    }
+    m_inputAttached = false;
+}
+
+void PlayerIPhoneCoreAudio::update(bool) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_state != STARTED || !m_context) return;
+    if (isPlaying() || m_loopCount != -1) return;
+    m_state = PREFETCHED;
+    if (mmr::mmr_seek(m_context, "0") != 0) logRendererError(m_context);
+}
+
+bool PlayerIPhoneCoreAudio::isPlaying() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_stateObject.hasNewData()) m_playing = rendererStateIsPlaying(m_stateObject.read());
+    return m_playing;
+}
+
+int64_t PlayerIPhoneCoreAudio::getDuration() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    int64_t millis = 0;
+    if (m_duration == -1 && m_metadataObject.isOpen() &&
+        readRendererNumber(m_metadataObject.read(), "md_title_duration", kMaxRendererMillis, &millis)) {
+        m_duration = millis * 1000;
+    }
+    return m_duration;
+}
+
+int64_t PlayerIPhoneCoreAudio::getMediaTime() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    int64_t position = -1;
+    if (m_statusObject.isOpen()) {
+        int64_t millis = 0;
+        position = readRendererNumber(m_statusObject.read(), "position", kMaxRendererMillis, &millis)
+                       ? millis * 1000
+                       : 0;
+    }
+    // Summed in 32 bits, wrapping.
+    return static_cast<int32_t>(static_cast<uint32_t>(m_seekTime) + static_cast<uint32_t>(position));
+}
+
+int64_t PlayerIPhoneCoreAudio::setMediaTime(int64_t time) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_seekTime = static_cast<int32_t>(time);
+    m_seekPending = true;
+    return getMediaTime();
+}
+
+void PlayerIPhoneCoreAudio::setVolume(int level) {
+    m_volume.store(level, std::memory_order_relaxed);
+    SetNativeVolume();
+    notifyListeners(PlayerListener::VOLUME_CHANGED, nullptr);
+}
+
+void PlayerIPhoneCoreAudio::SetNativeVolume() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_context) setRendererVolume(m_context, m_audioOutputId, m_volume.load(std::memory_order_relaxed));
+}
+
+}  // namespace midp
