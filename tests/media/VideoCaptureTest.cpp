@@ -44,6 +44,9 @@ TEST_F(VideoCapture, TheTitleCardOfAPlayingVideoReachesTheCapturedFrame) {
     renderer.audioSink = platform::mmr::AudioSink::Fake;
     renderer.prerollTimeoutMs = 10000;  // the sanitizer builds decode slowly
     platform::mmr::configure(renderer);
+    // A connection of its own for the players, on GStreamer (connections keep their backend).
+    if (void* earlier = midp::Manager::GetMMRConnection())
+        platform::mmr::mmr_disconnect(static_cast<platform::mmr::mmr_connection_t*>(earlier));
     midp::initializeMMR();
 
     midp::Player* video = midp::newVideoPlayer(new midp::String((kMedia + "Movie01.m4v").c_str()));
