@@ -164,8 +164,9 @@ TEST_F(MmrGst, DamagedMediaFailTheAttach) {
         EXPECT_EQ(object("ZVTQ0", "metadata"), "@metadata\n") << c.path;
         EXPECT_EQ(mmr_play(context), -1) << c.path;
     }
-    // The context is still usable.
-    EXPECT_EQ(mmr_input_attach(context, (kMedia + "Movie01.m4v").c_str(), "track"), 0);
+    // The context is still usable (a music track: its first frame decodes well within the bound,
+    // even in the thread-checking build).
+    EXPECT_EQ(mmr_input_attach(context, (kMedia + "bgm_lowtide_harbour_lights.mp3").c_str(), "track"), 0);
     mmr_context_destroy(context);
     mmr_disconnect(connection);
 }
