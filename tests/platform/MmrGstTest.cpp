@@ -55,6 +55,13 @@ protected:
         ASSERT_NE(m_connection, nullptr);
     }
 
+    // Attaches a generated medium; a failure is described by the context's error record.
+    static ::testing::AssertionResult attach(mmr_context_t* context, const std::string& name) {
+        if (mmr_input_attach(context, (kMedia + name).c_str(), "track") == 0) return ::testing::AssertionSuccess();
+        const mmr_error_info_t* error = mmr_error_info(context);
+        return ::testing::AssertionFailure() << name << ": " << (error ? error->extra_text : "no error record");
+    }
+
     mmr_context_t* make(const char* name) {
         mmr_context_t* context = mmr_context_create(m_connection, name, 0, 0777);
         EXPECT_NE(context, nullptr);
@@ -90,7 +97,7 @@ TEST_F(MmrGst, DurationsAreKnownWhenTheAttachReturns) {
     for (const Case& c : cases) {
         const Entry entry = manifestEntry(c.name);
         ASSERT_GT(entry.durationMs, 0) << c.name;
-        ASSERT_EQ(mmr_input_attach(context, (kMedia + c.name).c_str(), "track"), 0) << c.name;
+        ASSERT_TRUE(attach(context, c.name));
         EXPECT_NEAR(publishedDuration("ZVTQ0"), entry.durationMs, c.frameMs) << c.name;
     }
     mmr_context_destroy(context);
@@ -101,7 +108,7 @@ TEST_F(MmrGst, PlaysToTheEndOfStream) {
     const Entry entry = manifestEntry(name);
     mmr_context_t* context = make("ZVTQ0");
     ASSERT_EQ(mmr_output_attach(context, "audio:default", "audio"), 0);
-    ASSERT_EQ(mmr_input_attach(context, (kMedia + name).c_str(), "track"), 0);
+    ASSERT_TRUE(attach(context, name));
     // A seek lands within 100 ms of where it was sent.
     ASSERT_EQ(mmr_seek(context, "20000"), 0);
     EXPECT_NEAR(test::context("ZVTQ0").positionMs, 20000, 100);
@@ -124,7 +131,7 @@ TEST_F(MmrGst, VolumeReachesThePipeline) {
     ASSERT_EQ(mmr_output_attach(context, "audio:default", "audio"), 0);
     // Given before the input, it applies to the pipeline made for it.
     mmr_output_parameters(context, 0, strm_dict_set(strm_dict_new(), "volume", "0"));
-    ASSERT_EQ(mmr_input_attach(context, (kMedia + "Movie01.m4v").c_str(), "track"), 0);
+    ASSERT_TRUE(attach(context, "Movie01.m4v"));
     EXPECT_DOUBLE_EQ(test::context("ZVTQ0").pipelineVolume, 0.0);
     mmr_output_parameters(context, 0, strm_dict_set(strm_dict_new(), "volume", "33"));
     EXPECT_NEAR(test::context("ZVTQ0").pipelineVolume, 0.33, 1e-6);
@@ -166,7 +173,7 @@ TEST_F(MmrGst, DamagedMediaFailTheAttach) {
     }
     // The context is still usable (a music track: its first frame decodes well within the bound,
     // even in the thread-checking build).
-    EXPECT_EQ(mmr_input_attach(context, (kMedia + "bgm_lowtide_harbour_lights.mp3").c_str(), "track"), 0);
+    EXPECT_TRUE(attach(context, "bgm_lowtide_harbour_lights.mp3"));
     mmr_context_destroy(context);
     mmr_disconnect(connection);
 }
@@ -177,7 +184,7 @@ TEST_F(MmrGst, HeadlessCaptureShowsTheVisibleVideo) {
     const int tolerance = probeTolerance();
     mmr_context_t* context = make("ZVTQVideo0");
     ASSERT_EQ(mmr_output_attach(context, kVideoUrl, "video"), 0);
-    ASSERT_EQ(mmr_input_attach(context, (kMedia + "Movie01.m4v").c_str(), "track"), 0);
+    ASSERT_TRUE(attach(context, "Movie01.m4v"));
     screen::CaptureOverlay overlay = screen::test::captureOverlay();
     ASSERT_NE(overlay, nullptr);
     const int width = 1024, height = 600;
@@ -231,8 +238,7 @@ TEST_F(MmrGst, VideoWindowAppearsOverTheGameWindowOnceVisible) {
         }
     } destroy{context};
     ASSERT_EQ(mmr_output_attach(context, kVideoUrl, "video"), 0);
-    ASSERT_EQ(mmr_input_attach(context, (kMedia + "Movie01.m4v").c_str(), "track"), 0)
-        << mmr_error_info(context)->extra_text;
+    ASSERT_TRUE(attach(context, "Movie01.m4v"));
     const Window video = test::context("ZVTQVideo0").videoWindow;
     ASSERT_NE(video, 0u);
 
