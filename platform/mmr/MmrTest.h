@@ -13,7 +13,8 @@
 namespace platform::mmr::test {
 
 // Back to a fresh layer on the scripted backend: every context destroyed, no media, no planned
-// failures, the clock at 0, the call log cleared.
+// failures, the clock at 0, the call log cleared. Connections made before stay valid and make
+// scripted contexts from now on.
 void reset();
 
 // The layer's settings and every connection made so far take `settings` (reset turns them back to
