@@ -17,10 +17,6 @@ namespace platform::mmr::test {
 // scripted contexts from now on.
 void reset();
 
-// The layer's settings and every connection made so far take `settings` (reset turns them back to
-// the scripted backend), so a program's one renderer connection can be moved to GStreamer.
-void configureConnections(const Settings& settings);
-
 // A medium the scripted backend can attach: a path and its length in milliseconds (-1: a length
 // it never learns, so no duration is published). Paths not given fail the attach with ENOENT.
 void addMedium(const std::string& path, int64_t durationMs);
