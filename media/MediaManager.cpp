@@ -426,30 +426,28 @@ long long MediaManager::getDuration(int group, int soundId) const {
     return player ? player->getDuration() : 0;
 }
 
-void MediaManager::setMediaPosition(int group, int soundId, float x, float y, float z) {
+template <class C, class Apply>
+void MediaManager::forEachControl(int group, int soundId, midp::String* name, Apply apply) {
     int first, last;
     Lock lock(m_mutex);
     if (!slotRange(group, soundId, first, last)) return;
     for (int s = first; s <= last; ++s) {
         Player* player = slot(group, s);
         if (!player) continue;
-        if (auto* position = dynamic_cast<midp::PositionControl*>(control(player, m_positionControlName))) {
-            position->setPosition(x, y, z);
-        }
+        if (auto* found = dynamic_cast<C*>(control(player, name))) apply(found);
     }
 }
 
+void MediaManager::setMediaPosition(int group, int soundId, float x, float y, float z) {
+    forEachControl<midp::PositionControl>(
+        group, soundId, m_positionControlName,
+        [&](midp::PositionControl* position) { position->setPosition(x, y, z); });
+}
+
 void MediaManager::setMediaVelocity(int group, int soundId, float x, float y, float z) {
-    int first, last;
-    Lock lock(m_mutex);
-    if (!slotRange(group, soundId, first, last)) return;
-    for (int s = first; s <= last; ++s) {
-        Player* player = slot(group, s);
-        if (!player) continue;
-        if (auto* position = dynamic_cast<midp::PositionControl*>(control(player, m_positionControlName))) {
-            position->setVelocity(x, y, z);
-        }
-    }
+    forEachControl<midp::PositionControl>(
+        group, soundId, m_positionControlName,
+        [&](midp::PositionControl* position) { position->setVelocity(x, y, z); });
 }
 
 void MediaManager::setMediaPositionAndVelocity(int group, int soundId, float x, float y, float z, float vx,
@@ -459,16 +457,8 @@ void MediaManager::setMediaPositionAndVelocity(int group, int soundId, float x, 
 }
 
 void MediaManager::setMediaPitchFactor(int group, int soundId, float factor) {
-    int first, last;
-    Lock lock(m_mutex);
-    if (!slotRange(group, soundId, first, last)) return;
-    for (int s = first; s <= last; ++s) {
-        Player* player = slot(group, s);
-        if (!player) continue;
-        if (auto* pitch = dynamic_cast<midp::PitchControl*>(control(player, m_pitchControlName))) {
-            pitch->setPitchFactor(factor);
-        }
-    }
+    forEachControl<midp::PitchControl>(group, soundId, m_pitchControlName,
+                                       [&](midp::PitchControl* pitch) { pitch->setPitchFactor(factor); });
 }
 
 // ---- fades

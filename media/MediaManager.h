@@ -146,6 +146,10 @@ private:
     // The player in a slot (no reference added), or null. Called with the mutex held.
     midp::Player* slot(int group, int soundId) const;
     midp::Control* control(midp::Player* player, midp::String* name) const;
+    // Calls apply with the control `name` (of type C) of every filled slot the group and sound id
+    // name (sound id -1: the whole group), under the manager's mutex.
+    template <class C, class Apply>
+    void forEachControl(int group, int soundId, midp::String* name, Apply apply);
     // Hands one slot's level to its player. Called with the mutex held.
     void applyLevel(int group, int soundId, float factor);
     void startFade(int kind, int group, int soundId, float target, int durationMs,

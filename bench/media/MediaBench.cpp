@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ToneFile.h"
 #include "media/Manager.h"
 #include "media/PlayerIPhoneCoreAudioWav.h"
 #include "platform/audio/AudioTest.h"
@@ -28,31 +29,15 @@ namespace {
 
 constexpr int64_t kFrameMicros = 16667;  // one frame at 60 per second
 
-std::string le(uint32_t value, int size) {
-    std::string out;
-    for (int i = 0; i < size; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
-    return out;
-}
-
-// A 22050 Hz mono 16-bit file of a tone, `seconds` long.
-std::string toneFile(double seconds) {
-    std::string data;
-    int frames = static_cast<int>(seconds * 22050);
-    for (int i = 0; i < frames; ++i) data += le(static_cast<uint16_t>(8000 * std::sin(i * 0.05)), 2);
-    std::string body = "WAVE" + std::string("fmt ") + le(16, 4) + le(1, 2) + le(1, 2) + le(22050, 4) +
-                       le(44100, 4) + le(2, 2) + le(16, 2) + "data" +
-                       le(static_cast<uint32_t>(data.size()), 4) + data;
-    return "RIFF" + le(static_cast<uint32_t>(body.size()), 4) + body;
-}
-
 // A resource folder of the benchmarks' own with a few sounds, made once.
 const std::string& folder() {
     static const std::string path = [] {
         char templ[] = "/tmp/media_bench_XXXXXX";
         std::string dir = mkdtemp(templ);
         std::filesystem::create_directories(dir + "/app/native/res");
-        std::ofstream(dir + "/app/native/res/fx.wav", std::ios::binary) << toneFile(0.7);
-        std::ofstream(dir + "/app/native/res/car_cruise_lo.wav", std::ios::binary) << toneFile(0.5);
+        std::ofstream(dir + "/app/native/res/fx.wav", std::ios::binary) << benchsupport::toneFile(0.7);
+        std::ofstream(dir + "/app/native/res/car_cruise_lo.wav", std::ios::binary)
+            << benchsupport::toneFile(0.5);
         // The renderer's media: an hour each on the scripted renderer, whose objects live here too.
         platform::mmr::test::reset();
         for (const char* name : {"track.mp3", "film.m4v"}) {

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "bench/support/ToneFile.h"
 #include "media/ChannelProbe.h"
 #include "media/MediaManager.h"
 #include "media/Player.h"
@@ -32,23 +33,6 @@ void showChannelPopup() {}
 
 namespace {
 
-std::string le(uint32_t value, int size) {
-    std::string out;
-    for (int i = 0; i < size; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
-    return out;
-}
-
-// A 22050 Hz mono 16-bit tone of `seconds`.
-std::string tone(double seconds) {
-    std::string data;
-    int frames = static_cast<int>(seconds * 22050);
-    for (int i = 0; i < frames; ++i) data += le(static_cast<uint16_t>(8000 * std::sin(i * 0.05)), 2);
-    std::string body = "WAVE" + std::string("fmt ") + le(16, 4) + le(1, 2) + le(1, 2) + le(22050, 4) +
-                       le(44100, 4) + le(2, 2) + le(16, 2) + "data" +
-                       le(static_cast<uint32_t>(data.size()), 4) + data;
-    return "RIFF" + le(static_cast<uint32_t>(body.size()), 4) + body;
-}
-
 // A resource folder with every sound of the table (short tones; the music as scripted media), on
 // the null device and the scripted renderer. Made once: the benchmarks' players live on.
 void soundFolder() {
@@ -56,7 +40,7 @@ void soundFolder() {
         char templ[] = "/tmp/sound_bench_XXXXXX";
         std::string path = mkdtemp(templ);
         std::filesystem::create_directories(path + "/app/native/res");
-        std::string effect = tone(0.3);
+        std::string effect = benchsupport::toneFile(0.3);
         for (int id = 0; id < MediaManager::SOUNDS_PER_GROUP; ++id) {
             std::ofstream(path + "/app/native/res/" + media::soundFileName(id), std::ios::binary)
                 << (id < 4 ? std::string() : effect);
