@@ -33,7 +33,7 @@ TIMELINES = {
         (21, 45, [(0, 40, RIG_TO_STOP | RIG_BRAKE)]),  # spin-out to the other side
         (22, 100, [(0, 40, RIG_SLOW), (41, 90, RIG_SLOW | RIG_TO_STOP | RIG_BRAKE)]),  # won race
         (24, 80, [(0, 60, RIG_TO_STOP | RIG_BRAKE)]),  # lost race
-        (28, 60, [(0, 59, RIG_TO_FAST)]),  # drive past (camera 27)
+        (28, 60, [(0, 44, RIG_TO_FAST), (45, 59, RIG_BRAKE)]),  # drive past (camera 27)
         (30, 90, [(0, 70, RIG_TO_STOP | RIG_BRAKE)]),  # busted
         (32, 90, [(0, 30, RIG_SLOW), (31, 80, RIG_SLOW | RIG_TO_STOP | RIG_BRAKE)]),  # bounty won
         (58, 60, [(0, 45, RIG_TO_STOP | RIG_BRAKE)]),  # police crash, one way
