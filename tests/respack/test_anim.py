@@ -197,8 +197,8 @@ class Anim3DTest(unittest.TestCase):
         for a in self.RIG + self.CAMERA + self.OTHERS:
             first, last, windows = self.table[a]
             self.assertTrue(0 < first < last, a)  # a duration the table can report
-            for w0, w1, _ in windows:
-                self.assertTrue(first <= w0 <= w1 <= last, a)
+            for w0, w1, _ in windows:  # the rigs and fades divide by a window's length
+                self.assertTrue(first <= w0 < w1 <= last, a)
 
     def test_ranges_of_one_scene_do_not_overlap(self):
         for scene, entries in anim3d.TIMELINES.items():
