@@ -1,0 +1,190 @@
+"""The quad layer's data file (tools/respack/quads.py, quadlayout.py): the writer against the
+format, the game's file against the numbers the game's code uses."""
+
+import json
+import os
+import struct
+import tempfile
+import unittest
+
+import quadread
+from tools.respack import names, quadlayout, quads
+from tools.respack.quads import ONE, Animation, Group, Mesh, QuadData, Region
+
+GAME, NOTES = quadlayout.game_quads()
+DATA = quads.encode(GAME)
+TABLES = quadread.read(DATA)
+SIZES = quadlayout.image_sizes()
+
+
+def _small():
+    """Two images, a mirrored region, a root group with one child, a full-screen quad, a quad of odd
+    size with anchor bits that change nothing (left, top, 0x40), and an animation without attributes."""
+    return QuadData(
+        blend_modes=2, images=[0, 229],
+        regions=[Region(image=1, x=2, y=3, width=-4, height=5, blend=1)],
+        groups=[Group(parent=-1, visible=True, first_child=1, child_count=1, first_mesh=0, mesh_count=1),
+                Group(parent=0, visible=False, first_mesh=1, mesh_count=1)],
+        meshes=[Mesh(group=0, region=0, width=-1, height=-1, anchor=quads.CENTRE),
+                Mesh(group=1, region=0, x=51, width=101, height=7, scope=-1, layer=3, rotation=-90, alpha=ONE // 2,
+                     anchor=0x49, visible=False)],
+        animations=[Animation(tag=7, keyframes=[(40, []), (0, [])]),
+                    Animation(tag=-2, attributes=[(1, quads.ALPHA), (0, quads.ROTATION)],
+                              keyframes=[(100, [0, -ONE]), (0, [ONE, 90 * ONE])])])
+
+
+class WriterTest(unittest.TestCase):
+    def test_bytes_of_a_small_file(self):
+        data = quads.encode(_small())
+        expected = (b"\x02" + b"\x00\x02\x00\x00\x00\xe5"  # blend modes, images 0 and 229
+                    + b"\x00\x01" + struct.pack(">7h", 1, 1, 0, 2, 3, -4, 5)
+                    + b"\x00\x02" + struct.pack(">hbhhhh", -1, 1, 1, 1, 0, 1) + struct.pack(">hbhhhh", 0, 0, 0, 0, 1, 1)
+                    + b"\x00\x02" + struct.pack(">9hibb", 0, 0, 1, 0, 0, 0, -1, -1, 0, ONE, 0x12, 1)
+                    + struct.pack(">9hibb", 1, 0, -1, 3, 51, 0, 101, 7, -90, ONE // 2, 0x49, 0)
+                    + b"\x00\x02" + b"\x00\x07\x00\x02" + struct.pack(">ii", 40, 0)
+                    + b"\xff\xfe\x02" + struct.pack(">hbhb", 1, 4, 0, 5) + b"\x02"
+                    + struct.pack(">3i", 100, 0, -ONE) + struct.pack(">3i", 0, ONE, 90 * ONE))
+        self.assertEqual(data, expected)
+
+    def test_round_trip_through_the_reader_equals_the_description(self):
+        for q in (_small(), GAME):
+            with self.subTest(meshes=len(q.meshes)):
+                doc = quads.describe(q)
+                for m in doc["meshes"]:
+                    del m["resolved"]
+                doc["images"] = [i["table"] for i in doc["images"]]
+                tables = quadread.read(quads.encode(q))
+                self.assertEqual({k: doc[k] for k in tables}, tables)
+
+    def test_resolved_positions(self):
+        full, odd = (quads.resolve(m) for m in _small().meshes)
+        self.assertEqual(full, {"x": 512 * ONE, "y": 300 * ONE, "width": 1024 * ONE, "height": 600 * ONE,
+                                "rotation": 0})
+        self.assertEqual((odd["x"], odd["y"]), (50 * ONE + ONE // 2, -ONE // 2))  # odd sizes: half a pixel back
+        cases = [(quads.ANCHOR_HCENTER | quads.ANCHOR_RIGHT, 512), (quads.ANCHOR_RIGHT, 1024), (0x1 | 0x8, 0)]
+        for anchor, x in cases:
+            self.assertEqual(quads.resolve(Mesh(group=0, region=0, anchor=anchor))["x"], x * ONE)
+
+    def test_refuses_what_the_game_cannot_read(self):
+        cases = {
+            "blend count": lambda q: setattr(q, "blend_modes", 3),
+            "image number": lambda q: q.images.append(230),
+            "region image": lambda q: setattr(q.regions[0], "image", 2),
+            "filter": lambda q: setattr(q.regions[0], "filter", 1),
+            "child range": lambda q: setattr(q.groups[0], "child_count", 2),
+            "mesh of other group": lambda q: setattr(q.meshes[1], "group", 0),
+            "parent loop": lambda q: setattr(q.groups[0], "parent", 1),
+            "mesh region": lambda q: setattr(q.meshes[0], "region", 1),
+            "attribute kind": lambda q: q.animations[1].attributes.__setitem__(0, (1, 6)),
+            "value count": lambda q: q.animations[1].keyframes[0][1].append(0),
+            "16 bits": lambda q: setattr(q.meshes[0], "x", 40000),
+        }
+        for what, damage in cases.items():
+            with self.subTest(what):
+                q = _small()
+                damage(q)
+                with self.assertRaises(ValueError):
+                    quads.encode(q)
+
+
+class ReaderTest(unittest.TestCase):
+    """The test reader refuses every damaged form, so the game's file passing it means something."""
+
+    def test_every_truncation_and_a_trailing_byte(self):
+        data = quads.encode(_small())
+        for end in range(len(data)):
+            with self.assertRaises(quadread.Damaged):
+                quadread.read(data[:end])
+        with self.assertRaises(quadread.Damaged):
+            quadread.read(data + b"\0")
+
+    def test_damaged_fields(self):
+        data = quads.encode(_small())
+        cases = {  # byte offset: new byte
+            "blend count 3": (0, 3), "negative image count": (1, 0x80), "image 230": (6, 0xE6),
+            "filter 1": (14, 1), "parent loop": (26, 1), "child past the table": (31, 2),
+        }
+        for what, (at, value) in cases.items():
+            with self.subTest(what):
+                bad = bytearray(data)
+                bad[at] = value
+                with self.assertRaises(quadread.Damaged):
+                    quadread.read(bytes(bad))
+
+
+class GameFileTest(unittest.TestCase):
+    def group_meshes(self, g):
+        r = TABLES["groups"][g]
+        return list(range(r["first_mesh"], r["first_mesh"] + r["mesh_count"]))
+
+    def anim_meshes(self, a):
+        return {at["mesh"] for at in TABLES["animations"][a]["attributes"]}
+
+    def test_bounds(self):
+        self.assertEqual(TABLES["blend_modes"], 2)
+        self.assertLess(max(len(TABLES[t]) for t in ("images", "regions", "groups", "meshes", "animations")), 0x8000)
+        for i, r in enumerate(TABLES["regions"]):
+            with self.subTest(region=i):
+                k = TABLES["images"][r["image"]]
+                self.assertNotIn(quads.QUAD_TEXTURE[k], names.RESERVED_ROWS)  # its texture file exists
+                w, h = SIZES[k]
+                self.assertTrue(0 <= r["x"] and r["x"] + abs(r["width"]) <= w, "region leaves its image")
+                self.assertTrue(0 <= r["y"] and r["y"] + abs(r["height"]) <= h, "region leaves its image")
+        for i, g in enumerate(TABLES["groups"]):
+            for m in self.group_meshes(i):
+                self.assertEqual(TABLES["meshes"][m]["group"], i)
+        owners = [m["group"] for m in TABLES["meshes"]]
+        for m, g in enumerate(owners):
+            self.assertIn(m, self.group_meshes(g), f"mesh {m} lies outside its group's meshes")
+        for i, a in enumerate(TABLES["animations"]):
+            self.assertGreater(len(a["durations"]), 0, f"animation {i} has no keyframes")
+            self.assertEqual(a["durations"][-1], 0)
+
+    def test_engine_numbers(self):
+        # Flashes: animation 3 + i plays on mesh 6 + i, all in group 1.
+        self.assertEqual(self.group_meshes(1), list(range(6, 24)))
+        for i in range(18):
+            self.assertEqual(self.anim_meshes(3 + i), {6 + i})
+        # Soft keys: (mesh, slide animation, flash animation), drawn by the engine's pass (scope 2).
+        for mesh, slide, flash in [(383, 102, 103), (387, 104, 105), (391, 106, 107), (395, 108, 109), (399, 110, 105)]:
+            with self.subTest(mesh=mesh):
+                self.assertEqual(TABLES["meshes"][mesh]["scope"] & 2, 2)
+                self.assertIn(mesh, self.anim_meshes(slide))
+                self.assertEqual(len(TABLES["animations"][slide]["durations"]), 2)  # keyframe 0 out, 1 in
+                self.assertGreater(len(TABLES["animations"][flash]["durations"]), 1)
+        self.assertTrue(TABLES["groups"][17]["visible"] and TABLES["groups"][18]["visible"])
+        # Popup backing over the quick-race screen: mesh 426, hidden until shown.
+        self.assertFalse(TABLES["meshes"][426]["visible"])
+        # Volume screen: group 58 hidden, holding the bars 439 and 442 and the fills 441 and 444 (drawn by
+        # the clipped pass 0x2000, hidden outside it); animation 130 opens it.
+        self.assertFalse(TABLES["groups"][58]["visible"])
+        self.assertTrue({439, 441, 442, 444} <= set(self.group_meshes(58)))
+        for fill in (441, 444):
+            self.assertEqual(TABLES["meshes"][fill]["scope"], 0x2000)
+            self.assertFalse(TABLES["meshes"][fill]["visible"])
+        self.assertGreater(len(TABLES["animations"][130]["durations"]), 1)
+        # Region 185 gives the paint bars their blend mode.
+        self.assertLess(185, len(TABLES["regions"]))
+
+    def test_intro_numbers(self):
+        self.assertIn(0, self.group_meshes(0))
+        self.assertFalse(TABLES["groups"][19]["visible"])
+        self.assertGreater(len(TABLES["animations"][0]["durations"]), 3)  # passes keyframe 2
+        self.assertEqual(sum(TABLES["animations"][1]["durations"]), 100)  # snapped to progress 0-100
+
+
+class CommandTest(unittest.TestCase):
+    def test_writes_the_file_and_its_description(self):
+        with tempfile.TemporaryDirectory() as d:
+            self.assertEqual(sorted(quadlayout.write(d)), ["quads.bin", "quads.json"])
+            with open(os.path.join(d, "quads.bin"), "rb") as f:
+                self.assertEqual(f.read(), DATA)
+            with open(os.path.join(d, "quads.json")) as f:
+                doc = json.load(f)
+            self.assertEqual(doc["meshes"][426]["region"], TABLES["meshes"][426]["region"])
+            self.assertEqual(doc["notes"]["group 58"], NOTES["group 58"])
+            self.assertEqual(quadlayout.write(d), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

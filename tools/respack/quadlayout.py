@@ -1,0 +1,253 @@
+"""The game's quad layer (quads.bin): which group, mesh, texture region and animation number shows
+what, as the game's screens address them.
+
+Every number the game's code uses is declared here in the section of the screen that uses it,
+with its place on a 1024 x 600 screen, its picture (a region of a texture image) and the
+animations that move it. Numbers no screen uses yet are hidden records: hidden groups without
+children, hidden meshes that belong to a hidden group of their own, animations with no attributes
+and a single keyframe, so that the tables keep the numbering the code relies on.
+
+Region r is the whole of image r, and image r is image-table number r (its texture is resource
+QUAD_TEXTURE[r]); the images of reserved resource rows are never shown, so their regions cut the
+first image instead.
+"""
+
+import os
+
+from . import names, textures
+from .quads import describe, description_json, encode
+from .quads import (ANCHOR_BOTTOM, ANCHOR_HCENTER, ANCHOR_RIGHT, ANCHOR_TOP, ANCHOR_VCENTER, BLEND_ADD, BLEND_ALPHA,
+                    CENTRE, HEIGHT, ONE, OFFSET_X, OFFSET_Y, QUAD_TEXTURE, WIDTH, ALPHA, Animation, Group, Mesh,
+                    QuadData, Region)
+
+# Scope bits: the render passes that draw a mesh.
+SCOPE_SCREEN = 0x1  # the scenes' and widgets' ordinary pass
+SCOPE_ENGINE = 0x2  # the engine's own pass: soft keys
+SCOPE_WINDOW = 0x4  # the message window
+SCOPE_LOADING_BAR = 0x80  # the loading screen's bar
+SCOPE_CAROUSEL = 0x1000  # the car carousel's select button
+SCOPE_VOLUME_FILL = 0x2000  # the volume screen's fills, drawn under a clip
+
+W, H = 1024, 600  # the canvas the positions are laid out for
+
+
+class Layout:
+    """Named records, declared screen by screen, then numbered into a QuadData."""
+
+    def __init__(self):
+        self.groups = {}  # number: (parent, visible, mesh numbers)
+        self.meshes = {}  # number: Mesh
+        self.anims = {}  # number: Animation
+        self.regions = {}  # number: Region, where a region is not the whole of its image
+        self.notes = {}  # "group 58": what it is
+
+    def group(self, n, note, meshes=(), parent=-1, visible=True):
+        assert n not in self.groups, f"group {n} declared twice"
+        self.groups[n] = (parent, visible, list(meshes))
+        self.notes[f"group {n}"] = note
+
+    def mesh(self, n, group, region, note, x=0, y=0, width=64, height=64, anchor=0, scope=SCOPE_SCREEN, layer=1,
+             alpha=ONE, visible=True, rotation=0):
+        assert n not in self.meshes, f"mesh {n} declared twice"
+        assert n in self.groups[group][2], f"mesh {n} lies outside group {group}'s meshes"
+        self.meshes[n] = Mesh(group=group, region=region, x=x, y=y, width=width, height=height, anchor=anchor,
+                              scope=scope, layer=layer, rotation=rotation, alpha=alpha, visible=visible)
+        self.notes[f"mesh {n}"] = note
+
+    def anim(self, n, note, attributes, keyframes):
+        assert n not in self.anims, f"animation {n} declared twice"
+        self.anims[n] = Animation(tag=n, attributes=list(attributes), keyframes=[(ms, list(v)) for ms, v in keyframes])
+        self.notes[f"animation {n}"] = note
+
+    def build(self, image_sizes):
+        """The QuadData: named records where declared, hidden ones elsewhere."""
+        q = QuadData(images=list(range(len(QUAD_TEXTURE))))
+        for r, size in enumerate(image_sizes):
+            if r in self.regions:
+                q.regions.append(self.regions[r])
+            elif size is None:  # a reserved resource row: never shown
+                w, h = image_sizes[0]
+                q.regions.append(Region(image=0, x=0, y=0, width=w, height=h))
+            else:
+                glow = textures._kind(textures.texture_name(QUAD_TEXTURE[r])) == "glow"
+                q.regions.append(Region(image=r, x=0, y=0, width=size[0], height=size[1],
+                                        blend=BLEND_ADD if glow else BLEND_ALPHA))
+        extra = sorted(n for n in self.regions if n >= len(image_sizes))
+        assert extra == list(range(len(image_sizes), len(image_sizes) + len(extra))), "region numbers leave gaps"
+        q.regions += [self.regions[n] for n in extra]
+
+        mesh_count = max(list(self.meshes) + [m for _, _, ms in self.groups.values() for m in ms]) + 1
+        group_count = max(self.groups) + 1
+        owner = {}
+        for g, (_, _, ms) in self.groups.items():
+            for m in ms:
+                assert m not in owner, f"mesh {m} in groups {owner[m]} and {g}"
+                owner[m] = g
+        # Runs of meshes no group declares get a hidden group each, unnamed numbers first.
+        spare = [g for g in range(group_count) if g not in self.groups]
+        runs, run = [], []
+        for m in range(mesh_count):
+            if m in owner:
+                if run:
+                    runs.append(run)
+                run = []
+            else:
+                run.append(m)
+        if run:
+            runs.append(run)
+        groups = {g: list(v) for g, v in self.groups.items()}
+        for run in runs:
+            g = spare.pop(0) if spare else max(groups) + 1
+            groups[g] = [-1, False, run]
+            for m in run:
+                owner[m] = g
+        group_count = max(max(groups) + 1, group_count)
+
+        for g in range(group_count):
+            parent, visible, ms = groups.get(g, (-1, False, []))
+            assert ms == list(range(ms[0], ms[0] + len(ms))) if ms else True, f"group {g}: meshes not consecutive"
+            kids = sorted(c for c, v in groups.items() if v[0] == g)
+            assert kids == list(range(kids[0], kids[0] + len(kids))) if kids else True, f"group {g}: children"
+            q.groups.append(Group(parent=parent, visible=visible, first_child=kids[0] if kids else 0,
+                                  child_count=len(kids), first_mesh=ms[0] if ms else 0, mesh_count=len(ms)))
+        for m in range(mesh_count):
+            q.meshes.append(self.meshes.get(m) or Mesh(group=owner[m], region=0, visible=False))
+        for n in range(max(self.anims) + 1):
+            q.animations.append(self.anims.get(n) or Animation(tag=n, keyframes=[(0, [])]))
+        return q
+
+
+def _fade(mesh, ms, *alphas):
+    """Attributes and keyframes of an alpha fade through the given alphas, ms apart."""
+    return [(mesh, ALPHA)], [(ms if i + 1 < len(alphas) else 0, [a]) for i, a in enumerate(alphas)]
+
+
+# --- the engine's layer: soft keys, flashes, volume screen ----------------------------------------------------
+
+
+def _soft_keys(L):
+    """Five soft keys at the bottom corners, four meshes each (backing, glow, label, edge), in
+    group 17 with the engine's other quads; each key slides in from its side (keyframe 1 shown,
+    keyframe 0 off screen) and flashes when tapped."""
+    keys = [  # first mesh, slide animation, flash animation, right side, label region
+        (383, 102, 103, False, 154), (387, 104, 105, True, 155), (391, 106, 107, False, 156),
+        (395, 108, 109, True, 157), (399, 110, None, True, 158)]
+    L.group(17, "the engine's quads: soft keys", meshes=range(383, 402))
+    for first, slide, flash, right, label in keys:
+        count = 402 - first if first == 399 else 4  # mesh 402 opens the quick-race screen's group
+        side = -1 if right else 1
+        anchor = (ANCHOR_RIGHT if right else 0) | ANCHOR_BOTTOM
+        x = -side * 100
+        parts = [(0, 160, "backing", 0, 200, 56, 4), (1, 45, "tap glow", 0, 220, 72, 5),
+                 (2, label, "label", 0, 176, 44, 6), (3, 159, "edge", side * 92, 16, 56, 6)]
+        for i, region, what, dx, w, h, layer in parts[:count]:
+            L.mesh(first + i, 17, region, f"soft key {what}", x=x + dx, y=-36, width=w, height=h, anchor=anchor,
+                   scope=SCOPE_ENGINE, layer=layer, alpha=0 if i == 1 else ONE)
+        L.anim(slide, f"soft key of mesh {first} slides in (keyframe 1) or out (keyframe 0)",
+               [(first + i, OFFSET_X) for i in range(count)],
+               [(250, [-side * 260 * ONE] * count), (0, [0] * count)])
+        if flash:
+            L.anim(flash, f"soft key of mesh {first} flashes when tapped", *_fade(first + 1, 90, 0, ONE, ONE // 2, 0))
+
+
+def _flashes(L):
+    """The flashing effect: 18 glints (meshes 6-23, animations 3-20) in group 1 that grow and fade
+    at random points of an area mesh."""
+    L.group(1, "flashing effect: 18 glints", meshes=range(6, 24))
+    for i in range(18):
+        mesh, anim = 6 + i, 3 + i
+        L.mesh(mesh, 1, 7 + i % 2, f"flash {i}", width=32, height=32, anchor=0, layer=8, alpha=0)
+        size = 48 + 8 * (i % 6)
+        L.anim(anim, f"flash {i}: grows and fades on mesh {mesh}",
+               [(mesh, ALPHA), (mesh, WIDTH), (mesh, HEIGHT)],
+               [(120 + 10 * (i % 4), [0, 16 * ONE, 16 * ONE]),
+                (200, [ONE, size * ONE, size * ONE]),
+                (0, [0, 2 * size * ONE, 2 * size * ONE])])
+
+
+def _volume(L):
+    """The volume screen: group 58 (hidden until opened) with two bars; animation 130 opens it."""
+    L.group(58, "volume screen", meshes=range(439, 445), visible=False)
+    bar_x, bar_w, music_y, effects_y = 162 * W // 480 + 230, 400, 260, 380
+    L.mesh(439, 58, 209, "music bar backing; its centre is the music bar's y", x=bar_x, y=music_y, width=bar_w,
+           height=32)
+    L.mesh(440, 58, 210, "volume title backing", x=0, y=150, width=560, height=64, anchor=ANCHOR_HCENTER)
+    L.mesh(441, 58, 208, "music fill, drawn under a clip", x=bar_x, y=music_y, width=bar_w, height=24,
+           scope=SCOPE_VOLUME_FILL, layer=2, visible=False)
+    L.mesh(442, 58, 209, "effects bar backing; its centre is the effects bar's y", x=bar_x, y=effects_y,
+           width=bar_w, height=32)
+    L.mesh(443, 58, 0, "volume panel", x=0, y=10, width=-1, height=360, anchor=CENTRE, layer=0, alpha=ONE * 3 // 4)
+    L.mesh(444, 58, 208, "effects fill, drawn under a clip", x=bar_x, y=effects_y, width=bar_w, height=24,
+           scope=SCOPE_VOLUME_FILL, layer=2, visible=False)
+    L.anim(130, "volume screen opens (forward) or closes (reverse)",
+           [(443, ALPHA), (440, OFFSET_Y), (439, OFFSET_X), (442, OFFSET_X)],
+           [(300, [0, -200 * ONE, W * ONE, W * ONE]), (0, [ONE * 3 // 4, 0, 0, 0])])
+
+
+def _message_window(L):
+    """The engine's message window: group 18 holds its frame; the popup's backing is mesh 426."""
+    L.group(18, "the engine's quads: message window and popup", meshes=range(425, 439))
+    L.mesh(425, 18, 48, "window divider", x=0, y=0, width=560, height=8, anchor=CENTRE, scope=SCOPE_WINDOW,
+           visible=False)
+    L.mesh(426, 18, 48, "popup backing over the quick-race screen", x=0, y=0, width=640, height=240, anchor=CENTRE,
+           layer=7, visible=False)
+
+
+def _intro(L):
+    """The front end's intro: group 0 with the flash area (mesh 0), animations 0-2; group 19 the
+    title that appears once animation 0 passes keyframe 2."""
+    L.group(0, "intro: flash area and progress", meshes=range(0, 6))
+    L.mesh(0, 0, 6, "intro splash; flashes appear inside it", x=0, y=0, width=-1, height=-1, anchor=CENTRE, layer=0)
+    L.mesh(1, 0, 217, "loading bar frame", x=0, y=-60, width=400, height=16, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
+           layer=2)
+    L.mesh(2, 0, 218, "loading bar fill", x=-196, y=-60, width=0, height=10, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
+           layer=3)
+    L.mesh(3, 0, 7, "blue cop flare", x=-300, y=-120, width=256, height=256, anchor=CENTRE, layer=4, alpha=0)
+    L.mesh(4, 0, 8, "red cop flare", x=300, y=-120, width=256, height=256, anchor=CENTRE, layer=4, alpha=0)
+    L.mesh(5, 0, 9, "light sweep", x=0, y=0, width=-1, height=200, anchor=CENTRE, layer=1, alpha=0)
+    L.anim(0, "intro: splash fades in, flares flare; passes keyframe 2 before the title shows",
+           [(0, ALPHA), (3, ALPHA), (4, ALPHA)],
+           [(400, [0, 0, 0]), (300, [ONE, ONE, 0]), (300, [ONE, 0, ONE]), (400, [ONE, ONE // 2, ONE // 2]),
+            (0, [ONE, 0, 0])])
+    L.anim(1, "intro progress: the fill grows over 100 ms, snapped to the loading progress",
+           [(2, WIDTH), (2, OFFSET_X)], [(100, [0, 0]), (0, [392 * ONE, 196 * ONE])])
+    L.anim(2, "intro light sweep, looped", *_fade(5, 600, 0, ONE // 2, 0))
+    L.group(19, "intro title", meshes=range(24, 25), visible=False)
+    L.mesh(24, 19, 5, "intro title", x=0, y=-40, width=512, height=256, anchor=CENTRE, layer=5)
+
+
+SECTIONS = [_intro, _flashes, _soft_keys, _message_window, _volume]
+
+
+def image_sizes():
+    """(width, height) of the texture of each image-table number; None for reserved rows."""
+    out = []
+    for row in QUAD_TEXTURE:
+        if row in names.RESERVED_ROWS:
+            out.append(None)
+        else:
+            out.append(textures.texture_image(textures.texture_name(row)).size)
+    return out
+
+
+def layout():
+    L = Layout()
+    for section in SECTIONS:
+        section(L)
+    return L
+
+
+def game_quads():
+    """(QuadData, notes) of the game's quads.bin."""
+    L = layout()
+    return L.build(image_sizes()), L.notes
+
+
+def write(outdir):
+    """Writes OUTDIR/quads.bin and its description OUTDIR/quads.json; returns the names written."""
+    from .textpack import write_if_changed
+
+    q, notes = game_quads()
+    os.makedirs(outdir, exist_ok=True)
+    files = {"quads.bin": encode(q), "quads.json": description_json(describe(q, notes)).encode()}
+    return [n for n, data in files.items() if write_if_changed(os.path.join(outdir, n), data)]
