@@ -153,8 +153,14 @@ class GameFileTest(unittest.TestCase):
                 self.assertEqual(len(TABLES["animations"][slide]["durations"]), 2)  # keyframe 0 out, 1 in
                 self.assertGreater(len(TABLES["animations"][flash]["durations"]), 1)
         self.assertTrue(TABLES["groups"][17]["visible"] and TABLES["groups"][18]["visible"])
-        # Popup backing over the quick-race screen: mesh 426, hidden until shown.
-        self.assertFalse(TABLES["meshes"][426]["visible"])
+        # Message window (group 18 with the button groups 71-74, drawn by pass 4): frame 426, header 427,
+        # hit areas 428 and 435; 127 opens it, 124 and 126 flash the buttons.
+        self.assertEqual(self.group_meshes(18), [425, 426, 427])
+        self.assertEqual([TABLES["meshes"][m]["scope"] for m in (426, 428, 435)], [4, 4, 4])
+        self.assertEqual([TABLES["groups"][g]["parent"] for g in range(71, 75)], [18] * 4)
+        self.assertEqual((self.group_meshes(71)[0], self.group_meshes(72), self.group_meshes(74)[0]), (428, [431], 435))
+        for a in (124, 126, 127):
+            self.assertEqual(len(TABLES["animations"][a]["durations"]), 2)
         # Volume screen: group 58 hidden, holding the bars 439 and 442 and the fills 441 and 444 (drawn by
         # the clipped pass 0x2000, hidden outside it); animation 130 opens it.
         self.assertFalse(TABLES["groups"][58]["visible"])
@@ -165,6 +171,29 @@ class GameFileTest(unittest.TestCase):
         self.assertGreater(len(TABLES["animations"][130]["durations"]), 1)
         # Region 185 gives the paint bars their blend mode.
         self.assertLess(185, len(TABLES["regions"]))
+
+    # Group: meshes the game's code reaches through it (shows, hides, places or hit-tests with it).
+    GROUP_MESHES = {
+        20: {154, 156}, 55: {402}, 59: {445}, 61: {403, 404}, 76: {449}, 77: {456} | set(range(458, 469)),
+        **{62 + i: {413 + 2 * i, 414 + 2 * i} for i in range(6)},
+    }
+    # Animations that must play (at least two keyframes), with a mesh they must drive where the code says so.
+    ANIMS = {42: None, 43: 154, 112: None, 113: None, 131: None, 132: None,
+             **{a: None for a in range(114, 124)}}
+
+    def test_widget_numbers(self):
+        for g, meshes in self.GROUP_MESHES.items():
+            with self.subTest(group=g):
+                self.assertLessEqual(meshes, set(self.group_meshes(g)))
+        for a, mesh in self.ANIMS.items():
+            with self.subTest(animation=a):
+                self.assertGreater(len(TABLES["animations"][a]["durations"]), 1)
+                if mesh is not None:
+                    self.assertIn(mesh, self.anim_meshes(a))
+        self.assertEqual(TABLES["meshes"][456]["scope"], 0x80)  # the loading bar, drawn before the fill
+        self.assertEqual(TABLES["meshes"][154]["scope"] & 0x1000, 0x1000)  # drawn over the carousel's names
+        for g in (58, 59, 60, 77):  # shown by their screens
+            self.assertFalse(TABLES["groups"][g]["visible"], g)
 
     def test_intro_numbers(self):
         self.assertIn(0, self.group_meshes(0))

@@ -25,6 +25,7 @@ SCOPE_SCREEN = 0x1  # the scenes' and widgets' ordinary pass
 SCOPE_ENGINE = 0x2  # the engine's own pass: soft keys
 SCOPE_WINDOW = 0x4  # the message window
 SCOPE_LOADING_BAR = 0x80  # the loading screen's bar
+SCOPE_LOADING_OVER = 0x100  # the loading screen's quads over the bar
 SCOPE_CAROUSEL = 0x1000  # the car carousel's select button
 SCOPE_VOLUME_FILL = 0x2000  # the volume screen's fills, drawn under a clip
 
@@ -185,12 +186,128 @@ def _volume(L):
 
 
 def _message_window(L):
-    """The engine's message window: group 18 holds its frame; the popup's backing is mesh 426."""
-    L.group(18, "the engine's quads: message window and popup", meshes=range(425, 439))
-    L.mesh(425, 18, 48, "window divider", x=0, y=0, width=560, height=8, anchor=CENTRE, scope=SCOPE_WINDOW,
-           visible=False)
-    L.mesh(426, 18, 48, "popup backing over the quick-race screen", x=0, y=0, width=640, height=240, anchor=CENTRE,
-           layer=7, visible=False)
+    """The engine's message window (group 18, loaded at start-up): frame 426 (stretched to the
+    window; also the next-page arrow and the popup's backing), header 427, extra element 425, the
+    accept (71, hit area 428) and decline (74, hit area 435) buttons, the Korean notice (72, mesh
+    431), group 73 (mesh 432); animation 127 opens it, 124 and 126 flash the buttons."""
+    L.group(18, "the engine's quads: message window", meshes=range(425, 428))
+    L.mesh(425, 18, 89, "window extra frame element (flag 0x40)", x=0, y=60, width=560, height=8, anchor=CENTRE,
+           scope=SCOPE_WINDOW, layer=3, visible=False)
+    L.mesh(426, 18, 48, "window frame, stretched to the window; next-page arrow", x=0, y=0, width=640, height=240,
+           anchor=CENTRE, scope=SCOPE_WINDOW, layer=2)
+    L.mesh(427, 18, 99, "window header strip", x=0, y=-100, width=560, height=40, anchor=CENTRE, scope=SCOPE_WINDOW,
+           layer=3)
+    buttons = [(71, 428, 204, 124, "accept", 115), (74, 435, 205, 126, "decline", -115)]
+    for g, first, region, flash, what, dx in buttons:
+        L.group(g, f"window {what} button", meshes=range(first, first + 3), parent=18, visible=False)
+        x, y = dx * W // 480, 80
+        L.mesh(first, g, region, f"window {what} button: hit area", x=x, y=y, width=176, height=48, anchor=CENTRE,
+               scope=SCOPE_WINDOW, layer=4)
+        L.mesh(first + 1, g, 45, f"window {what} button: press glow", x=x, y=y, width=200, height=72, anchor=CENTRE,
+               scope=SCOPE_WINDOW, layer=5, alpha=0)
+        L.mesh(first + 2, g, 159, f"window {what} button: edge", x=x, y=y + 28, width=176, height=8, anchor=CENTRE,
+               scope=SCOPE_WINDOW, layer=5)
+        L.anim(flash, f"window {what} button flashes when pressed (keyframe 1: done)",
+               *_fade(first + 1, 150, ONE, 0))
+    L.group(72, "window notice on the last page (Korean)", meshes=range(431, 432), parent=18, visible=False)
+    L.mesh(431, 72, 203, "window notice", x=0, y=60, width=256, height=64, anchor=CENTRE, scope=SCOPE_WINDOW, layer=4)
+    L.group(73, "window page counter", meshes=range(432, 435), parent=18, visible=False)
+    L.mesh(432, 73, 151, "window page counter backing", x=0, y=100, width=128, height=32, anchor=CENTRE,
+           scope=SCOPE_WINDOW, layer=4)
+    L.anim(127, "window opens (forward) or closes (backward)", [(426, ALPHA), (427, ALPHA), (426, HEIGHT)],
+           [(200, [0, 0, 40 * ONE]), (0, [ONE, ONE, 240 * ONE])])
+
+
+def _ripple(L):
+    """The touch ripple: group 60 (hidden until a touch turns a page), played by animation 132."""
+    L.group(60, "touch ripple", meshes=range(450, 452), visible=False)
+    L.mesh(450, 60, 113, "touch ripple ring", width=32, height=32, anchor=CENTRE, layer=7, alpha=0)
+    L.mesh(451, 60, 35, "touch ripple glow", width=32, height=32, anchor=CENTRE, layer=7, alpha=0)
+    L.anim(132, "touch ripple grows and fades", [(450, WIDTH), (450, HEIGHT), (450, ALPHA), (451, WIDTH),
+                                                  (451, HEIGHT), (451, ALPHA)],
+           [(250, [32 * ONE, 32 * ONE, ONE, 16 * ONE, 16 * ONE, ONE]),
+            (0, [128 * ONE, 128 * ONE, 0, 96 * ONE, 96 * ONE, 0])])
+
+
+def _title_and_icon_menu(L):
+    """Title bar (group 59 with children 75, 76; mesh 445 title with subtitle, 449 title-only box,
+    animation 131) and icon menu (group 55 with bar 402 and children 61-67: highlight 61 with
+    meshes 403/404 and children 68-70, button groups 62-67 with meshes 413-424; animations 112, 113,
+    114-123)."""
+    L.group(59, "title bar", meshes=range(445, 446), visible=False)
+    L.mesh(445, 59, 210, "title with subtitle", x=0, y=40, width=640, height=72, anchor=ANCHOR_HCENTER, layer=3)
+    L.group(75, "title bar without texts", meshes=range(446, 449), parent=59, visible=False)
+    L.mesh(446, 75, 210, "title bar backing", x=0, y=32, width=-1, height=64, anchor=ANCHOR_HCENTER, layer=2)
+    L.group(76, "title only", meshes=range(449, 450), parent=59, visible=False)
+    L.mesh(449, 76, 99, "title-only text box", x=-220, y=40, width=440, height=56, anchor=ANCHOR_RIGHT, layer=3)
+    L.anim(131, "title bar slides in (forward) or out (backward)", [(m, OFFSET_Y) for m in (445, 446, 449)],
+           [(250, [-120 * ONE] * 3), (0, [0] * 3)])
+
+    bar_y = -110
+    L.group(55, "icon menu bar", meshes=range(402, 403), visible=False)
+    L.mesh(402, 55, 4, "icon bar area", x=0, y=bar_y, width=-1, height=140, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
+           layer=1)
+    L.group(61, "icon menu press highlight", meshes=range(403, 405), parent=55, visible=False)
+    L.mesh(403, 61, 2, "press highlight", width=150, height=150, anchor=CENTRE, layer=4)
+    L.mesh(404, 61, 3, "press highlight (item 29)", width=150, height=150, anchor=CENTRE, layer=4)
+    for i in range(6):
+        g, button, icon = 62 + i, 413 + 2 * i, 414 + 2 * i
+        L.group(g, f"icon menu button {i}", meshes=range(button, icon + 1), parent=55)
+        L.mesh(button, g, 195, f"icon menu button {i}: hit area and backing", x=(i - 2) * 150 - 75, y=bar_y,
+               width=128, height=128, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=2)
+        L.mesh(icon, g, 168 + i, f"icon menu button {i}: icon", x=(i - 2) * 150 - 75, y=bar_y, width=96, height=96,
+               anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=3)
+    L.group(68, "icon menu label stem and ends", meshes=range(407, 410), parent=61)
+    for m, dx, what in ((407, -60, "left end"), (408, 0, "middle"), (409, 60, "right end")):
+        L.mesh(m, 68, 89, f"icon menu label {what}", x=dx, y=0, width=24 if dx else 96, height=40,
+               anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=5)
+    for g, m in ((69, 405), (70, 406)):
+        L.group(g, f"icon menu label style {g - 68}", meshes=range(m, m + 1), parent=61)
+        L.mesh(m, g, 151, f"icon menu label backing, style {g - 68}", width=96, height=40,
+               anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=5)
+    L.anim(112, "icon menu label stretches to the text width (time = width)",
+           [(408, WIDTH), (407, OFFSET_X), (409, OFFSET_X)],
+           [(1024, [0, 0, 0]), (0, [1024 * ONE, -512 * ONE, 512 * ONE])])
+    L.anim(113, "icon bar slides in (keyframe 1) or out (keyframe 0)", [(402, OFFSET_Y)],
+           [(250, [200 * ONE]), (0, [0])])
+    for n in range(2, 7):
+        meshes = [m for i in range(n) for m in (413 + 2 * i, 414 + 2 * i)]
+        L.anim(112 + 2 * (n - 1), f"icon menu of {n} buttons slides on", [(m, OFFSET_Y) for m in meshes],
+               [(250, [200 * ONE] * len(meshes)), (0, [0] * len(meshes))])
+        L.anim(113 + 2 * (n - 1), f"icon menu of {n} buttons slides off", [(m, OFFSET_Y) for m in meshes],
+               [(250, [0] * len(meshes)), (0, [200 * ONE] * len(meshes))])
+
+
+def _carousel(L):
+    """The car carousel: group 20, select button 154, touch area 156 (its centre is the text line);
+    animations 42 (slide in), 43 (select button shown at 0, hidden at 1), 44 (button press)."""
+    L.group(20, "car carousel", meshes=range(153, 158), visible=False)
+    L.mesh(153, 20, 88, "carousel frame", x=0, y=380, width=-1, height=64, anchor=ANCHOR_HCENTER, layer=2)
+    L.mesh(154, 20, 155, "carousel select button", x=0, y=-120, width=200, height=56,
+           anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_CAROUSEL, layer=4)
+    L.mesh(155, 20, 87, "carousel select button press flash", x=0, y=-120, width=220, height=72,
+           anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_CAROUSEL, layer=5, alpha=0)
+    L.mesh(156, 20, 86, "carousel touch area", x=0, y=380, width=-1, height=96, anchor=ANCHOR_HCENTER, layer=1)
+    L.anim(42, "carousel slides in (forward) or out (backward)", [(153, OFFSET_X), (156, OFFSET_X)],
+           [(300, [W * ONE, W * ONE]), (0, [0, 0])])
+    L.anim(43, "carousel select button: shown at keyframe 0, hidden at 1", [(154, ALPHA), (154, OFFSET_Y)],
+           [(200, [ONE, 0]), (0, [0, 200 * ONE])])
+    L.anim(44, "carousel select button press", *_fade(155, 120, ONE, 0))
+
+
+def _loading_screen(L):
+    """The loading screen: group 77 (hidden until opened), bar fill 456 (scope 128), backing 457 over
+    it (scope 256), the tip pictures 458-468."""
+    L.group(77, "loading screen", meshes=range(456, 469), visible=False)
+    L.mesh(456, 77, 218, "loading bar fill", x=0, y=-60, width=600, height=20, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
+           scope=SCOPE_LOADING_BAR, layer=1)
+    L.mesh(457, 77, 217, "loading bar frame", x=0, y=-60, width=600, height=20,
+           anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_LOADING_OVER, layer=2)
+    tips = [(458, 219), (459, 220), (460, 221), (461, 222), (462, 228), (463, 229), (464, 223), (465, 224),
+            (466, 225), (467, 226), (468, 227)]
+    for m, region in tips:
+        L.mesh(m, 77, region, "loading tip picture", x=-240, y=-40, width=384, height=192, anchor=CENTRE, layer=1,
+               alpha=0)
 
 
 def _intro(L):
@@ -216,7 +333,8 @@ def _intro(L):
     L.mesh(24, 19, 5, "intro title", x=0, y=-40, width=512, height=256, anchor=CENTRE, layer=5)
 
 
-SECTIONS = [_intro, _flashes, _soft_keys, _message_window, _volume]
+SECTIONS = [_intro, _flashes, _soft_keys, _message_window, _ripple, _title_and_icon_menu, _carousel, _volume,
+            _loading_screen]
 
 
 def image_sizes():
