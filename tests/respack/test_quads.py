@@ -174,11 +174,15 @@ class GameFileTest(unittest.TestCase):
 
     # Group: meshes the game's code reaches through it (shows, hides, places or hit-tests with it).
     GROUP_MESHES = {
+        0: {0}, 19: {2}, 2: {25, 27, 28, 30, 32, 33, 35, 37, 38, 40, 42, 43}, 3: {44, 45, 46, 48, 49, 50, 52, 53},
+        4: {54, 56, 57, 58, 59, 60, 61, 62, 63, 64, 70, 71, 72, 73}, 6: set(range(102, 112)), 7: {113, 114}, 8: {119},
+        10: set(range(123, 133)), 11: {133, 134, 135}, 12: {136}, 13: {138, 139},
         20: {154, 156}, 55: {402}, 59: {445}, 61: {403, 404}, 76: {449}, 77: {456} | set(range(458, 469)),
         **{62 + i: {413 + 2 * i, 414 + 2 * i} for i in range(6)},
     }
     # Animations that must play (at least two keyframes), with a mesh they must drive where the code says so.
-    ANIMS = {42: None, 43: 154, 112: None, 113: None, 131: None, 132: None,
+    ANIMS = {21: 28, 22: 33, 23: 38, 24: 43, 25: None, 26: 64, 27: 64, 28: 97, 29: 97, 31: 109, 32: None, 34: None,
+             37: None, 38: 139, 42: None, 43: 154, 112: None, 113: None, 131: None, 132: None,
              **{a: None for a in range(114, 124)}}
 
     def test_widget_numbers(self):
@@ -192,7 +196,7 @@ class GameFileTest(unittest.TestCase):
                     self.assertIn(mesh, self.anim_meshes(a))
         self.assertEqual(TABLES["meshes"][456]["scope"], 0x80)  # the loading bar, drawn before the fill
         self.assertEqual(TABLES["meshes"][154]["scope"] & 0x1000, 0x1000)  # drawn over the carousel's names
-        for g in (58, 59, 60, 77):  # shown by their screens
+        for g in (2, 3, 4, 6, 58, 59, 60, 77):  # shown by their screens
             self.assertFalse(TABLES["groups"][g]["visible"], g)
 
     def test_intro_numbers(self):

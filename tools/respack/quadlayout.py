@@ -26,6 +26,7 @@ SCOPE_ENGINE = 0x2  # the engine's own pass: soft keys
 SCOPE_WINDOW = 0x4  # the message window
 SCOPE_LOADING_BAR = 0x80  # the loading screen's bar
 SCOPE_LOADING_OVER = 0x100  # the loading screen's quads over the bar
+SCOPE_CLIPPED = 0x200  # the race HUD's bars, drawn under a clip
 SCOPE_CAROUSEL = 0x1000  # the car carousel's select button
 SCOPE_VOLUME_FILL = 0x2000  # the volume screen's fills, drawn under a clip
 
@@ -311,29 +312,162 @@ def _loading_screen(L):
 
 
 def _intro(L):
-    """The front end's intro: group 0 with the flash area (mesh 0), animations 0-2; group 19 the
-    title that appears once animation 0 passes keyframe 2."""
-    L.group(0, "intro: flash area and progress", meshes=range(0, 6))
+    """The front end's intro: group 0 with the flash area (mesh 0) and the progress fill (mesh 1),
+    animations 0-2; group 19 the title (mesh 2, also placed by the race) that appears once
+    animation 0 passes keyframe 2."""
+    L.group(0, "intro: flash area and progress", meshes=range(0, 2))
     L.mesh(0, 0, 6, "intro splash; flashes appear inside it", x=0, y=0, width=-1, height=-1, anchor=CENTRE, layer=0)
-    L.mesh(1, 0, 217, "loading bar frame", x=0, y=-60, width=400, height=16, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
-           layer=2)
-    L.mesh(2, 0, 218, "loading bar fill", x=-196, y=-60, width=0, height=10, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
+    L.mesh(1, 0, 218, "intro progress fill", x=0, y=-60, width=0, height=12, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
            layer=3)
-    L.mesh(3, 0, 7, "blue cop flare", x=-300, y=-120, width=256, height=256, anchor=CENTRE, layer=4, alpha=0)
-    L.mesh(4, 0, 8, "red cop flare", x=300, y=-120, width=256, height=256, anchor=CENTRE, layer=4, alpha=0)
-    L.mesh(5, 0, 9, "light sweep", x=0, y=0, width=-1, height=200, anchor=CENTRE, layer=1, alpha=0)
-    L.anim(0, "intro: splash fades in, flares flare; passes keyframe 2 before the title shows",
-           [(0, ALPHA), (3, ALPHA), (4, ALPHA)],
-           [(400, [0, 0, 0]), (300, [ONE, ONE, 0]), (300, [ONE, 0, ONE]), (400, [ONE, ONE // 2, ONE // 2]),
-            (0, [ONE, 0, 0])])
-    L.anim(1, "intro progress: the fill grows over 100 ms, snapped to the loading progress",
-           [(2, WIDTH), (2, OFFSET_X)], [(100, [0, 0]), (0, [392 * ONE, 196 * ONE])])
-    L.anim(2, "intro light sweep, looped", *_fade(5, 600, 0, ONE // 2, 0))
-    L.group(19, "intro title", meshes=range(24, 25), visible=False)
-    L.mesh(24, 19, 5, "intro title", x=0, y=-40, width=512, height=256, anchor=CENTRE, layer=5)
+    L.anim(0, "intro: the splash fades in over four steps; passes keyframe 2 before the title shows",
+           [(0, ALPHA)], [(300, [0]), (300, [ONE // 4]), (300, [ONE // 2]), (300, [ONE * 3 // 4]), (0, [ONE])])
+    L.anim(1, "intro progress: the fill grows over 100 ms, snapped to the loading progress", [(1, WIDTH)],
+           [(100, [0]), (0, [400 * ONE])])
+    L.anim(2, "intro progress fill pulses, looped", *_fade(1, 400, ONE, ONE // 2, ONE))
+    L.group(19, "title logo", meshes=range(2, 6), visible=False)
+    L.mesh(2, 19, 5, "title logo", x=0, y=-40, width=512, height=256, anchor=CENTRE, layer=5)
+    L.mesh(3, 19, 7, "title flare, blue", x=-300, y=-120, width=128, height=128, anchor=CENTRE, layer=6, alpha=ONE // 2)
+    L.mesh(4, 19, 8, "title flare, red", x=300, y=-120, width=128, height=128, anchor=CENTRE, layer=6, alpha=ONE // 2)
+    L.mesh(5, 19, 9, "title light strip", x=0, y=100, width=-1, height=64, anchor=CENTRE, layer=4, alpha=ONE // 2)
 
 
-SECTIONS = [_intro, _flashes, _soft_keys, _message_window, _ripple, _title_and_icon_menu, _carousel, _volume,
+def _panel(L, g, meshes, note, named, regions, visible=True, parent=-1, scope=SCOPE_SCREEN, top=120):
+    """A group of quads laid out in rows of four across the screen, the named ones with their note."""
+    L.group(g, note, meshes=meshes, parent=parent, visible=visible)
+    for i, m in enumerate(meshes):
+        x, y = (i % 4) * 220 - 330, top + (i // 4) * 90
+        L.mesh(m, g, regions[i % len(regions)], named.get(m, f"{note}: part {i}"), x=x, y=y, width=192, height=72,
+               anchor=ANCHOR_HCENTER, scope=scope, layer=2)
+
+
+def _two_keyframes(L, n, note, attributes, start, end, ms=250):
+    """An animation from the start values to the end values (one per attribute)."""
+    L.anim(n, note, attributes, [(ms, list(start)), (0, list(end))])
+
+
+def _race_hud(L):
+    """The race's quads: group 5 (message strip 96/97, mesh 101), group 6 the common HUD (nitro
+    102-105, laps and position backing 106, Chronoslip gauge 107/108, tutorial hand 109-111), the
+    event panels 7-13 (bounty 113/114, hot car 119, lap knock-out icons 123-132, cop and chasedown
+    133-135, drift 136, busted meter 138/139); animations 28, 29 (message and window strip), 31
+    (tutorial hand), 32 (bounty progress), 34 (warning), 37, 38 (busted meter)."""
+    L.group(5, "race: message strip", meshes=range(96, 102))
+    L.mesh(96, 5, 48, "message header anchor", x=-200, y=100, width=160, height=32, anchor=ANCHOR_HCENTER, layer=3,
+           visible=False)
+    L.mesh(97, 5, 89, "message and window title strip", x=0, y=100, width=480, height=64, anchor=ANCHOR_HCENTER,
+           layer=3, visible=False)
+    for m in (98, 99, 100):
+        L.mesh(m, 5, 0, "race spare", visible=False)
+    L.mesh(101, 5, 55, "race car indicator backing", x=0, y=-30, width=128, height=48,
+           anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=1, visible=False)
+    L.anim(28, "race message strip slides in, holds and slides out", [(97, OFFSET_X), (96, OFFSET_X)],
+           [(250, [W * ONE, W * ONE]), (2000, [0, 0]), (250, [0, 0]), (0, [-W * ONE, -W * ONE])])
+    L.anim(29, "window title strip: slides in (0 to 1) and out (1 to 2)", [(97, OFFSET_X)],
+           [(250, [W * ONE]), (250, [0]), (0, [-W * ONE])])
+
+    L.group(6, "race: common HUD", meshes=range(102, 112), visible=False)
+    hud = [(102, 53, "nitro ready flash", -60, 120), (103, 51, "nitro gauge, not usable", -60, 120),
+           (104, 52, "nitro gauge, usable", -60, 120), (105, 60, "nitro meter", -60, 200),
+           (106, 55, "laps and position backing", 80, 60), (107, 56, "Chronoslip gauge", 0, 520),
+           (108, 57, "Chronoslip gauge fill", 0, 520), (109, 58, "tutorial hand", 0, 300),
+           (110, 59, "tutorial hand, second pose", 0, 300), (111, 228, "tutorial hand, third pose", 0, 300)]
+    for m, region, note, x, y in hud:
+        right = x < 0
+        L.mesh(m, 6, region, note, x=x, y=y, width=128 if m != 105 else 32, height=64 if m != 105 else 104,
+               anchor=(ANCHOR_RIGHT if right else 0) | (ANCHOR_HCENTER if x == 0 else 0), layer=2,
+               visible=m not in (102, 107, 108, 109, 110, 111))
+    L.anim(31, "tutorial hand swipes", [(109, OFFSET_X), (110, OFFSET_X), (111, OFFSET_X)],
+           [(400, [-150 * ONE] * 3), (400, [150 * ONE] * 3), (0, [-150 * ONE] * 3)])
+    L.anim(34, "HUD warning pulse, looped", *_fade(106, 200, ONE, ONE // 3, ONE))
+
+    panels = [  # group, meshes, note, named meshes, regions
+        (7, range(112, 115), "race: bounty panel", {113: "bounty target backing", 114: "bounty score backing"}, [61, 60]),
+        (8, range(115, 120), "race: hot-car panel", {119: "hot-car damage bar"}, [74, 75, 76, 77, 78]),
+        (9, range(120, 123), "race: highway-battle panel", {}, [71, 72, 73]),
+        (10, range(123, 133), "race: lap knock-out panel",
+         {123: "lap knock-out first place icon", 132: "lap knock-out player marker"}, [79, 80, 81, 82]),
+        (11, range(133, 136), "race: cop takeout and chasedown panel",
+         {133: "goal reached", 134: "goal not reached; wreck count", 135: "event timer"}, [63, 64, 67]),
+        (12, range(136, 138), "race: drift panel", {136: "drift score backing"}, [100, 62]),
+        (13, range(138, 140), "race: busted meter", {138: "busted meter", 139: "busted meter bar, drawn clipped"},
+         [68, 69]),
+    ]
+    for g, meshes, note, named, regions in panels:
+        _panel(L, g, meshes, note, named, regions, visible=False, top=40)
+    L.meshes[139].scope = SCOPE_CLIPPED
+    L.meshes[119].scope = SCOPE_CLIPPED
+    L.meshes[108].scope = SCOPE_CLIPPED
+    L.anim(32, "bounty progress bar, snapped to the score (time 0 to 65536)", [(114, WIDTH)],
+           [(ONE, [0]), (0, [192 * ONE])])
+    _two_keyframes(L, 37, "busted meter shows (keyframe 1) or hides (keyframe 0)", [(138, ALPHA), (139, ALPHA)],
+                   [0, 0], [ONE, ONE])
+    L.anim(38, "busted meter warning, looped", [(138, ALPHA), (139, ALPHA)],
+           [(150, [ONE, 0]), (150, [0, ONE]), (0, [ONE, 0])])
+
+
+def _about_menu(L):
+    """The about menu: group 2 with four buttons (hit meshes 25, 30, 35, 40; pressed meshes
+    27/28, 32/33, 37/38, 42/43), press animations 21-24 and the group's slide 25."""
+    L.group(2, "about menu buttons", meshes=range(24, 44), visible=False)
+    L.mesh(24, 2, 202, "about menu backing", x=0, y=0, width=640, height=400, anchor=CENTRE, layer=1)
+    for b in range(4):
+        first = 25 + 5 * b
+        y = 140 + 90 * b
+        parts = [(0, 15, "hit area", ONE), (1, 182, "icon", ONE), (2, 87, "pressed glow", ONE),
+                 (3, 45, "pressed flash", ONE)]
+        for i, region, what, alpha in parts:
+            L.mesh(first + i, 2, region, f"about button {b}: {what}", x=0, y=y, width=320, height=72,
+                   anchor=ANCHOR_HCENTER, layer=2 + i, alpha=alpha, visible=i < 2)
+        if b < 3:  # mesh 44 opens the quick-race screen
+            L.mesh(first + 4, 2, 159, f"about button {b}: edge", x=0, y=y + 36, width=320, height=8,
+                   anchor=ANCHOR_HCENTER, layer=3)
+        L.anim(21 + b, f"about button {b} press (forward) and release (backward)",
+               [(first + 2, ALPHA), (first + 3, ALPHA)], [(150, [0, 0]), (0, [ONE, ONE])])
+    L.anim(25, "about menu slides in (forward) or out (backward)", [(m, OFFSET_X) for m in (24, 25, 30, 35, 40)],
+           [(300, [W * ONE] * 5), (0, [0] * 5)])
+
+
+def _quick_race(L):
+    """The quick-race screen: group 3 the event page (list column 44, row anchors 45/49/53,
+    scrollers 46/48 and 50/52), group 4 the track page (slot meshes 54-59 with highlights 60-63,
+    arrows 70/71 with highlights 72/73, column 64); animations 26 and 27 slide the track columns."""
+    L.group(3, "quick race: event page", meshes=range(44, 54), visible=False)
+    event = {44: (16, "list column", -200, 108, 360, 300), 45: (89, "difficulty row", -200, 108, 360, 48),
+             46: (37, "difficulty scroller, left", -320, 108, 48, 48),
+             47: (16, "difficulty value backing", -200, 108, 200, 48),
+             48: (36, "difficulty scroller, right", -80, 108, 48, 48), 49: (89, "event-type row", -200, 172, 360, 48),
+             50: (37, "event-type scroller, left", -320, 172, 48, 48),
+             51: (16, "event-type value backing", -200, 172, 200, 48),
+             52: (36, "event-type scroller, right", -80, 172, 48, 48), 53: (89, "car row", -200, 288, 360, 48)}
+    for m, (region, note, x, y, w, h) in event.items():
+        L.mesh(m, 3, region, f"quick race: {note}", x=x, y=y, width=w, height=h, anchor=ANCHOR_HCENTER, layer=2)
+    L.group(4, "quick race: track page", meshes=range(54, 74), visible=False)
+    columns = {54: -1, 64: -1, 56: 0, 57: 0, 58: 1, 59: 1}  # column of each slot mesh
+    for m in range(54, 74):
+        if m in columns or m == 55:
+            col = columns.get(m, -1)
+            y = 117 if m in (54, 56, 58) or m == 55 else 223
+            L.mesh(m, 4, 42, f"quick race: track slot {m}", x=200 + col * 280 - 140, y=y, width=260, height=100,
+                   anchor=0, layer=2)
+        elif 60 <= m <= 63:
+            L.mesh(m, 4, 35, f"quick race: highlight of slot mesh {m - 4}", x=200 + (m - 60) // 2 * 280 - 140,
+                   y=117 if m % 2 == 0 else 223, width=260, height=100, layer=3, visible=False)
+        elif m in (70, 71):
+            L.mesh(m, 4, 37 if m == 70 else 36, "quick race: " + ("left" if m == 70 else "right") + " arrow",
+                   x=40 if m == 70 else -40, y=170, width=64, height=64, anchor=ANCHOR_RIGHT if m == 71 else 0, layer=3)
+        elif m in (72, 73):
+            L.mesh(m, 4, 39 if m == 72 else 38, "quick race: arrow highlight", x=40 if m == 72 else -40, y=170,
+                   width=80, height=80, anchor=ANCHOR_RIGHT if m == 73 else 0, layer=4, visible=False)
+        else:
+            L.mesh(m, 4, 43, "quick race: track page part", x=0, y=340, width=128, height=32, layer=2, visible=False)
+    slides = [54, 64, 56, 57, 58, 59]
+    _two_keyframes(L, 26, "quick race: track columns slide right by one column", [(m, OFFSET_X) for m in slides],
+                   [0] * 6, [280 * ONE] * 6)
+    _two_keyframes(L, 27, "quick race: track columns slide left back into place", [(m, OFFSET_X) for m in slides],
+                   [280 * ONE] * 6, [0] * 6)
+
+
+SECTIONS = [_intro, _about_menu, _quick_race, _race_hud, _flashes, _soft_keys, _message_window, _ripple, _title_and_icon_menu, _carousel, _volume,
             _loading_screen]
 
 
