@@ -177,12 +177,17 @@ class GameFileTest(unittest.TestCase):
         0: {0}, 19: {2}, 2: {25, 27, 28, 30, 32, 33, 35, 37, 38, 40, 42, 43}, 3: {44, 45, 46, 48, 49, 50, 52, 53},
         4: {54, 56, 57, 58, 59, 60, 61, 62, 63, 64, 70, 71, 72, 73}, 6: set(range(102, 112)), 7: {113, 114}, 8: {119},
         10: set(range(123, 133)), 11: {133, 134, 135}, 12: {136}, 13: {138, 139},
+        15: {152}, 16: {346, 347, 348, 349, 355, 356, 365}, 22: {164}, 23: {197}, 25: {235, 236, 237, 238, 239, 240},
+        28: set(range(376, 382)), 52: {367, 368, 369}, 53: {372, 373, 374}, 37: {303},
         20: {154, 156}, 55: {402}, 59: {445}, 61: {403, 404}, 76: {449}, 77: {456} | set(range(458, 469)),
         **{62 + i: {413 + 2 * i, 414 + 2 * i} for i in range(6)},
     }
     # Animations that must play (at least two keyframes), with a mesh they must drive where the code says so.
     ANIMS = {21: 28, 22: 33, 23: 38, 24: 43, 25: None, 26: 64, 27: 64, 28: 97, 29: 97, 31: 109, 32: None, 34: None,
-             37: None, 38: 139, 42: None, 43: 154, 112: None, 113: None, 131: None, 132: None,
+             37: None, 38: 139, 41: None, 45: None, 81: 240, 84: None, 85: None, 86: None, 87: None, 88: None,
+             98: None, 99: None, 100: 365, 101: None, 128: None, 129: None,
+             **{a: None for a in range(46, 80)},
+             42: None, 43: 154, 112: None, 113: None, 131: None, 132: None,
              **{a: None for a in range(114, 124)}}
 
     def test_widget_numbers(self):
@@ -198,6 +203,15 @@ class GameFileTest(unittest.TestCase):
         self.assertEqual(TABLES["meshes"][154]["scope"] & 0x1000, 0x1000)  # drawn over the carousel's names
         for g in (2, 3, 4, 6, 58, 59, 60, 77):  # shown by their screens
             self.assertFalse(TABLES["groups"][g]["visible"], g)
+
+    def test_car_statistics_rows(self):
+        # Rows 29-32 and 33-36 under the panels 22 and 23; every bar animation fills its row's bar over
+        # 65536 ms (snapped to the fraction), the highlights 62, 67, 72, 77 excepted.
+        for panel, rows in ((22, range(29, 33)), (23, range(33, 37))):
+            g = TABLES["groups"][panel]
+            self.assertEqual(range(g["first_child"], g["first_child"] + g["child_count"]), rows)
+        for a in [*range(46, 58), *(a for a in range(59, 79) if (a - 59) % 5 != 4)]:
+            self.assertEqual(TABLES["animations"][a]["durations"], [ONE, 0], a)
 
     def test_intro_numbers(self):
         self.assertIn(0, self.group_meshes(0))

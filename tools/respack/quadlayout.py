@@ -152,6 +152,115 @@ def _soft_keys(L):
             L.anim(flash, f"soft key of mesh {first} flashes when tapped", *_fade(first + 1, 90, 0, ONE, ONE // 2, 0))
 
 
+def _bar(L, n, note, mesh, width):
+    """A bar animation: its time, snapped from 0 to 65536, is the filled fraction of the mesh's width."""
+    L.anim(n, note, [(mesh, WIDTH)], [(ONE, [0]), (0, [width * ONE])])
+
+
+def _car_stats(L):
+    """The car statistics panel: group 22 (car choice, orientation mesh 164, rows 29-32, bars 46-57,
+    slide 58) and group 23 (upgrades, orientation mesh 197, rows 33-36, bars 59-78, slide 79)."""
+    layouts = [(22, 164, range(29, 33), 46, 3, 58, 166), (23, 197, range(33, 37), 59, 5, 79, 198)]
+    for g, orient, rows, first_anim, per_row, slide, first_bar in layouts:
+        own = range(orient, orient + (2 if g == 22 else 1))
+        L.group(g, f"car statistics panel, layout {g - 22}", meshes=own, parent=16, visible=False)
+        L.mesh(orient, g, 0, "car statistics orientation: left edge and centre y place the panel", x=40, y=260,
+               width=400, height=220, layer=1)
+        if g == 22:
+            L.mesh(165, g, 85, "car statistics title backing", x=40, y=140, width=400, height=40, layer=2)
+        for r, rg in enumerate(rows):
+            meshes = range(first_bar + per_row * r, first_bar + per_row * (r + 1))
+            L.group(rg, f"car statistics row {r}, layout {g - 22}", meshes=meshes, parent=g)
+            names_ = ["maximum bar", "base bar", "current bar", "preview bar", "highlight"]
+            regions = [90, 92, 94, 96, 45]
+            for k, m in enumerate(meshes):
+                L.mesh(m, rg, regions[k], f"car statistics row {r}: {names_[k]}", x=140, y=190 + 48 * r,
+                       width=200, height=16 if k < 4 else 40, layer=2 + k, alpha=ONE if k < 4 else 0)
+                anim = first_anim + per_row * r + k
+                if k < 4:
+                    _bar(L, anim, f"car statistics row {r}: {names_[k]}", m, 200)
+                else:
+                    L.anim(anim, f"car statistics row {r}: highlight pulse, looped", *_fade(m, 300, 0, ONE, 0))
+        L.anim(slide, f"car statistics panel {g - 22} slides in (forward) or out (backward)", [(orient, OFFSET_X)],
+               [(300, [-500 * ONE]), (0, [0])])
+
+
+def _front_end(L):
+    """The front end's quads: group 16 (loaded whole after the smooth loading of 48, 49, 50, 37,
+    40) with the map overlay (346-349, 355-358), the cash backing 365 and the child groups 21-28
+    (car statistics 22/23, career map 25 with sector groups 37 and 38 and the leaderboard panel
+    438, visuals 26, paint page 28 with the knob tracks 376/378/380 and knobs 377/379/381); the
+    item backing 52 (367-369), the purse 53 (372-374), game complete 15 (panel 152); animations
+    41, 45, 81, 84-88, 98-101, 128, 129."""
+    L.group(16, "front end", meshes=range(340, 367))
+    for m in range(340, 367):
+        named = {346: "map overlay", 347: "map overlay", 348: "map overlay", 349: "map overlay",
+                 355: "map flicker", 356: "map flicker", 357: "map edge", 358: "map sector picture",
+                 365: "cash backing", 341: "garage padlock"}
+        region = {341: 1, 355: 98, 356: 98, 358: 127, 365: 150}.get(m, 104)
+        L.mesh(m, 16, region, named.get(m, "front end spare"), x=(m - 346) * 40, y=300, width=256, height=128,
+               anchor=ANCHOR_HCENTER, layer=1, visible=m in (341, 346, 347, 348, 349, 355, 356, 358))
+    L.meshes[365] = Mesh(group=16, region=150, x=-140, y=60, width=256, height=48, anchor=ANCHOR_RIGHT, layer=3,
+                         visible=False)
+    for g, note in ((21, "front end spare"), (24, "front end spare"), (27, "front end spare")):
+        L.group(g, note, parent=16, visible=False)
+    _car_stats(L)
+    L.group(25, "career map", meshes=range(235, 241), parent=16, visible=False)
+    for m, region, note, vis in ((235, 106, "career map", True), (236, 125, "sector 1 picture", True),
+                                 (237, 105, "career map frame", True), (238, 123, "sector 1 lock", False),
+                                 (239, 123, "sector 2 lock", False), (240, 111, "next-race marker", False)):
+        L.mesh(m, 25, region, note, x=0, y=0, width=600 if m < 238 else 64, height=400 if m < 238 else 64,
+               anchor=CENTRE, layer=1 if m < 238 else 3, visible=vis)
+    L.group(26, "tuner shop visuals page", meshes=range(382, 383), parent=16, visible=False)
+    L.mesh(382, 26, 89, "visuals page backing", x=0, y=-90, width=480, height=64, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM)
+    L.group(28, "tuner shop paint page", meshes=range(376, 382), parent=16, visible=False)
+    for i in range(3):
+        track, knob = 376 + 2 * i, 377 + 2 * i
+        L.mesh(track, 28, 152, f"paint knob track {i}", x=-300 + 90 * i, y=0, width=32, height=360,
+               anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=2)
+        L.mesh(knob, 28, 208, f"paint knob {i}", x=-300 + 90 * i, y=0, width=64, height=24,
+               anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=3)
+    L.group(37, "career map sector select", meshes=range(300, 311), parent=25, visible=False)
+    for m in range(300, 311):
+        L.mesh(m, 37, 110 if m != 303 else 44, "sector select prize" if m == 303 else "sector select part",
+               x=(m - 305) * 80, y=480, width=72, height=48, anchor=ANCHOR_HCENTER, layer=2, visible=m != 303)
+    L.group(38, "career map sector view", parent=25, visible=False)
+    L.group(39, "leaderboard panel", meshes=range(438, 439), parent=25)
+    L.mesh(438, 39, 202, "leaderboard panel; a tap turns the page", x=0, y=0, width=700, height=420,
+           anchor=CENTRE, layer=2, visible=False)
+    for g in (40, 48, 49, 50):
+        L.group(g, "front end smooth-loaded group", visible=False)
+    L.group(52, "tuner shop item backing", meshes=range(367, 370), visible=False)
+    for m, region, x in ((367, 151, -160), (368, 89, 0), (369, 151, 160)):
+        L.mesh(m, 52, region, "item backing: " + {367: "name", 368: "strip", 369: "cost"}[m], x=x, y=-130, width=300,
+               height=56, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=2)
+    L.group(53, "car purse", meshes=range(372, 375), visible=False)
+    for m, x in ((372, -160), (373, 0), (374, 160)):
+        L.mesh(m, 53, 150, "car purse: " + {372: "cash", 373: "strip", 374: "price"}[m], x=x, y=-130, width=300,
+               height=56, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=2)
+    L.group(15, "career complete", meshes=range(150, 153), visible=False)
+    L.mesh(150, 15, 84, "career complete background", width=-1, height=-1, anchor=CENTRE, layer=0)
+    L.mesh(151, 15, 35, "career complete glow", x=0, y=-100, width=512, height=128, anchor=CENTRE, layer=1, alpha=0)
+    L.mesh(152, 15, 99, "career complete panel", x=W, y=300, width=480, height=200, layer=2)
+    L.anim(41, "career complete glow", *_fade(151, 400, 0, ONE, 0))
+    L.anim(45, "padlock: hidden at keyframe 0, shown at 1", [(341, ALPHA)], [(200, [0]), (0, [ONE])])
+    L.anim(81, "next-race marker pulse", [(240, WIDTH), (240, HEIGHT)],
+           [(300, [64 * ONE, 64 * ONE]), (300, [80 * ONE, 80 * ONE]), (0, [64 * ONE, 64 * ONE])])
+    for n, m in ((84, 346), (85, 347), (86, 348), (87, 349)):
+        L.anim(n, f"career map overlay drift {n}", [(m, OFFSET_X)], [(2000, [0]), (2000, [40 * ONE]), (0, [0])])
+    L.anim(88, "career map slides in (forward) or out (backward)", [(235, OFFSET_Y), (237, OFFSET_Y)],
+           [(300, [H * ONE, H * ONE]), (0, [0, 0])])
+    L.anim(98, "event preview pulse", *_fade(358, 500, ONE, ONE // 2, ONE))
+    L.anim(99, "suspension height arrows", *_fade(382, 300, ONE, ONE // 2, ONE))
+    L.anim(100, "tuner shop item backing and cash slide in (forward) or out (backward)",
+           [(365, OFFSET_X), (367, OFFSET_Y), (368, OFFSET_Y), (369, OFFSET_Y)],
+           [(250, [400 * ONE, 200 * ONE, 200 * ONE, 200 * ONE]), (0, [0, 0, 0, 0])])
+    L.anim(101, "paint page slides in (forward) or out (backward)", [(m, OFFSET_X) for m in range(376, 382)],
+           [(250, [400 * ONE] * 6), (0, [0] * 6)])
+    L.anim(128, "leaderboard panel opens", [(438, ALPHA), (438, HEIGHT)], [(250, [0, 40 * ONE]), (0, [ONE, 420 * ONE])])
+    L.anim(129, "leaderboard panel closes", [(438, ALPHA), (438, HEIGHT)], [(250, [ONE, 420 * ONE]), (0, [0, 40 * ONE])])
+
+
 def _flashes(L):
     """The flashing effect: 18 glints (meshes 6-23, animations 3-20) in group 1 that grow and fade
     at random points of an area mesh."""
@@ -467,7 +576,7 @@ def _quick_race(L):
                    [280 * ONE] * 6, [0] * 6)
 
 
-SECTIONS = [_intro, _about_menu, _quick_race, _race_hud, _flashes, _soft_keys, _message_window, _ripple, _title_and_icon_menu, _carousel, _volume,
+SECTIONS = [_intro, _about_menu, _quick_race, _race_hud, _front_end, _flashes, _soft_keys, _message_window, _ripple, _title_and_icon_menu, _carousel, _volume,
             _loading_screen]
 
 
