@@ -16,7 +16,7 @@ import os
 
 from . import names, textures
 from .quads import describe, description_json, encode
-from .quads import (ANCHOR_BOTTOM, ANCHOR_HCENTER, ANCHOR_RIGHT, ANCHOR_TOP, ANCHOR_VCENTER, BLEND_ADD, BLEND_ALPHA,
+from .quads import (ANCHOR_BOTTOM, ANCHOR_HCENTER, ANCHOR_RIGHT, ANCHOR_VCENTER, BLEND_ADD, BLEND_ALPHA,
                     CENTRE, HEIGHT, ONE, OFFSET_X, OFFSET_Y, QUAD_TEXTURE, WIDTH, ALPHA, Animation, Group, Mesh,
                     QuadData, Region)
 
@@ -258,7 +258,8 @@ def _front_end(L):
     L.anim(101, "paint page slides in (forward) or out (backward)", [(m, OFFSET_X) for m in range(376, 382)],
            [(250, [400 * ONE] * 6), (0, [0] * 6)])
     L.anim(128, "leaderboard panel opens", [(438, ALPHA), (438, HEIGHT)], [(250, [0, 40 * ONE]), (0, [ONE, 420 * ONE])])
-    L.anim(129, "leaderboard panel closes", [(438, ALPHA), (438, HEIGHT)], [(250, [ONE, 420 * ONE]), (0, [0, 40 * ONE])])
+    L.anim(129, "leaderboard panel closes", [(438, ALPHA), (438, HEIGHT)],
+           [(250, [ONE, 420 * ONE]), (0, [0, 40 * ONE])])
 
 
 def _flashes(L):
@@ -490,7 +491,8 @@ def _race_hud(L):
     L.anim(34, "HUD warning pulse, looped", *_fade(106, 200, ONE, ONE // 3, ONE))
 
     panels = [  # group, meshes, note, named meshes, regions
-        (7, range(112, 115), "race: bounty panel", {113: "bounty target backing", 114: "bounty score backing"}, [61, 60]),
+        (7, range(112, 115), "race: bounty panel", {113: "bounty target backing", 114: "bounty score backing"},
+         [61, 60]),
         (8, range(115, 120), "race: hot-car panel", {119: "hot-car damage bar"}, [74, 75, 76, 77, 78]),
         (9, range(120, 123), "race: highway-battle panel", {}, [71, 72, 73]),
         (10, range(123, 133), "race: lap knock-out panel",
@@ -576,8 +578,8 @@ def _quick_race(L):
                    [280 * ONE] * 6, [0] * 6)
 
 
-SECTIONS = [_intro, _about_menu, _quick_race, _race_hud, _front_end, _flashes, _soft_keys, _message_window, _ripple, _title_and_icon_menu, _carousel, _volume,
-            _loading_screen]
+SECTIONS = [_intro, _about_menu, _quick_race, _race_hud, _front_end, _flashes, _soft_keys, _message_window, _ripple,
+            _title_and_icon_menu, _carousel, _volume, _loading_screen]
 
 
 def image_sizes():
