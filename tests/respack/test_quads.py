@@ -15,6 +15,7 @@ GAME, NOTES = quadlayout.game_quads()
 DATA = quads.encode(GAME)
 TABLES = quadread.read(DATA)
 SIZES = quadlayout.image_sizes()
+TABLES_RESOLVED = [quads.resolve(m) for m in GAME.meshes]
 
 
 def _small():
@@ -153,6 +154,15 @@ class GameFileTest(unittest.TestCase):
                 self.assertEqual(len(TABLES["animations"][slide]["durations"]), 2)  # keyframe 0 out, 1 in
                 self.assertGreater(len(TABLES["animations"][flash]["durations"]), 1)
         self.assertTrue(TABLES["groups"][17]["visible"] and TABLES["groups"][18]["visible"])
+        # The title bar's height is twice the top of the left key plus its height; the suspension drag
+        # band lies between the bottom of the left key and the top of the right key.
+        left, right = (TABLES_RESOLVED[m] for m in (383, 387))
+        left_top = (left["y"] - left["height"] // 2) // ONE
+        self.assertTrue(0 <= left_top and 2 * left_top + left["height"] // ONE < 120)
+        self.assertLess((left["y"] + left["height"] // 2) // ONE + 200, (right["y"] - right["height"] // 2) // ONE)
+        for m in range(383, 402):
+            r = TABLES_RESOLVED[m]
+            self.assertTrue(0 <= r["x"] - r["width"] // 2 and r["x"] + r["width"] // 2 <= 1024 * ONE, m)
         # Message window (group 18 with the button groups 71-74, drawn by pass 4): frame 426, header 427,
         # hit areas 428 and 435; 127 opens it, 124 and 126 flash the buttons.
         self.assertEqual(self.group_meshes(18), [425, 426, 427])

@@ -128,9 +128,9 @@ def _fade(mesh, ms, *alphas):
 
 
 def _soft_keys(L):
-    """Five soft keys at the bottom corners, four meshes each (backing, glow, label, edge), in
-    group 17 with the engine's other quads; each key slides in from its side (keyframe 1 shown,
-    keyframe 0 off screen) and flashes when tapped."""
+    """Five soft keys, the left ones at the top left and the right ones at the bottom right, four
+    meshes each (backing, glow, label, edge; three for the last), in group 17; each key slides in
+    from its side (keyframe 1 shown, keyframe 0 off screen) and flashes when tapped."""
     keys = [  # first mesh, slide animation, flash animation, right side, label region
         (383, 102, 103, False, 154), (387, 104, 105, True, 155), (391, 106, 107, False, 156),
         (395, 108, 109, True, 157), (399, 110, None, True, 158)]
@@ -138,12 +138,13 @@ def _soft_keys(L):
     for first, slide, flash, right, label in keys:
         count = 402 - first if first == 399 else 4  # mesh 402 opens the quick-race screen's group
         side = -1 if right else 1
-        anchor = (ANCHOR_RIGHT if right else 0) | ANCHOR_BOTTOM
-        x = -side * 100
-        parts = [(0, 160, "backing", 0, 200, 56, 4), (1, 45, "tap glow", 0, 220, 72, 5),
+        # Left keys sit at the top left (the title bar's height and the suspension drag band are measured
+        # from them), right keys at the bottom right.
+        anchor, x, y = (ANCHOR_RIGHT | ANCHOR_BOTTOM, -100, -36) if right else (0, 100, 36)
+        parts = [(0, 160, "backing", 0, 200, 56, 4), (1, 45, "tap glow", 0, 196, 72, 5),
                  (2, label, "label", 0, 176, 44, 6), (3, 159, "edge", side * 92, 16, 56, 6)]
         for i, region, what, dx, w, h, layer in parts[:count]:
-            L.mesh(first + i, 17, region, f"soft key {what}", x=x + dx, y=-36, width=w, height=h, anchor=anchor,
+            L.mesh(first + i, 17, region, f"soft key {what}", x=x + dx, y=y, width=w, height=h, anchor=anchor,
                    scope=SCOPE_ENGINE, layer=layer, alpha=0 if i == 1 else ONE)
         L.anim(slide, f"soft key of mesh {first} slides in (keyframe 1) or out (keyframe 0)",
                [(first + i, OFFSET_X) for i in range(count)],
@@ -198,7 +199,7 @@ def _front_end(L):
                  355: "map flicker", 356: "map flicker", 357: "map edge", 358: "map sector picture",
                  365: "cash backing", 341: "garage padlock"}
         region = {341: 1, 355: 98, 356: 98, 358: 127, 365: 150}.get(m, 104)
-        L.mesh(m, 16, region, named.get(m, "front end spare"), x=(m - 346) * 40, y=300, width=256, height=128,
+        L.mesh(m, 16, region, named.get(m, "front end spare"), x=(m - 340) % 8 * 100 - 350, y=300, width=256, height=128,
                anchor=ANCHOR_HCENTER, layer=1, visible=m in (341, 346, 347, 348, 349, 355, 356, 358))
     L.meshes[365] = Mesh(group=16, region=150, x=-140, y=60, width=256, height=48, anchor=ANCHOR_RIGHT, layer=3,
                          visible=False)
