@@ -97,9 +97,10 @@ public:
     // The cached objects of the resource, loaded on a miss: kind CACHE_KIND_IMAGE2D or
     // CACHE_KIND_NODE a one-element array of the loader's result (null when it failed), any other
     // kind every root of the file. The array shares its storage with the cache and carries no
-    // references for the caller: when the entry is emptied, its elements read null. A hit returns
-    // what the first request stored, whatever its kind; a failed load stays cached until its slot
-    // is emptied. A hit does not refresh the entry's age.
+    // references for the caller: when the entry is emptied, its elements read null, so a caller
+    // reads them only while no other thread empties the cache (the getters below are safe on any
+    // thread). A hit returns what the first request stored, whatever its kind; a failed load stays
+    // cached until its slot is emptied. A hit does not refresh the entry's age.
     midp::array<m3g::Object3D*> cachedLoadM3GObject3D(int id, int kind);
     // A duplicate of the cached first node of the resource, with one reference for the caller;
     // null when the entry holds no node.
