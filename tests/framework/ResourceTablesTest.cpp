@@ -97,20 +97,22 @@ TEST(ResourceTablesTest, LookupTables) {
     EXPECT_EQ(ResourceManager::getSoundID(-1), -1);
 }
 
-// The sample generator's own name table (tools/respack/names.py), listed as "row name" lines: the
-// sound rows, and whatever other rows it names.
-TEST(ResourceTablesTest, SoundRowsMatchTheSampleGenerator) {
+// The sample generator's own name table (tools/respack/names.py), listed as "row name" lines for
+// every row but the reserved ones: both tables agree on all 662 rows.
+TEST(ResourceTablesTest, NameTableMatchesTheSampleGenerator) {
     std::ifstream list(VOSKET_RESPACK_NAMES);
     ASSERT_TRUE(list) << VOSKET_RESPACK_NAMES;
     std::map<int, std::string> generated;
     int id;
     std::string name;
-    while (list >> id >> name) generated[id] = name;
-    for (int r = 463; r <= 612; ++r) EXPECT_EQ(row(r), generated[r]) << r;
-    // And every other row the generator names.
-    for (const auto& [r, generatedName] : generated) {
-        ASSERT_TRUE(r >= 0 && r < ResourceManager::RESOURCE_COUNT) << r;
-        EXPECT_EQ(row(r), generatedName) << r;
+    while (list >> id >> name) {
+        ASSERT_TRUE(id >= 0 && id < ResourceManager::RESOURCE_COUNT) << id;
+        generated[id] = name;
+    }
+    EXPECT_EQ(generated.size(), 654u);
+    for (int r = 0; r < ResourceManager::RESOURCE_COUNT; ++r) {
+        const auto it = generated.find(r);
+        EXPECT_EQ(row(r), it == generated.end() ? std::string() : it->second) << r;
     }
 }
 

@@ -10,6 +10,8 @@
     python3 -m tools.respack sounds OUTDIR
     python3 -m tools.respack media OUTDIR
     python3 -m tools.respack media-fixtures OUTDIR
+    python3 -m tools.respack folder OUTDIR [--media DIR]
+    python3 -m tools.respack sizes OUTDIR [--media DIR]
 
 A new command is one entry of COMMANDS: its name, its help, a function that declares its
 arguments and a function that runs it.
@@ -131,6 +133,25 @@ def _media_fixtures_run(args):
     print(f"respack: media fixtures in {args.folder}: " + (f"{len(written)} files written" if written else "up to date"))
 
 
+def _folder_args(p):
+    p.add_argument("folder", help="folder to write app/native/res/ (and the generators' stamps, .respack/) into")
+    p.add_argument("--media", help="folder where the music and videos are encoded (default FOLDER/.respack/media)")
+
+
+def _folder_run(args):
+    from . import folder
+
+    written = folder.write_folder(args.folder, args.media)
+    print(f"respack: resource folder in {args.folder}: " + (f"{len(written)} files written" if written else "up to date"))
+
+
+def _sizes_run(args):
+    from . import folder
+
+    folder.write_folder(args.folder, args.media)
+    print(folder.sizes_initialiser(folder.file_sizes(args.folder)), end="")
+
+
 def _json_lines(doc):
     """JSON with one object of the description per line."""
     head = ",\n".join(f" {json.dumps(k)}: {json.dumps(v)}" for k, v in doc.items() if k != "objects")
@@ -149,6 +170,8 @@ COMMANDS = [
     ("sounds", "write the game's sound effects", _sounds_args, _sounds_run),
     ("media", "write the game's music tracks and cutscene videos with ffmpeg", _media_args, _media_run),
     ("media-fixtures", "write damaged .mp3 and .m4v files for the players' tests", _media_fixtures_args, _media_fixtures_run),
+    ("folder", "write the complete sample resource folder, app/native/res/", _folder_args, _folder_run),
+    ("sizes", "write the resource folder and print the C++ table of its file sizes", _folder_args, _sizes_run),
 ]
 
 

@@ -45,7 +45,7 @@ ASPECT = 1024 / 600
 RED, GREEN, BLUE, WHITE = (255, 0, 0, 255), (0, 255, 0, 255), (0, 0, 255, 255), (255, 255, 255, 255)
 
 
-def _quad_mesh(user_base, image, *, track=None):
+def quad_mesh(user_base, image, *, track=None):
     """A unit quad (-1..1 in x and y) facing +z, textured with `image` (FUNC_REPLACE, nearest),
     drawn without culling. User IDs from user_base: mesh, appearance, texture, vertex buffer,
     positions, normals, texture coordinates, strip array, compositing mode, polygon mode."""
@@ -105,7 +105,7 @@ def textured_quad():
     camera = Camera(
         user_id=2, translation=(0.0, 0.0, 5.0), projection_type=Camera.PERSPECTIVE, fovy=60.0, aspect_ratio=ASPECT, near=0.1, far=100.0
     )
-    group = Group(user_id=3, children=[_quad_mesh(10, image, track=track)])
+    group = Group(user_id=3, children=[quad_mesh(10, image, track=track)])
     world = World(user_id=1, children=[camera, group], active_camera=camera)
     return [world], {"authoring": "respack textured quad"}
 
@@ -308,7 +308,7 @@ def animation():
     t9 = track(9, seq(9, K.LINEAR, K.CONSTANT, 100, [(0, (0, 0, 0)), (100, (1, 1, 1))]), None, P.TRANSLATION)
 
     image = Image2D(user_id=19, format=Image2D.RGB, width=2, height=2, pixels=pixel_bytes(Image2D.RGB, [RED, GREEN, BLUE, WHITE]))
-    quad = _quad_mesh(10, image)
+    quad = quad_mesh(10, image)
     quad.animation_tracks = [t3, t4, t5]
     texture = quad.submeshes[0].appearance.textures[0]
     texture.animation_tracks = [t7]
