@@ -1,11 +1,14 @@
 // The resource loaders: ids to streams, images and the roots of scene files.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ResourceFolder.h"
 #include "framework/ResourceManager.h"
 #include "m3g/AnimationTrack.h"
 #include "m3g/Group.h"
 #include "m3g/Image2D.h"
+#include "runtime/io/FileSystemTest.h"
 #include "runtime/io/InputStream.h"
 #include "runtime/lcdui/Image.h"
 
@@ -84,6 +87,51 @@ TEST_F(ResourceLoaders, StreamAndPictureOfARow) {
     EXPECT_GT(image->getWidth(), 0);
     midp::INCREF(image);
     midp::DECREF(image);
+}
+
+// The sample folder the build writes (build/<kind>/respack/folder): every named row opens, every
+// texture row (69-409) holds an image first, every other scene file a node, every picture decodes.
+class SampleFolder : public ::testing::Test {
+protected:
+    void SetUp() override { midp::test::setBaseFolder(VOSKET_RESPACK_DIR "/folder"); }
+    void TearDown() override { midp::test::setBaseFolder(nullptr); }
+    ResourceManager resources;
+};
+
+TEST_F(SampleFolder, EveryRowLoads) {
+    int scenes = 0, pictures = 0;
+    for (int id = 0; id < ResourceManager::RESOURCE_COUNT; ++id) {
+        const char* name = ResourceManager::getFileName(id);
+        if (!name) continue;
+        SCOPED_TRACE(name);
+        midp::InputStream* stream = resources.loadBinaryFile(id);
+        ASSERT_NE(stream, nullptr);
+        midp::INCREF(stream);
+        EXPECT_EQ(stream->available(), ResourceManager::RESOURCE_FILESIZE_LIST[id]);
+        midp::DECREF(stream);
+        std::string file = name;
+        if (file.ends_with(".m3g")) {
+            ++scenes;
+            m3g::Object3D* first = nullptr;
+            if (id >= 69 && id <= 409) {
+                first = resources.loadM3GImage2D(id);
+            } else {
+                first = resources.loadM3GNode(id);
+            }
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->getRefCount(), 1);
+            midp::DECREF(first);
+        } else if (file.ends_with(".png")) {
+            ++pictures;
+            midp::Image* image = resources.loadImage(id);
+            ASSERT_NE(image, nullptr);
+            EXPECT_GT(image->getWidth(), 0);
+            midp::INCREF(image);
+            midp::DECREF(image);
+        }
+    }
+    EXPECT_GT(scenes, 350);
+    EXPECT_GT(pictures, 30);
 }
 
 }  // namespace

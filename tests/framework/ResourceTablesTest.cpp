@@ -116,10 +116,10 @@ TEST(ResourceTablesTest, NameTableMatchesTheSampleGenerator) {
     }
 }
 
-// Every row holds the size of the file of the sample folder; rows 0 and 40 the sizes of the
-// version and colour tables, which the generator writes at those sizes. Disabled until the build
-// writes the sample folder (build/<kind>/respack/folder) and the table holds its sizes.
-TEST(ResourceTablesTest, DISABLED_SizesAreThoseOfTheSampleFolder) {
+// Every row holds the size of its file in the sample folder the build writes
+// (build/<kind>/respack/folder); rows 0 and 40 the sizes of the version and colour tables, which
+// the generator writes at those sizes.
+TEST(ResourceTablesTest, SizesAreThoseOfTheSampleFolder) {
     const std::filesystem::path res = VOSKET_RESPACK_DIR "/folder/app/native/res";
     ASSERT_TRUE(std::filesystem::is_directory(res)) << res;
     for (int id = 0; id < ResourceManager::RESOURCE_COUNT; ++id) {
