@@ -84,8 +84,8 @@ protected:
 };
 
 // A group at its limit gives up the slot after the one it filled last, wrapping round; the
-// newcomer takes the first empty slot from the last filled one on. Emptying a slot does not move
-// that position.
+// newcomer takes the first empty slot from the last filled one on. Neither a hit nor emptying a
+// slot moves that position.
 TEST_F(ResourceCache, FullGroupGivesUpItsOldestSlot) {
     std::vector<int> group1 = namedIds(100, 14);
     for (int id : group1) flagTable[id] = 1;
@@ -95,6 +95,7 @@ TEST_F(ResourceCache, FullGroupGivesUpItsOldestSlot) {
     loadAll({300});  // group 3, slot 12
     EXPECT_EQ(resources.cachedId(12), 300);
 
+    loadAll({first12[0]});  // a hit leaves the entry as old as it was
     loadAll({group1[12]});  // evicts slot 0, takes slot 13
     EXPECT_EQ(resources.cachedId(0), -1);
     EXPECT_EQ(resources.cachedId(13), group1[12]);
