@@ -110,6 +110,7 @@ public:
         m_frames = nullptr;
         m_sink = nullptr;
         m_duration = -1;
+        if (!m_video) closeWindow();  // a window whose output was detached while it played
     }
 
     int64_t duration() const override { return m_duration; }
@@ -159,8 +160,14 @@ public:
         if (m_pipeline != nullptr) g_object_set(m_pipeline, "volume", volume / 100.0, nullptr);
     }
 
+    // The video sink is chosen when an input is attached: an output attached later shows the
+    // next input (the players attach their outputs first).
     bool attachVideo(const VideoRect& rect, Failure* failure) override {
         detachVideo();
+        if (m_display != nullptr) {
+            *failure = {EBUSY, "the last video window is still in use by the input"};
+            return false;
+        }
         m_video = true;
         m_rect = rect;
         m_visible = rect.visible;
@@ -176,12 +183,15 @@ public:
     void detachVideo() override {
         m_video = false;
         m_visible = false;
-        if (m_display != nullptr) {
-            XDestroyWindow(m_display, m_window);
-            XCloseDisplay(m_display);
+        if (m_display == nullptr) return;
+        if (m_sink != nullptr) {
+            // The playing input's sink still draws into the window: hidden now, destroyed with
+            // the pipeline.
+            XUnmapWindow(m_display, m_window);
+            XSync(m_display, False);
+            return;
         }
-        m_display = nullptr;
-        m_window = 0;
+        closeWindow();
     }
 
     void setVideoVisible(bool visible) override {
@@ -297,6 +307,14 @@ private:
             m_frames = sink;
         }
         return bin;
+    }
+
+    void closeWindow() {
+        if (m_display == nullptr) return;
+        XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+        m_display = nullptr;
+        m_window = 0;
     }
 
     bool openWindow(const std::string& displayName, unsigned long parent, Failure* failure) {

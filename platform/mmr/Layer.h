@@ -3,9 +3,8 @@
 // Inside the renderer layer: connections, contexts and the layer's shared state.
 //
 // Locks: the layer's mutex guards the tables (contexts, connections, settings); each context's
-// mutex guards that context. Take the layer's before a context's, never the other way; the
-// scripted media, the call log and the failure plan have locks of their own, taken last (a
-// scripted attach looks its medium up with its context locked).
+// mutex guards that context. Take the layer's before a context's, never the other way; the call
+// log, the scripted media and the failure plan have locks of their own, taken last.
 
 #include <map>
 #include <memory>
@@ -57,8 +56,10 @@ struct Layer {
     std::set<mmr_connection*> connections;
     std::map<std::string, mmr_context*> contexts;
 
+    // Scripted media: path -> length (ms). A lock of its own, taken last: attaches look media up
+    // with their context's lock held.
     std::mutex mediaMutex;
-    std::map<std::string, int64_t> media;  // scripted media: path -> length (ms)
+    std::map<std::string, int64_t> media;
 
     std::mutex logMutex;
     std::vector<test::Call> log;

@@ -13,12 +13,9 @@
 namespace platform::mmr::test {
 
 // Back to a fresh layer on the scripted backend: every context destroyed, no media, no planned
-// failures, the clock at 0, the call log cleared.
+// failures, the clock at 0, the call log cleared. Connections made before stay valid and make
+// scripted contexts from now on.
 void reset();
-
-// The layer's settings and every connection made so far take `settings` (reset turns them back to
-// the scripted backend), so a program's one renderer connection can be moved to GStreamer.
-void configureConnections(const Settings& settings);
 
 // A medium the scripted backend can attach: a path and its length in milliseconds (-1: a length
 // it never learns, so no duration is published). Paths not given fail the attach with ENOENT.

@@ -40,13 +40,6 @@ void reset() {
     clearCalls();
 }
 
-void configureConnections(const Settings& settings) {
-    configure(settings);
-    Layer& l = layer();
-    Lock lock(l.mutex);
-    for (mmr_connection* connection : l.connections) connection->settings = l.settings;
-}
-
 void addMedium(const std::string& path, int64_t durationMs) {
     Layer& l = layer();
     Lock lock(l.mediaMutex);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/audio/Audio.h"
+#include "platform/mmr/Mmr.h"
 #include "platform/pps/Pps.h"
 #include "platform/screen/Capture.h"
 #include "platform/screen/Screen.h"
@@ -26,6 +27,20 @@ void applyAudioOption(const std::string& option) {
     platform::audio::selectBackend(backend);
 }
 
+// The multimedia renderer's backend and audio sink: the options, else $VOSKET_MMR and
+// $VOSKET_MMR_AUDIO, else GStreamer on the sound device. Set before the game makes a connection.
+void applyMmrOptions(const std::string& backendOption, const std::string& sinkOption) {
+    namespace mmr = platform::mmr;
+    mmr::Settings settings = mmr::settings();
+    const char* backend = backendOption.empty() ? std::getenv("VOSKET_MMR") : backendOption.c_str();
+    if (backend != nullptr && *backend != '\0' && !mmr::parseBackend(backend, &settings.backend))
+        std::fprintf(stderr, "vosket: VOSKET_MMR must be gstreamer or scripted, not \"%s\"\n", backend);
+    const char* sink = sinkOption.empty() ? std::getenv("VOSKET_MMR_AUDIO") : sinkOption.c_str();
+    if (sink != nullptr && *sink != '\0' && !mmr::parseAudioSink(sink, &settings.audioSink))
+        std::fprintf(stderr, "vosket: VOSKET_MMR_AUDIO must be device or fake, not \"%s\"\n", sink);
+    mmr::configure(settings);
+}
+
 }  // namespace
 
 const char* programUsage() {
@@ -38,6 +53,11 @@ const char* programUsage() {
            "                         default /30,last (VOSKET_CAPTURE_FRAMES)\n"
            "  --pps-root DIR         folder of the PPS objects, default ./pps (VOSKET_PPS_ROOT)\n"
            "  --audio null|openal    sound output: none, or OpenAL (VOSKET_AUDIO)\n"
+           "  --mmr gstreamer|scripted\n"
+           "                         music and video: GStreamer, or scripted test media (VOSKET_MMR)\n"
+           "  --mmr-audio device|fake\n"
+           "                         their sound: the sound device, or a fake sink that plays\n"
+           "                         nothing (VOSKET_MMR_AUDIO)\n"
            "  --help                 this text\n";
 }
 
@@ -85,6 +105,20 @@ bool parseProgramOptions(int argc, char** argv, ProgramOptions* options, std::st
                 *error = "--audio needs null or openal, not \"" + options->audio + "\"";
                 return false;
             }
+        } else if (option == "--mmr") {
+            platform::mmr::Backend backend;
+            if (!value(&options->mmr)) return false;
+            if (!platform::mmr::parseBackend(options->mmr.c_str(), &backend)) {
+                *error = "--mmr needs gstreamer or scripted, not \"" + options->mmr + "\"";
+                return false;
+            }
+        } else if (option == "--mmr-audio") {
+            platform::mmr::AudioSink sink;
+            if (!value(&options->mmrAudio)) return false;
+            if (!platform::mmr::parseAudioSink(options->mmrAudio.c_str(), &sink)) {
+                *error = "--mmr-audio needs device or fake, not \"" + options->mmrAudio + "\"";
+                return false;
+            }
         } else {
             *error = "unknown option " + option;
             return false;
@@ -104,6 +138,7 @@ void applyProgramOptions(const ProgramOptions& options) {
     screen::configure(settings);
     if (!options.ppsRoot.empty()) platform::pps::setRoot(options.ppsRoot);
     applyAudioOption(options.audio);
+    applyMmrOptions(options.mmr, options.mmrAudio);
 }
 
 int runProgram(int argc, char** argv) {

@@ -15,6 +15,8 @@ struct ProgramOptions {
     std::string captureFrames;  // --capture-frames LIST (VOSKET_CAPTURE_FRAMES)
     std::string ppsRoot;        // --pps-root DIR (VOSKET_PPS_ROOT)
     std::string audio;          // --audio null|openal (VOSKET_AUDIO)
+    std::string mmr;            // --mmr gstreamer|scripted (VOSKET_MMR)
+    std::string mmrAudio;       // --mmr-audio device|fake (VOSKET_MMR_AUDIO)
 };
 
 // False, with one line in *error, for an unknown option, a missing or bad value.

@@ -6,6 +6,7 @@
 
 #include "SoundManagerFixture.h"
 #include "media/JukeboxTrack.h"
+#include "media/Manager.h"
 #include "media/PlayerIPhoneCoreAudio.h"
 #include "media/SoundFiles.h"
 #include "platform/mmr/MmrTest.h"
@@ -23,7 +24,12 @@ TEST_F(GStreamerMusicTest, FirstTrackLoadsPlaysAndFadesIn) {
     platform::mmr::Settings gst;
     gst.backend = platform::mmr::Backend::GStreamer;
     gst.audioSink = platform::mmr::AudioSink::Fake;
-    mmrtest::configureConnections(gst);
+    platform::mmr::configure(gst);
+    // A connection of its own for the players, on GStreamer (connections keep their backend).
+    if (void* earlier = midp::Manager::GetMMRConnection()) {
+        platform::mmr::mmr_disconnect(static_cast<platform::mmr::mmr_connection_t*>(earlier));
+    }
+    midp::initializeMMR();
     manager->setVolume(1.0f);
 
     auto* track = new JukeboxTrack(manager, MUSIC, 0);

@@ -7,7 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include <gmock/gmock.h>
+
 #include "MmrFixture.h"
+#include "tests/support/MediaManifest.h"
 #include "platform/screen/Screen.h"
 #include "platform/screen/ScreenTest.h"
 #include "tests/runtime/XServer.h"
@@ -24,71 +27,18 @@ const std::string kMedia = std::string(VOSKET_RESPACK_DIR) + "/media/";
 const std::string kFixtures = std::string(VOSKET_RESPACK_DIR) + "/media-fixtures/";
 constexpr const char* kVideoUrl =
     "screen:?wingrp=groupZVTQ&dstx=0&dsty=0&dstw=1024&dsth=600&zorder=9&initflags=invisible";
-constexpr int kPrerollMs = 3000;
+// Generous: the sanitizer builds decode several times slower.
+constexpr int kPrerollMs = 10000;
 
-struct Probe {
-    int x, y, r, g, b;
-};
-
-// What the generator's manifest says of one file.
-struct Entry {
-    int64_t durationMs = -1;
-    int fps = 0;
-    std::vector<Probe> probes;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// The number after the next `"key": ` from *from on (moving *from past it), -1 when none.
-int64_t numberAfter(const std::string& text, const std::string& key, size_t* from) {
-    const std::string quoted = "\"" + key + "\":";
-    size_t at = text.find(quoted, *from);
-    if (at == std::string::npos) return -1;
-    at = text.find_first_of("0123456789", at + quoted.size());
-    if (at == std::string::npos) return -1;
-    size_t end = text.find_first_not_of("0123456789", at);
-    *from = end;
-    return std::stoll(text.substr(at, end - at));
-}
+using mediamanifest::Entry;
+using mediamanifest::Probe;
 
 Entry manifestEntry(const std::string& name) {
-    const std::string manifest = readFile(kMedia + "manifest.json");
-    Entry entry;
-    size_t start = manifest.find("\"name\": \"" + name + "\"");
-    if (start == std::string::npos) return entry;
-    size_t end = manifest.find("\"name\":", start + 1);
-    const std::string item =
-        manifest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    size_t at = 0;
-    entry.durationMs = numberAfter(item, "duration_ms", &at);
-    at = 0;
-    entry.fps = static_cast<int>(numberAfter(item, "fps", &at));
-    at = 0;
-    for (;;) {
-        Probe p{};
-        p.x = static_cast<int>(numberAfter(item, "x", &at));
-        if (p.x < 0) break;
-        p.y = static_cast<int>(numberAfter(item, "y", &at));
-        const int64_t rgb = numberAfter(item, "rgb", &at);  // the first of the three
-        p.r = static_cast<int>(rgb);
-        const size_t comma1 = item.find(',', at), comma2 = item.find(',', comma1 + 1);
-        p.g = std::stoi(item.substr(comma1 + 1));
-        p.b = std::stoi(item.substr(comma2 + 1));
-        at = comma2 + 1;
-        entry.probes.push_back(p);
-    }
-    return entry;
+    return mediamanifest::manifestEntry(kMedia, name);
 }
 
 int probeTolerance() {
-    size_t at = 0;
-    const int64_t tolerance = numberAfter(readFile(kMedia + "manifest.json"), "probe_tolerance", &at);
-    return tolerance >= 0 ? static_cast<int>(tolerance) : 12;
+    return mediamanifest::probeTolerance(kMedia);
 }
 
 class MmrGst : public MmrFixture {
@@ -103,6 +53,13 @@ protected:
         mmr_disconnect(m_connection);
         m_connection = mmr_connect(nullptr);
         ASSERT_NE(m_connection, nullptr);
+    }
+
+    // Attaches a generated medium; a failure is described by the context's error record.
+    static ::testing::AssertionResult attach(mmr_context_t* context, const std::string& name) {
+        if (mmr_input_attach(context, (kMedia + name).c_str(), "track") == 0) return ::testing::AssertionSuccess();
+        const mmr_error_info_t* error = mmr_error_info(context);
+        return ::testing::AssertionFailure() << name << ": " << (error ? error->extra_text : "no error record");
     }
 
     mmr_context_t* make(const char* name) {
@@ -140,7 +97,7 @@ TEST_F(MmrGst, DurationsAreKnownWhenTheAttachReturns) {
     for (const Case& c : cases) {
         const Entry entry = manifestEntry(c.name);
         ASSERT_GT(entry.durationMs, 0) << c.name;
-        ASSERT_EQ(mmr_input_attach(context, (kMedia + c.name).c_str(), "track"), 0) << c.name;
+        ASSERT_TRUE(attach(context, c.name));
         EXPECT_NEAR(publishedDuration("ZVTQ0"), entry.durationMs, c.frameMs) << c.name;
     }
     mmr_context_destroy(context);
@@ -151,7 +108,7 @@ TEST_F(MmrGst, PlaysToTheEndOfStream) {
     const Entry entry = manifestEntry(name);
     mmr_context_t* context = make("ZVTQ0");
     ASSERT_EQ(mmr_output_attach(context, "audio:default", "audio"), 0);
-    ASSERT_EQ(mmr_input_attach(context, (kMedia + name).c_str(), "track"), 0);
+    ASSERT_TRUE(attach(context, name));
     // A seek lands within 100 ms of where it was sent.
     ASSERT_EQ(mmr_seek(context, "20000"), 0);
     EXPECT_NEAR(test::context("ZVTQ0").positionMs, 20000, 100);
@@ -174,7 +131,7 @@ TEST_F(MmrGst, VolumeReachesThePipeline) {
     ASSERT_EQ(mmr_output_attach(context, "audio:default", "audio"), 0);
     // Given before the input, it applies to the pipeline made for it.
     mmr_output_parameters(context, 0, strm_dict_set(strm_dict_new(), "volume", "0"));
-    ASSERT_EQ(mmr_input_attach(context, (kMedia + "Movie01.m4v").c_str(), "track"), 0);
+    ASSERT_TRUE(attach(context, "Movie01.m4v"));
     EXPECT_DOUBLE_EQ(test::context("ZVTQ0").pipelineVolume, 0.0);
     mmr_output_parameters(context, 0, strm_dict_set(strm_dict_new(), "volume", "33"));
     EXPECT_NEAR(test::context("ZVTQ0").pipelineVolume, 0.33, 1e-6);
@@ -186,25 +143,39 @@ TEST_F(MmrGst, VolumeReachesThePipeline) {
     mmr_context_destroy(context);
 }
 
+// A damaged file fails the attach with a decoding error or, when the decoder stalls on it without
+// reporting one (GStreamer's demuxer sometimes does so with a cut index), once the bound is over.
 TEST_F(MmrGst, DamagedMediaFailTheAttach) {
+    Settings bounded = settings();
+    bounded.prerollTimeoutMs = 2000;
+    configure(bounded);
+    mmr_connection_t* connection = mmr_connect(nullptr);
     struct Case {
         std::string path;
-        int error;
+        std::vector<int> errors;
     } cases[] = {
-        {kFixtures + "truncated.mp3", EIO}, {kFixtures + "garbage.mp3", EIO},
-        {kFixtures + "truncated.m4v", EIO}, {kFixtures + "garbage.m4v", EIO},
-        {kMedia + "missing.mp3", ENOENT},   {kMedia, ENOENT},  // a folder
+        {kFixtures + "truncated.mp3", {EIO, ETIMEDOUT}},
+        {kFixtures + "garbage.mp3", {EIO, ETIMEDOUT}},
+        {kFixtures + "truncated.m4v", {EIO, ETIMEDOUT}},
+        {kFixtures + "garbage.m4v", {EIO, ETIMEDOUT}},
+        {kMedia + "missing.mp3", {ENOENT}},
+        {kMedia, {ENOENT}},  // a folder
     };
-    mmr_context_t* context = make("ZVTQ0");
+    mmr_context_t* context = mmr_context_create(connection, "ZVTQ0", 0, 0777);
+    ASSERT_NE(context, nullptr);
     for (const Case& c : cases) {
         EXPECT_EQ(mmr_input_attach(context, c.path.c_str(), "track"), -1) << c.path;
         ASSERT_NE(mmr_error_info(context), nullptr) << c.path;
-        EXPECT_EQ(mmr_error_info(context)->error_code, c.error)
+        EXPECT_THAT(c.errors, ::testing::Contains(mmr_error_info(context)->error_code))
             << c.path << ": " << mmr_error_info(context)->extra_text;
         EXPECT_EQ(object("ZVTQ0", "metadata"), "@metadata\n") << c.path;
         EXPECT_EQ(mmr_play(context), -1) << c.path;
     }
+    // The context is still usable (a music track: its first frame decodes well within the bound,
+    // even in the thread-checking build).
+    EXPECT_TRUE(attach(context, "bgm_lowtide_harbour_lights.mp3"));
     mmr_context_destroy(context);
+    mmr_disconnect(connection);
 }
 
 TEST_F(MmrGst, HeadlessCaptureShowsTheVisibleVideo) {
@@ -213,7 +184,7 @@ TEST_F(MmrGst, HeadlessCaptureShowsTheVisibleVideo) {
     const int tolerance = probeTolerance();
     mmr_context_t* context = make("ZVTQVideo0");
     ASSERT_EQ(mmr_output_attach(context, kVideoUrl, "video"), 0);
-    ASSERT_EQ(mmr_input_attach(context, (kMedia + "Movie01.m4v").c_str(), "track"), 0);
+    ASSERT_TRUE(attach(context, "Movie01.m4v"));
     screen::CaptureOverlay overlay = screen::test::captureOverlay();
     ASSERT_NE(overlay, nullptr);
     const int width = 1024, height = 600;
@@ -259,9 +230,15 @@ TEST_F(MmrGst, VideoWindowAppearsOverTheGameWindowOnceVisible) {
     ASSERT_NE(gameWindow, 0u);
 
     mmr_context_t* context = make("ZVTQVideo0");
+    // Destroyed before the X server stops, however the test ends.
+    struct Destroy {
+        mmr_context_t* context;
+        ~Destroy() {
+            if (context != nullptr) mmr_context_destroy(context);
+        }
+    } destroy{context};
     ASSERT_EQ(mmr_output_attach(context, kVideoUrl, "video"), 0);
-    ASSERT_EQ(mmr_input_attach(context, (kMedia + "Movie01.m4v").c_str(), "track"), 0)
-        << mmr_error_info(context)->extra_text;
+    ASSERT_TRUE(attach(context, "Movie01.m4v"));
     const Window video = test::context("ZVTQVideo0").videoWindow;
     ASSERT_NE(video, 0u);
 
@@ -286,8 +263,23 @@ TEST_F(MmrGst, VideoWindowAppearsOverTheGameWindowOnceVisible) {
     mmr_output_parameters(context, 0, strm_dict_set(strm_dict_new(), "mmf.VideoWriterVisible", "0"));
     ASSERT_TRUE(XGetWindowAttributes(x, video, &attributes));
     EXPECT_EQ(attributes.map_state, IsUnmapped);
-    mmr_context_destroy(context);
+
+    // The output detached while the input plays into its window: the window goes with the input.
+    ASSERT_EQ(mmr_play(context), 0);
+    ASSERT_EQ(mmr_output_detach(context, 0), 0);
+    auto childrenOfGame = [&] {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(x, gameWindow, &root, &parent, &children, &count);
+        if (children != nullptr) XFree(children);
+        return count;
+    };
+    EXPECT_EQ(childrenOfGame(), 1u);
+    ASSERT_EQ(mmr_input_detach(context), 0);
+    EXPECT_EQ(childrenOfGame(), 0u);
     XCloseDisplay(x);
+    mmr_context_destroy(context);
+    destroy.context = nullptr;
     screen::screen_destroy_window(window);
     screen::screen_destroy_context(screenContext);
     screen::test::reset();

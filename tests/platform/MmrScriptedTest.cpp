@@ -1,7 +1,9 @@
 #include <fcntl.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MmrFixture.h"
@@ -323,6 +325,40 @@ TEST_F(MmrScripted, ResetDestroysEverythingAndTurnsConnectionsScripted) {
     EXPECT_EQ(mmr_input_attach(context, "/music/b.mp3", "track"), 0);
     mmr_context_destroy(context);
     mmr_disconnect(connection);
+}
+
+// Players call from several threads (the track-start, main and fade threads) while the clock
+// moves; the thread sanitizer checks this.
+TEST_F(MmrScripted, CallsFromSeveralThreads) {
+    mmr_context_t* context = trackContext();
+    std::atomic<bool> done{false};
+    std::thread clock([&] {
+        while (!done.load()) {
+            test::advance(10);
+            test::context("ZVTQ0");
+        }
+    });
+    std::thread other([&] {
+        for (int i = 0; i < 100; i++) {
+            mmr_context_t* extra = mmr_context_create(m_connection, "ZVTQ1", 0, 0777);
+            mmr_input_attach(extra, "/music/a.mp3", "track");
+            mmr_play(extra);
+            mmr_context_destroy(extra);
+        }
+    });
+    for (int i = 0; i < 200; i++) {
+        mmr_play(context);
+        mmr_seek(context, "100");
+        mmr_output_parameters(context, 0, strm_dict_set(strm_dict_new(), "volume", "50"));
+        mmr_stop(context);
+        mmr_error_info(context);
+    }
+    other.join();
+    done = true;
+    clock.join();
+    EXPECT_EQ(test::contextCount(), 1);
+    EXPECT_EQ(test::context("ZVTQ0").volume, 50);
+    mmr_context_destroy(context);
 }
 
 TEST(MmrDictionary, SetFindAndDestroy) {

@@ -15,12 +15,13 @@
 
 #include "EAGLViewFixture.h"
 #include "TestApplication.h"
+#include "platform/mmr/Mmr.h"
 #include "platform/pps/Pps.h"
 #include "platform/screen/ScreenTest.h"
+#include "runtime/lang/Runtime.h"
 #include "runtime/lcdui/DisplayIPhone.h"
 #include "runtime/lcdui/Graphics.h"
 #include "runtime/program/Program.h"
-#include "runtime/lang/Runtime.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -239,6 +240,11 @@ TEST(Program, ReadsItsOptions) {
         {{"--audio", "null"}, true, ""},
         {{"--audio", "alsa"}, false, "--audio needs null or openal"},
         {{"--audio"}, false, "--audio needs a value"},
+        {{"--mmr", "scripted", "--mmr-audio", "fake"}, true, ""},
+        {{"--mmr", "gstreamer", "--mmr-audio", "device"}, true, ""},
+        {{"--mmr", "vlc"}, false, "--mmr needs gstreamer or scripted"},
+        {{"--mmr-audio", "null"}, false, "--mmr-audio needs device or fake"},
+        {{"--mmr-audio"}, false, "--mmr-audio needs a value"},
         {{"--help"}, true, ""},
     };
     for (const Case& c : cases) {
@@ -261,6 +267,18 @@ TEST(Program, ReadsItsOptions) {
             EXPECT_EQ(options.ppsRoot, "pps");
         }
     }
+}
+
+TEST(Program, ConfiguresTheMediaRenderer) {
+    const platform::mmr::Settings before = platform::mmr::settings();
+    midp::ProgramOptions options;
+    options.mmr = "scripted";
+    options.mmrAudio = "fake";
+    midp::applyProgramOptions(options);
+    EXPECT_EQ(platform::mmr::settings().backend, platform::mmr::Backend::Scripted);
+    EXPECT_EQ(platform::mmr::settings().audioSink, platform::mmr::AudioSink::Fake);
+    platform::mmr::configure(before);
+    platform::screen::test::reset();
 }
 
 // Without a window there is no display to run on: one line, a non-zero exit, no MIDlet made.

@@ -152,11 +152,11 @@ def _pictogram(x, d, c, r, fill):
     table = [
         (("left", "back", "return"), lambda: _arrow(d, c, r, "left", fill)),
         (("right", "next", "restart"), lambda: _arrow(d, c, r, "right", fill)),
+        (("trophy", "leaderboard"), lambda: _trophy(d, c, r, fill)),
         (("accept", "confirm", "completed", "markers_on"), lambda: _tick(d, c, r, fill)),
         (("cancel", "markers_off", "sell"), lambda: _cross(d, c, r, fill)),
         (("unlocked",), lambda: padlock(d, c, r, fill, open_=True)),
         (("lock",), lambda: padlock(d, c, r, fill)),
-        (("trophy", "leaderboard"), lambda: _trophy(d, c, r, fill)),
         (("point", "race", "endpoint", "marker"), lambda: _flag(d, c, r, fill)),
         (("option", "handling", "suspension", "performance", "upgrade", "reset"), lambda: _gear(d, c, r, fill)),
         (("sound",), lambda: _speaker(d, c, r, fill)),
@@ -235,11 +235,10 @@ def _track(x):
     image = vertical_gradient((128, 64), sky[0], sky[1])
     d = ImageDraw.Draw(image)
     d.rectangle((0, 34, 127, 63), fill=(60, 110, 60) if district != "port_crescent" else (70, 70, 80))
-    # The road: a curve from the bottom towards the horizon, bending as the track number says.
-    bend = ((seed % 7) - 3) * 8
-    left = [(40 + bend * (1 - t) ** 2 * t * 4 - 34 * (1 - t), 34 + 30 * (1 - t)) for t in [i / 10 for i in range(11)]]
-    right = [(48 + bend * (1 - t) ** 2 * t * 4 + 34 * (1 - t), 34 + 30 * (1 - t)) for t in [i / 10 for i in range(11)]]
-    d.polygon(left + right[::-1], fill=(50, 50, 55))
+    # The road: wide at the bottom, narrowing to a point on the horizon that the track number moves.
+    vanish = 40 + (seed % 7) * 8
+    d.polygon([(8, 63), (72, 63), (vanish + 2, 34), (vanish - 2, 34)], fill=(50, 50, 55))
+    d.line([(40, 63), (vanish, 34)], fill=(240, 220, 90), width=1)
     if kind == "circuit":
         d.ellipse((80, 38, 120, 60), outline=(255, 255, 255), width=2)
     else:

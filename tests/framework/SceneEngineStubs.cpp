@@ -1,0 +1,54 @@
+// The engine as the scene base sees it, in the framework tests: recorded, not performed. The
+// sound manager's channel probe is answered as by a device with every channel free.
+#include "SceneEngineStubs.h"
+
+#include <algorithm>
+
+#include "framework/SceneEngine.h"
+#include "media/ChannelProbe.h"
+
+namespace frameworktest {
+
+SceneEngineCalls& sceneEngine() {
+    static SceneEngineCalls calls;
+    return calls;
+}
+
+SceneEngineCalls& resetSceneEngine() {
+    return sceneEngine() = SceneEngineCalls();
+}
+
+}  // namespace frameworktest
+
+namespace framework {
+
+using frameworktest::sceneEngine;
+
+MediaManager* engineMediaManager(AppEngine* engine) {
+    sceneEngine().engines.push_back(engine);
+    return sceneEngine().media;
+}
+
+void engineClearCommandKeys(AppEngine* engine) {
+    sceneEngine().engines.push_back(engine);
+    ++sceneEngine().commandClears;
+}
+
+void engineClearKeyBit(AppEngine* engine, int bits) {
+    sceneEngine().engines.push_back(engine);
+    sceneEngine().keyBitClears.push_back(bits);
+}
+
+}  // namespace framework
+
+namespace media {
+
+int GetDeviceAvailableChannelCount(int count) {
+    return std::clamp(count, 0, 24);
+}
+
+void setDeviceChannelCount(int) {}
+
+void showChannelPopup() {}
+
+}  // namespace media
