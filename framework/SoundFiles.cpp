@@ -1,7 +1,7 @@
 // The sound manager's file names, read from the resource tables.
 #include "media/SoundFiles.h"
 
-#include "framework/ResourceTables.h"
+#include "framework/ResourceManager.h"
 
 namespace media {
 

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "framework/ResourceTables.h"
+#include "framework/ResourceManager.h"
 #include "media/SoundFiles.h"
 
 namespace {
@@ -68,6 +70,33 @@ TEST(ResourceTablesTest, SoundIdsNameEverySoundRowOnce) {
     EXPECT_EQ(media::soundFileName(-1), nullptr);
 }
 
+TEST(ResourceTablesTest, LookupTables) {
+    // Merged object ids: owner row and root index.
+    struct Merged {
+        int id, owner, root;
+    };
+    for (Merged m : {Merged{0x0103, 59, 3}, Merged{0x0007, 66, 7}, Merged{0x0200, 44, 0}}) {
+        EXPECT_EQ(ResourceManager::getMergedM3GOwner(m.id), m.owner) << m.id;
+        EXPECT_EQ(m.id & ~0xFF00, m.root) << m.id;
+    }
+    EXPECT_EQ(ResourceManager::getMergedM3GOwner(0x0300), -1);
+    EXPECT_EQ(ResourceManager::getMergedM3GOwner(-1), -1);
+
+    const std::vector<int> imageSlots{7, 410, 60, 416, 417, 415, 418, 419, 420, 421, 422, 55, 65, 412};
+    EXPECT_EQ(std::vector<int>(ResourceManager::IMAGE_RES_IDS, ResourceManager::IMAGE_RES_IDS + 14),
+              imageSlots);
+    for (int id : imageSlots) EXPECT_TRUE(row(id).ends_with(".png")) << id;
+
+    EXPECT_EQ(ResourceManager::RESOURCE_FILESIZE_LIST[0], 8);
+    EXPECT_EQ(ResourceManager::RESOURCE_FILESIZE_LIST[40], 738);
+    for (int sound = 0; sound < ResourceManager::SOUND_COUNT; ++sound) {
+        EXPECT_EQ(ResourceManager::MEDIA_DATA_FORMATS[sound], sound < 4 ? 1 : 4) << sound;
+        EXPECT_EQ(ResourceManager::getSoundID(sound), ResourceManager::MEDIA_DATA_SETS[sound]);
+    }
+    EXPECT_EQ(ResourceManager::getSoundID(150), -1);
+    EXPECT_EQ(ResourceManager::getSoundID(-1), -1);
+}
+
 // The sample generator's own name table (tools/respack/names.py), listed as "row name" lines for
 // every row but the reserved ones: both tables agree on all 662 rows.
 TEST(ResourceTablesTest, NameTableMatchesTheSampleGenerator) {
@@ -84,6 +113,23 @@ TEST(ResourceTablesTest, NameTableMatchesTheSampleGenerator) {
     for (int r = 0; r < ResourceManager::RESOURCE_COUNT; ++r) {
         const auto it = generated.find(r);
         EXPECT_EQ(row(r), it == generated.end() ? std::string() : it->second) << r;
+    }
+}
+
+// Every row holds the size of its file in the sample folder the build writes
+// (build/<kind>/respack/folder); rows 0 and 40 the sizes of the version and colour tables, which
+// the generator writes at those sizes.
+TEST(ResourceTablesTest, SizesAreThoseOfTheSampleFolder) {
+    const std::filesystem::path res = VOSKET_RESPACK_DIR "/folder/app/native/res";
+    ASSERT_TRUE(std::filesystem::is_directory(res)) << res;
+    for (int id = 0; id < ResourceManager::RESOURCE_COUNT; ++id) {
+        long long expected = 0;
+        if (!row(id).empty()) {
+            std::error_code error;
+            expected = static_cast<long long>(std::filesystem::file_size(res / row(id), error));
+            EXPECT_FALSE(error) << row(id);
+        }
+        EXPECT_EQ(ResourceManager::RESOURCE_FILESIZE_LIST[id], expected) << id << " " << row(id);
     }
 }
 

@@ -5,9 +5,9 @@ class MIDlet;
 }
 
 // Test versions of what the game defines for the runtime (its MIDlet, the media players'
-// update), shared by the test and benchmark programs of the lower subsystems. By default the
-// runtime gets no MIDlet and the update does nothing; a program that needs more installs its own
-// hooks, before the runtime starts.
+// update) and for the framework (the resource cache's flags), shared by the test and benchmark programs of
+// the lower subsystems. By default the runtime gets no MIDlet and the update does nothing; a program that
+// needs more installs its own hooks, before the runtime starts.
 namespace gamestubs {
 
 // Makes the MIDlet the runtime asks for at start-up (new, count 0); null: no MIDlet.
@@ -18,5 +18,10 @@ void setMIDletMaker(MIDletMaker maker);
 // vosket_media_stub instead of the media library.
 using MediaUpdate = void (*)();
 void setMediaUpdate(MediaUpdate update);
+
+// Gives the cache flags of every resource (engineCacheFlags); null: the game's seven permanent
+// resources (5, 44, 59, 114, 408, 409, 432) give 0x10, every other id group 3.
+using CacheFlags = int (*)(int resourceId);
+void setCacheFlags(CacheFlags flags);
 
 }  // namespace gamestubs

@@ -1,0 +1,137 @@
+// The resource loaders: ids to streams, images and the roots of scene files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ResourceFolder.h"
+#include "framework/ResourceManager.h"
+#include "m3g/AnimationTrack.h"
+#include "m3g/Group.h"
+#include "m3g/Image2D.h"
+#include "runtime/io/FileSystemTest.h"
+#include "runtime/io/InputStream.h"
+#include "runtime/lcdui/Image.h"
+
+namespace {
+
+using resourcetest::ResourceFolder;
+
+constexpr int MODEL = 432;    // wheels.m3g
+constexpr int TEXTURE = 408;  // texture_wheels_01.m3g
+constexpr int PICTURE = 60;   // padlock.png
+
+class ResourceLoaders : public ::testing::Test {
+protected:
+    ResourceFolder folder;
+    ResourceManager resources;
+};
+
+TEST_F(ResourceLoaders, GroupFirstFileGivesItsGroupAndDestroysTheOtherRoots) {
+    folder.write(MODEL, resourcetest::groupFirstScene());
+
+    midp::array<m3g::Object3D*> roots = resources.loadM3GFile(MODEL);
+    ASSERT_EQ(roots.length, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(roots[i]->getRefCount(), 1) << i;
+    for (int i = 2; i >= 0; --i) midp::DECREF(roots[i]);
+
+    m3g::Node* node = resources.loadM3GNode(MODEL);
+    ASSERT_NE(m3g::m3g_cast<m3g::Group>(node), nullptr);
+    EXPECT_EQ(node->userID, 3);
+    EXPECT_EQ(node->getRefCount(), 1);
+    // The second group, which shared the track, is gone.
+    EXPECT_EQ(node->getAnimationTrack(0)->getRefCount(), 1);
+    midp::DECREF(node);
+
+    EXPECT_EQ(resources.loadM3GImage2D(MODEL), nullptr);
+}
+
+TEST_F(ResourceLoaders, ImageFirstFileGivesItsImageAndNoNode) {
+    folder.write(TEXTURE, resourcetest::imageFirstScene());
+
+    m3g::Image2D* image = resources.loadM3GImage2D(TEXTURE);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->userID, 2);
+    EXPECT_EQ(image->getWidth(), 4);
+    EXPECT_EQ(image->getRefCount(), 1);
+    midp::DECREF(image);
+
+    // The first root is no node: not handed out as one.
+    EXPECT_EQ(resources.loadM3GNode(TEXTURE), nullptr);
+}
+
+// Ids outside the table, reserved rows and missing files load nothing.
+TEST_F(ResourceLoaders, NothingLoadsForBadIdsAndMissingFiles) {
+    for (int id : {-1, 662, 100000, 171, 391, MODEL, PICTURE}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(resources.loadBinaryFile(id), nullptr);
+        EXPECT_EQ(resources.loadImage(id), nullptr);
+        EXPECT_EQ(resources.loadM3GFile(id).length, 0);
+        EXPECT_EQ(resources.loadM3GNode(id), nullptr);
+        EXPECT_EQ(resources.loadM3GImage2D(id), nullptr);
+    }
+    EXPECT_EQ(ResourceManager::getFileName(171), nullptr);
+    EXPECT_STREQ(ResourceManager::getFileName(643), "hdr");
+}
+
+TEST_F(ResourceLoaders, StreamAndPictureOfARow) {
+    folder.write(0, {0, 0, 0, 1, 0, 0, 0, 2});  // version.bin
+    midp::InputStream* stream = resources.loadBinaryFile(0);
+    ASSERT_NE(stream, nullptr);
+    midp::INCREF(stream);
+    EXPECT_EQ(stream->available(), 8);
+    midp::DECREF(stream);
+
+    folder.copy(PICTURE, VOSKET_RESPACK_DIR "/images/solid_red_rgb.png");
+    midp::Image* image = resources.loadImage(PICTURE);
+    ASSERT_NE(image, nullptr);
+    EXPECT_GT(image->getWidth(), 0);
+    midp::INCREF(image);
+    midp::DECREF(image);
+}
+
+// The sample folder the build writes (build/<kind>/respack/folder): every named row opens, every
+// texture row (69-409) holds an image first, every other scene file a node, every picture decodes.
+class SampleFolder : public ::testing::Test {
+protected:
+    void SetUp() override { midp::test::setBaseFolder(VOSKET_RESPACK_DIR "/folder"); }
+    void TearDown() override { midp::test::setBaseFolder(nullptr); }
+    ResourceManager resources;
+};
+
+TEST_F(SampleFolder, EveryRowLoads) {
+    int scenes = 0, pictures = 0;
+    for (int id = 0; id < ResourceManager::RESOURCE_COUNT; ++id) {
+        const char* name = ResourceManager::getFileName(id);
+        if (!name) continue;
+        SCOPED_TRACE(name);
+        midp::InputStream* stream = resources.loadBinaryFile(id);
+        ASSERT_NE(stream, nullptr);
+        midp::INCREF(stream);
+        EXPECT_EQ(stream->available(), ResourceManager::RESOURCE_FILESIZE_LIST[id]);
+        midp::DECREF(stream);
+        std::string file = name;
+        if (file.ends_with(".m3g")) {
+            ++scenes;
+            m3g::Object3D* first = nullptr;
+            if (id >= 69 && id <= 409) {
+                first = resources.loadM3GImage2D(id);
+            } else {
+                first = resources.loadM3GNode(id);
+            }
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->getRefCount(), 1);
+            midp::DECREF(first);
+        } else if (file.ends_with(".png")) {
+            ++pictures;
+            midp::Image* image = resources.loadImage(id);
+            ASSERT_NE(image, nullptr);
+            EXPECT_GT(image->getWidth(), 0);
+            midp::INCREF(image);
+            midp::DECREF(image);
+        }
+    }
+    EXPECT_GT(scenes, 350);
+    EXPECT_GT(pictures, 30);
+}
+
+}  // namespace
