@@ -19,6 +19,9 @@ AnimationManagerData& framework::canvasAnimationData() {
     return *current;
 }
 
+// The queries' results, kept so that none is left out.
+volatile int g_sink;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (size < 2) return 0;
     const auto* in = reinterpret_cast<const signed char*>(bytes);
@@ -31,18 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     AnimationManager::readAnimations(data, in + 2 + split, length - 2 - split, "animdata.bin");
     AnimationManager::readColors(data, in, length, 738);
     frameworktest::RecordingGraphics g;
-    volatile int sink = 0;
+    int sink = 0;
     for (int anim = -1; anim <= AnimationManager::ANIM_COUNT; ++anim) {
         for (int frame = -1; frame <= AnimationManager::animGetNumFrames(anim); ++frame) {
             AnimationManager::drawAnimFrame(&g, anim, frame, 100, 100);
             int out[4];
-            sink += AnimationManager::getAnimFrameWidth(anim, frame) +
+            sink ^= AnimationManager::getAnimFrameWidth(anim, frame) +
                     AnimationManager::getAnimFrameHeight(anim, frame);
-            sink +=
-                AnimationManager::getAnimFrameX(anim, frame) + AnimationManager::getAnimFrameY(anim, frame);
-            sink += AnimationManager::getAnimFrameCollisionBox(out, anim, frame);
-            sink += AnimationManager::getAnimFrameFirePoint(out, anim, frame, 1);
-            sink += AnimationManager::getAnimFrameFirePointCount(anim, frame);
+            sink ^=
+                AnimationManager::getAnimFrameX(anim, frame) ^ AnimationManager::getAnimFrameY(anim, frame);
+            sink ^= AnimationManager::getAnimFrameCollisionBox(out, anim, frame);
+            sink ^= AnimationManager::getAnimFrameFirePoint(out, anim, frame, 1);
+            sink ^= AnimationManager::getAnimFrameFirePointCount(anim, frame);
         }
         AnimPlayer player;
         player.startAnim(anim, true, true);
@@ -52,5 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         }
     }
     current = nullptr;
+    g_sink = sink;
     return 0;
 }
