@@ -12,7 +12,7 @@ import unittest
 
 import m3gframe
 import pngread
-from tools.respack import folder, media, models, names
+from tools.respack import anim2d, anim3d, folder, media, models, names
 
 _tmp = None
 OUT = RES = MEDIA = None
@@ -78,6 +78,9 @@ class FolderContentsTest(unittest.TestCase):
         self.assertEqual(len(read("color.bin")), 738)
         sizes = folder.file_sizes(OUT)
         self.assertEqual((sizes[0], sizes[40]), (8, 738))
+        files = {**anim2d.anim_files(), **anim3d.anim3d_files()}
+        for name in ("animdata.bin", "image.bin", "color.bin", "anim3d.bin"):
+            self.assertEqual(read(name), files[name], name)
         for row in names.TRACK_LAYOUT_ROWS:  # no sections, no objects
             self.assertEqual(read(names.NAMES[row]), b"\0\0\0")
 
@@ -157,15 +160,15 @@ class FolderCacheTest(unittest.TestCase):
 
     def test_only_missing_or_changed_files_are_written_again(self):
         os.remove(os.path.join(self.res, "texture_wheels_01.m3g"))
-        with open(os.path.join(self.res, "color.bin"), "r+b") as f:
+        with open(os.path.join(self.res, "version.bin"), "r+b") as f:
             f.write(b"\xff\xff\xff")  # same size: found through the tables' stale stamp below
         with open(os.path.join(self.out, folder.STAMPS, "tables.json"), "w") as f:
             f.write("{}")
         before = self.times()
         written = folder.write_folder(self.out, MEDIA)
-        self.assertEqual(sorted(written), ["color.bin", "texture_wheels_01.m3g"])
+        self.assertEqual(sorted(written), ["texture_wheels_01.m3g", "version.bin"])
         after = self.times()
-        del after["texture_wheels_01.m3g"], after["color.bin"], before["color.bin"]
+        del after["texture_wheels_01.m3g"], after["version.bin"], before["version.bin"]
         self.assertEqual(after, before)
         self.assertEqual(folder.write_folder(self.out, MEDIA), [])
 

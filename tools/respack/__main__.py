@@ -12,6 +12,7 @@
     python3 -m tools.respack media-fixtures OUTDIR
     python3 -m tools.respack folder OUTDIR [--media DIR]
     python3 -m tools.respack sizes OUTDIR [--media DIR]
+    python3 -m tools.respack anim0 OUT.json
 
 A new command is one entry of COMMANDS: its name, its help, a function that declares its
 arguments and a function that runs it.
@@ -152,6 +153,17 @@ def _sizes_run(args):
     print(folder.sizes_initialiser(folder.file_sizes(args.folder)), end="")
 
 
+def _anim0_args(p):
+    p.add_argument("file", help="JSON file to write")
+
+
+def _anim0_run(args):
+    from . import anim2d
+
+    with open(args.file, "w") as f:
+        f.write(anim2d.description_json(anim2d.animation0_description()))
+
+
 def _json_lines(doc):
     """JSON with one object of the description per line."""
     head = ",\n".join(f" {json.dumps(k)}: {json.dumps(v)}" for k, v in doc.items() if k != "objects")
@@ -172,6 +184,8 @@ COMMANDS = [
     ("media-fixtures", "write damaged .mp3 and .m4v files for the players' tests", _media_fixtures_args, _media_fixtures_run),
     ("folder", "write the complete sample resource folder, app/native/res/", _folder_args, _folder_run),
     ("sizes", "write the resource folder and print the C++ table of its file sizes", _folder_args, _sizes_run),
+    ("anim0", "describe frame 0 of 2D animation 0 drawn at the screen's centre, with probe pixels", _anim0_args,
+     _anim0_run),
 ]
 
 

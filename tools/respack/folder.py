@@ -60,6 +60,8 @@ def _media(media_dir):
 # the function that returns {file name: bytes}.
 GENERATORS = [
     ("tables", ["tables"], _module_files("tables", "table_files")),
+    ("anim2d", ["anim2d", "pictures"], _module_files("anim2d", "anim_files")),
+    ("anim3d", ["anim3d"], _module_files("anim3d", "anim3d_files")),
     ("pictures", ["pictures", "textures", "drawing"], _module_files("pictures", "picture_files")),
     ("textures", ["textures", "drawing", "m3g"], _module_files("textures", "texture_files")),
     ("models", ["models", "scenes", "textures", "drawing", "m3g"], _module_files("models", "model_files")),
