@@ -173,7 +173,9 @@ int AnimationManager::drawPrimitive(midp::Graphics* g, int x, int y, int slot, i
             g->drawArc(x + p1, y + p2, p3, p4, 0, 360);
             break;
         case PRIM_FILL_ELLIPSE:
-            g->fillArc(x + p1, y + p2, p3, p4, 0, 360);
+            // The runtime's fillArc centres the ellipse on its point; the primitive's ellipse
+            // fills its box, as the outline of type 5 does.
+            g->fillArc(x + p1 + p3 / 2, y + p2 + p4 / 2, p3, p4, 0, 360);
             break;
         case PRIM_LINE:
             g->drawLine(x + p1, y + p2, x + p3, y + p4);

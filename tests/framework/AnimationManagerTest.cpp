@@ -224,3 +224,19 @@ TEST_F(Animations, LargeCountsStayPositive) {
 }
 
 }  // namespace
+
+namespace {
+
+// The runtime's fillArc centres on its point, its drawArc takes the box: both ellipses fill the
+// primitive's box.
+TEST_F(Animations, EllipsesFillTheirBox) {
+    Bytes prims;
+    prims.u8(5).s16s({0, 0, 20, 10});
+    prims.u8(6).s16s({0, 0, 20, 10});
+    ASSERT_TRUE(read(oneFrame(2, prims)));
+    AnimationManager::drawAnimFrame(&g, 0, 0, 100, 100);
+    EXPECT_EQ(g.calls[0], "drawArc 100 100 20 10 0 360");
+    EXPECT_EQ(g.calls[1], "fillArc 110 105 20 10 0 360");
+}
+
+}  // namespace
