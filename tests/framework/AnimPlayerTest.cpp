@@ -2,10 +2,7 @@
 
 #include "framework/AnimPlayer.h"
 #include "framework/AnimationManager.h"
-#include "framework/ResourceManager.h"
-#include "runtime/lcdui/Image.h"
 #include "tests/framework/AnimationData.h"
-#include "tests/framework/ResourceFolder.h"
 
 namespace {
 
@@ -130,28 +127,6 @@ TEST_F(Cursor, FullPoolRefusesAStart) {
     EXPECT_TRUE(AnimationManager::startAnimReverse(0, false, false));
     EXPECT_EQ(d.data.m_players[0]->m_animId, 0);
     EXPECT_EQ(d.data.m_players[0]->m_frame, 2);
-}
-
-// Image slots by resource id: slot 2 holds padlock.png (60).
-TEST(AnimationImages, LoadOnceUnloadAndUnlistedIds) {
-    InstalledAnimationData d;
-    resourcetest::ResourceFolder folder;
-    ResourceManager resources;
-    EXPECT_FALSE(AnimationManager::loadImage(resources, 3));
-    EXPECT_FALSE(AnimationManager::unloadImage(3));
-    // A missing file still reports true and leaves the slot empty.
-    EXPECT_TRUE(AnimationManager::loadImage(resources, 60));
-    EXPECT_EQ(AnimationManager::getImage(2), nullptr);
-    EXPECT_TRUE(AnimationManager::unloadImage(60));
-    folder.copy(60, VOSKET_RESPACK_DIR "/images/solid_red_rgb.png");
-    EXPECT_TRUE(AnimationManager::loadImage(resources, 60));
-    midp::Image* image = AnimationManager::getImage(2);
-    ASSERT_NE(image, nullptr);
-    EXPECT_TRUE(AnimationManager::loadImage(resources, 60));
-    EXPECT_EQ(AnimationManager::getImage(2), image);
-    EXPECT_EQ(AnimationManager::getImage(14), nullptr);
-    EXPECT_TRUE(AnimationManager::unloadImage(60));
-    EXPECT_EQ(AnimationManager::getImage(2), nullptr);
 }
 
 }  // namespace

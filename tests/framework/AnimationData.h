@@ -46,8 +46,12 @@ public:
     std::vector<std::string> calls;
     const midp::Image* lastImage = nullptr;
     int clip[4] = {0, 0, 1024, 600};
+    bool keep = true;  // false: count the calls without keeping their text
+    long long count = 0;
 
     void record(const char* op, std::initializer_list<int> args) {
+        ++count;
+        if (!keep) return;
         std::string line = op;
         for (int a : args) line += " " + std::to_string(a);
         calls.push_back(line);

@@ -223,10 +223,6 @@ TEST_F(Animations, LargeCountsStayPositive) {
     EXPECT_EQ(g.calls.size(), 201u);
 }
 
-}  // namespace
-
-namespace {
-
 // The runtime's fillArc centres on its point, its drawArc takes the box: both ellipses fill the
 // primitive's box.
 TEST_F(Animations, EllipsesFillTheirBox) {
