@@ -321,6 +321,7 @@ void QuadEffectManager::updateMesh(QuadMesh* mesh) {
         node->setScalex(mesh->m_width, mesh->m_height, 0);
         node->setAlphaFactorx(mesh->m_alpha);
     }
+    m_nodeUpdates.fetch_add(1, std::memory_order_relaxed);
     mesh->m_dirty = false;
 }
 

@@ -134,6 +134,8 @@ public:
     const midp::array<QuadGroup>& groups() const { return m_groups; }
     const midp::array<QuadMesh>& meshes() const { return m_meshes; }
     m3g::World* world() const { return m_world; }
+    // Node transform writes of updateMesh so far.
+    int nodeUpdates() const { return m_nodeUpdates.load(std::memory_order_relaxed); }
 
     // Read by other code.
     midp::array<m3g::CompositingMode*> m_blendModes;
@@ -173,6 +175,7 @@ private:
 
     mutable std::atomic_flag m_busy = ATOMIC_FLAG_INIT;
     std::mutex m_tableMutex;
+    std::atomic<int> m_nodeUpdates{0};
     bool m_dataRead = false;
     m3g::World* m_world = nullptr;
     m3g::Camera* m_camera = nullptr;
