@@ -9,6 +9,12 @@
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
 #include "runtime/io/ByteArrayInputStream.h"
+#include "runtime/program/MIDlet.h"
+
+// No game: the runtime linked in for the quad lock's yield asks for none.
+midp::MIDlet* implementation_getMIDlet() {
+    return nullptr;
+}
 
 namespace framework {
 
