@@ -1,6 +1,7 @@
 // libFuzzer target: quads.bin reading over arbitrary bytes, then every group loaded, every
 // animation played and stepped, and every group freed, with every image missing. Whatever the
-// file holds, nothing may crash, hang or leak.
+// file holds, nothing may crash, hang or leak. Run with -close_fd_mask=2: every damaged file
+// prints its line.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -37,8 +38,6 @@ m3g::Image2D* engineLoadImage2D(int) {
 }  // namespace framework
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = std::freopen("/dev/null", "w", stderr) != nullptr;
-    (void)quiet;
     std::vector<signed char> bytes(data, data + size);
     QuadEffectManager quads;
     quads.loadQuadData(new midp::ByteArrayInputStream(bytes.data(), static_cast<int>(bytes.size())));
