@@ -8,7 +8,9 @@
 
 #include "QuadEngineStubs.h"
 #include "QuadFileBuilder.h"
+#include "framework/PostEffects.h"
 #include "framework/QuadEffectManager.h"
+#include "m3g/CompositingMode.h"
 #include "tests/m3g/RecordingFixture.h"
 
 using frameworktest::QuadFile;
@@ -63,13 +65,18 @@ protected:
         return m;
     }
 
-    // A red frame, then the quads of the scope over it.
-    void draw(int scope) {
+    // The whole frame in one colour.
+    void fill(float r, float g, float b) {
         g3d->bindTarget(target);
         glDisable(GL_SCISSOR_TEST);
-        glClearColor(1, 0, 0, 1);
+        glClearColor(r, g, b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         g3d->releaseTarget();
+    }
+
+    // A red frame, then the quads of the scope over it.
+    void draw(int scope) {
+        fill(1, 0, 0);
         quads.render(target, scope);
     }
 
@@ -134,6 +141,31 @@ TEST_F(QuadPictureTest, AMissingImageDrawsAWhiteQuad) {
     draw(1);
     EXPECT_TRUE(near(pixel(300, 300), kWhite));
     EXPECT_TRUE(near(pixel(210, 210), kWhite));
+}
+
+// The effect over a frame of (200, 100, 50).
+struct Effect {
+    int blending;
+    unsigned colour;
+    Rgba expected;
+};
+
+TEST_F(QuadPictureTest, PostEffectsBlendTheWholeFrame) {
+    PostEffects effect;
+    const Effect effects[] = {
+        {m3g::CompositingMode::MODULATE, 0xFFFFFFFFu, {200, 100, 50, 255}},
+        {m3g::CompositingMode::MODULATE, 0xFF000000u, {0, 0, 0, 255}},
+        {m3g::CompositingMode::ALPHA, 0x80000000u, {100, 50, 25, 191}}};  // alpha blends as well
+    for (const Effect& e : effects) {
+        fill(200 / 255.0f, 100 / 255.0f, 50 / 255.0f);
+        effect.m_compositingMode->setBlending(e.blending);
+        effect.setColor(static_cast<int>(e.colour));
+        effect.apply(target);
+        for (auto [x, y] : {std::pair{0, 0}, {1023, 599}, {512, 300}, {0, 599}}) {
+            EXPECT_TRUE(near(pixel(x, y), e.expected, 3))
+                << "blending " << e.blending << " at " << x << ", " << y;
+        }
+    }
 }
 
 }  // namespace
