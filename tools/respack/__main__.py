@@ -10,6 +10,7 @@
     python3 -m tools.respack sounds OUTDIR
     python3 -m tools.respack media OUTDIR
     python3 -m tools.respack media-fixtures OUTDIR
+    python3 -m tools.respack quads OUTDIR
     python3 -m tools.respack folder OUTDIR [--media DIR]
     python3 -m tools.respack sizes OUTDIR [--media DIR]
 
@@ -133,6 +134,17 @@ def _media_fixtures_run(args):
     print(f"respack: media fixtures in {args.folder}: " + (f"{len(written)} files written" if written else "up to date"))
 
 
+def _quads_args(p):
+    p.add_argument("folder", help="folder to write quads.bin and its description quads.json into")
+
+
+def _quads_run(args):
+    from . import quadlayout
+
+    written = quadlayout.write(args.folder)
+    print(f"respack: quad layer in {args.folder}: " + (f"{len(written)} files written" if written else "up to date"))
+
+
 def _folder_args(p):
     p.add_argument("folder", help="folder to write app/native/res/ (and the generators' stamps, .respack/) into")
     p.add_argument("--media", help="folder where the music and videos are encoded (default FOLDER/.respack/media)")
@@ -170,6 +182,7 @@ COMMANDS = [
     ("sounds", "write the game's sound effects", _sounds_args, _sounds_run),
     ("media", "write the game's music tracks and cutscene videos with ffmpeg", _media_args, _media_run),
     ("media-fixtures", "write damaged .mp3 and .m4v files for the players' tests", _media_fixtures_args, _media_fixtures_run),
+    ("quads", "write the game's quad layer, quads.bin, with its JSON description", _quads_args, _quads_run),
     ("folder", "write the complete sample resource folder, app/native/res/", _folder_args, _folder_run),
     ("sizes", "write the resource folder and print the C++ table of its file sizes", _folder_args, _sizes_run),
 ]

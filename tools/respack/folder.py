@@ -59,7 +59,7 @@ def _media(media_dir):
 # Name, the modules whose source decides the output (names.py and this file count for all), and
 # the function that returns {file name: bytes}.
 GENERATORS = [
-    ("tables", ["tables"], _module_files("tables", "table_files")),
+    ("tables", ["tables", "quads", "quadlayout", "textures", "drawing"], _module_files("tables", "table_files")),
     ("pictures", ["pictures", "textures", "drawing"], _module_files("pictures", "picture_files")),
     ("textures", ["textures", "drawing", "m3g"], _module_files("textures", "texture_files")),
     ("models", ["models", "scenes", "textures", "drawing", "m3g"], _module_files("models", "model_files")),

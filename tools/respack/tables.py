@@ -2,14 +2,15 @@
 
 "version.bin" and "color.bin" are complete: the version text behind its length byte (8 bytes in
 all) and a palette of 246 RGB entries (738 bytes), the sizes the resource table quotes for them.
-Every other table is the smallest file its reader accepts, a record count of 0 (or the fixed
+"quads.bin" is the quad layer in full (quadlayout.py). Every other table is the smallest file its
+reader accepts, a record count of 0 (or the fixed
 record count of zeroed records where the reader reads a fixed number), until the tables are
 written in full.
 """
 
 import struct
 
-from . import names
+from . import names, quadlayout, quads
 
 VERSION_TEXT = b"1.0.0.0"  # a length byte and seven characters: 8 bytes
 PALETTE_SIZE = 246  # entries of color.bin: 738 bytes
@@ -36,7 +37,6 @@ _EMPTY = {
     "cars.bin": bytes(1),
     "events.bin": bytes(1),
     "objects.bin": bytes(1),
-    "quads.bin": struct.pack(">bhhhhh", 0, 0, 0, 0, 0, 0),  # six empty sections
     "splines.bin": bytes(1),
     "tracks.bin": bytes(2),  # no environments, no tracks
     "tunershop.bin": bytes(1),
@@ -47,6 +47,7 @@ def table_files():
     """{file name: bytes} of every data table and per-event track layout."""
     files = {"version.bin": version_bin(), "color.bin": color_bin()}
     files.update(_EMPTY)
+    files["quads.bin"] = quads.encode(quadlayout.game_quads()[0])
     # A track layout: no sections (unsigned byte), no objects (signed 16-bit).
     files.update({names.NAMES[row]: struct.pack(">Bh", 0, 0) for row in names.TRACK_LAYOUT_ROWS})
     return files

@@ -1,0 +1,247 @@
+"""The quad layer's data file (tools/respack/quads.py, quadlayout.py): the writer against the
+format, the game's file against the numbers the game's code uses."""
+
+import json
+import os
+import struct
+import tempfile
+import unittest
+
+import quadread
+from tools.respack import names, quadlayout, quads
+from tools.respack.quads import ONE, Animation, Group, Mesh, QuadData, Region
+
+GAME, NOTES = quadlayout.game_quads()
+DATA = quads.encode(GAME)
+TABLES = quadread.read(DATA)
+SIZES = quadlayout.image_sizes()
+TABLES_RESOLVED = [quads.resolve(m) for m in GAME.meshes]
+
+
+def _small():
+    """Two images, a mirrored region, a root group with one child, a full-screen quad, a quad of odd
+    size with anchor bits that change nothing (left, top, 0x40), and an animation without attributes."""
+    return QuadData(
+        blend_modes=2, images=[0, 229],
+        regions=[Region(image=1, x=2, y=3, width=-4, height=5, blend=1)],
+        groups=[Group(parent=-1, visible=True, first_child=1, child_count=1, first_mesh=0, mesh_count=1),
+                Group(parent=0, visible=False, first_mesh=1, mesh_count=1)],
+        meshes=[Mesh(group=0, region=0, width=-1, height=-1, anchor=quads.CENTRE),
+                Mesh(group=1, region=0, x=51, width=101, height=7, scope=-1, layer=3, rotation=-90, alpha=ONE // 2,
+                     anchor=0x49, visible=False)],
+        animations=[Animation(tag=7, keyframes=[(40, []), (0, [])]),
+                    Animation(tag=-2, attributes=[(1, quads.ALPHA), (0, quads.ROTATION)],
+                              keyframes=[(100, [0, -ONE]), (0, [ONE, 90 * ONE])])])
+
+
+class WriterTest(unittest.TestCase):
+    def test_bytes_of_a_small_file(self):
+        data = quads.encode(_small())
+        expected = (b"\x02" + b"\x00\x02\x00\x00\x00\xe5"  # blend modes, images 0 and 229
+                    + b"\x00\x01" + struct.pack(">7h", 1, 1, 0, 2, 3, -4, 5)
+                    + b"\x00\x02" + struct.pack(">hbhhhh", -1, 1, 1, 1, 0, 1) + struct.pack(">hbhhhh", 0, 0, 0, 0, 1, 1)
+                    + b"\x00\x02" + struct.pack(">9hibb", 0, 0, 1, 0, 0, 0, -1, -1, 0, ONE, 0x12, 1)
+                    + struct.pack(">9hibb", 1, 0, -1, 3, 51, 0, 101, 7, -90, ONE // 2, 0x49, 0)
+                    + b"\x00\x02" + b"\x00\x07\x00\x02" + struct.pack(">ii", 40, 0)
+                    + b"\xff\xfe\x02" + struct.pack(">hbhb", 1, 4, 0, 5) + b"\x02"
+                    + struct.pack(">3i", 100, 0, -ONE) + struct.pack(">3i", 0, ONE, 90 * ONE))
+        self.assertEqual(data, expected)
+
+    def test_round_trip_through_the_reader_equals_the_description(self):
+        for q in (_small(), GAME):
+            with self.subTest(meshes=len(q.meshes)):
+                doc = quads.describe(q)
+                for m in doc["meshes"]:
+                    del m["resolved"]
+                doc["images"] = [i["table"] for i in doc["images"]]
+                tables = quadread.read(quads.encode(q))
+                self.assertEqual({k: doc[k] for k in tables}, tables)
+
+    def test_resolved_positions(self):
+        full, odd = (quads.resolve(m) for m in _small().meshes)
+        self.assertEqual(full, {"x": 512 * ONE, "y": 300 * ONE, "width": 1024 * ONE, "height": 600 * ONE,
+                                "rotation": 0})
+        self.assertEqual((odd["x"], odd["y"]), (50 * ONE + ONE // 2, -ONE // 2))  # odd sizes: half a pixel back
+        cases = [(quads.ANCHOR_HCENTER | quads.ANCHOR_RIGHT, 512), (quads.ANCHOR_RIGHT, 1024), (0x1 | 0x8, 0)]
+        for anchor, x in cases:
+            self.assertEqual(quads.resolve(Mesh(group=0, region=0, anchor=anchor))["x"], x * ONE)
+
+    def test_refuses_what_the_game_cannot_read(self):
+        cases = {
+            "blend count": lambda q: setattr(q, "blend_modes", 3),
+            "image number": lambda q: q.images.append(230),
+            "region image": lambda q: setattr(q.regions[0], "image", 2),
+            "filter": lambda q: setattr(q.regions[0], "filter", 1),
+            "child range": lambda q: setattr(q.groups[0], "child_count", 2),
+            "mesh of other group": lambda q: setattr(q.meshes[1], "group", 0),
+            "parent loop": lambda q: setattr(q.groups[0], "parent", 1),
+            "mesh region": lambda q: setattr(q.meshes[0], "region", 1),
+            "attribute kind": lambda q: q.animations[1].attributes.__setitem__(0, (1, 6)),
+            "value count": lambda q: q.animations[1].keyframes[0][1].append(0),
+            "16 bits": lambda q: setattr(q.meshes[0], "x", 40000),
+        }
+        for what, damage in cases.items():
+            with self.subTest(what):
+                q = _small()
+                damage(q)
+                with self.assertRaises(ValueError):
+                    quads.encode(q)
+
+
+class ReaderTest(unittest.TestCase):
+    """The test reader refuses every damaged form, so the game's file passing it means something."""
+
+    def test_every_truncation_and_a_trailing_byte(self):
+        data = quads.encode(_small())
+        for end in range(len(data)):
+            with self.assertRaises(quadread.Damaged):
+                quadread.read(data[:end])
+        with self.assertRaises(quadread.Damaged):
+            quadread.read(data + b"\0")
+
+    def test_damaged_fields(self):
+        data = quads.encode(_small())
+        cases = {  # byte offset: new byte
+            "blend count 3": (0, 3), "negative image count": (1, 0x80), "image 230": (6, 0xE6),
+            "filter 1": (14, 1), "parent loop": (26, 1), "child past the table": (31, 2),
+        }
+        for what, (at, value) in cases.items():
+            with self.subTest(what):
+                bad = bytearray(data)
+                bad[at] = value
+                with self.assertRaises(quadread.Damaged):
+                    quadread.read(bytes(bad))
+
+
+class GameFileTest(unittest.TestCase):
+    def group_meshes(self, g):
+        r = TABLES["groups"][g]
+        return list(range(r["first_mesh"], r["first_mesh"] + r["mesh_count"]))
+
+    def anim_meshes(self, a):
+        return {at["mesh"] for at in TABLES["animations"][a]["attributes"]}
+
+    def test_bounds(self):
+        self.assertEqual(TABLES["blend_modes"], 2)
+        self.assertLess(max(len(TABLES[t]) for t in ("images", "regions", "groups", "meshes", "animations")), 0x8000)
+        for i, r in enumerate(TABLES["regions"]):
+            with self.subTest(region=i):
+                k = TABLES["images"][r["image"]]
+                self.assertNotIn(quads.QUAD_TEXTURE[k], names.RESERVED_ROWS)  # its texture file exists
+                w, h = SIZES[k]
+                self.assertTrue(0 <= r["x"] and r["x"] + abs(r["width"]) <= w, "region leaves its image")
+                self.assertTrue(0 <= r["y"] and r["y"] + abs(r["height"]) <= h, "region leaves its image")
+        for i, g in enumerate(TABLES["groups"]):
+            for m in self.group_meshes(i):
+                self.assertEqual(TABLES["meshes"][m]["group"], i)
+        owners = [m["group"] for m in TABLES["meshes"]]
+        for m, g in enumerate(owners):
+            self.assertIn(m, self.group_meshes(g), f"mesh {m} lies outside its group's meshes")
+        for i, a in enumerate(TABLES["animations"]):
+            self.assertGreater(len(a["durations"]), 0, f"animation {i} has no keyframes")
+            self.assertEqual(a["durations"][-1], 0)
+
+    def test_engine_numbers(self):
+        # Flashes: animation 3 + i plays on mesh 6 + i, all in group 1.
+        self.assertEqual(self.group_meshes(1), list(range(6, 24)))
+        for i in range(18):
+            self.assertEqual(self.anim_meshes(3 + i), {6 + i})
+        # Soft keys: (mesh, slide animation, flash animation), drawn by the engine's pass (scope 2).
+        for mesh, slide, flash in [(383, 102, 103), (387, 104, 105), (391, 106, 107), (395, 108, 109), (399, 110, 105)]:
+            with self.subTest(mesh=mesh):
+                self.assertEqual(TABLES["meshes"][mesh]["scope"] & 2, 2)
+                self.assertIn(mesh, self.anim_meshes(slide))
+                self.assertEqual(len(TABLES["animations"][slide]["durations"]), 2)  # keyframe 0 out, 1 in
+                self.assertGreater(len(TABLES["animations"][flash]["durations"]), 1)
+        self.assertTrue(TABLES["groups"][17]["visible"] and TABLES["groups"][18]["visible"])
+        # The title bar's height is twice the top of the left key plus its height; the suspension drag
+        # band lies between the bottom of the left key and the top of the right key.
+        left, right = (TABLES_RESOLVED[m] for m in (383, 387))
+        left_top = (left["y"] - left["height"] // 2) // ONE
+        self.assertTrue(0 <= left_top and 2 * left_top + left["height"] // ONE < 120)
+        self.assertLess((left["y"] + left["height"] // 2) // ONE + 200, (right["y"] - right["height"] // 2) // ONE)
+        for m in range(383, 402):
+            r = TABLES_RESOLVED[m]
+            self.assertTrue(0 <= r["x"] - r["width"] // 2 and r["x"] + r["width"] // 2 <= 1024 * ONE, m)
+        # Message window (group 18 with the button groups 71-74, drawn by pass 4): frame 426, header 427,
+        # hit areas 428 and 435; 127 opens it, 124 and 126 flash the buttons.
+        self.assertEqual(self.group_meshes(18), [425, 426, 427])
+        self.assertEqual([TABLES["meshes"][m]["scope"] for m in (426, 428, 435)], [4, 4, 4])
+        self.assertEqual([TABLES["groups"][g]["parent"] for g in range(71, 75)], [18] * 4)
+        self.assertEqual((self.group_meshes(71)[0], self.group_meshes(72), self.group_meshes(74)[0]), (428, [431], 435))
+        for a in (124, 126, 127):
+            self.assertEqual(len(TABLES["animations"][a]["durations"]), 2)
+        # Volume screen: group 58 hidden, holding the bars 439 and 442 and the fills 441 and 444 (drawn by
+        # the clipped pass 0x2000, hidden outside it); animation 130 opens it.
+        self.assertFalse(TABLES["groups"][58]["visible"])
+        self.assertTrue({439, 441, 442, 444} <= set(self.group_meshes(58)))
+        for fill in (441, 444):
+            self.assertEqual(TABLES["meshes"][fill]["scope"], 0x2000)
+            self.assertFalse(TABLES["meshes"][fill]["visible"])
+        self.assertGreater(len(TABLES["animations"][130]["durations"]), 1)
+        # Region 185 gives the paint bars their blend mode.
+        self.assertLess(185, len(TABLES["regions"]))
+
+    # Group: meshes the game's code reaches through it (shows, hides, places or hit-tests with it).
+    GROUP_MESHES = {
+        0: {0}, 19: {2}, 2: {25, 27, 28, 30, 32, 33, 35, 37, 38, 40, 42, 43}, 3: {44, 45, 46, 48, 49, 50, 52, 53},
+        4: {54, 56, 57, 58, 59, 60, 61, 62, 63, 64, 70, 71, 72, 73}, 6: set(range(102, 112)), 7: {113, 114}, 8: {119},
+        10: set(range(123, 133)), 11: {133, 134, 135}, 12: {136}, 13: {138, 139},
+        15: {152}, 16: {346, 347, 348, 349, 355, 356, 365}, 22: {164}, 23: {197}, 25: {235, 236, 237, 238, 239, 240},
+        28: set(range(376, 382)), 52: {367, 368, 369}, 53: {372, 373, 374}, 37: {303},
+        20: {154, 156}, 55: {402}, 59: {445}, 61: {403, 404}, 76: {449}, 77: {456} | set(range(458, 469)),
+        **{62 + i: {413 + 2 * i, 414 + 2 * i} for i in range(6)},
+    }
+    # Animations that must play (at least two keyframes), with a mesh they must drive where the code says so.
+    ANIMS = {21: 28, 22: 33, 23: 38, 24: 43, 25: None, 26: 64, 27: 64, 28: 97, 29: 97, 31: 109, 32: None, 34: None,
+             37: None, 38: 139, 41: None, 45: None, 81: 240, 84: None, 85: None, 86: None, 87: None, 88: None,
+             98: None, 99: None, 100: 365, 101: None, 128: None, 129: None,
+             **{a: None for a in range(46, 80)},
+             42: None, 43: 154, 112: None, 113: None, 131: None, 132: None,
+             **{a: None for a in range(114, 124)}}
+
+    def test_widget_numbers(self):
+        for g, meshes in self.GROUP_MESHES.items():
+            with self.subTest(group=g):
+                self.assertLessEqual(meshes, set(self.group_meshes(g)))
+        for a, mesh in self.ANIMS.items():
+            with self.subTest(animation=a):
+                self.assertGreater(len(TABLES["animations"][a]["durations"]), 1)
+                if mesh is not None:
+                    self.assertIn(mesh, self.anim_meshes(a))
+        self.assertEqual(TABLES["meshes"][456]["scope"], 0x80)  # the loading bar, drawn before the fill
+        self.assertEqual(TABLES["meshes"][154]["scope"] & 0x1000, 0x1000)  # drawn over the carousel's names
+        for g in (2, 3, 4, 6, 58, 59, 60, 77):  # shown by their screens
+            self.assertFalse(TABLES["groups"][g]["visible"], g)
+
+    def test_car_statistics_rows(self):
+        # Rows 29-32 and 33-36 under the panels 22 and 23; every bar animation fills its row's bar over
+        # 65536 ms (snapped to the fraction), the highlights 62, 67, 72, 77 excepted.
+        for panel, rows in ((22, range(29, 33)), (23, range(33, 37))):
+            g = TABLES["groups"][panel]
+            self.assertEqual(range(g["first_child"], g["first_child"] + g["child_count"]), rows)
+        for a in [*range(46, 58), *(a for a in range(59, 79) if (a - 59) % 5 != 4)]:
+            self.assertEqual(TABLES["animations"][a]["durations"], [ONE, 0], a)
+
+    def test_intro_numbers(self):
+        self.assertIn(0, self.group_meshes(0))
+        self.assertFalse(TABLES["groups"][19]["visible"])
+        self.assertGreater(len(TABLES["animations"][0]["durations"]), 3)  # passes keyframe 2
+        self.assertEqual(sum(TABLES["animations"][1]["durations"]), 100)  # snapped to progress 0-100
+
+
+class CommandTest(unittest.TestCase):
+    def test_writes_the_file_and_its_description(self):
+        with tempfile.TemporaryDirectory() as d:
+            self.assertEqual(sorted(quadlayout.write(d)), ["quads.bin", "quads.json"])
+            with open(os.path.join(d, "quads.bin"), "rb") as f:
+                self.assertEqual(f.read(), DATA)
+            with open(os.path.join(d, "quads.json")) as f:
+                doc = json.load(f)
+            self.assertEqual(doc["meshes"][426]["region"], TABLES["meshes"][426]["region"])
+            self.assertEqual(doc["notes"]["group 58"], NOTES["group 58"])
+            self.assertEqual(quadlayout.write(d), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,617 @@
+"""The game's quad layer (quads.bin): which group, mesh, texture region and animation number shows
+what, as the game's screens address them.
+
+Every number the game's code uses is declared here in the section of the screen that uses it,
+with its place on a 1024 x 600 screen, its picture (a region of a texture image) and the
+animations that move it. Numbers no screen uses yet are hidden records: hidden groups without
+children, hidden meshes that belong to a hidden group of their own, animations with no attributes
+and a single keyframe, so that the tables keep the numbering the code relies on.
+
+Region r is the whole of image r, and image r is image-table number r (its texture is resource
+QUAD_TEXTURE[r]); the images of reserved resource rows are never shown, so their regions cut the
+first image instead.
+"""
+
+import os
+
+from . import names, textures
+from .quads import describe, description_json, encode
+from .quads import (ANCHOR_BOTTOM, ANCHOR_HCENTER, ANCHOR_RIGHT, ANCHOR_VCENTER, BLEND_ADD, BLEND_ALPHA,
+                    CENTRE, HEIGHT, ONE, OFFSET_X, OFFSET_Y, QUAD_TEXTURE, WIDTH, ALPHA, Animation, Group, Mesh,
+                    QuadData, Region)
+
+# Scope bits: the render passes that draw a mesh.
+SCOPE_SCREEN = 0x1  # the scenes' and widgets' ordinary pass
+SCOPE_ENGINE = 0x2  # the engine's own pass: soft keys
+SCOPE_WINDOW = 0x4  # the message window
+SCOPE_LOADING_BAR = 0x80  # the loading screen's bar
+SCOPE_LOADING_OVER = 0x100  # the loading screen's quads over the bar
+SCOPE_CLIPPED = 0x200  # the race HUD's bars, drawn under a clip
+SCOPE_CAROUSEL = 0x1000  # the car carousel's select button
+SCOPE_VOLUME_FILL = 0x2000  # the volume screen's fills, drawn under a clip
+
+W, H = 1024, 600  # the canvas the positions are laid out for
+
+
+class Layout:
+    """Named records, declared screen by screen, then numbered into a QuadData."""
+
+    def __init__(self):
+        self.groups = {}  # number: (parent, visible, mesh numbers)
+        self.meshes = {}  # number: Mesh
+        self.anims = {}  # number: Animation
+        self.regions = {}  # number: Region, where a region is not the whole of its image
+        self.notes = {}  # "group 58": what it is
+
+    def group(self, n, note, meshes=(), parent=-1, visible=True):
+        assert n not in self.groups, f"group {n} declared twice"
+        self.groups[n] = (parent, visible, list(meshes))
+        self.notes[f"group {n}"] = note
+
+    def mesh(self, n, group, region, note, x=0, y=0, width=64, height=64, anchor=0, scope=SCOPE_SCREEN, layer=1,
+             alpha=ONE, visible=True, rotation=0):
+        assert n not in self.meshes, f"mesh {n} declared twice"
+        assert n in self.groups[group][2], f"mesh {n} lies outside group {group}'s meshes"
+        self.meshes[n] = Mesh(group=group, region=region, x=x, y=y, width=width, height=height, anchor=anchor,
+                              scope=scope, layer=layer, rotation=rotation, alpha=alpha, visible=visible)
+        self.notes[f"mesh {n}"] = note
+
+    def anim(self, n, note, attributes, keyframes):
+        assert n not in self.anims, f"animation {n} declared twice"
+        self.anims[n] = Animation(tag=n, attributes=list(attributes), keyframes=[(ms, list(v)) for ms, v in keyframes])
+        self.notes[f"animation {n}"] = note
+
+    def build(self, image_sizes):
+        """The QuadData: named records where declared, hidden ones elsewhere."""
+        q = QuadData(images=list(range(len(QUAD_TEXTURE))))
+        for r, size in enumerate(image_sizes):
+            if r in self.regions:
+                q.regions.append(self.regions[r])
+            elif size is None:  # a reserved resource row: never shown
+                w, h = image_sizes[0]
+                q.regions.append(Region(image=0, x=0, y=0, width=w, height=h))
+            else:
+                glow = textures._kind(textures.texture_name(QUAD_TEXTURE[r])) == "glow"
+                q.regions.append(Region(image=r, x=0, y=0, width=size[0], height=size[1],
+                                        blend=BLEND_ADD if glow else BLEND_ALPHA))
+        extra = sorted(n for n in self.regions if n >= len(image_sizes))
+        assert extra == list(range(len(image_sizes), len(image_sizes) + len(extra))), "region numbers leave gaps"
+        q.regions += [self.regions[n] for n in extra]
+
+        mesh_count = max(list(self.meshes) + [m for _, _, ms in self.groups.values() for m in ms]) + 1
+        group_count = max(self.groups) + 1
+        owner = {}
+        for g, (_, _, ms) in self.groups.items():
+            for m in ms:
+                assert m not in owner, f"mesh {m} in groups {owner[m]} and {g}"
+                owner[m] = g
+        # Runs of meshes no group declares get a hidden group each, unnamed numbers first.
+        spare = [g for g in range(group_count) if g not in self.groups]
+        runs, run = [], []
+        for m in range(mesh_count):
+            if m in owner:
+                if run:
+                    runs.append(run)
+                run = []
+            else:
+                run.append(m)
+        if run:
+            runs.append(run)
+        groups = {g: list(v) for g, v in self.groups.items()}
+        for run in runs:
+            g = spare.pop(0) if spare else max(groups) + 1
+            groups[g] = [-1, False, run]
+            for m in run:
+                owner[m] = g
+        group_count = max(max(groups) + 1, group_count)
+
+        for g in range(group_count):
+            parent, visible, ms = groups.get(g, (-1, False, []))
+            assert ms == list(range(ms[0], ms[0] + len(ms))) if ms else True, f"group {g}: meshes not consecutive"
+            kids = sorted(c for c, v in groups.items() if v[0] == g)
+            assert kids == list(range(kids[0], kids[0] + len(kids))) if kids else True, f"group {g}: children"
+            q.groups.append(Group(parent=parent, visible=visible, first_child=kids[0] if kids else 0,
+                                  child_count=len(kids), first_mesh=ms[0] if ms else 0, mesh_count=len(ms)))
+        for m in range(mesh_count):
+            q.meshes.append(self.meshes.get(m) or Mesh(group=owner[m], region=0, visible=False))
+        for n in range(max(self.anims) + 1):
+            q.animations.append(self.anims.get(n) or Animation(tag=n, keyframes=[(0, [])]))
+        return q
+
+
+def _fade(mesh, ms, *alphas):
+    """Attributes and keyframes of an alpha fade through the given alphas, ms apart."""
+    return [(mesh, ALPHA)], [(ms if i + 1 < len(alphas) else 0, [a]) for i, a in enumerate(alphas)]
+
+
+# --- the engine's layer: soft keys, flashes, volume screen ----------------------------------------------------
+
+
+def _soft_keys(L):
+    """Five soft keys, the left ones at the top left and the right ones at the bottom right, four
+    meshes each (backing, glow, label, edge; three for the last), in group 17; each key slides in
+    from its side (keyframe 1 shown, keyframe 0 off screen) and flashes when tapped."""
+    keys = [  # first mesh, slide animation, flash animation, right side, label region
+        (383, 102, 103, False, 154), (387, 104, 105, True, 155), (391, 106, 107, False, 156),
+        (395, 108, 109, True, 157), (399, 110, None, True, 158)]
+    L.group(17, "the engine's quads: soft keys", meshes=range(383, 402))
+    for first, slide, flash, right, label in keys:
+        count = 402 - first if first == 399 else 4  # mesh 402 opens the quick-race screen's group
+        side = -1 if right else 1
+        # Left keys sit at the top left (the title bar's height and the suspension drag band are measured
+        # from them), right keys at the bottom right.
+        anchor, x, y = (ANCHOR_RIGHT | ANCHOR_BOTTOM, -100, -36) if right else (0, 100, 36)
+        parts = [(0, 160, "backing", 0, 200, 56, 4), (1, 45, "tap glow", 0, 196, 72, 5),
+                 (2, label, "label", 0, 176, 44, 6), (3, 159, "edge", side * 92, 16, 56, 6)]
+        for i, region, what, dx, w, h, layer in parts[:count]:
+            L.mesh(first + i, 17, region, f"soft key {what}", x=x + dx, y=y, width=w, height=h, anchor=anchor,
+                   scope=SCOPE_ENGINE, layer=layer, alpha=0 if i == 1 else ONE)
+        L.anim(slide, f"soft key of mesh {first} slides in (keyframe 1) or out (keyframe 0)",
+               [(first + i, OFFSET_X) for i in range(count)],
+               [(250, [-side * 260 * ONE] * count), (0, [0] * count)])
+        if flash:
+            L.anim(flash, f"soft key of mesh {first} flashes when tapped", *_fade(first + 1, 90, 0, ONE, ONE // 2, 0))
+
+
+def _bar(L, n, note, mesh, width):
+    """A bar animation: its time, snapped from 0 to 65536, is the filled fraction of the mesh's width."""
+    L.anim(n, note, [(mesh, WIDTH)], [(ONE, [0]), (0, [width * ONE])])
+
+
+def _car_stats(L):
+    """The car statistics panel: group 22 (car choice, orientation mesh 164, rows 29-32, bars 46-57,
+    slide 58) and group 23 (upgrades, orientation mesh 197, rows 33-36, bars 59-78, slide 79)."""
+    layouts = [(22, 164, range(29, 33), 46, 3, 58, 166), (23, 197, range(33, 37), 59, 5, 79, 198)]
+    for g, orient, rows, first_anim, per_row, slide, first_bar in layouts:
+        own = range(orient, orient + (2 if g == 22 else 1))
+        L.group(g, f"car statistics panel, layout {g - 22}", meshes=own, parent=16, visible=False)
+        L.mesh(orient, g, 0, "car statistics orientation: left edge and centre y place the panel", x=40, y=260,
+               width=400, height=220, layer=1)
+        if g == 22:
+            L.mesh(165, g, 85, "car statistics title backing", x=40, y=140, width=400, height=40, layer=2)
+        for r, rg in enumerate(rows):
+            meshes = range(first_bar + per_row * r, first_bar + per_row * (r + 1))
+            L.group(rg, f"car statistics row {r}, layout {g - 22}", meshes=meshes, parent=g)
+            names_ = ["maximum bar", "base bar", "current bar", "preview bar", "highlight"]
+            regions = [90, 92, 94, 96, 45]
+            for k, m in enumerate(meshes):
+                L.mesh(m, rg, regions[k], f"car statistics row {r}: {names_[k]}", x=140, y=190 + 48 * r,
+                       width=200, height=16 if k < 4 else 40, layer=2 + k, alpha=ONE if k < 4 else 0)
+                anim = first_anim + per_row * r + k
+                if k < 4:
+                    _bar(L, anim, f"car statistics row {r}: {names_[k]}", m, 200)
+                else:
+                    L.anim(anim, f"car statistics row {r}: highlight pulse, looped", *_fade(m, 300, 0, ONE, 0))
+        L.anim(slide, f"car statistics panel {g - 22} slides in (forward) or out (backward)", [(orient, OFFSET_X)],
+               [(300, [-500 * ONE]), (0, [0])])
+
+
+def _front_end(L):
+    """The front end's quads: group 16 (loaded whole after the smooth loading of 48, 49, 50, 37,
+    40) with the map overlay (346-349, 355-358), the cash backing 365 and the child groups 21-28
+    (car statistics 22/23, career map 25 with sector groups 37 and 38 and the leaderboard panel
+    438, visuals 26, paint page 28 with the knob tracks 376/378/380 and knobs 377/379/381); the
+    item backing 52 (367-369), the purse 53 (372-374), game complete 15 (panel 152); animations
+    41, 45, 81, 84-88, 98-101, 128, 129."""
+    L.group(16, "front end", meshes=range(340, 367))
+    for m in range(340, 367):
+        named = {346: "map overlay", 347: "map overlay", 348: "map overlay", 349: "map overlay",
+                 355: "map flicker", 356: "map flicker", 357: "map edge", 358: "map sector picture",
+                 365: "cash backing", 341: "garage padlock"}
+        region = {341: 1, 355: 98, 356: 98, 358: 127, 365: 150}.get(m, 104)
+        L.mesh(m, 16, region, named.get(m, "front end spare"), x=(m - 340) % 8 * 100 - 350, y=300, width=256, height=128,
+               anchor=ANCHOR_HCENTER, layer=1, visible=m in (341, 346, 347, 348, 349, 355, 356, 358))
+    L.meshes[365] = Mesh(group=16, region=150, x=-140, y=60, width=256, height=48, anchor=ANCHOR_RIGHT, layer=3,
+                         visible=False)
+    for g, note in ((21, "front end spare"), (24, "front end spare"), (27, "front end spare")):
+        L.group(g, note, parent=16, visible=False)
+    _car_stats(L)
+    L.group(25, "career map", meshes=range(235, 241), parent=16, visible=False)
+    for m, region, note, vis in ((235, 106, "career map", True), (236, 125, "sector 1 picture", True),
+                                 (237, 105, "career map frame", True), (238, 123, "sector 1 lock", False),
+                                 (239, 123, "sector 2 lock", False), (240, 111, "next-race marker", False)):
+        L.mesh(m, 25, region, note, x=0, y=0, width=600 if m < 238 else 64, height=400 if m < 238 else 64,
+               anchor=CENTRE, layer=1 if m < 238 else 3, visible=vis)
+    L.group(26, "tuner shop visuals page", meshes=range(382, 383), parent=16, visible=False)
+    L.mesh(382, 26, 89, "visuals page backing", x=0, y=-90, width=480, height=64, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM)
+    L.group(28, "tuner shop paint page", meshes=range(376, 382), parent=16, visible=False)
+    for i in range(3):
+        track, knob = 376 + 2 * i, 377 + 2 * i
+        L.mesh(track, 28, 152, f"paint knob track {i}", x=-300 + 90 * i, y=0, width=32, height=360,
+               anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=2)
+        L.mesh(knob, 28, 208, f"paint knob {i}", x=-300 + 90 * i, y=0, width=64, height=24,
+               anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=3)
+    L.group(37, "career map sector select", meshes=range(300, 311), parent=25, visible=False)
+    for m in range(300, 311):
+        L.mesh(m, 37, 110 if m != 303 else 44, "sector select prize" if m == 303 else "sector select part",
+               x=(m - 305) * 80, y=480, width=72, height=48, anchor=ANCHOR_HCENTER, layer=2, visible=m != 303)
+    L.group(38, "career map sector view", parent=25, visible=False)
+    L.group(39, "leaderboard panel", meshes=range(438, 439), parent=25)
+    L.mesh(438, 39, 202, "leaderboard panel; a tap turns the page", x=0, y=0, width=700, height=420,
+           anchor=CENTRE, layer=2, visible=False)
+    for g in (40, 48, 49, 50):
+        L.group(g, "front end smooth-loaded group", visible=False)
+    L.group(52, "tuner shop item backing", meshes=range(367, 370), visible=False)
+    for m, region, x in ((367, 151, -160), (368, 89, 0), (369, 151, 160)):
+        L.mesh(m, 52, region, "item backing: " + {367: "name", 368: "strip", 369: "cost"}[m], x=x, y=-130, width=300,
+               height=56, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=2)
+    L.group(53, "car purse", meshes=range(372, 375), visible=False)
+    for m, x in ((372, -160), (373, 0), (374, 160)):
+        L.mesh(m, 53, 150, "car purse: " + {372: "cash", 373: "strip", 374: "price"}[m], x=x, y=-130, width=300,
+               height=56, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=2)
+    L.group(15, "career complete", meshes=range(150, 153), visible=False)
+    L.mesh(150, 15, 84, "career complete background", width=-1, height=-1, anchor=CENTRE, layer=0)
+    L.mesh(151, 15, 35, "career complete glow", x=0, y=-100, width=512, height=128, anchor=CENTRE, layer=1, alpha=0)
+    L.mesh(152, 15, 99, "career complete panel", x=W, y=300, width=480, height=200, layer=2)
+    L.anim(41, "career complete glow", *_fade(151, 400, 0, ONE, 0))
+    L.anim(45, "padlock: hidden at keyframe 0, shown at 1", [(341, ALPHA)], [(200, [0]), (0, [ONE])])
+    L.anim(81, "next-race marker pulse", [(240, WIDTH), (240, HEIGHT)],
+           [(300, [64 * ONE, 64 * ONE]), (300, [80 * ONE, 80 * ONE]), (0, [64 * ONE, 64 * ONE])])
+    for n, m in ((84, 346), (85, 347), (86, 348), (87, 349)):
+        L.anim(n, f"career map overlay drift {n}", [(m, OFFSET_X)], [(2000, [0]), (2000, [40 * ONE]), (0, [0])])
+    L.anim(88, "career map slides in (forward) or out (backward)", [(235, OFFSET_Y), (237, OFFSET_Y)],
+           [(300, [H * ONE, H * ONE]), (0, [0, 0])])
+    L.anim(98, "event preview pulse", *_fade(358, 500, ONE, ONE // 2, ONE))
+    L.anim(99, "suspension height arrows", *_fade(382, 300, ONE, ONE // 2, ONE))
+    L.anim(100, "tuner shop item backing and cash slide in (forward) or out (backward)",
+           [(365, OFFSET_X), (367, OFFSET_Y), (368, OFFSET_Y), (369, OFFSET_Y)],
+           [(250, [400 * ONE, 200 * ONE, 200 * ONE, 200 * ONE]), (0, [0, 0, 0, 0])])
+    L.anim(101, "paint page slides in (forward) or out (backward)", [(m, OFFSET_X) for m in range(376, 382)],
+           [(250, [400 * ONE] * 6), (0, [0] * 6)])
+    L.anim(128, "leaderboard panel opens", [(438, ALPHA), (438, HEIGHT)], [(250, [0, 40 * ONE]), (0, [ONE, 420 * ONE])])
+    L.anim(129, "leaderboard panel closes", [(438, ALPHA), (438, HEIGHT)],
+           [(250, [ONE, 420 * ONE]), (0, [0, 40 * ONE])])
+
+
+def _flashes(L):
+    """The flashing effect: 18 glints (meshes 6-23, animations 3-20) in group 1 that grow and fade
+    at random points of an area mesh."""
+    L.group(1, "flashing effect: 18 glints", meshes=range(6, 24))
+    for i in range(18):
+        mesh, anim = 6 + i, 3 + i
+        L.mesh(mesh, 1, 7 + i % 2, f"flash {i}", width=32, height=32, anchor=0, layer=8, alpha=0)
+        size = 48 + 8 * (i % 6)
+        L.anim(anim, f"flash {i}: grows and fades on mesh {mesh}",
+               [(mesh, ALPHA), (mesh, WIDTH), (mesh, HEIGHT)],
+               [(120 + 10 * (i % 4), [0, 16 * ONE, 16 * ONE]),
+                (200, [ONE, size * ONE, size * ONE]),
+                (0, [0, 2 * size * ONE, 2 * size * ONE])])
+
+
+def _volume(L):
+    """The volume screen: group 58 (hidden until opened) with two bars; animation 130 opens it."""
+    L.group(58, "volume screen", meshes=range(439, 445), visible=False)
+    bar_x, bar_w, music_y, effects_y = 162 * W // 480 + 230, 400, 260, 380
+    L.mesh(439, 58, 209, "music bar backing; its centre is the music bar's y", x=bar_x, y=music_y, width=bar_w,
+           height=32)
+    L.mesh(440, 58, 210, "volume title backing", x=0, y=150, width=560, height=64, anchor=ANCHOR_HCENTER)
+    L.mesh(441, 58, 208, "music fill, drawn under a clip", x=bar_x, y=music_y, width=bar_w, height=24,
+           scope=SCOPE_VOLUME_FILL, layer=2, visible=False)
+    L.mesh(442, 58, 209, "effects bar backing; its centre is the effects bar's y", x=bar_x, y=effects_y,
+           width=bar_w, height=32)
+    L.mesh(443, 58, 0, "volume panel", x=0, y=10, width=-1, height=360, anchor=CENTRE, layer=0, alpha=ONE * 3 // 4)
+    L.mesh(444, 58, 208, "effects fill, drawn under a clip", x=bar_x, y=effects_y, width=bar_w, height=24,
+           scope=SCOPE_VOLUME_FILL, layer=2, visible=False)
+    L.anim(130, "volume screen opens (forward) or closes (reverse)",
+           [(443, ALPHA), (440, OFFSET_Y), (439, OFFSET_X), (442, OFFSET_X)],
+           [(300, [0, -200 * ONE, W * ONE, W * ONE]), (0, [ONE * 3 // 4, 0, 0, 0])])
+
+
+def _message_window(L):
+    """The engine's message window (group 18, loaded at start-up): frame 426 (stretched to the
+    window; also the next-page arrow and the popup's backing), header 427, extra element 425, the
+    accept (71, hit area 428) and decline (74, hit area 435) buttons, the Korean notice (72, mesh
+    431), group 73 (mesh 432); animation 127 opens it, 124 and 126 flash the buttons."""
+    L.group(18, "the engine's quads: message window", meshes=range(425, 428))
+    L.mesh(425, 18, 89, "window extra frame element (flag 0x40)", x=0, y=60, width=560, height=8, anchor=CENTRE,
+           scope=SCOPE_WINDOW, layer=3, visible=False)
+    L.mesh(426, 18, 48, "window frame, stretched to the window; next-page arrow", x=0, y=0, width=640, height=240,
+           anchor=CENTRE, scope=SCOPE_WINDOW, layer=2)
+    L.mesh(427, 18, 99, "window header strip", x=0, y=-100, width=560, height=40, anchor=CENTRE, scope=SCOPE_WINDOW,
+           layer=3)
+    buttons = [(71, 428, 204, 124, "accept", 115), (74, 435, 205, 126, "decline", -115)]
+    for g, first, region, flash, what, dx in buttons:
+        L.group(g, f"window {what} button", meshes=range(first, first + 3), parent=18, visible=False)
+        x, y = dx * W // 480, 80
+        L.mesh(first, g, region, f"window {what} button: hit area", x=x, y=y, width=176, height=48, anchor=CENTRE,
+               scope=SCOPE_WINDOW, layer=4)
+        L.mesh(first + 1, g, 45, f"window {what} button: press glow", x=x, y=y, width=200, height=72, anchor=CENTRE,
+               scope=SCOPE_WINDOW, layer=5, alpha=0)
+        L.mesh(first + 2, g, 159, f"window {what} button: edge", x=x, y=y + 28, width=176, height=8, anchor=CENTRE,
+               scope=SCOPE_WINDOW, layer=5)
+        L.anim(flash, f"window {what} button flashes when pressed (keyframe 1: done)",
+               *_fade(first + 1, 150, ONE, 0))
+    L.group(72, "window notice on the last page (Korean)", meshes=range(431, 432), parent=18, visible=False)
+    L.mesh(431, 72, 203, "window notice", x=0, y=60, width=256, height=64, anchor=CENTRE, scope=SCOPE_WINDOW, layer=4)
+    L.group(73, "window page counter", meshes=range(432, 435), parent=18, visible=False)
+    L.mesh(432, 73, 151, "window page counter backing", x=0, y=100, width=128, height=32, anchor=CENTRE,
+           scope=SCOPE_WINDOW, layer=4)
+    L.anim(127, "window opens (forward) or closes (backward)", [(426, ALPHA), (427, ALPHA), (426, HEIGHT)],
+           [(200, [0, 0, 40 * ONE]), (0, [ONE, ONE, 240 * ONE])])
+
+
+def _ripple(L):
+    """The touch ripple: group 60 (hidden until a touch turns a page), played by animation 132."""
+    L.group(60, "touch ripple", meshes=range(450, 452), visible=False)
+    L.mesh(450, 60, 113, "touch ripple ring", width=32, height=32, anchor=CENTRE, layer=7, alpha=0)
+    L.mesh(451, 60, 35, "touch ripple glow", width=32, height=32, anchor=CENTRE, layer=7, alpha=0)
+    L.anim(132, "touch ripple grows and fades", [(450, WIDTH), (450, HEIGHT), (450, ALPHA), (451, WIDTH),
+                                                  (451, HEIGHT), (451, ALPHA)],
+           [(250, [32 * ONE, 32 * ONE, ONE, 16 * ONE, 16 * ONE, ONE]),
+            (0, [128 * ONE, 128 * ONE, 0, 96 * ONE, 96 * ONE, 0])])
+
+
+def _title_and_icon_menu(L):
+    """Title bar (group 59 with children 75, 76; mesh 445 title with subtitle, 449 title-only box,
+    animation 131) and icon menu (group 55 with bar 402 and children 61-67: highlight 61 with
+    meshes 403/404 and children 68-70, button groups 62-67 with meshes 413-424; animations 112, 113,
+    114-123)."""
+    L.group(59, "title bar", meshes=range(445, 446), visible=False)
+    L.mesh(445, 59, 210, "title with subtitle", x=0, y=40, width=640, height=72, anchor=ANCHOR_HCENTER, layer=3)
+    L.group(75, "title bar without texts", meshes=range(446, 449), parent=59, visible=False)
+    L.mesh(446, 75, 210, "title bar backing", x=0, y=32, width=-1, height=64, anchor=ANCHOR_HCENTER, layer=2)
+    L.group(76, "title only", meshes=range(449, 450), parent=59, visible=False)
+    L.mesh(449, 76, 99, "title-only text box", x=-220, y=40, width=440, height=56, anchor=ANCHOR_RIGHT, layer=3)
+    L.anim(131, "title bar slides in (forward) or out (backward)", [(m, OFFSET_Y) for m in (445, 446, 449)],
+           [(250, [-120 * ONE] * 3), (0, [0] * 3)])
+
+    bar_y = -110
+    L.group(55, "icon menu bar", meshes=range(402, 403), visible=False)
+    L.mesh(402, 55, 4, "icon bar area", x=0, y=bar_y, width=-1, height=140, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
+           layer=1)
+    L.group(61, "icon menu press highlight", meshes=range(403, 405), parent=55, visible=False)
+    L.mesh(403, 61, 2, "press highlight", width=150, height=150, anchor=CENTRE, layer=4)
+    L.mesh(404, 61, 3, "press highlight (item 29)", width=150, height=150, anchor=CENTRE, layer=4)
+    for i in range(6):
+        g, button, icon = 62 + i, 413 + 2 * i, 414 + 2 * i
+        L.group(g, f"icon menu button {i}", meshes=range(button, icon + 1), parent=55)
+        L.mesh(button, g, 195, f"icon menu button {i}: hit area and backing", x=(i - 2) * 150 - 75, y=bar_y,
+               width=128, height=128, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=2)
+        L.mesh(icon, g, 168 + i, f"icon menu button {i}: icon", x=(i - 2) * 150 - 75, y=bar_y, width=96, height=96,
+               anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=3)
+    L.group(68, "icon menu label stem and ends", meshes=range(407, 410), parent=61)
+    for m, dx, what in ((407, -60, "left end"), (408, 0, "middle"), (409, 60, "right end")):
+        L.mesh(m, 68, 89, f"icon menu label {what}", x=dx, y=0, width=24 if dx else 96, height=40,
+               anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=5)
+    for g, m in ((69, 405), (70, 406)):
+        L.group(g, f"icon menu label style {g - 68}", meshes=range(m, m + 1), parent=61)
+        L.mesh(m, g, 151, f"icon menu label backing, style {g - 68}", width=96, height=40,
+               anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=5)
+    L.anim(112, "icon menu label stretches to the text width (time = width)",
+           [(408, WIDTH), (407, OFFSET_X), (409, OFFSET_X)],
+           [(1024, [0, 0, 0]), (0, [1024 * ONE, -512 * ONE, 512 * ONE])])
+    L.anim(113, "icon bar slides in (keyframe 1) or out (keyframe 0)", [(402, OFFSET_Y)],
+           [(250, [200 * ONE]), (0, [0])])
+    for n in range(2, 7):
+        meshes = [m for i in range(n) for m in (413 + 2 * i, 414 + 2 * i)]
+        L.anim(112 + 2 * (n - 1), f"icon menu of {n} buttons slides on", [(m, OFFSET_Y) for m in meshes],
+               [(250, [200 * ONE] * len(meshes)), (0, [0] * len(meshes))])
+        L.anim(113 + 2 * (n - 1), f"icon menu of {n} buttons slides off", [(m, OFFSET_Y) for m in meshes],
+               [(250, [0] * len(meshes)), (0, [200 * ONE] * len(meshes))])
+
+
+def _carousel(L):
+    """The car carousel: group 20, select button 154, touch area 156 (its centre is the text line);
+    animations 42 (slide in), 43 (select button shown at 0, hidden at 1), 44 (button press)."""
+    L.group(20, "car carousel", meshes=range(153, 158), visible=False)
+    L.mesh(153, 20, 88, "carousel frame", x=0, y=380, width=-1, height=64, anchor=ANCHOR_HCENTER, layer=2)
+    L.mesh(154, 20, 155, "carousel select button", x=0, y=-120, width=200, height=56,
+           anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_CAROUSEL, layer=4)
+    L.mesh(155, 20, 87, "carousel select button press flash", x=0, y=-120, width=220, height=72,
+           anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_CAROUSEL, layer=5, alpha=0)
+    L.mesh(156, 20, 86, "carousel touch area", x=0, y=380, width=-1, height=96, anchor=ANCHOR_HCENTER, layer=1)
+    L.anim(42, "carousel slides in (forward) or out (backward)", [(153, OFFSET_X), (156, OFFSET_X)],
+           [(300, [W * ONE, W * ONE]), (0, [0, 0])])
+    L.anim(43, "carousel select button: shown at keyframe 0, hidden at 1", [(154, ALPHA), (154, OFFSET_Y)],
+           [(200, [ONE, 0]), (0, [0, 200 * ONE])])
+    L.anim(44, "carousel select button press", *_fade(155, 120, ONE, 0))
+
+
+def _loading_screen(L):
+    """The loading screen: group 77 (hidden until opened), bar fill 456 (scope 128), backing 457 over
+    it (scope 256), the tip pictures 458-468."""
+    L.group(77, "loading screen", meshes=range(456, 469), visible=False)
+    L.mesh(456, 77, 218, "loading bar fill", x=0, y=-60, width=600, height=20, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
+           scope=SCOPE_LOADING_BAR, layer=1)
+    L.mesh(457, 77, 217, "loading bar frame", x=0, y=-60, width=600, height=20,
+           anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_LOADING_OVER, layer=2)
+    tips = [(458, 219), (459, 220), (460, 221), (461, 222), (462, 228), (463, 229), (464, 223), (465, 224),
+            (466, 225), (467, 226), (468, 227)]
+    for m, region in tips:
+        L.mesh(m, 77, region, "loading tip picture", x=-240, y=-40, width=384, height=192, anchor=CENTRE, layer=1,
+               alpha=0)
+
+
+def _intro(L):
+    """The front end's intro: group 0 with the flash area (mesh 0) and the progress fill (mesh 1),
+    animations 0-2; group 19 the title (mesh 2, also placed by the race) that appears once
+    animation 0 passes keyframe 2."""
+    L.group(0, "intro: flash area and progress", meshes=range(0, 2))
+    L.mesh(0, 0, 6, "intro splash; flashes appear inside it", x=0, y=0, width=-1, height=-1, anchor=CENTRE, layer=0)
+    L.mesh(1, 0, 218, "intro progress fill", x=0, y=-60, width=0, height=12, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
+           layer=3)
+    L.anim(0, "intro: the splash fades in over four steps; passes keyframe 2 before the title shows",
+           [(0, ALPHA)], [(300, [0]), (300, [ONE // 4]), (300, [ONE // 2]), (300, [ONE * 3 // 4]), (0, [ONE])])
+    L.anim(1, "intro progress: the fill grows over 100 ms, snapped to the loading progress", [(1, WIDTH)],
+           [(100, [0]), (0, [400 * ONE])])
+    L.anim(2, "intro progress fill pulses, looped", *_fade(1, 400, ONE, ONE // 2, ONE))
+    L.group(19, "title logo", meshes=range(2, 6), visible=False)
+    L.mesh(2, 19, 5, "title logo", x=0, y=-40, width=512, height=256, anchor=CENTRE, layer=5)
+    L.mesh(3, 19, 7, "title flare, blue", x=-300, y=-120, width=128, height=128, anchor=CENTRE, layer=6, alpha=ONE // 2)
+    L.mesh(4, 19, 8, "title flare, red", x=300, y=-120, width=128, height=128, anchor=CENTRE, layer=6, alpha=ONE // 2)
+    L.mesh(5, 19, 9, "title light strip", x=0, y=100, width=-1, height=64, anchor=CENTRE, layer=4, alpha=ONE // 2)
+
+
+def _panel(L, g, meshes, note, named, regions, visible=True, parent=-1, scope=SCOPE_SCREEN, top=120):
+    """A group of quads laid out in rows of four across the screen, the named ones with their note."""
+    L.group(g, note, meshes=meshes, parent=parent, visible=visible)
+    for i, m in enumerate(meshes):
+        x, y = (i % 4) * 220 - 330, top + (i // 4) * 90
+        L.mesh(m, g, regions[i % len(regions)], named.get(m, f"{note}: part {i}"), x=x, y=y, width=192, height=72,
+               anchor=ANCHOR_HCENTER, scope=scope, layer=2)
+
+
+def _two_keyframes(L, n, note, attributes, start, end, ms=250):
+    """An animation from the start values to the end values (one per attribute)."""
+    L.anim(n, note, attributes, [(ms, list(start)), (0, list(end))])
+
+
+def _race_hud(L):
+    """The race's quads: group 5 (message strip 96/97, mesh 101), group 6 the common HUD (nitro
+    102-105, laps and position backing 106, Chronoslip gauge 107/108, tutorial hand 109-111), the
+    event panels 7-13 (bounty 113/114, hot car 119, lap knock-out icons 123-132, cop and chasedown
+    133-135, drift 136, busted meter 138/139); animations 28, 29 (message and window strip), 31
+    (tutorial hand), 32 (bounty progress), 34 (warning), 37, 38 (busted meter)."""
+    L.group(5, "race: message strip", meshes=range(96, 102))
+    L.mesh(96, 5, 48, "message header anchor", x=-200, y=100, width=160, height=32, anchor=ANCHOR_HCENTER, layer=3,
+           visible=False)
+    L.mesh(97, 5, 89, "message and window title strip", x=0, y=100, width=480, height=64, anchor=ANCHOR_HCENTER,
+           layer=3, visible=False)
+    for m in (98, 99, 100):
+        L.mesh(m, 5, 0, "race spare", visible=False)
+    L.mesh(101, 5, 55, "race car indicator backing", x=0, y=-30, width=128, height=48,
+           anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=1, visible=False)
+    L.anim(28, "race message strip slides in, holds and slides out", [(97, OFFSET_X), (96, OFFSET_X)],
+           [(250, [W * ONE, W * ONE]), (2000, [0, 0]), (250, [0, 0]), (0, [-W * ONE, -W * ONE])])
+    L.anim(29, "window title strip: slides in (0 to 1) and out (1 to 2)", [(97, OFFSET_X)],
+           [(250, [W * ONE]), (250, [0]), (0, [-W * ONE])])
+
+    L.group(6, "race: common HUD", meshes=range(102, 112), visible=False)
+    hud = [(102, 53, "nitro ready flash", -60, 120), (103, 51, "nitro gauge, not usable", -60, 120),
+           (104, 52, "nitro gauge, usable", -60, 120), (105, 60, "nitro meter", -60, 200),
+           (106, 55, "laps and position backing", 80, 60), (107, 56, "Chronoslip gauge", 0, 520),
+           (108, 57, "Chronoslip gauge fill", 0, 520), (109, 58, "tutorial hand", 0, 300),
+           (110, 59, "tutorial hand, second pose", 0, 300), (111, 228, "tutorial hand, third pose", 0, 300)]
+    for m, region, note, x, y in hud:
+        right = x < 0
+        L.mesh(m, 6, region, note, x=x, y=y, width=128 if m != 105 else 32, height=64 if m != 105 else 104,
+               anchor=(ANCHOR_RIGHT if right else 0) | (ANCHOR_HCENTER if x == 0 else 0), layer=2,
+               visible=m not in (102, 107, 108, 109, 110, 111))
+    L.anim(31, "tutorial hand swipes", [(109, OFFSET_X), (110, OFFSET_X), (111, OFFSET_X)],
+           [(400, [-150 * ONE] * 3), (400, [150 * ONE] * 3), (0, [-150 * ONE] * 3)])
+    L.anim(34, "HUD warning pulse, looped", *_fade(106, 200, ONE, ONE // 3, ONE))
+
+    panels = [  # group, meshes, note, named meshes, regions
+        (7, range(112, 115), "race: bounty panel", {113: "bounty target backing", 114: "bounty score backing"},
+         [61, 60]),
+        (8, range(115, 120), "race: hot-car panel", {119: "hot-car damage bar"}, [74, 75, 76, 77, 78]),
+        (9, range(120, 123), "race: highway-battle panel", {}, [71, 72, 73]),
+        (10, range(123, 133), "race: lap knock-out panel",
+         {123: "lap knock-out first place icon", 132: "lap knock-out player marker"}, [79, 80, 81, 82]),
+        (11, range(133, 136), "race: cop takeout and chasedown panel",
+         {133: "goal reached", 134: "goal not reached; wreck count", 135: "event timer"}, [63, 64, 67]),
+        (12, range(136, 138), "race: drift panel", {136: "drift score backing"}, [100, 62]),
+        (13, range(138, 140), "race: busted meter", {138: "busted meter", 139: "busted meter bar, drawn clipped"},
+         [68, 69]),
+    ]
+    for g, meshes, note, named, regions in panels:
+        _panel(L, g, meshes, note, named, regions, visible=False, top=40)
+    L.meshes[139].scope = SCOPE_CLIPPED
+    L.meshes[119].scope = SCOPE_CLIPPED
+    L.meshes[108].scope = SCOPE_CLIPPED
+    L.anim(32, "bounty progress bar, snapped to the score (time 0 to 65536)", [(114, WIDTH)],
+           [(ONE, [0]), (0, [192 * ONE])])
+    _two_keyframes(L, 37, "busted meter shows (keyframe 1) or hides (keyframe 0)", [(138, ALPHA), (139, ALPHA)],
+                   [0, 0], [ONE, ONE])
+    L.anim(38, "busted meter warning, looped", [(138, ALPHA), (139, ALPHA)],
+           [(150, [ONE, 0]), (150, [0, ONE]), (0, [ONE, 0])])
+
+
+def _about_menu(L):
+    """The about menu: group 2 with four buttons (hit meshes 25, 30, 35, 40; pressed meshes
+    27/28, 32/33, 37/38, 42/43), press animations 21-24 and the group's slide 25."""
+    L.group(2, "about menu buttons", meshes=range(24, 44), visible=False)
+    L.mesh(24, 2, 202, "about menu backing", x=0, y=0, width=640, height=400, anchor=CENTRE, layer=1)
+    for b in range(4):
+        first = 25 + 5 * b
+        y = 140 + 90 * b
+        parts = [(0, 15, "hit area", ONE), (1, 182, "icon", ONE), (2, 87, "pressed glow", ONE),
+                 (3, 45, "pressed flash", ONE)]
+        for i, region, what, alpha in parts:
+            L.mesh(first + i, 2, region, f"about button {b}: {what}", x=0, y=y, width=320, height=72,
+                   anchor=ANCHOR_HCENTER, layer=2 + i, alpha=alpha, visible=i < 2)
+        if b < 3:  # mesh 44 opens the quick-race screen
+            L.mesh(first + 4, 2, 159, f"about button {b}: edge", x=0, y=y + 36, width=320, height=8,
+                   anchor=ANCHOR_HCENTER, layer=3)
+        L.anim(21 + b, f"about button {b} press (forward) and release (backward)",
+               [(first + 2, ALPHA), (first + 3, ALPHA)], [(150, [0, 0]), (0, [ONE, ONE])])
+    L.anim(25, "about menu slides in (forward) or out (backward)", [(m, OFFSET_X) for m in (24, 25, 30, 35, 40)],
+           [(300, [W * ONE] * 5), (0, [0] * 5)])
+
+
+def _quick_race(L):
+    """The quick-race screen: group 3 the event page (list column 44, row anchors 45/49/53,
+    scrollers 46/48 and 50/52), group 4 the track page (slot meshes 54-59 with highlights 60-63,
+    arrows 70/71 with highlights 72/73, column 64); animations 26 and 27 slide the track columns."""
+    L.group(3, "quick race: event page", meshes=range(44, 54), visible=False)
+    event = {44: (16, "list column", -200, 108, 360, 300), 45: (89, "difficulty row", -200, 108, 360, 48),
+             46: (37, "difficulty scroller, left", -320, 108, 48, 48),
+             47: (16, "difficulty value backing", -200, 108, 200, 48),
+             48: (36, "difficulty scroller, right", -80, 108, 48, 48), 49: (89, "event-type row", -200, 172, 360, 48),
+             50: (37, "event-type scroller, left", -320, 172, 48, 48),
+             51: (16, "event-type value backing", -200, 172, 200, 48),
+             52: (36, "event-type scroller, right", -80, 172, 48, 48), 53: (89, "car row", -200, 288, 360, 48)}
+    for m, (region, note, x, y, w, h) in event.items():
+        L.mesh(m, 3, region, f"quick race: {note}", x=x, y=y, width=w, height=h, anchor=ANCHOR_HCENTER, layer=2)
+    L.group(4, "quick race: track page", meshes=range(54, 74), visible=False)
+    columns = {54: -1, 64: -1, 56: 0, 57: 0, 58: 1, 59: 1}  # column of each slot mesh
+    for m in range(54, 74):
+        if m in columns or m == 55:
+            col = columns.get(m, -1)
+            y = 117 if m in (54, 56, 58) or m == 55 else 223
+            L.mesh(m, 4, 42, f"quick race: track slot {m}", x=200 + col * 280 - 140, y=y, width=260, height=100,
+                   anchor=0, layer=2)
+        elif 60 <= m <= 63:
+            L.mesh(m, 4, 35, f"quick race: highlight of slot mesh {m - 4}", x=200 + (m - 60) // 2 * 280 - 140,
+                   y=117 if m % 2 == 0 else 223, width=260, height=100, layer=3, visible=False)
+        elif m in (70, 71):
+            L.mesh(m, 4, 37 if m == 70 else 36, "quick race: " + ("left" if m == 70 else "right") + " arrow",
+                   x=40 if m == 70 else -40, y=170, width=64, height=64, anchor=ANCHOR_RIGHT if m == 71 else 0, layer=3)
+        elif m in (72, 73):
+            L.mesh(m, 4, 39 if m == 72 else 38, "quick race: arrow highlight", x=40 if m == 72 else -40, y=170,
+                   width=80, height=80, anchor=ANCHOR_RIGHT if m == 73 else 0, layer=4, visible=False)
+        else:
+            L.mesh(m, 4, 43, "quick race: track page part", x=0, y=340, width=128, height=32, layer=2, visible=False)
+    slides = [54, 64, 56, 57, 58, 59]
+    _two_keyframes(L, 26, "quick race: track columns slide right by one column", [(m, OFFSET_X) for m in slides],
+                   [0] * 6, [280 * ONE] * 6)
+    _two_keyframes(L, 27, "quick race: track columns slide left back into place", [(m, OFFSET_X) for m in slides],
+                   [280 * ONE] * 6, [0] * 6)
+
+
+SECTIONS = [_intro, _about_menu, _quick_race, _race_hud, _front_end, _flashes, _soft_keys, _message_window, _ripple,
+            _title_and_icon_menu, _carousel, _volume, _loading_screen]
+
+
+def image_sizes():
+    """(width, height) of the texture of each image-table number; None for reserved rows."""
+    out = []
+    for row in QUAD_TEXTURE:
+        if row in names.RESERVED_ROWS:
+            out.append(None)
+        else:
+            out.append(textures.texture_image(textures.texture_name(row)).size)
+    return out
+
+
+def layout():
+    L = Layout()
+    for section in SECTIONS:
+        section(L)
+    return L
+
+
+def game_quads():
+    """(QuadData, notes) of the game's quads.bin."""
+    L = layout()
+    return L.build(image_sizes()), L.notes
+
+
+def write(outdir):
+    """Writes OUTDIR/quads.bin and its description OUTDIR/quads.json; returns the names written."""
+    from .textpack import write_if_changed
+
+    q, notes = game_quads()
+    os.makedirs(outdir, exist_ok=True)
+    files = {"quads.bin": encode(q), "quads.json": description_json(describe(q, notes)).encode()}
+    return [n for n, data in files.items() if write_if_changed(os.path.join(outdir, n), data)]
