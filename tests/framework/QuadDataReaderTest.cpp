@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "QuadEngineStubs.h"
@@ -294,6 +297,82 @@ TEST_F(QuadDataReaderTest, ASecondFileIsRefusedAndTheFirstStays) {
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
     EXPECT_EQ(quads.meshes().length, 3);
     EXPECT_EQ(quads.m_anims[0], player);
+}
+
+TEST_F(QuadDataReaderTest, RespacksFileReadsBackAsItsDescription) {
+    std::ifstream file(VOSKET_RESPACK_QUADS, std::ios::binary);
+    ASSERT_TRUE(file) << VOSKET_RESPACK_QUADS;
+    const std::vector<char> raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(read(std::vector<signed char>(raw.begin(), raw.end())), "");
+
+    std::ifstream expect(VOSKET_QUADS_EXPECT);
+    ASSERT_TRUE(expect) << VOSKET_QUADS_EXPECT;
+    int images = 0, regions = 0, groups = 0, meshes = 0, anims = 0;
+    std::string line;
+    while (std::getline(expect, line)) {
+        std::istringstream in(line);
+        char kind = 0;
+        in >> kind;
+        auto next = [&in] {
+            long long v = 0;
+            in >> v;
+            return static_cast<int>(v);
+        };
+        if (kind == 'B') {
+            EXPECT_EQ(quads.m_blendModes.length, next());
+        } else if (kind == 'I') {
+            ASSERT_LT(images, quads.images().length);
+            EXPECT_EQ(quads.images()[images++].m_resourceId, next());
+        } else if (kind == 'R') {
+            ASSERT_LT(regions, quads.m_textures.length);
+            const QuadTexture& r = quads.m_textures[regions];
+            EXPECT_EQ(r.m_imageIndex, next()) << "region " << regions;
+            EXPECT_EQ(r.m_blend, next());
+            EXPECT_EQ(r.m_filter, QuadEffectManager::QUAD_FILTER[next()]);
+            for (int field : {r.m_x, r.m_y, r.m_width, r.m_height})
+                EXPECT_EQ(field, next()) << "region " << regions;
+            ++regions;
+        } else if (kind == 'G') {
+            ASSERT_LT(groups, quads.groups().length);
+            const QuadGroup& g = quads.groups()[groups];
+            for (int field : {g.m_parent, static_cast<int>(g.m_visible), g.m_firstChild, g.m_childCount,
+                              g.m_firstMesh, g.m_meshCount}) {
+                EXPECT_EQ(field, next()) << "group " << groups;
+            }
+            ++groups;
+        } else if (kind == 'M') {
+            ASSERT_LT(meshes, quads.meshes().length);
+            const QuadMesh& m = quads.meshes()[meshes];
+            for (int field : {m.m_group, m.m_textureIndex, m.m_scope, m.m_layer, m.m_x, m.m_y, m.m_width,
+                              m.m_height, m.m_rotation, m.m_alpha, static_cast<int>(m.m_visible)}) {
+                EXPECT_EQ(field, next()) << "mesh " << meshes;
+            }
+            ++meshes;
+        } else if (kind == 'A') {
+            ASSERT_LT(anims, quads.m_anims.length);
+            const AnimPlayerQuad& a = *quads.m_anims[anims];
+            EXPECT_EQ(a.m_tag, next());
+            const int attributes = next();
+            ASSERT_EQ(a.m_attributes.length, attributes) << "animation " << anims;
+            for (int k = 0; k < attributes; ++k) {
+                EXPECT_EQ(a.m_attributes[k].m_mesh, &quads.meshes()[next()]);
+                EXPECT_EQ(a.m_attributes[k].m_attribute, next());
+            }
+            const int keyframes = next();
+            ASSERT_EQ(a.m_keyDurations.length, keyframes) << "animation " << anims;
+            for (int f = 0; f < keyframes; ++f) {
+                EXPECT_EQ(a.m_keyDurations[f], next());
+                for (int k = 0; k < attributes; ++k) EXPECT_EQ(a.m_attributes[k].m_values[f], next());
+            }
+            ++anims;
+        }
+    }
+    EXPECT_EQ(images, quads.images().length);
+    EXPECT_EQ(regions, quads.m_textures.length);
+    EXPECT_EQ(groups, quads.groups().length);
+    EXPECT_EQ(meshes, quads.meshes().length);
+    EXPECT_EQ(anims, quads.m_anims.length);
+    EXPECT_GT(meshes, 400);
 }
 
 }  // namespace
