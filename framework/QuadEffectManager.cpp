@@ -1,0 +1,353 @@
+// The quad layer's lock, group and mesh loading, textures, retexturing, drawing and raw children.
+#include "framework/QuadEffectManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "framework/AnimPlayerQuad.h"
+#include "framework/QuadEngine.h"
+#include "m3g/Appearance.h"
+#include "m3g/Camera.h"
+#include "m3g/CompositingMode.h"
+#include "m3g/Graphics3D.h"
+#include "m3g/Group.h"
+#include "m3g/Image2D.h"
+#include "m3g/IndexBuffer.h"
+#include "m3g/Mesh.h"
+#include "m3g/PolygonMode.h"
+#include "m3g/Texture2D.h"
+#include "m3g/VertexArray.h"
+#include "m3g/VertexBuffer.h"
+#include "m3g/World.h"
+#include "runtime/lang/Thread.h"
+#include "runtime/lcdui/Graphics.h"
+
+QuadEffectManager::QuadLock::QuadLock(const QuadEffectManager& manager) : m_busy(manager.m_busy) {
+    while (m_busy.test_and_set(std::memory_order_acquire)) midp::Thread::yield();
+}
+
+QuadEffectManager::QuadLock::~QuadLock() {
+    m_busy.clear(std::memory_order_release);
+}
+
+QuadEffectManager::QuadEffectManager() = default;
+
+QuadEffectManager::~QuadEffectManager() {
+    for (int i = m_anims.length - 1; i >= 0; --i) delete m_anims[i];
+    for (int i = 0; i < m_blendModes.length; ++i) midp::DECREF(m_blendModes[i]);
+    midp::releaseRef(m_world);
+    midp::releaseRef(m_polygonMode);
+    midp::releaseRef(m_quadPositions);
+    midp::releaseRef(m_quadStrip);
+    for (int i = 0; i < m_textures.length; ++i) {
+        midp::releaseRef(m_textures[i].m_texture);
+        midp::releaseRef(m_textures[i].m_texCoords);
+    }
+    for (int i = 0; i < m_images.length; ++i) midp::releaseRef(m_images[i].m_image);
+}
+
+void QuadEffectManager::ensureTextureLoaded(QuadTexture& region) {
+    if (region.m_texture) return;
+    QuadImage& image = m_images[region.m_imageIndex];
+    if (!image.m_image) {
+        if (image.m_missing) return;
+        image.m_image = framework::engineLoadImage2D(image.m_resourceId);
+        if (!image.m_image) {
+            image.m_missing = true;
+            std::fprintf(stderr, "quads: image of resource %d is missing, its quads stay untextured\n",
+                         image.m_resourceId);
+            return;
+        }
+    }
+    if (image.m_invSize == 0.0f) {
+        const int w = std::max(1, image.m_image->getWidth());
+        const int h = std::max(1, image.m_image->getHeight());
+        const int size = std::max(w, h);
+        image.m_invSize = 1.0f / static_cast<float>(size);
+        image.m_size = size;
+        image.m_scaleX = size / w;
+        image.m_scaleY = size / h;
+    }
+    auto* texture = new m3g::Texture2D(image.m_image);
+    texture->_incRef();
+    ++image.m_refCount;
+    texture->setFiltering(m3g::Texture2D::FILTER_NEAREST, region.m_filter);
+    region.m_texture = texture;
+
+    const long long size = image.m_size, sx = image.m_scaleX, sy = image.m_scaleY;
+    const long long x = region.m_x, y = region.m_y, w = region.m_width, h = region.m_height;
+    long long s0 = 0, s1 = size, t0 = 0, t1 = size;
+    if (w > 0) {
+        s0 = x * sx;
+        s1 = (x + w) * sx;
+    } else if (w < 0) {
+        s0 = (x - w) * sx;
+        s1 = x * sx;
+    }
+    if (h > 0) {
+        t0 = size - (y + h) * sy;
+        t1 = size - y * sy;
+    } else if (h < 0) {
+        t0 = size - y * sy;
+        t1 = size - (y - h) * sy;
+    }
+    // Bottom-left, bottom-right, top-left, top-right, as the shared positions.
+    const short coords[8] = {static_cast<short>(s0), static_cast<short>(t0), static_cast<short>(s1),
+                             static_cast<short>(t0), static_cast<short>(s0), static_cast<short>(t1),
+                             static_cast<short>(s1), static_cast<short>(t1)};
+    auto* texCoords = new m3g::VertexArray(4, 2, m3g::VertexArray::SHORT);
+    texCoords->_incRef();
+    texCoords->set(0, 4, coords);
+    region.m_texCoords = texCoords;
+}
+
+void QuadEffectManager::releaseTexture(int texture) {
+    QuadTexture& region = m_textures[texture];
+    if (region.m_refCount <= 0 || --region.m_refCount > 0) return;
+    if (!region.m_texture) return;
+    midp::releaseRef(region.m_texture);
+    midp::releaseRef(region.m_texCoords);
+    QuadImage& image = m_images[region.m_imageIndex];
+    if (--image.m_refCount == 0) midp::releaseRef(image.m_image);
+}
+
+void QuadEffectManager::freeTexture(int texture) {
+    if (!validTexture(texture)) return;
+    std::lock_guard<std::mutex> tables(m_tableMutex);
+    releaseTexture(texture);
+}
+
+m3g::Mesh* QuadEffectManager::buildMesh(int texture, int layer, m3g::VertexBuffer*& buffer) {
+    m3g::Texture2D* textureObject;
+    m3g::VertexArray* texCoords;
+    float invSize;
+    m3g::CompositingMode* mode;
+    {
+        std::lock_guard<std::mutex> tables(m_tableMutex);
+        QuadTexture& region = m_textures[texture];
+        ensureTextureLoaded(region);
+        ++region.m_refCount;
+        // The count just taken keeps these alive until the mesh holds its own references.
+        textureObject = region.m_texture;
+        texCoords = region.m_texCoords;
+        invSize = m_images[region.m_imageIndex].m_invSize;
+        mode = m_blendModes[region.m_blend];
+    }
+    auto* appearance = new m3g::Appearance();
+    appearance->setCompositingMode(mode);
+    appearance->setTexture(0, textureObject);
+    appearance->setLayer(layer);
+    appearance->setPolygonMode(m_polygonMode);
+    buffer = new m3g::VertexBuffer();
+    buffer->setDefaultColor(static_cast<int>(0xFFFFFFFFu));
+    buffer->setPositions(m_quadPositions, 0.5f, nullptr);
+    if (texCoords) buffer->setTexCoords(0, texCoords, invSize, nullptr);
+    return new m3g::Mesh(buffer, m_quadStrip, appearance);
+}
+
+void QuadEffectManager::loadGroup(int group) {
+    // Ancestors first, from the topmost one that is absent.
+    while (!m_groups[group].m_node) {
+        int g = group;
+        while (m_groups[g].m_parent != -1 && !m_groups[m_groups[g].m_parent].m_node) g = m_groups[g].m_parent;
+        QuadGroup& record = m_groups[g];
+        auto* node = new m3g::Group();
+        node->setRenderingEnable(record.m_visible);
+        m3g::Group* parent = record.m_parent == -1 ? m_world : m_groups[record.m_parent].m_node;
+        QuadLock lock(*this);
+        parent->addChild(node);
+        record.m_node = node;
+    }
+}
+
+void QuadEffectManager::loadMesh(int mesh) {
+    if (!validMesh(mesh) || !m_world) return;
+    QuadMesh& record = m_meshes[mesh];
+    if (record.m_node) return;
+    loadGroup(record.m_group);
+    m3g::Mesh* node = buildMesh(record.m_textureIndex, record.m_layer, record.m_vertexBuffer);
+    node->setScope(record.m_scope);
+    node->setRenderingEnable(record.m_visible);
+    {
+        QuadLock lock(*this);
+        m_groups[record.m_group].m_node->addChild(node);
+    }
+    record.m_node = node;
+    updateMesh(&record);
+}
+
+void QuadEffectManager::freeMesh(int mesh) {
+    if (!validMesh(mesh)) return;
+    QuadMesh& record = m_meshes[mesh];
+    if (!record.m_node) return;
+    {
+        QuadLock lock(*this);
+        m_groups[record.m_group].m_node->removeChild(record.m_node);
+    }
+    record.m_node = nullptr;
+    record.m_vertexBuffer = nullptr;
+    freeTexture(record.m_textureIndex);
+}
+
+void QuadEffectManager::loadQuads(int group) {
+    if (!validGroup(group) || !m_world) return;
+    // Depth first in child order, without recursion: the file's tree may be deep.
+    std::vector<int> pending{group};
+    while (!pending.empty()) {
+        const int g = pending.back();
+        pending.pop_back();
+        loadGroup(g);
+        const QuadGroup& record = m_groups[g];
+        for (int m = record.m_firstMesh; m < record.m_firstMesh + record.m_meshCount; ++m) loadMesh(m);
+        for (int c = record.m_firstChild + record.m_childCount - 1; c >= record.m_firstChild; --c) {
+            pending.push_back(c);
+        }
+    }
+}
+
+bool QuadEffectManager::loadQuads(int group, int budget) {
+    if (!validGroup(group) || !m_world) return false;
+    loadGroup(group);
+    const QuadGroup& record = m_groups[group];
+    bool result = budget != 0;
+    for (int m = record.m_firstMesh; m < record.m_firstMesh + record.m_meshCount && budget != 0; ++m) {
+        if (!m_meshes[m].m_node) {
+            loadMesh(m);
+            const QuadTexture* region = m_meshes[m].m_textureRecord;
+            bool newImage;
+            {
+                std::lock_guard<std::mutex> tables(m_tableMutex);
+                newImage = region->m_refCount == 1 && m_images[region->m_imageIndex].m_refCount == 1;
+            }
+            if (newImage) --budget;
+        }
+        result = budget != 0;
+    }
+    if (!result) return false;
+    for (int c = record.m_firstChild; c < record.m_firstChild + record.m_childCount; ++c) loadQuads(c);
+    return true;
+}
+
+void QuadEffectManager::freeQuads(int group) {
+    if (!validGroup(group) || !m_groups[group].m_node) return;
+    // The loaded subtree in depth-first order; freed from the end, so children go before parents.
+    // Children and meshes are found by the numbers they name, which also covers records that hang
+    // under the group without lying in its ranges.
+    std::vector<int> order{group};
+    for (size_t i = 0; i < order.size(); ++i) {
+        for (int c = 0; c < m_groups.length; ++c) {
+            if (m_groups[c].m_parent == order[i] && m_groups[c].m_node) order.push_back(c);
+        }
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const int g = *it;
+        for (int m = 0; m < m_meshes.length; ++m) {
+            if (m_meshes[m].m_group == g) freeMesh(m);
+        }
+        QuadGroup& record = m_groups[g];
+        m3g::Group* parent = record.m_parent == -1 ? m_world : m_groups[record.m_parent].m_node;
+        {
+            QuadLock lock(*this);
+            parent->removeChild(record.m_node);
+        }
+        record.m_node = nullptr;
+    }
+}
+
+QuadMesh* QuadEffectManager::createMesh(int texture, int layer) {
+    if (!validTexture(texture) || !m_world) return nullptr;
+    auto* record = new QuadMesh();
+    record->m_scope = -1;
+    record->m_visible = true;
+    m3g::Mesh* node = buildMesh(texture, layer, record->m_vertexBuffer);
+    node->setScope(-1);
+    record->m_node = node;
+    {
+        QuadLock lock(*this);
+        m_world->addChild(node);
+    }
+    const int blending = m_blendModes[m_textures[texture].m_blend]->blending;
+    const bool blended =
+        blending == m3g::CompositingMode::ALPHA || blending == m3g::CompositingMode::ALPHA_ADD;
+    record->m_alpha = blended ? 65536 : 0;
+    return record;
+}
+
+void QuadEffectManager::setMeshTexture(int mesh, int texture) {
+    if (!validMesh(mesh) || !validTexture(texture)) return;
+    QuadMesh& record = m_meshes[mesh];
+    if (record.m_textureIndex == texture) return;
+    if (!record.m_node) {
+        record.m_textureIndex = texture;
+        return;
+    }
+    // The new region is made ready and counted before the quad lock, so its image load never
+    // blocks a render; the node changes under the lock; the old region is dropped afterwards.
+    m3g::Texture2D* textureObject;
+    m3g::VertexArray* texCoords;
+    float invSize;
+    m3g::CompositingMode* mode;
+    {
+        std::lock_guard<std::mutex> tables(m_tableMutex);
+        QuadTexture& region = m_textures[texture];
+        ensureTextureLoaded(region);
+        ++region.m_refCount;
+        textureObject = region.m_texture;
+        texCoords = region.m_texCoords;
+        invSize = m_images[region.m_imageIndex].m_invSize;
+        mode = m_blendModes[region.m_blend];
+    }
+    const int old = record.m_textureIndex;
+    {
+        QuadLock lock(*this);
+        record.m_vertexBuffer->setTexCoords(0, texCoords, invSize, nullptr);
+        m3g::Appearance* appearance = record.m_node->getAppearance(0);
+        appearance->setCompositingMode(mode);
+        appearance->setTexture(0, textureObject);
+        record.m_textureIndex = texture;
+    }
+    freeTexture(old);
+}
+
+void QuadEffectManager::updateMesh(QuadMesh* mesh) {
+    if (!mesh || !mesh->m_node) return;
+    {
+        QuadLock lock(*this);
+        m3g::Mesh* node = mesh->m_node;
+        node->setOrientationx(mesh->m_rotation, 0, 0, 65536);
+        node->setTranslationx(static_cast<int>(static_cast<long long>(mesh->m_x) + mesh->m_offsetX),
+                              static_cast<int>(-(static_cast<long long>(mesh->m_y) + mesh->m_offsetY)), 0);
+        node->setScalex(mesh->m_width, mesh->m_height, 0);
+        node->setAlphaFactorx(mesh->m_alpha);
+    }
+    m_nodeUpdates.fetch_add(1, std::memory_order_relaxed);
+    mesh->m_dirty = false;
+}
+
+void QuadEffectManager::render(midp::Graphics* g, int scope) {
+    if (!m_world) return;
+    m3g::Graphics3D* g3d = framework::engineGraphics3D();
+    g3d->bindTarget(g);
+    render(g3d, scope);
+    g3d->releaseTarget();
+}
+
+void QuadEffectManager::render(m3g::Graphics3D* g3d, int scope) {
+    if (!m_world) return;
+    m_camera->setScope(scope);
+    QuadLock lock(*this);
+    g3d->render(m_world);
+}
+
+void QuadEffectManager::addRawChild(m3g::Node* node) {
+    if (!node || !m_world) return;
+    QuadLock lock(*this);
+    m_world->addChild(node);
+}
+
+void QuadEffectManager::removeRawChild(m3g::Node* node) {
+    if (!node || !m_world) return;
+    QuadLock lock(*this);
+    m_world->removeChild(node);
+}

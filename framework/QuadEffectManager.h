@@ -1,0 +1,186 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include "framework/QuadRecords.h"
+#include "runtime/util/array.h"
+
+namespace midp {
+class Graphics;
+class InputStream;
+}  // namespace midp
+
+namespace m3g {
+class Camera;
+class CompositingMode;
+class Graphics3D;
+class Node;
+class PolygonMode;
+class TriangleStripArray;
+class VertexArray;
+class World;
+}  // namespace m3g
+
+class AnimPlayerQuad;
+
+// The screen-space quad layer: the tables of quads.bin (QuadDataReader.cpp), group and mesh
+// loading, retexturing and drawing (QuadEffectManager.cpp), and placement, visibility, hit tests
+// and animations by number (QuadPlacement.cpp).
+//
+// Loaded groups and meshes hang in one world seen through a camera that maps one unit to one
+// pixel. Loading threads load and retexture quads while the main thread draws them: the quad lock
+// guards every change of the world tree and of node transforms, and a table mutex (taken after the
+// quad lock where both are held) guards the region and image tables' textures and counts, so an
+// image load never blocks a render. Record writes, getters and hit tests take no lock.
+//
+// Numbers outside their tables are ignored: setters do nothing, getters give 0 (getMesh null).
+class QuadEffectManager {
+public:
+    // Anchor bits of positions.
+    static constexpr int ANCHOR_LEFT = 1;
+    static constexpr int ANCHOR_HCENTER = 2;
+    static constexpr int ANCHOR_RIGHT = 4;
+    static constexpr int ANCHOR_TOP = 8;
+    static constexpr int ANCHOR_VCENTER = 0x10;
+    static constexpr int ANCHOR_BOTTOM = 0x20;
+
+    // Play flags of the animation operations.
+    static constexpr int QUAD_PLAY_LOOP = 1;
+    static constexpr int QUAD_PLAY_RESTART = 2;
+
+    static constexpr int QUAD_BLENDING_COUNT = 2;
+    static const int QUAD_BLENDING[QUAD_BLENDING_COUNT];
+    static constexpr int QUAD_FILTER_COUNT = 1;
+    static const int QUAD_FILTER[QUAD_FILTER_COUNT];
+    static constexpr int QUAD_TEXTURE_COUNT = 230;
+    static const short QUAD_TEXTURE[QUAD_TEXTURE_COUNT];
+
+    QuadEffectManager();
+    ~QuadEffectManager();
+    QuadEffectManager(const QuadEffectManager&) = delete;
+    QuadEffectManager& operator=(const QuadEffectManager&) = delete;
+
+    // Reads quads.bin (closing the stream) into the tables and builds the world, camera and
+    // shared geometry. Loads no image and creates no mesh. A damaged file is refused with one
+    // line and leaves empty tables; a second call after a file was read is refused as well, since
+    // players and nodes point into the tables. Main thread, before any other operation.
+    void loadQuadData(midp::InputStream* stream);
+
+    // Loading and unloading (any thread).
+    void loadQuads(int group);
+    // Stops once `budget` new images were loaded; true when it went on to the child groups.
+    bool loadQuads(int group, int budget);
+    void freeQuads(int group);
+    void loadMesh(int mesh);
+    void freeMesh(int mesh);
+    // A free-standing mesh on the region, owned by the caller (null for a region outside the
+    // table). It hangs under the world and keeps its region loaded for the rest of the run.
+    QuadMesh* createMesh(int texture, int layer);
+    void setMeshTexture(int mesh, int texture);
+
+    // Copies a loaded record's transform and alpha into its node and clears m_dirty.
+    void updateMesh(QuadMesh* mesh);
+
+    // Drawing (main thread) and raw children (any thread).
+    void render(midp::Graphics* g, int scope);
+    void render(midp::Graphics* g) { render(g, 1); }
+    void render(m3g::Graphics3D* g3d, int scope);
+    void render(m3g::Graphics3D* g3d) { render(g3d, 1); }
+    void addRawChild(m3g::Node* node);
+    void removeRawChild(m3g::Node* node);
+
+    // Visibility of loaded nodes (the records keep the file's values).
+    void setMeshVisible(int mesh, bool visible);
+    void setGroupVisible(int group, bool visible);
+    bool getMeshVisible(int mesh) const;
+    bool getGroupVisible(int group) const;
+
+    // Placement; each ends with updateMesh.
+    void setMeshPosition(int mesh, int x, int y, int anchor);
+    void setMeshBounds(int mesh, int x, int y, int width, int height, int anchor);
+    void setGroupPosition(int group, int x, int y, int anchor);
+    void setMeshAlpha(int mesh, int alpha);
+
+    // Getters in whole pixels (16.16 floored).
+    QuadMesh* getMesh(int mesh);
+    int getMeshX(int mesh) const;
+    int getMeshY(int mesh) const;
+    int getMeshWidth(int mesh) const;
+    int getMeshHeight(int mesh) const;
+    int getMeshLeft(int mesh) const;
+    int getMeshRight(int mesh) const;
+    int getMeshTop(int mesh) const;
+    int getMeshBottom(int mesh) const;
+
+    // Hit tests in whole pixels; both edges count as inside.
+    bool isPointWithinMesh(int mesh, int x, int y, int marginX, int marginY) const;
+    bool isPointWithinMesh(int mesh, int x, int y) const { return isPointWithinMesh(mesh, x, y, 0, 0); }
+    // The record form also rejects a record whose group (number above 0) is hidden.
+    bool isPointWithinMesh(const QuadMesh* mesh, int x, int y, int marginX, int marginY) const;
+
+    // Animations by number.
+    void playAnim(int anim, int flags);
+    void playAnimReverse(int anim, int flags);
+    void playAnimTo(int anim, int keyframe);
+    void playAnimAcross(int anim, int flags, int from, int to);
+    void updateAnim(int anim, int ms);
+    void stopAnim(int anim);
+    // The player of an animation number, or null.
+    AnimPlayerQuad* getAnim(int anim) const;
+
+    // The tables, read-only, for inspection.
+    const midp::array<QuadImage>& images() const { return m_images; }
+    const midp::array<QuadGroup>& groups() const { return m_groups; }
+    const midp::array<QuadMesh>& meshes() const { return m_meshes; }
+    m3g::World* world() const { return m_world; }
+    // Node transform writes of updateMesh so far.
+    int nodeUpdates() const { return m_nodeUpdates.load(std::memory_order_relaxed); }
+
+    // Read by other code.
+    midp::array<m3g::CompositingMode*> m_blendModes;
+    midp::array<QuadTexture> m_textures;
+    midp::array<AnimPlayerQuad*> m_anims;
+    m3g::VertexArray* m_quadPositions = nullptr;
+    m3g::TriangleStripArray* m_quadStrip = nullptr;
+
+private:
+    friend class QuadDataReader;
+
+    // The quad lock: one atomic test-and-set, polled with the 1 ms yield.
+    class QuadLock {
+    public:
+        explicit QuadLock(const QuadEffectManager& manager);
+        ~QuadLock();
+        QuadLock(const QuadLock&) = delete;
+        QuadLock& operator=(const QuadLock&) = delete;
+
+    private:
+        std::atomic_flag& m_busy;
+    };
+
+    bool validMesh(int mesh) const { return mesh >= 0 && mesh < m_meshes.length; }
+    bool validGroup(int group) const { return group >= 0 && group < m_groups.length; }
+    bool validTexture(int texture) const { return texture >= 0 && texture < m_textures.length; }
+    bool validAnim(int anim) const { return anim >= 0 && anim < m_anims.length; }
+
+    void loadGroup(int group);
+    // Makes the region's texture and coordinates exist; callers hold m_tableMutex.
+    void ensureTextureLoaded(QuadTexture& region);
+    // Drops one user of the region; callers hold m_tableMutex.
+    void releaseTexture(int texture);
+    void freeTexture(int texture);
+    // A new mesh (count 0) on the region, which gains one user; its buffer is stored in buffer.
+    m3g::Mesh* buildMesh(int texture, int layer, m3g::VertexBuffer*& buffer);
+
+    mutable std::atomic_flag m_busy = ATOMIC_FLAG_INIT;
+    std::mutex m_tableMutex;
+    std::atomic<int> m_nodeUpdates{0};
+    bool m_dataRead = false;
+    m3g::World* m_world = nullptr;
+    m3g::Camera* m_camera = nullptr;
+    midp::array<QuadImage> m_images;
+    midp::array<QuadGroup> m_groups;
+    midp::array<QuadMesh> m_meshes;
+    m3g::PolygonMode* m_polygonMode = nullptr;
+};

@@ -1,0 +1,171 @@
+// Quads drawn by Mesa on the headless window: texture regions upright and mirrored, scope passes,
+// untextured quads of missing images.
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "QuadEngineStubs.h"
+#include "QuadFileBuilder.h"
+#include "framework/PostEffects.h"
+#include "framework/QuadEffectManager.h"
+#include "m3g/CompositingMode.h"
+#include "tests/m3g/RecordingFixture.h"
+
+using frameworktest::QuadFile;
+using frameworktest::QuadFileMesh;
+
+namespace {
+
+using Rgba = std::array<int, 4>;
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kGreen{0, 255, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kYellow{255, 255, 0, 255};
+
+// A 2 x 2 image: green and blue on its top row, white and yellow below. The quad layer shows an
+// image's last stored row at the top (t = 1), so the top row is stored second.
+const std::vector<unsigned> kFourColours = {0xFFFFFFFFu, 0xFFFF00FFu, 0x00FF00FFu, 0x0000FFFFu};
+
+class QuadPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m3gtest::headlessView()->isInitialized());
+        auto& engine = frameworktest::resetQuadEngine();
+        g3d = held(new m3g::Graphics3DIPhone());
+        target = held(new midp::GraphicsIPhoneGLES(nullptr));
+        engine.graphics3D = g3d;
+        engine.addImage(158, 2, 2, kFourColours);
+    }
+    void TearDown() override { g3d->releaseTarget(); }
+
+    // Meshes 200 x 200 (even, so the edges fall on whole pixels) on region 0 (the whole image),
+    // region 1 (the image mirrored left-right) or region 2 (a missing image).
+    void load(const std::vector<QuadFileMesh>& meshes) {
+        QuadFile f;
+        f.images = {{5}, {6}};
+        f.regions = {{0, 0, 0, 0, 0, 2, 2}, {0, 0, 0, 0, 0, -2, 2}, {1, 0, 0, 0, 0, 0, 0}};
+        f.groups = {{-1, 1, 0, 0, 0, static_cast<int>(meshes.size())}};
+        f.meshes = meshes;
+        frameworktest::loadQuadBytes(quads, f.bytes());
+        ::testing::internal::CaptureStderr();
+        quads.loadQuads(0);
+        ::testing::internal::GetCapturedStderr();
+    }
+
+    static QuadFileMesh mesh(int region, int x, int y, int scope = 1) {
+        QuadFileMesh m;
+        m.region = region;
+        m.x = x;
+        m.y = y;
+        m.width = m.height = 200;
+        m.scope = scope;
+        return m;
+    }
+
+    // The whole frame in one colour.
+    void fill(float r, float g, float b) {
+        g3d->bindTarget(target);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(r, g, b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        g3d->releaseTarget();
+    }
+
+    // A red frame, then the quads of the scope over it.
+    void draw(int scope) {
+        fill(1, 0, 0);
+        quads.render(target, scope);
+    }
+
+    static Rgba pixel(int x, int y) {
+        unsigned char rgba[4] = {};
+        glReadPixels(x, 599 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return {rgba[0], rgba[1], rgba[2], rgba[3]};
+    }
+    static ::testing::AssertionResult near(Rgba actual, Rgba expected, int tolerance = 8) {
+        for (int i = 0; i < 4; ++i) {
+            if (std::abs(actual[i] - expected[i]) > tolerance) {
+                return ::testing::AssertionFailure() << "(" << actual[0] << ", " << actual[1] << ", "
+                                                     << actual[2] << ", " << actual[3] << ")";
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // Pixels of the whole frame that are not red.
+    static int notRed() {
+        std::vector<unsigned char> rgba(1024 * 600 * 4);
+        glReadPixels(0, 0, 1024, 600, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int count = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            if (rgba[i] != 255 || rgba[i + 1] != 0 || rgba[i + 2] != 0) ++count;
+        }
+        return count;
+    }
+
+    m3gtest::Held held;
+    m3g::Graphics3DIPhone* g3d = nullptr;
+    midp::GraphicsIPhoneGLES* target = nullptr;
+    QuadEffectManager quads;
+};
+
+TEST_F(QuadPictureTest, ARegionIsDrawnUprightAndMirroredByANegativeWidth) {
+    load({mesh(0, 300, 300), mesh(1, 700, 300)});
+    draw(1);
+    // The texel centres of each quadrant.
+    EXPECT_TRUE(near(pixel(250, 250), kGreen));
+    EXPECT_TRUE(near(pixel(350, 250), kBlue));
+    EXPECT_TRUE(near(pixel(250, 350), kWhite));
+    EXPECT_TRUE(near(pixel(350, 350), kYellow));
+    EXPECT_TRUE(near(pixel(650, 250), kBlue));
+    EXPECT_TRUE(near(pixel(750, 250), kGreen));
+    EXPECT_TRUE(near(pixel(650, 350), kYellow));
+    EXPECT_TRUE(near(pixel(750, 350), kWhite));
+    EXPECT_TRUE(near(pixel(100, 100), kRed));
+    EXPECT_EQ(notRed(), 2 * 200 * 200) << "the quads cover exactly their rectangles";
+}
+
+TEST_F(QuadPictureTest, AScopePassDrawsOnlyItsMeshes) {
+    load({mesh(0, 200, 200, 0x40), mesh(0, 500, 200, 1), mesh(0, 800, 400, -1)});
+    draw(0x40);
+    EXPECT_TRUE(near(pixel(150, 150), kGreen));
+    EXPECT_TRUE(near(pixel(500, 200), kRed));
+    EXPECT_TRUE(near(pixel(750, 350), kGreen));
+    EXPECT_EQ(notRed(), 2 * 200 * 200) << "nothing but the in-scope quads changes";
+}
+
+TEST_F(QuadPictureTest, AMissingImageDrawsAWhiteQuad) {
+    load({mesh(2, 300, 300)});
+    draw(1);
+    EXPECT_TRUE(near(pixel(300, 300), kWhite));
+    EXPECT_TRUE(near(pixel(210, 210), kWhite));
+}
+
+// The effect over a frame of (200, 100, 50).
+struct Effect {
+    int blending;
+    unsigned colour;
+    Rgba expected;
+};
+
+TEST_F(QuadPictureTest, PostEffectsBlendTheWholeFrame) {
+    PostEffects effect;
+    const Effect effects[] = {
+        {m3g::CompositingMode::MODULATE, 0xFFFFFFFFu, {200, 100, 50, 255}},
+        {m3g::CompositingMode::MODULATE, 0xFF000000u, {0, 0, 0, 255}},
+        {m3g::CompositingMode::ALPHA, 0x80000000u, {100, 50, 25, 191}}};  // alpha blends as well
+    for (const Effect& e : effects) {
+        fill(200 / 255.0f, 100 / 255.0f, 50 / 255.0f);
+        effect.m_compositingMode->setBlending(e.blending);
+        effect.setColor(static_cast<int>(e.colour));
+        effect.apply(target);
+        for (auto [x, y] : {std::pair{0, 0}, {1023, 599}, {512, 300}, {0, 599}}) {
+            EXPECT_TRUE(near(pixel(x, y), e.expected, 3))
+                << "blending " << e.blending << " at " << x << ", " << y;
+        }
+    }
+}
+
+}  // namespace
