@@ -1,7 +1,10 @@
 // The 2D and 3D animations: reading the three 2D files of the sample folder, drawing the largest
-// generated frame through a counting graphics, and a 3D player's update with its animate on a
+// generated frame through a counting graphics and on llvmpipe, and a 3D player's update with its animate on a
 // rig of keyframed nodes.
+#include <GLES/gl.h>
 #include <benchmark/benchmark.h>
+
+#include "bench/support/HeadlessContext.h"
 
 #include "framework/AnimPlayer3D.h"
 #include "framework/AnimationEngine.h"
@@ -10,6 +13,7 @@
 #include "framework/ResourceManager.h"
 #include "m3g/Group.h"
 #include "runtime/io/FileSystemTest.h"
+#include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "tests/framework/AnimationData.h"
 #include "tests/m3g/AnimationFixtures.h"
 
@@ -40,26 +44,64 @@ void BM_ReadAnimationFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAnimationFiles);
 
+// The frame of the sample data with the most primitives: {animation, frame, primitives}.
+struct LargestFrame {
+    int anim = 0, frame = 0, primitives = -1;
+};
+
+LargestFrame largestFrame(const AnimationManagerData& data) {
+    LargestFrame best;
+    for (int a = 0; a < AnimationManager::ANIM_COUNT; ++a) {
+        for (int f = 0; f < AnimationManager::animGetNumFrames(a); ++f) {
+            int prims = data.m_framePrimCount[data.m_animFirstFrame[a] + f];
+            if (prims > best.primitives) best = {a, f, prims};
+        }
+    }
+    return best;
+}
+
 void BM_DrawLargestFrame(benchmark::State& state) {
     SampleFolder folder;
     AnimationManagerData data;
     current = &data;
     if (!readAll(data, folder.resources))
         state.SkipWithError("the sample folder's animation files do not read");
-    int bestAnim = 0, bestFrame = 0, most = -1;
-    for (int a = 0; a < AnimationManager::ANIM_COUNT; ++a) {
-        for (int f = 0; f < AnimationManager::animGetNumFrames(a); ++f) {
-            int prims = data.m_framePrimCount[data.m_animFirstFrame[a] + f];
-            if (prims > most) most = prims, bestAnim = a, bestFrame = f;
-        }
-    }
+    const LargestFrame best = largestFrame(data);
     frameworktest::RecordingGraphics g;
     g.keep = false;
-    for (auto _ : state) AnimationManager::drawAnimFrame(&g, bestAnim, bestFrame, 512, 300);
-    state.counters["primitives"] = most;
+    for (auto _ : state) AnimationManager::drawAnimFrame(&g, best.anim, best.frame, 512, 300);
+    state.counters["primitives"] = best.primitives;
     current = nullptr;
 }
 BENCHMARK(BM_DrawLargestFrame);
+
+// The same frame drawn by the runtime's graphics on llvmpipe, its images loaded, the rasteriser
+// waited for after each draw.
+void BM_DrawLargestFrameOnMesa(benchmark::State& state) {
+    if (!benchsupport::glReady()) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    SampleFolder folder;
+    AnimationManagerData data;
+    current = &data;
+    if (!readAll(data, folder.resources))
+        state.SkipWithError("the sample folder's animation files do not read");
+    for (int i = 0; i < ResourceManager::IMAGE_RES_COUNT; ++i)
+        AnimationManager::loadImage(data, folder.resources, ResourceManager::IMAGE_RES_IDS[i]);
+    const LargestFrame best = largestFrame(data);
+    midp::GraphicsIPhoneGLES graphics(nullptr);
+    graphics.bind2D();
+    for (auto _ : state) {
+        AnimationManager::drawAnimFrame(&graphics, best.anim, best.frame, 512, 300);
+        glFinish();
+    }
+    state.counters["primitives"] = best.primitives;
+    for (int i = 0; i < ResourceManager::IMAGE_RES_COUNT; ++i)
+        AnimationManager::unloadImage(ResourceManager::IMAGE_RES_IDS[i]);
+    current = nullptr;
+}
+BENCHMARK(BM_DrawLargestFrameOnMesa)->Unit(benchmark::kMicrosecond);
 
 // A rig of a root and 16 children, each with a translation track, played on one range.
 void BM_AnimPlayer3DUpdate(benchmark::State& state) {
