@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "QuadEngineStubs.h"
@@ -11,6 +14,8 @@
 #include "framework/PostEffects.h"
 #include "framework/QuadEffectManager.h"
 #include "m3g/CompositingMode.h"
+#include "m3g/Image2D.h"
+#include "m3g/Loader.h"
 #include "tests/m3g/RecordingFixture.h"
 
 using frameworktest::QuadFile;
@@ -125,6 +130,45 @@ TEST_F(QuadPictureTest, ARegionIsDrawnUprightAndMirroredByANegativeWidth) {
     EXPECT_TRUE(near(pixel(750, 350), kWhite));
     EXPECT_TRUE(near(pixel(100, 100), kRed));
     EXPECT_EQ(notRed(), 2 * 200 * 200) << "the quads cover exactly their rectangles";
+}
+
+// A texture of the sample folder (a track thumbnail: its name over a sky, a road below) drawn
+// whole, at its own size, comes out upright: the generator stores texture rows bottom first.
+TEST_F(QuadPictureTest, ASampleTextureIsDrawnUpright) {
+    std::ifstream file(VOSKET_RESPACK_DIR
+                       "/folder/app/native/res/texture_QuickRace_palm_harbor_01_sprint.m3g",
+                       std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    midp::array<signed char> data(static_cast<int>(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i) data[static_cast<int>(i)] = static_cast<signed char>(bytes[i]);
+    midp::array<m3g::Object3D*> roots = m3g::Loader::load(data, 0);
+    ASSERT_GT(roots.length, 0);
+    auto* image = dynamic_cast<m3g::Image2D*>(roots[0]);
+    ASSERT_NE(image, nullptr);
+    const int width = image->getWidth(),
+              height = image->getHeight();  // the loader's reference goes to the engine
+    auto& engine = frameworktest::quadEngine();
+    midp::DECREF(engine.images[158]);
+    engine.images[158] = image;
+
+    QuadFile f;
+    f.images = {{5}};
+    f.regions = {{0, 0, 0, 0, 0, width, height}};
+    f.groups = {{-1, 1, 0, 0, 0, 1}};
+    QuadFileMesh quad = mesh(0, 512, 300);
+    quad.width = width;
+    quad.height = height;
+    f.meshes = {quad};
+    frameworktest::loadQuadBytes(quads, f.bytes());
+    quads.loadQuads(0);
+    draw(1);
+    const int left = 512 - width / 2, top = 300 - height / 2;
+    const Rgba sky = pixel(left + 2, top + 2);
+    const Rgba grass = pixel(left + 2, top + height - 12);
+    EXPECT_TRUE(sky[2] > sky[0] && sky[2] > sky[1])
+        << "sky blue at the top: " << sky[0] << ", " << sky[1] << ", " << sky[2];
+    EXPECT_TRUE(grass[1] > grass[0] && grass[1] > grass[2])
+        << "grass green at the bottom: " << grass[0] << ", " << grass[1] << ", " << grass[2];
 }
 
 TEST_F(QuadPictureTest, AScopePassDrawsOnlyItsMeshes) {

@@ -12,7 +12,9 @@ import unittest
 
 import m3gframe
 import pngread
-from tools.respack import anim2d, anim3d, folder, media, models, names
+from PIL import Image
+
+from tools.respack import anim2d, anim3d, folder, media, models, names, textures
 
 _tmp = None
 OUT = RES = MEDIA = None
@@ -115,6 +117,17 @@ class FolderFilesTest(unittest.TestCase):
                 self.assertEqual(pixels, width * height * (3 if fmt == 99 else 4))
                 for side in (width, height):
                     self.assertTrue(side >= 16 and side & (side - 1) == 0, (width, height))
+
+    def test_textures_are_stored_bottom_row_first(self):
+        for x in ("QuickRace_palm_harbor_01_sprint", "menu_button_back"):
+            with self.subTest(texture=x):
+                objects = [o for s in m3gframe.read_sections(read("texture_" + x + ".m3g")) for o in s.objects]
+                data = objects[1][1]
+                fmt, _, width, height, count = image2d_fields(data)
+                stored = data[len(data) - count:]
+                picture = textures.texture_image(x).convert("RGB" if fmt == 99 else "RGBA")
+                self.assertEqual(stored, picture.transpose(Image.FLIP_TOP_BOTTOM).tobytes())
+                self.assertNotEqual(stored, picture.tobytes())
 
     def test_models_are_groups_of_one_textured_mesh(self):
         for row in models.model_rows():

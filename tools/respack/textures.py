@@ -5,7 +5,8 @@ The name says what the picture is: buttons carry their label, icons a pictogram 
 gradient, frames and backings a bordered panel, track thumbnails a road under a sky with the
 track's name, car textures a body colour with windows and stripes, skies and environment maps a
 gradient over a skyline. Sizes are powers of two (the engine's textures need them); pictures with
-transparent parts are RGBA, the others RGB.
+transparent parts are RGBA, the others RGB. Rows are stored bottom row first, since the quad layer,
+which draws these textures, puts an image's top at t = 1.
 """
 
 import math
@@ -381,5 +382,7 @@ def texture_files():
         if row in names.RESERVED_ROWS:
             continue
         x = texture_name(row)
-        files[names.NAMES[row]] = m3g.write_m3g([image2d(texture_image(x), user_id=row)], authoring="respack texture " + x)
+        # Stored bottom row first: the quad layer shows an image's last stored row at its top.
+        picture = texture_image(x).transpose(Image.FLIP_TOP_BOTTOM)
+        files[names.NAMES[row]] = m3g.write_m3g([image2d(picture, user_id=row)], authoring="respack texture " + x)
     return files
