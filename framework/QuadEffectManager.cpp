@@ -118,31 +118,27 @@ void QuadEffectManager::freeTexture(int texture) {
     releaseTexture(texture);
 }
 
+QuadEffectManager::RegionUse QuadEffectManager::useRegion(int texture) {
+    std::lock_guard<std::mutex> tables(m_tableMutex);
+    QuadTexture& region = m_textures[texture];
+    ensureTextureLoaded(region);
+    ++region.m_refCount;
+    // The count just taken keeps these alive until the mesh holds its own references.
+    return {region.m_texture, region.m_texCoords, m_images[region.m_imageIndex].m_invSize,
+            m_blendModes[region.m_blend]};
+}
+
 m3g::Mesh* QuadEffectManager::buildMesh(int texture, int layer, m3g::VertexBuffer*& buffer) {
-    m3g::Texture2D* textureObject;
-    m3g::VertexArray* texCoords;
-    float invSize;
-    m3g::CompositingMode* mode;
-    {
-        std::lock_guard<std::mutex> tables(m_tableMutex);
-        QuadTexture& region = m_textures[texture];
-        ensureTextureLoaded(region);
-        ++region.m_refCount;
-        // The count just taken keeps these alive until the mesh holds its own references.
-        textureObject = region.m_texture;
-        texCoords = region.m_texCoords;
-        invSize = m_images[region.m_imageIndex].m_invSize;
-        mode = m_blendModes[region.m_blend];
-    }
+    const RegionUse use = useRegion(texture);
     auto* appearance = new m3g::Appearance();
-    appearance->setCompositingMode(mode);
-    appearance->setTexture(0, textureObject);
+    appearance->setCompositingMode(use.mode);
+    appearance->setTexture(0, use.texture);
     appearance->setLayer(layer);
     appearance->setPolygonMode(m_polygonMode);
     buffer = new m3g::VertexBuffer();
     buffer->setDefaultColor(static_cast<int>(0xFFFFFFFFu));
     buffer->setPositions(m_quadPositions, 0.5f, nullptr);
-    if (texCoords) buffer->setTexCoords(0, texCoords, invSize, nullptr);
+    if (use.texCoords) buffer->setTexCoords(0, use.texCoords, use.invSize, nullptr);
     return new m3g::Mesh(buffer, m_quadStrip, appearance);
 }
 
@@ -284,27 +280,14 @@ void QuadEffectManager::setMeshTexture(int mesh, int texture) {
     }
     // The new region is made ready and counted before the quad lock, so its image load never
     // blocks a render; the node changes under the lock; the old region is dropped afterwards.
-    m3g::Texture2D* textureObject;
-    m3g::VertexArray* texCoords;
-    float invSize;
-    m3g::CompositingMode* mode;
-    {
-        std::lock_guard<std::mutex> tables(m_tableMutex);
-        QuadTexture& region = m_textures[texture];
-        ensureTextureLoaded(region);
-        ++region.m_refCount;
-        textureObject = region.m_texture;
-        texCoords = region.m_texCoords;
-        invSize = m_images[region.m_imageIndex].m_invSize;
-        mode = m_blendModes[region.m_blend];
-    }
+    const RegionUse use = useRegion(texture);
     const int old = record.m_textureIndex;
     {
         QuadLock lock(*this);
-        record.m_vertexBuffer->setTexCoords(0, texCoords, invSize, nullptr);
+        record.m_vertexBuffer->setTexCoords(0, use.texCoords, use.invSize, nullptr);
         m3g::Appearance* appearance = record.m_node->getAppearance(0);
-        appearance->setCompositingMode(mode);
-        appearance->setTexture(0, textureObject);
+        appearance->setCompositingMode(use.mode);
+        appearance->setTexture(0, use.texture);
         record.m_textureIndex = texture;
     }
     freeTexture(old);

@@ -170,6 +170,15 @@ private:
     // Drops one user of the region; callers hold m_tableMutex.
     void releaseTexture(int texture);
     void freeTexture(int texture);
+    // What a mesh needs of a region. useRegion makes the region ready and counts one more user,
+    // under m_tableMutex; the count keeps these objects alive until the mesh holds them.
+    struct RegionUse {
+        m3g::Texture2D* texture;
+        m3g::VertexArray* texCoords;
+        float invSize;
+        m3g::CompositingMode* mode;
+    };
+    RegionUse useRegion(int texture);
     // A new mesh (count 0) on the region, which gains one user; its buffer is stored in buffer.
     m3g::Mesh* buildMesh(int texture, int layer, m3g::VertexBuffer*& buffer);
 
