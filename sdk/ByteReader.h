@@ -20,6 +20,14 @@ public:
                static_cast<uint8_t>(m_bytes[m_position - 1]);
     }
     int s16() { return static_cast<int16_t>(u16()); }
+    int s32() {
+        if (!take(4)) return 0;
+        const signed char* b = m_bytes + m_position - 4;
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint8_t>(b[0])) << 24 |
+                                    static_cast<uint32_t>(static_cast<uint8_t>(b[1])) << 16 |
+                                    static_cast<uint32_t>(static_cast<uint8_t>(b[2])) << 8 |
+                                    static_cast<uint32_t>(static_cast<uint8_t>(b[3])));
+    }
     // The address of the next n bytes, skipped; null when fewer are left.
     const signed char* bytes(long n) { return take(n) ? m_bytes + m_position - n : nullptr; }
 

@@ -1,0 +1,36 @@
+#include "engine/AppEngine.h"
+
+#include "runtime/lang/String.h"
+
+namespace {
+
+std::atomic<AppEngine*> instance{nullptr};
+
+}  // namespace
+
+MIDP_DEFINE_CLASS_DESCRIPTOR(AppEngine, "game.AppEngine", nullptr)
+
+AppEngine* AppEngine::createAppEngine(VosketApp* midlet) {
+    auto* engine = new AppEngine(midlet);
+    instance.store(engine, std::memory_order_release);
+    return engine;
+}
+
+AppEngine* AppEngine::getCanvas() {
+    return instance.load(std::memory_order_acquire);
+}
+
+AppEngine::AppEngine(VosketApp* midlet) : m_midlet(midlet) {}
+
+AppEngine::~AppEngine() {
+    AppEngine* self = this;
+    instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
+midp::Class* AppEngine::getClass() {
+    return new AppEngineClass();
+}
+
+void AppEngine::paint(midp::Graphics*) {}
+
+void AppEngine::playerUpdate(const midp::Player*, const char*, midp::Object*) {}
