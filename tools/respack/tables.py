@@ -2,16 +2,16 @@
 
 "version.bin" is complete: the version text behind its length byte (8 bytes in all), the size
 the resource table quotes for it. The animation files are anim2d.py's and anim3d.py's, and
-"quads.bin" is the quad layer in full (quadlayout.py), "tracks.bin" and "splines.bin" are
-tracks.py's, "tunershop.bin" is tunershop.py's. Every other table is the smallest file its
-reader accepts, a record count of 0 (or the fixed
-record count of zeroed records where the reader reads a fixed number), until the tables are
-written in full.
+"quads.bin" is the quad layer in full (quadlayout.py), "cars.bin" and "objects.bin" the car and
+object tables in full (cartable.py, objecttable.py), "tracks.bin" and "splines.bin" the track
+tables (tracks.py), "tunershop.bin" the tuner shop (tunershop.py). Every other table is the
+smallest file its reader accepts, a record count of 0 (or the fixed record count of zeroed records
+where the reader reads a fixed number), until the tables are written in full.
 """
 
 import struct
 
-from . import names, quadlayout, quads, tracks, tunershop
+from . import cartable, names, objecttable, quadlayout, quads, tracks, tunershop
 
 VERSION_TEXT = b"1.0.0.0"  # a length byte and seven characters: 8 bytes
 
@@ -21,9 +21,7 @@ def version_bin():
 
 
 _EMPTY = {
-    "cars.bin": bytes(1),
     "events.bin": bytes(1),
-    "objects.bin": bytes(1),
 }
 
 
@@ -34,6 +32,8 @@ def table_files():
     files.update(tracks.table_files())
     files.update(tunershop.table_files())
     files["quads.bin"] = quads.encode(quadlayout.game_quads()[0])
+    files["cars.bin"] = cartable.cars_bin()
+    files["objects.bin"] = objecttable.objects_bin()
     # A track layout: no sections (unsigned byte), no objects (signed 16-bit).
     files.update({names.NAMES[row]: struct.pack(">Bh", 0, 0) for row in names.TRACK_LAYOUT_ROWS})
     return files
