@@ -175,6 +175,8 @@ class GameFileTest(unittest.TestCase):
                     self.assertTrue(0 <= left + shown and right + shown <= 1024 * ONE)
                     keyed.add(at["mesh"])
             self.assertIn(mesh + 1, self.anim_meshes(flash))
+            layers = [TABLES["meshes"][m]["layer"] for m in self.anim_meshes(slide)]
+            self.assertEqual(TABLES["meshes"][mesh + 1]["layer"], max(layers), "the glow lights the whole key")
         self.assertEqual(keyed, set(range(383, 402)))
         # Message window (group 18 with the button groups 71-74, drawn by pass 4): frame 426, header 427,
         # hit areas 428 and 435; 127 opens it, 124 and 126 flash the buttons.

@@ -145,7 +145,7 @@ def _soft_keys(L):
         # Left keys sit at the top left (the title bar's height and the suspension drag band are measured
         # from them), right keys at the bottom right.
         anchor, x, y = (ANCHOR_RIGHT | ANCHOR_BOTTOM, -100, -36) if right else (0, 100, 36)
-        parts = [(0, 160, "backing", 0, 200, 56, 4), (1, 45, "tap glow", 0, 196, 72, 5),
+        parts = [(0, 160, "backing", 0, 200, 56, 4), (1, 45, "tap glow", 0, 196, 72, 7),
                  (2, label, "label", 0, 176, 44, 6), (3, 159, "edge", side * 92, 16, 56, 6)]
         for i, region, what, dx, w, h, layer in parts[:count]:
             L.mesh(first + i, 17, region, f"soft key {what}", x=x + dx - slide_in, y=y, width=w, height=h,
