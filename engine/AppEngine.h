@@ -52,10 +52,12 @@ private:
     // ---- Interface state ----
 
     // ---- Framework services ----
-public:
-    // The sound manager (owned; null until start) and the screen-space quad layer; the scenes and
-    // widgets reach both through getCanvas.
+private:
+    // The sound manager; made by the start-up, null before it (the settings apply volumes to it).
     MediaManager* m_mediaManager = nullptr;
+
+public:
+    // The screen-space quad layer; the scenes and widgets reach it through getCanvas.
     QuadEffectManager m_quads;
 
     // ---- Version text and touch queue ----
@@ -215,7 +217,7 @@ public:
     Scene* getCurrentScene() const { return m_scene; }
 
 private:
-    friend class EngineTestAccess;  // the engine tests install scenes of their own
+    friend class EngineTestAccess;  // the engine tests install a scene and a sound manager
     Scene* m_scene = nullptr;       // counted
 
     // ---- Settings (Settings.cpp) ----

@@ -19,6 +19,8 @@ class EngineTestAccess {
 public:
     // Makes scene (null: none) the engine's current scene, counted; the one before is released.
     static void setScene(AppEngine& engine, Scene* scene) { midp::assignRef(engine.m_scene, scene); }
+    // Makes media (not owned; null: none) the engine's sound manager.
+    static void setMediaManager(AppEngine& engine, MediaManager* media) { engine.m_mediaManager = media; }
 };
 
 class EngineFixture : public ::testing::Test {

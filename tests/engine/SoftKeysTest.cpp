@@ -48,10 +48,10 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         loadSampleQuads({17});
-        engine().m_mediaManager = &media;
+        EngineTestAccess::setMediaManager(engine(), &media);
     }
     void TearDown() override {
-        engine().m_mediaManager = nullptr;
+        EngineTestAccess::setMediaManager(engine(), nullptr);
         EngineTestAccess::setScene(engine(), nullptr);
         EngineFixture::TearDown();
     }
@@ -237,7 +237,7 @@ TEST_F(SoftKeysTest, NoTapWhileAKeySlidesOrItsFlashPlays) {
 }
 
 TEST_F(SoftKeysTest, TapsWithoutASoundManagerStillFlash) {
-    engine().m_mediaManager = nullptr;
+    EngineTestAccess::setMediaManager(engine(), nullptr);
     engine().setSoftKeys(0, 16);
     slide();
     EXPECT_EQ(tapKey(16), 16);
