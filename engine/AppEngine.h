@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "engine/Event.h"
 #include "media/PlayerListener.h"
 #include "runtime/lcdui/Canvas.h"
 #include "runtime/util/array.h"
@@ -77,6 +78,21 @@ private:
     // ---- Track-side object table (ObjectTable.cpp) ----
 
     // ---- Sectors, events and cutscenes (EventTable.cpp) ----
+public:
+    // Reads events.bin (resource 43) and replaces the sectors. The events name tracks and cars,
+    // so the track and car tables are loaded first. A missing or refused file keeps the previous
+    // sectors, prints one line naming the file and gives false.
+    bool loadEventSectorData();
+    // The same over the file's bytes.
+    bool loadEventSectorData(const midp::array<signed char>& bytes);
+    // The first sector (in table order) holding an event on the track, or -1.
+    int findTrackEventSectorIndex(signed char track);
+    // Sets rival slot's car in the tutorial event (event 0 of sector 4), which the network lobby
+    // races; a slot the event does not have is ignored.
+    void setMultiplayerOpponent(int slot, int car);
+
+private:
+    midp::array<Sector> m_sectors;
 
     // ---- Post-tutorial state (RaceSetup.cpp) ----
 
