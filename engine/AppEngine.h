@@ -1,16 +1,30 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <mutex>
 
+#include "engine/Event.h"
+#include "engine/UpgradeTree.h"
 #include "framework/QuadEffectManager.h"
+#include "framework/ResourceManager.h"
 #include "media/PlayerListener.h"
 #include "runtime/lcdui/Canvas.h"
+#include "runtime/util/JRandom.h"
+#include "runtime/util/VectorSE.h"
 #include "runtime/util/array.h"
+#include "sdk/SDKStringIM.h"
 
+class SDKFont;
+class EngineThread;
 class MediaManager;
 class Scene;
 class VosketApp;
+namespace midp {
+class Graphics;
+class Image;
+class String;
+}  // namespace midp
 
 MIDP_DECLARE_CLASS_DESCRIPTOR(AppEngine);
 
@@ -46,13 +60,24 @@ private:
     std::mutex m_savedStateMutex;
 
     // ---- Life cycle (AppEngine.cpp) ----
+public:
+    // The background saver (EngineThread.cpp): its request flags are how the rest of the program
+    // asks for a save. Valid for the engine's whole life.
+    EngineThread* getSaver() const { return m_saver; }
+
 private:
     VosketApp* m_midlet = nullptr;
+    // One counted reference; started at the end of the constructor, stopped by the destructor.
+    EngineThread* m_saver = nullptr;
+    // Makes and starts the saver; ends it with a bounded wait and releases it (EngineThread.cpp).
+    void startSaver();
+    void stopSaver();
 
     // ---- Interface state ----
 
     // ---- Framework services ----
 private:
+    ResourceManager m_resourceManager;
     // The sound manager; made by the start-up, null before it (the settings apply volumes to it).
     MediaManager* m_mediaManager = nullptr;
 
@@ -61,6 +86,8 @@ public:
     QuadEffectManager m_quads;
 
     // ---- Version text and touch queue ----
+private:
+    SDKStringIM m_versionString;  // the text of version.bin; fills the placeholder of text 34
 
     // ---- Keys, commands, soft keys and swipes (Keys.cpp, SoftKeys.cpp, Swipes.cpp) ----
 public:
@@ -209,7 +236,132 @@ public:
     static void menuSetOffset(midp::array<short>& menu, short row);
     static int menuGetScrollDirection(const midp::array<short>& menu);
 
-    // ---- Fonts, language and text services (EngineText.cpp, StartupText.cpp) ----
+    // ---- Fonts, language and text services (EngineText*.cpp, StartupText.cpp) ----
+    // Text ids are those of the language tables; a font is an index 0 to 22 into m_fonts, made
+    // the text layer's current font before anything is measured or drawn in it. Text is drawn
+    // into the Graphics the frame gave SDKUtils::setGraphics; the Graphics arguments of the
+    // drawing operations are not drawn on. Main thread only.
+public:
+    static constexpr int FONT_COUNT = 23;
+    static constexpr int STRING_RING_SIZE = 10;
+    static constexpr int STRING_POOL_SIZE = 25;
+    static constexpr int STRING_POOL_CAPACITY = 75;  // two-byte characters per pool buffer
+    static constexpr int WRAP_CHUNK_COUNT = 4;
+    static constexpr int TEXT_SCROLLER_COUNT = 2;
+    static constexpr short WRAP_BREAK_CHAR = '|';  // a forced line break in wrapped texts
+
+    // Texts the services use by role.
+    static constexpr int TEXT_HEADER_COUNT = 2;  // ids below this are the language's header strings
+    static constexpr int TEXT_VERSION = 34;      // its placeholder takes the version text when wrapped
+    static constexpr int TEXT_ON = 92;           // the two toggle state words
+    static constexpr int TEXT_OFF = 93;
+    static constexpr int TEXT_NO_RECORD = 105;       // a record not set yet
+    static constexpr int TEXT_TIME_SEPARATOR = 106;  // between hours, minutes and seconds
+    static constexpr int TEXT_MONEY = 371;           // money template, the amount in its placeholder
+    static constexpr int TEXT_THOUSANDS_SEPARATOR = 372;
+    static constexpr int TEXT_DECIMAL_SEPARATOR = 488;  // before the fraction of seconds
+
+    // Start-up (StartupText.cpp): the text header, language 0 and the 23 fonts; the wrap slots.
+    void loadTextSDKStrings();
+    // A new image whose every channel of every pixel (alpha included) is scaled by the 16.16 factor.
+    static midp::Image* copyImageDimmed(midp::Image* image, int factor);
+    void initWraps();
+
+    // Strings and buffers (EngineText.cpp).
+    //
+    // Text id into the next of ten ring buffers: the result stays valid for ten further calls.
+    SDKStringIM getString(int id);
+    // Lends an empty pool buffer, given back with releaseStringBuffer. When all 25 are lent, a
+    // buffer from outside the pool is lent instead (one printed line the first time).
+    static SDKStringIM getStringBuffer();
+    static SDKStringIM getStringBuffer(midp::String& s);
+    // Gives a pool buffer back; a text that is not from the pool is ignored.
+    static void releaseStringBuffer(SDKStringIM& s);
+    void initTempStringBuffers();
+    void testStringsReleased() {}
+    // Append one character per byte of c or t, text id, or text t to s; copyString empties s first.
+    void appendString(SDKStringIM& s, const char* c);
+    void appendString(SDKStringIM& s, midp::String& t);
+    void appendString(SDKStringIM& s, int id);
+    void appendString(SDKStringIM& s, SDKStringIM& t);
+    void copyString(SDKStringIM& s, const char* c);
+    void copyString(SDKStringIM& s, midp::String& t);
+    void copyString(SDKStringIM& s, int id);
+    void copyString(SDKStringIM& s, SDKStringIM& t);
+    SDKStringIM stringToSDKString(midp::String& s);
+
+    // Numbers, money, times and records (EngineTextNumbers.cpp).
+    void intToSDKString(int v, bool grouped, SDKStringIM& out);
+    void appendInt(SDKStringIM& s, int v);
+    // The number right-aligned in three characters (blanks in front).
+    void appendInt000(SDKStringIM& s, int v);
+    void moneyToSDKString(int v, SDKStringIM& out);
+    // Hours (when any), minutes and seconds, then up to three digits of fraction.
+    void timeToSDKString(int ms, int fractionDigits, SDKStringIM& out);
+    void setRecordToString(SDKStringIM& out, int eventType, int value);
+    void setRecordForEventToString(SDKStringIM& out, int sector, int event);
+
+    // Measuring (EngineTextDraw.cpp).
+    int getStringWidth(SDKStringIM& s, int font);
+    int getStringWidth(int id, int font);
+    int getStringLength(int id);
+    int stringHasSpaces(int id);
+    int getLineHeight(int font);
+    int getLineHeightAllCaps(int font);
+    int getFontLeading(int font);
+    int getSpaceWidth(int font);
+    static int getToggleWidth(int font);
+
+    // Drawing and wrapping (EngineTextDraw.cpp).
+    void drawString(midp::Graphics* g, SDKStringIM& s, int font, int x, int y, int anchor);
+    void drawString(midp::Graphics* g, int id, int font, int x, int y, int anchor);
+    void drawString(midp::Graphics* g, midp::String& s, int font, int x, int y, int anchor);
+    int wrapString(int id, int font, int width);
+    int getNumWrappedLines();
+    void drawWrappedString(midp::Graphics* g, int font, int x, int y, int anchor);
+    // At most maxLines lines of the last wrap from line firstLine (counted from 0).
+    void drawPartWrappedString(midp::Graphics* g, int font, int x, int y, int anchor, int firstLine,
+                               int maxLines);
+    int wrapStringChunk(int chunk, int id, int font, int width);
+    int getNumWrappedLinesChunk(int chunk);
+    void drawWrappedStringChunk(int chunk, midp::Graphics* g, int font, int x, int y, int anchor);
+
+    // The font at an index, and the number of objects the engine keeps alive for its fonts.
+    SDKFont* getFont(int font) const { return m_fonts[font]; }
+    int getHeldObjectCount() const { return m_heldObjects.size(); }
+
+private:
+    // Makes the font current in the text layer.
+    void selectFont(int font);
+    // Leaves the text layer pointing at none of this engine's fonts (the destructor's).
+    void endText();
+    // The lending of getStringBuffer on this engine.
+    SDKStringIM lendStringBuffer();
+    void giveBackStringBuffer(SDKStringIM& s);
+    // v in decimal into out, ungrouped or with the thousands separator; out is emptied first.
+    void formatInt(long long v, bool grouped, SDKStringIM& out);
+
+    // Keeps the fonts' glyph images and their SDKFontIM wrappers alive as long as the engine.
+    midp::VectorSE<midp::Object> m_heldObjects{10};
+    std::array<SDKFont*, FONT_COUNT> m_fonts{};  // owned by their wrappers in m_heldObjects
+    std::array<SDKStringIM, STRING_RING_SIZE> m_stringRing;
+    int m_stringRingIndex = 0;
+    std::array<SDKStringIM, STRING_POOL_SIZE> m_stringPool;
+    std::array<bool, STRING_POOL_SIZE> m_stringPoolUsed{};
+    int m_stringPoolNextFree = -1;  // -1: no free buffer known
+    bool m_stringPoolOverflowReported = false;
+    SDKStringIM m_numberScratch{12, 0};
+    SDKStringIM m_wrapText;
+    midp::array<short> m_wrapLines;
+    std::array<SDKStringIM, WRAP_CHUNK_COUNT> m_chunkTexts;
+    std::array<midp::array<short>, WRAP_CHUNK_COUNT> m_chunkWrapLines;
+    // The two text scrollers: text id (-1 for a text given directly), that text, its width, the
+    // time since set-up and how far it has moved left.
+    std::array<int, TEXT_SCROLLER_COUNT> m_scrollerIds{};
+    std::array<SDKStringIM, TEXT_SCROLLER_COUNT> m_scrollerTexts;
+    std::array<int, TEXT_SCROLLER_COUNT> m_scrollerWidths{};
+    std::array<long long, TEXT_SCROLLER_COUNT> m_scrollerTimes{};
+    std::array<int, TEXT_SCROLLER_COUNT> m_scrollerOffsets{};
 
     // ---- Post effects, fades and scenes ----
 public:
@@ -221,28 +373,363 @@ private:
     Scene* m_scene = nullptr;       // counted
 
     // ---- Settings (Settings.cpp) ----
+public:
+    // Volumes from 0 to 1 (the member keeps what it was given; the media manager clamps).
+    float getSoundVolume() const { return m_soundVolume; }
+    float getMusicVolume() const { return m_musicVolume; }
+    // The setters change a saved member, so they take the saved-state lock; the volume setters
+    // also pass the value to the media manager when it exists.
+    void setSoundVolume(float volume);
+    void setMusicVolume(float volume);
+    bool isVibrationEnabled() const { return m_vibrationEnabled; }
+    void setVibrationEnabled(bool enabled);
+    bool areCarMarkersEnabled() const { return m_carMarkersEnabled; }
+    void setCarMarkersEnabled(bool enabled);
+    bool areUnitsMiles() const { return m_unitsMiles; }
+    void setUnitsMiles(bool miles);
+    // The start-up notice screens' records.
+    bool isNoticeShown() const { return m_noticeShown; }
+    void setNoticeShown(bool shown);
+    int getCallToActionCount() const { return m_callToActionCount; }
+    void setCallToActionCount(int count);
+    // Vibration does nothing on this platform.
+    void vibrate(int) {}
+
+    // Writes the settings record to "gamesett"; true when the store was written. A failure sets
+    // the settings store's failure flag, which the next settings save clears.
+    bool saveRMSAppSettings();
+    // Reads the settings record into the members and applies the volumes. A missing or refused
+    // record raises both of the saver's requests.
+    void loadRMSAppSettings();
+    // True on the first run ("gamesett" missing or unreadable): then writes the settings, and the
+    // first-run game data unless "gamedata" holds a readable store. Otherwise rewrites "gamesett"
+    // as it is and returns false.
+    bool isFirstLaunch();
+    // True when the last save of either store failed (each store keeps its own flag); the front
+    // end asks once after its start-up loading.
+    bool hasSaveFailed() const;
+    // Sound 0.7, music 0.5, vibration and car markers on, notice not shown, no call to action,
+    // miles unless text 466 of the current language starts with "k".
+    void resetRMSAppSettings();
+
+    // The record of the settings as saveRMSAppSettings writes it (taken under the saved-state
+    // lock).
+    midp::array<signed char> settingsRecord();
+    // Applies a settings record as loadRMSAppSettings does; true when it was accepted whole.
+    bool applySettingsRecord(const midp::array<signed char>& record);
+
+    // The language index (1 to 14) of the system locale, 0 when it matches none or cannot be read.
+    int getOSLanguage();
+    // The index of a locale text in the table of system languages; 0 for any other text.
+    static int languageOfLocale(const char* locale);
+    // The text id of the prompt offering the system's language, or -1 when the system language has
+    // no prompt or is the language already loaded (its key is text 531).
+    int getMessageOnOSLanguage();
+    // Makes the language current and loads its string chunk 1.
+    void loadLanguageChunks(int language);
+    int getNumLanguages() const { return m_languageCount; }
+    // A new string holding the current language's name; the caller owns it.
+    midp::String* getCurrentLanguageName();
+    bool isFirstLaunchAfterUpgrade() const { return false; }
+    void setTrackingEnabled(bool) {}
+    bool getTrackingEnabled() const { return false; }
+
+    static constexpr int SETTINGS_FORMAT = 58;         // written
+    static constexpr int SETTINGS_OLDEST_FORMAT = 57;  // oldest read
+    static constexpr int SETTINGS_RECORD_BYTES = 17;
+
+private:
+    float m_soundVolume = 0.7f;
+    float m_musicVolume = 0.7f;
+    bool m_vibrationEnabled = false;
+    bool m_carMarkersEnabled = false;
+    bool m_unitsMiles = true;
+    bool m_noticeShown = false;
+    int m_callToActionCount = 0;
+    // The number of languages of the text header, set by the start-up text.
+    int m_languageCount = 0;
+    // Set when the last settings save failed (the game-data store has its own flag).
+    std::atomic<bool> m_settingsSaveFailed{false};
 
     // ---- Tuner-shop table (TunerShopTable.cpp) ----
+public:
+    // Reads tunershop.bin (resource 413) into the catalogue. Returns whether the table was
+    // taken; a refused file keeps the previous catalogue and prints one line naming the file.
+    // The career sizes every group's m_carLevels later, so this runs before it is reset or loaded.
+    bool loadTunershopData();
+    // The catalogue: UpgradeType::COUNT types. The front end's shop builds each type's m_menu.
+    midp::array<UpgradeType>& getUpgradeTypes() { return m_upgradeTypes; }
+
+private:
+    midp::array<UpgradeType> m_upgradeTypes;
 
     // ---- Career state (Career.cpp, CareerRules.cpp) ----
+public:
+    // The car the car table's active-car forms read: the front end's temporary choice while it
+    // has one, else the career's active car.
+    signed char rmsGetActiveCarIndex() const { return m_tempActiveCar >= 0 ? m_tempActiveCar : m_activeCar; }
+
+private:
+    signed char m_activeCar = 0;       // the career's active car; -1 none
+    signed char m_tempActiveCar = -1;  // the quick-race chooser's car while it is open; -1 none
 
     // ---- Race set-up (RaceSetup.cpp) ----
 
     // ---- Track and spline tables (TrackTables.cpp) ----
+public:
+    // Read tracks.bin (resource 644) and splines.bin (resource 67). Each returns whether its
+    // table was taken; a refused file keeps the previous columns and prints one line naming it.
+    bool loadTrackData();
+    bool loadSplineData();
+
+    // The track of the current or next race. Selecting one loads nothing: the accessors below
+    // follow the index.
+    void loadTrack(int track) { m_currentTrack = track; }
+    int getCurrentTrack() const { return m_currentTrack; }
+
+    int getNumEnvironments() const { return m_envSceneIds.length; }
+    int getNumTracks() const { return m_trackEnvironments.length; }
+    int getNumSplinePieces() const { return m_splineBoxes.length; }
+
+    // The current track's environment and what it names; the current track must be a row of the
+    // table.
+    int getTrackEnvironment() const;
+    int getTrackEnvironmentResID() const;
+    int getTrackEnvironmentMapResID() const;
+    int getTrackSkyDomeGeomResID() const;  // merged object id of the sky-dome node
+    int getTrackSkyDomeTextureResID() const;
+    int getTrackFogColor() const;   // 0xRRGGBB
+    int getTrackDataResID() const;  // the current track's layout file
+
+    // By track index (a row of the table).
+    int getTrackFlags(int track) const;     // TRACK_FLAG_* bits, sign-extended
+    int getTrackDistance(int track) const;  // 16.16 length of one lap
+
+    // A piece's ground rectangle (x0, z0, x1, z1) and its centre-line nodes (x, y, z, corner
+    // rating), 16.16 in the piece's own coordinates. Both share the table's storage: callers read
+    // them and never write.
+    midp::array<int> getSplineBoundingBox(int piece) const;
+    midp::array<midp::array<int>> getSplineNodes(int piece) const;
+
+    // A stored value nothing reads.
+    void setLastTrackLength(int length) { m_lastTrackLength = length; }
+    int getLastTrackLength() const { return m_lastTrackLength; }
+
+    static constexpr int TRACK_FLAG_COUNT_LAPS = 1;      // laps counted when the distance wraps
+    static constexpr int TRACK_FLAG_POINT_TO_POINT = 2;  // open spline with a finish line
+    static constexpr int MAX_CORNER_RATING = 3;          // ratings run from -3 to 3
+
+private:
+    // Environments, one element per environment.
+    midp::array<short> m_envSceneIds;       // scenery scene resource
+    midp::array<short> m_envMapIds;         // environment-map image resource
+    midp::array<short> m_envSkyDomeIds;     // merged object id of the sky-dome node
+    midp::array<short> m_envSkyTextureIds;  // sky-dome image resource
+    midp::array<int> m_envFogColors;        // 0xRRGGBB
+    // Tracks, one element per track.
+    midp::array<short> m_trackEnvironments;  // environment row
+    midp::array<short> m_trackDataIds;       // layout file resource
+    midp::array<signed char> m_trackFlags;
+    midp::array<int> m_trackDistances;  // 16.16
+    int m_currentTrack = 0;
+    int m_lastTrackLength = 0;
+    // Track pieces: a box of four values and N nodes of four values each.
+    midp::array<midp::array<int>> m_splineBoxes;
+    midp::array<midp::array<midp::array<int>>> m_splineNodes;
 
     // ---- Racing car parameters (RaceSetup.cpp) ----
 
     // ---- Icon menu, car carousel, message window, title bar, loading screen ----
 
-    // ---- Car table (CarTable.cpp) ----
+    // ---- Car table (CarTable.cpp, LoadBlock.cpp) ----
+public:
+    // The whole content of a resource as a new array, sized by the file's size; empty when the
+    // resource cannot be opened.
+    midp::array<signed char> loadBlock(short resource);
+
+    // Reads cars.bin into the columns below. A damaged file is refused with one printed line
+    // naming it and the previous columns stay; returns whether the table was taken.
+    bool loadCarData();
+    // The number of cars N; car indices are 0 to N - 1. Accessors take a valid car index and a
+    // gear index below the car's gear count; they do not check them.
+    int getNumCars() const { return m_carMakeIds.length; }
+    int getCarMakeStringID(short car) const { return m_carMakeIds[car]; }
+    int getCarDescriptionStringID(int car) const { return m_carDescriptionIds[car]; }
+    int getCarSector(int car) const { return m_carSectors[car]; }
+    int getCarMeshChassisResID(int car) const { return m_carChassisMeshIds[car]; }
+    int getCarTextureResID(int car) const { return m_carTextureIds[car]; }
+    int getCarTextureBodykitResID(int car) const { return m_carBodykitTextureIds[car]; }
+    int getCarPrice(int car) const { return m_carPrices[car]; }
+    int getCarUpgradeScale(int car) const { return m_carUpgradeScales[car]; }  // 16.16
+    // True when the car's flag word has any bit of the mask (1: sold in the shop).
+    bool getCarFlags(int car, int mask) const { return (m_carFlags[car] & mask) != 0; }
+    int getCarDefaultColor(int car) const { return m_carDefaultColors[car]; }  // ARGB, alpha 0xFF
+    int getCarDefaultWheelMeshId(int car) const { return m_carDefaultWheels[car]; }
+    // Chassis heights (16.16), of the body kit when bodykit is set.
+    int getCarChassisYMinF(int car, bool bodykit) const;
+    int getCarChassisYMaxF(int car, bool bodykit) const;
+    int getCarParamTyres(int car) const { return m_carTyres[car]; }
+    int getCarParamSteeringInc(int car) const { return m_carSteeringInc[car]; }
+    int getCarParamSteeringRecentreInc(int car) const { return m_carSteeringRecentreInc[car]; }
+    int getCarParamSteeringMax(int car) const { return m_carSteeringMax[car]; }
+    int getCarParamRollOffset(int car) const { return m_carRollOffset[car]; }
+    int getCarParamRollSlope(int car) const { return m_carRollSlope[car]; }
+    int getCarParamRollSteer(int car) const { return m_carRollSteer[car]; }
+    int getCarNumGears(int car) const { return m_carNumGears[car]; }
+    int getCarGearAccel(int car, int gear) const { return m_carGearAccel[car][gear]; }
+    int getCarGearMinSpeed(int car, int gear) const { return m_carGearMinSpeed[car][gear]; }  // 16.16
+    int getCarGearMaxSpeed(int car, int gear) const { return m_carGearMaxSpeed[car][gear]; }  // 16.16
+    // The car's per-gear arrays themselves (shared, not copied).
+    midp::array<int>& getCarGearAccelData(int car) { return m_carGearAccel[car]; }
+    midp::array<int>& getCarGearMinSpeedData(int car) { return m_carGearMinSpeed[car]; }
+    midp::array<int>& getCarGearMaxSpeedData(int car) { return m_carGearMaxSpeed[car]; }
+    int getCarEngineSoundHi(int car) const { return m_carEngineSoundHi[car]; }
+    int getCarEngineSoundMed(int car) const { return m_carEngineSoundMed[car]; }
+    int getCarEngineSoundLo(int car) const { return m_carEngineSoundLo[car]; }
+
+    // The same for the active car (rmsGetActiveCarIndex).
+    int getCarParamTyres() const { return getCarParamTyres(rmsGetActiveCarIndex()); }
+    int getCarParamSteeringInc() const { return getCarParamSteeringInc(rmsGetActiveCarIndex()); }
+    int getCarParamSteeringRecentreInc() const {
+        return getCarParamSteeringRecentreInc(rmsGetActiveCarIndex());
+    }
+    int getCarParamSteeringMax() const { return getCarParamSteeringMax(rmsGetActiveCarIndex()); }
+    int getCarParamRollOffset() const { return getCarParamRollOffset(rmsGetActiveCarIndex()); }
+    int getCarParamRollSlope() const { return getCarParamRollSlope(rmsGetActiveCarIndex()); }
+    int getCarParamRollSteer() const { return getCarParamRollSteer(rmsGetActiveCarIndex()); }
+    int getCarNumGears() const { return getCarNumGears(rmsGetActiveCarIndex()); }
+    midp::array<int>& getCarGearAccelData() { return getCarGearAccelData(rmsGetActiveCarIndex()); }
+    midp::array<int>& getCarGearMinSpeedData() { return getCarGearMinSpeedData(rmsGetActiveCarIndex()); }
+    midp::array<int>& getCarGearMaxSpeedData() { return getCarGearMaxSpeedData(rmsGetActiveCarIndex()); }
+    int getCarGearAccel(signed char gear) const { return getCarGearAccel(rmsGetActiveCarIndex(), gear); }
+    int getCarGearMinSpeed(signed char gear) const {
+        return getCarGearMinSpeed(rmsGetActiveCarIndex(), gear);
+    }
+    int getCarGearMaxSpeed(signed char gear) const {
+        return getCarGearMaxSpeed(rmsGetActiveCarIndex(), gear);
+    }
+
+    // The number of cars sold in the shop (flag bit 1).
+    int getNumCarsBuyable() const;
+    // The lowest car whose description text id is id, or -1.
+    int getCarFromDescriptionStringID(short id) const;
+    // The number of cars with this texture resource.
+    int getNumCarsWithTexture(int texture) const;
+    // The car at which the count of cars with this texture (counted from 0 in index order,
+    // skipping the excluded car) reaches n, or -1.
+    int getNthCarWithTexture(int texture, int n, int excluded) const;
+    int getNthCarWithTexture(int texture, int n) const { return getNthCarWithTexture(texture, n, -1); }
+    // Removes the last occurrence of car from a per-car list (N entries, -1 for empty ones): the
+    // entries after it move one place forward and the last entry becomes -1. Absent: no change.
+    void removeCarFromList(midp::array<short>& list, signed char car) const;
+
+    // The fewest cars a table may hold: the game names cars up to 17 by number.
+    static constexpr int MIN_CAR_COUNT = 18;
+
+private:
+    midp::array<short> m_carMakeIds;
+    midp::array<short> m_carDescriptionIds;
+    midp::array<short> m_carSectors;
+    midp::array<short> m_carChassisMeshIds;
+    midp::array<short> m_carTextureIds;
+    midp::array<short> m_carBodykitTextureIds;
+    midp::array<short> m_carUnlockSectors;
+    midp::array<short> m_carUnlockEvents;
+    midp::array<int> m_carStylePoints;
+    midp::array<int> m_carPrices;
+    midp::array<int> m_carUpgradeScales;  // 16.16
+    midp::array<int> m_carFlags;
+    midp::array<int> m_carDefaultColors;
+    midp::array<int> m_carDefaultWheels;
+    midp::array<int> m_carChassisYMin;  // 16.16, and the three below
+    midp::array<int> m_carChassisYMax;
+    midp::array<int> m_carBodykitChassisYMin;
+    midp::array<int> m_carBodykitChassisYMax;
+    midp::array<int> m_carTyres;
+    midp::array<int> m_carSteeringInc;
+    midp::array<int> m_carSteeringRecentreInc;
+    midp::array<int> m_carSteeringMax;
+    midp::array<int> m_carRollOffset;
+    midp::array<int> m_carRollSlope;
+    midp::array<int> m_carRollSteer;
+    midp::array<signed char> m_carNumGears;
+    midp::array<midp::array<int>> m_carGearAccel;
+    midp::array<midp::array<int>> m_carGearMaxSpeed;  // 16.16
+    midp::array<midp::array<int>> m_carGearMinSpeed;  // 16.16, five sixths of the gear below's top
+    midp::array<int> m_carEngineSoundHi;
+    midp::array<int> m_carEngineSoundMed;
+    midp::array<int> m_carEngineSoundLo;
 
     // ---- Track-side object table (ObjectTable.cpp) ----
+public:
+    // Reads objects.bin into the columns below (after the car table, whose car count bounds the
+    // car types). A damaged file is refused with one printed line naming it and the previous
+    // columns stay; returns whether the table was taken.
+    bool loadObjectData();
+    // The number of object types; accessors take a type below it and do not check it.
+    int getNumObjectTypes() const { return m_objectCarTypes.length; }
+    int getObjectCarType(int type) const { return m_objectCarTypes[type]; }  // car index, -1 none
+    int getObjectMesh(int type) const { return m_objectMeshes[type]; }       // merged object id
+    int getObjectFlags(int type) const { return m_objectFlags[type]; }
+    int getObjectCost(int type) const { return m_objectCosts[type]; }
+    int getObjectWeight(int type) const { return m_objectWeights[type]; }
+    int getObjectHealthMultiplier(int type) const { return m_objectHealthMultipliers[type]; }  // 16.16
+    // ARGB with alpha 0xFF; 0xFF000000 keeps the model's own colour.
+    int getObjectColor(int type) const { return m_objectColors[type]; }
+
+private:
+    midp::array<short> m_objectCarTypes;
+    midp::array<short> m_objectMeshes;
+    midp::array<short> m_objectFlags;
+    midp::array<short> m_objectCosts;
+    midp::array<int> m_objectWeights;
+    midp::array<int> m_objectHealthMultipliers;
+    midp::array<int> m_objectColors;
 
     // ---- Sectors, events and cutscenes (EventTable.cpp) ----
+public:
+    // Reads events.bin (resource 43) and replaces the sectors. The events name tracks and cars,
+    // so the track and car tables are loaded first. A missing or refused file keeps the previous
+    // sectors, prints one line naming the file and gives false.
+    bool loadEventSectorData();
+    // The same over the file's bytes.
+    bool loadEventSectorData(const midp::array<signed char>& bytes);
+    // The first sector (in table order) holding an event on the track, or -1.
+    int findTrackEventSectorIndex(signed char track);
+    // Sets rival slot's car in the tutorial event (event 0 of sector 4), which the network lobby
+    // races; a slot the event does not have is ignored.
+    void setMultiplayerOpponent(int slot, int car);
+
+private:
+    midp::array<Sector> m_sectors;
 
     // ---- Post-tutorial state (RaceSetup.cpp) ----
 
     // ---- Appearance library and matrix scratch (Helpers3D.cpp) ----
 
     // ---- Utilities (EngineUtils.cpp) ----
+public:
+    // Every element becomes v (the low 8 or 16 bits of it for the narrow forms).
+    static void fillArray(midp::array<bool>& a, bool v);
+    static void fillArray(midp::array<signed char>& a, int v);
+    static void fillArray(midp::array<short>& a, int v);
+    static void fillArray(midp::array<int>& a, int v);
+    // The first index from start on (0 for a negative start) whose element equals v, elements
+    // compared sign-extended; -1 when there is none.
+    static int indexOf(int v, const midp::array<int>& a, int start = 0);
+    static int indexOf(int v, const midp::array<short>& a, int start = 0);
+    static int indexOf(int v, const midp::array<signed char>& a, int start = 0);
+    // How many elements equal v.
+    static int countOf(int v, const midp::array<signed char>& a);
+    // A new array with storage of its own holding a's elements.
+    static midp::array<int> copyArray(const midp::array<int>& a);
+    // A uniform integer from min to max, both included, from the engine's generator (main thread).
+    int rand(int min, int max);
+    // rand(0, 99).
+    int randPercent() { return rand(0, 99); }
+    // Reseeds the engine's generator (tests).
+    void seedRandom(long long seed);
+
+private:
+    midp::JRandom m_random;
 };
