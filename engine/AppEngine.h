@@ -235,6 +235,9 @@ public:
     static int menuGetOffset(const midp::array<short>& menu);
     static void menuSetOffset(midp::array<short>& menu, short row);
     static int menuGetScrollDirection(const midp::array<short>& menu);
+    // The widest item in the font, the item ids taken as text ids, plus the toggle's width when
+    // any item has a toggle.
+    static int menuGetWidth(int font, const midp::array<short>& menu);
 
     // ---- Fonts, language and text services (EngineText*.cpp, StartupText.cpp) ----
     // Text ids are those of the language tables; a font is an index 0 to 22 into m_fonts, made

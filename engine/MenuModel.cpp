@@ -163,3 +163,13 @@ void AppEngine::menuSetOffset(midp::array<short>& menu, short row) {
 int AppEngine::menuGetScrollDirection(const midp::array<short>& menu) {
     return menu[MENU_SCROLL];
 }
+
+int AppEngine::menuGetWidth(int font, const midp::array<short>& menu) {
+    AppEngine* engine = getCanvas();
+    int widest = 0;
+    const int count = std::min<int>(menu[MENU_COUNT], itemRoom(menu));
+    for (int i = 0; engine && i < count; ++i) {
+        widest = std::max(widest, engine->getStringWidth(menuGetItem(menu, i), font));
+    }
+    return menu[MENU_TOGGLES] != 0 ? widest + getToggleWidth(font) : widest;
+}

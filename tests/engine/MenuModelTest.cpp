@@ -2,10 +2,12 @@
 // by id, and the array's bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/AppEngine.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 
@@ -188,4 +190,21 @@ TEST(MenuModel, ItemsAreReadAndWrittenOnlyInsideTheArray) {
         EXPECT_EQ(AppEngine::menuGetSelectedItem(menu), 0) << selection;
     }
     EXPECT_EQ(AppEngine::menuMake(-5).length, AppEngine::MENU_HEADER);
+}
+
+using MenuWidth = EngineFixture;
+
+TEST_F(MenuWidth, IsTheWidestItemTextPlusTheToggleWhenAnyItemHasOne) {
+    engine().loadTextSDKStrings();
+    constexpr int font = 0;
+    const int pages = engine().getStringWidth(110, font),
+              on = engine().getStringWidth(AppEngine::TEXT_ON, font);
+    ASSERT_NE(pages, on);
+    Menu menu = menuOf({AppEngine::TEXT_ON, 110});
+    EXPECT_EQ(AppEngine::menuGetWidth(font, menu), std::max(pages, on));
+    Menu toggled = AppEngine::menuMake(2);
+    AppEngine::menuAppendItem(toggled, AppEngine::TEXT_ON);
+    AppEngine::menuAppendItem(toggled, 110, true, false);
+    EXPECT_EQ(AppEngine::menuGetWidth(font, toggled), std::max(pages, on) + AppEngine::getToggleWidth(font));
+    EXPECT_EQ(AppEngine::menuGetWidth(font, AppEngine::menuMake(2)), 0);
 }
