@@ -63,12 +63,139 @@ private:
     // ---- Tuner-shop table (TunerShopTable.cpp) ----
 
     // ---- Career state (Career.cpp, CareerRules.cpp) ----
+public:
+    // Makes the state a new career; the first call after the tables are loaded also sizes the
+    // per-sector, per-car, per-track, quick-race, drift and upgrade-level arrays from them.
+    void resetRMSGameData();
+    // Reads the "gamedata" record into the state. A missing, damaged or out-of-range record
+    // changes nothing read from it: the career starts anew and a save is requested.
+    void loadRMSGameData();
+    // Writes the state as the "gamedata" record; true when the store was written. The bytes are
+    // built under the saved-state lock, the file is written outside it.
+    bool saveRMSGameData();
+    // Set by the last game-data save when its store could not be opened or written.
+    bool gameDataSaveFailed() const { return m_gameDataSaveFailed.load(std::memory_order_acquire); }
+
+    bool rmsGameExists() const { return m_gameExists; }
+    void rmsSetGameExists(bool exists);
+    bool rmsRaceInProgress() const { return m_raceInProgress != 0; }
+    void rmsSetRaceInProgress(bool inProgress);
+    // The quick-race chooser's car while its car choice is open in the front end, else the career's.
+    void rmsSetActiveCarIndex(signed char car);
+    int rmsGetCareerMoney() const { return m_careerMoney; }
+    int rmsGetCareerStylepoints() const { return m_careerStylePoints; }
+    int getOpeningCount() const { return m_openingCount; }
+    void setOpeningCount(int count);
+    int rmsGetTrackBestLapTime(int track) const { return m_trackBestLap[track]; }
+    int rmsGetTrackBestRaceTime(int track) const { return m_trackBestRace[track]; }
+    int rmsGetTrackBiggestStylepoints(int track) const { return m_trackBestStyle[track]; }
+    // The records of a quick-race slot; a slot outside the table (a track index of -1) reads 0.
+    int rmsGetQuickRaceTrackBestRaceTime(int type, int trackIndex, signed char difficulty) const;
+    int rmsGetQuickRaceTrackBestLapTime(int type, int trackIndex, signed char difficulty) const;
+    // The best score of a drift event; an event outside the drift sector reads 0.
+    int rmsGetDriftEventScore(int event) const;
+    bool rmsGetCurrentCarSusHeightSet() const;
+    int rmsGetCurrentCarSusHeight() const;
+    void rmsSetCurrentCarSusHeight(int height);
+    int getCarAccessoryLevel(int car, int type, int group) const;
+    int getTunershopCurrentGroupLevel(int type, int group) const;
+    bool rmsGetCarBodyKit(int car) const;
+    bool rmsGetCurrentCarBodyKit() const;
+    int rmsGetCurrentCarWheelIndex() const;
+    // True when some entry of the owned list holds the car (so -1 while the list has room).
+    bool careerCarOwned(signed char car) const;
+    int getCareerNumCarsOwned() const { return m_ownedCount; }
+    int getNthOwnedCar(signed char n) const { return m_ownedCars[n]; }
+    int getNthNonOwnedCar(signed char n) const { return m_carsForSale[n]; }
+    // Writes the car into the first free (-1) entry of one of the two car lists.
+    static void addCarToList(midp::array<short>& list, signed char car);
+
+private:
+    bool m_gameExists = false;
+    int m_tutorialSavedCar = 0;
+    int m_careerMoney = 0;
+    int m_careerStylePoints = 0;
+    signed char m_quickRaceUnlockLevel = 0;
+    int m_raceInProgress = 0;
+    int m_openingCount = 0;
+    signed char m_ownedCount = 0;
+    midp::array<bool> m_hintShown{10};
+    midp::array<midp::array<bool>> m_eventCleared;
+    midp::array<short> m_ownedCars;
+    midp::array<short> m_carsForSale;
+    midp::array<int> m_carColors;
+    midp::array<bool> m_susHeightSet;
+    midp::array<int> m_susHeights;
+    midp::array<int> m_trackBestLap;
+    midp::array<int> m_trackBestRace;
+    midp::array<int> m_trackBestStyle;
+    midp::array<int> m_quickBestRace;
+    midp::array<int> m_quickBestLap;
+    midp::array<int> m_driftScores;
+    std::atomic<bool> m_gameDataSaveFailed{false};
 
     // ---- Race set-up (RaceSetup.cpp) ----
+public:
+    static constexpr int RACE_MODE_TUTORIAL = 0;
+    static constexpr int RACE_MODE_QUICK = 1;
+    static constexpr int RACE_MODE_CAREER = 2;
+    static constexpr int RACE_MODE_NETWORK = 3;
+
+    // Sets the race mode and computes the racing car's parameters for it.
+    void setRaceParameters(int mode);
+    bool isCurrentRaceTutorial() const { return m_raceMode == RACE_MODE_TUTORIAL; }
+    bool isCurrentRaceQuick() const { return m_raceMode == RACE_MODE_QUICK; }
+    bool isCurrentRaceCareer() const { return m_raceMode == RACE_MODE_CAREER; }
+    int getCurrentRaceSectorIndex() const { return m_raceSector; }
+    void setCurrentRaceSectorIndex(int sector);
+    int getCurrentRaceEventIndex() const { return m_raceEvent; }
+    void setCurrentRaceEventIndex(int event);
+    void setNextRaceNumLaps(int laps) { m_nextRaceLaps = static_cast<signed char>(laps); }
+    int getNextRaceNumLaps() const { return m_nextRaceLaps; }
+    // Keeps the career's active car while the tutorial race drives its own car.
+    void keepCareerCarForTutorial();
+    // At the end of the tutorial race: the kept car becomes the active car again, the kept value
+    // goes back to 0 and a game-data save is requested.
+    void restoreCareerCarAfterTutorial();
+
+private:
+    int m_raceMode = 0;
+    signed char m_raceSector = 0;
+    signed char m_raceEvent = 0;
+    signed char m_nextRaceLaps = 0;
 
     // ---- Track and spline tables (TrackTables.cpp) ----
 
     // ---- Racing car parameters (RaceSetup.cpp) ----
+public:
+    // Computes the racing parameters from the active car's table values and its performance
+    // upgrades (none in a hot-car event, where the player drives the event's car).
+    void setCarNowRacingParameters();
+    int getCarNowRacingParamTyres() const { return m_racingTyres; }
+    int getCarNowRacingParamSteeringInc() const { return m_racingSteeringInc; }
+    int getCarNowRacingParamSteeringRecentreInc() const { return m_racingSteeringRecentreInc; }
+    int getCarNowRacingParamSteeringMax() const { return m_racingSteeringMax; }
+    int getCarNowRacingParamRollOffset() const { return m_racingRollOffset; }
+    int getCarNowRacingParamRollSlope() const { return m_racingRollSlope; }
+    int getCarNowRacingParamRollSteer() const { return m_racingRollSteer; }
+    midp::array<int>& getCarNowRacingGearAccelData() { return m_racingGearAccel; }
+    midp::array<int>& getCarNowRacingGearMaxSpeedData() { return m_racingGearMaxSpeed; }
+    midp::array<int>& getCarNowRacingGearMinSpeedData() { return m_racingGearMinSpeed; }
+    int getCarNowRacingNitroExtra() const { return m_racingNitroExtra; }
+
+private:
+    int m_racingTyres = 0;
+    int m_racingSteeringInc = 0;
+    int m_racingSteeringRecentreInc = 0;
+    int m_racingSteeringMax = 0;
+    int m_racingRollOffset = 0;
+    int m_racingRollSlope = 0;
+    int m_racingRollSteer = 0;
+    midp::array<int> m_racingGearAccel;
+    midp::array<int> m_racingGearMaxSpeed;
+    // The car table's own array, shared.
+    midp::array<int> m_racingGearMinSpeed;
+    int m_racingNitroExtra = 0x10000;
 
     // ---- Icon menu, car carousel, message window, title bar, loading screen ----
 
@@ -79,6 +206,12 @@ private:
     // ---- Sectors, events and cutscenes (EventTable.cpp) ----
 
     // ---- Post-tutorial state (RaceSetup.cpp) ----
+public:
+    void setPostTutorialState(int state) { m_postTutorialState = state; }
+    int getPostTutorialState() const { return m_postTutorialState; }
+
+private:
+    int m_postTutorialState = 0;
 
     // ---- Appearance library and matrix scratch (Helpers3D.cpp) ----
 
