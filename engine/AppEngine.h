@@ -328,7 +328,9 @@ private:
     int currentTrackRecord() const;
     // Keeps the lower positive time, as lap and race times are kept.
     static void keepLowerTime(int& stored, int time);
-    signed char& carLevel(int car, int type, int group) { return m_upgradeTypes[type].m_groups[group].m_carLevels[car]; }
+    signed char& carLevel(int car, int type, int group) {
+        return m_upgradeTypes[type].m_groups[group].m_carLevels[car];
+    }
 
     bool m_gameExists = false;
     int m_tutorialSavedCar = 0;
