@@ -122,8 +122,6 @@ public:
 
     // The language index (1 to 14) of the system locale, 0 when it matches none or cannot be read.
     int getOSLanguage();
-    // The index of a locale text in the table of system languages; 0 for any other text.
-    static int languageOfLocale(const char* locale);
     // The text id of the prompt offering the system's language, or -1 when the system language has
     // no prompt or is the language already loaded (its key is text 531).
     int getMessageOnOSLanguage();
