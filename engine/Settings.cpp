@@ -29,6 +29,14 @@ constexpr int LOCALE_BUFFER_BYTES = 500;
 constexpr const char* LOCALES[] = {"en_US", "en_GB", "fr_FR", "it_IT", "de_DE", "es_ES", "nl_NL",
                                    "pt_BR", "ja_JP", "zh_TW", "zh_CN", "th_TH", "ar_AR", "ko_KR"};
 
+// The language index of a locale text (exact match), 0 for any other text.
+int languageOfLocale(const std::string& locale) {
+    for (int i = 0; i < static_cast<int>(std::size(LOCALES)); ++i) {
+        if (locale == LOCALES[i]) return i + 1;
+    }
+    return 0;
+}
+
 // Waits, 1 ms at a time, until a record store's busy byte is free and takes it.
 void takeBusy(std::atomic_flag& busy) {
     while (busy.test_and_set(std::memory_order_acquire)) midp::Thread::yield();
@@ -176,14 +184,6 @@ void AppEngine::loadRMSAppSettings() {
 
 // ---- Language ----
 
-int AppEngine::languageOfLocale(const char* locale) {
-    if (!locale) return 0;
-    for (int i = 0; i < static_cast<int>(std::size(LOCALES)); ++i) {
-        if (std::strcmp(locale, LOCALES[i]) == 0) return i + 1;
-    }
-    return 0;
-}
-
 int AppEngine::getOSLanguage() {
     std::string locale = "undefined";
     midp::PPSImplementation::PPS_MSG_DATA* object =
@@ -201,7 +201,7 @@ int AppEngine::getOSLanguage() {
         }
         midp::PPSImplementation::ReleasePPSMsgData(object, true);
     }
-    return languageOfLocale(locale.c_str());
+    return languageOfLocale(locale);
 }
 
 void AppEngine::loadLanguageChunks(int language) {
