@@ -421,6 +421,10 @@ public:
     int getEventPurse(int s, int e) const;
     // An item outside its group costs nothing.
     int getCarAccessoryCost(int car, int type, int group, int item) const;
+    // The price of an item of the given cost for a car of the given 16.16 cost scale: scaled for
+    // a performance item, 500 more per whole unit (rounded up) the scale exceeds 1.0 for the body
+    // kit, unscaled otherwise.
+    static int upgradeCost(int cost, int type, int group, int scale);
     void purchaseCareerTunerAccessory(int car, int type, int group, signed char level);
     void sellBodyKit();
 
