@@ -2,7 +2,8 @@
 
 "version.bin" is complete: the version text behind its length byte (8 bytes in all), the size
 the resource table quotes for it. The animation files are anim2d.py's and anim3d.py's, and
-"quads.bin" is the quad layer in full (quadlayout.py). Every other table is the smallest file its
+"quads.bin" is the quad layer in full (quadlayout.py), "cars.bin" and "objects.bin" the car and
+object tables in full (cartable.py, objecttable.py). Every other table is the smallest file its
 reader accepts, a record count of 0 (or the fixed
 record count of zeroed records where the reader reads a fixed number), until the tables are
 written in full.
@@ -10,7 +11,7 @@ written in full.
 
 import struct
 
-from . import names, quadlayout, quads
+from . import cartable, names, objecttable, quadlayout, quads
 
 VERSION_TEXT = b"1.0.0.0"  # a length byte and seven characters: 8 bytes
 
@@ -20,8 +21,6 @@ def version_bin():
 
 
 _EMPTY = {
-    "cars.bin": bytes(1),
-    "objects.bin": bytes(1),
     "splines.bin": bytes(1),
     "tracks.bin": bytes(2),  # no environments, no tracks
     "tunershop.bin": bytes(1),
@@ -33,6 +32,8 @@ def table_files():
     files = {"version.bin": version_bin()}
     files.update(_EMPTY)
     files["quads.bin"] = quads.encode(quadlayout.game_quads()[0])
+    files["cars.bin"] = cartable.cars_bin()
+    files["objects.bin"] = objecttable.objects_bin()
     # A track layout: no sections (unsigned byte), no objects (signed 16-bit).
     files.update({names.NAMES[row]: struct.pack(">Bh", 0, 0) for row in names.TRACK_LAYOUT_ROWS})
     return files
