@@ -293,6 +293,8 @@ public:
     // taken; a refused file keeps the previous catalogue and prints one line naming the file.
     // The career sizes every group's m_carLevels later, so this runs before it is reset or loaded.
     bool loadTunershopData();
+    // The same over the file's bytes.
+    bool loadTunershopData(const midp::array<signed char>& bytes);
     // The catalogue: UpgradeType::COUNT types. The front end's shop builds each type's m_menu.
     midp::array<UpgradeType>& getUpgradeTypes() { return m_upgradeTypes; }
 
@@ -542,6 +544,9 @@ public:
     // table was taken; a refused file keeps the previous columns and prints one line naming it.
     bool loadTrackData();
     bool loadSplineData();
+    // The same over a file's bytes (the loaders above read the whole file first).
+    bool loadTrackData(const midp::array<signed char>& bytes);
+    bool loadSplineData(const midp::array<signed char>& bytes);
 
     // The track of the current or next race. Selecting one loads nothing: the accessors below
     // follow the index.
