@@ -62,7 +62,8 @@ protected:
         auto& types = engine().getUpgradeTypes();
         std::vector<std::vector<int>> counts(types.length);
         for (int t = 0; t < types.length; ++t) {
-            for (int g = 0; g < types[t].m_groups.length; ++g) counts[t].push_back(types[t].m_groups[g].m_items.length);
+            for (int g = 0; g < types[t].m_groups.length; ++g)
+                counts[t].push_back(types[t].m_groups[g].m_items.length);
         }
         return counts;
     }
