@@ -653,6 +653,8 @@ public:
     // Reads cars.bin into the columns below. A damaged file is refused with one printed line
     // naming it and the previous columns stay; returns whether the table was taken.
     bool loadCarData();
+    // The same over the bytes of a car table file.
+    bool loadCarData(const midp::array<signed char>& bytes);
     // The number of cars N; car indices are 0 to N - 1. Accessors take a valid car index and a
     // gear index below the car's gear count; they do not check them.
     int getNumCars() const { return m_carMakeIds.length; }
@@ -769,6 +771,8 @@ public:
     // car types). A damaged file is refused with one printed line naming it and the previous
     // columns stay; returns whether the table was taken.
     bool loadObjectData();
+    // The same over the bytes of an object table file.
+    bool loadObjectData(const midp::array<signed char>& bytes);
     // The number of object types; accessors take a type below it and do not check it.
     int getNumObjectTypes() const { return m_objectCarTypes.length; }
     int getObjectCarType(int type) const { return m_objectCarTypes[type]; }  // car index, -1 none

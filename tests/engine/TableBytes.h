@@ -1,17 +1,15 @@
 #pragma once
 
-// Table files for the loaders' tests: built byte by byte (big-endian, as the tables are stored)
-// or read from the generated sample folder.
+// Big-endian table file bytes built field by field, for the table loaders' tests, and a check that
+// a loader refused its bytes with the one line naming the file.
 
-#include <cstdint>
-#include <fstream>
+#include <gtest/gtest.h>
+
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "runtime/util/array.h"
-#include "tests/engine/EngineFixture.h"
 
 class TableBytes {
 public:
@@ -19,34 +17,26 @@ public:
         m_bytes.push_back(static_cast<signed char>(v));
         return *this;
     }
-    TableBytes& u16(int v) { return u8(v >> 8).u8(v); }
-    TableBytes& s32(int32_t v) {
-        const auto u = static_cast<uint32_t>(v);
-        return u8(static_cast<int>(u >> 24))
-            .u8(static_cast<int>(u >> 16))
-            .u8(static_cast<int>(u >> 8))
-            .u8(static_cast<int>(u));
-    }
-    TableBytes& fill(int count, int v = 0) {
-        for (int i = 0; i < count; ++i) u8(v);
+    TableBytes& s16(int v) { return u8(v >> 8).u8(v); }
+    TableBytes& s32(int v) { return s16(v >> 16).s16(v); }
+    TableBytes& u8s(std::initializer_list<int> values) {
+        for (int v : values) u8(v);
         return *this;
     }
-
-    // The bytes so far, or their first `size` bytes.
-    midp::array<signed char> array(long size = -1) const {
-        const long n = size < 0 ? static_cast<long>(m_bytes.size()) : size;
-        midp::array<signed char> out(n);
-        for (long i = 0; i < n; ++i) out[static_cast<int>(i)] = m_bytes[static_cast<size_t>(i)];
-        return out;
+    TableBytes& s32s(std::initializer_list<int> values) {
+        for (int v : values) s32(v);
+        return *this;
     }
-    long size() const { return static_cast<long>(m_bytes.size()); }
+    TableBytes& append(const TableBytes& other) {
+        m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
+        return *this;
+    }
+    int size() const { return static_cast<int>(m_bytes.size()); }
 
-    // The bytes of a file of the generated sample folder (empty when it is missing).
-    static TableBytes sample(const std::string& name) {
-        std::ifstream in(std::string(EngineFixture::kSampleFolder) + "/app/native/res/" + name,
-                         std::ios::binary);
-        TableBytes out;
-        for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) out.u8(*it);
+    // The first length bytes (all by default) as the loaders take them.
+    midp::array<signed char> array(int length = -1) const {
+        midp::array<signed char> out(length < 0 ? size() : length);
+        for (int i = 0; i < out.length; ++i) out[i] = m_bytes[static_cast<size_t>(i)];
         return out;
     }
 
@@ -54,10 +44,22 @@ private:
     std::vector<signed char> m_bytes;
 };
 
-// What a refused load printed: the loader runs with the error output captured.
+// The prefix of length bytes of a whole file.
+inline midp::array<signed char> prefix(const midp::array<signed char>& bytes, int length) {
+    midp::array<signed char> out(length);
+    for (int i = 0; i < length; ++i) out[i] = bytes[i];
+    return out;
+}
+
+// Runs a loader that must refuse: it returns false and prints exactly one line that names the
+// file and holds the reason.
 template <class Load>
-std::string printedBy(Load load) {
-    ::testing::internal::CaptureStderr();
-    load();
-    return ::testing::internal::GetCapturedStderr();
+void expectRefused(Load load, const std::string& fileName, const std::string& reason) {
+    testing::internal::CaptureStderr();
+    bool taken = load();
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(printed.rfind(fileName + ": table refused at byte ", 0), 0u) << printed;
+    EXPECT_NE(printed.find(reason), std::string::npos) << printed;
+    EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
 }

@@ -1,27 +1,32 @@
+#include <algorithm>
 #include <string>
 
 #include "framework/ResourceManager.h"
+#include "runtime/io/FileSystemTest.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/TableBytes.h"
 
 namespace {
 
+constexpr short RES_SPLINES = 67;
+constexpr short RES_TRACKS = 644;
+
 // An environment record naming the lookup rows of causeway's files, with a fog colour.
 TableBytes& environment(TableBytes& b, int scene = 0) {
-    return b.u16(scene).u16(3).u16(2).u16(1).s32(0x123456);
+    return b.s16(scene).s16(3).s16(2).s16(1).s32(0x123456);
 }
 
 // One environment and one track: the smallest file with rows of both kinds.
 TableBytes oneTrack(int environmentIndex = 0, int layout = 20, int flags = 1) {
     TableBytes b;
-    environment(b.u8(1)).u8(1).u8(environmentIndex).u16(layout).u8(flags).s32(300 << 16);
+    environment(b.u8(1)).u8(1).u8(environmentIndex).s16(layout).u8(flags).s32(300 << 16);
     return b;
 }
 
 // One piece of one node with the given rating byte.
 TableBytes onePiece(int rating) {
     TableBytes b;
-    b.u8(1).s32(-1).s32(-2).s32(3).s32(4).u8(1).s32(0).s32(0).s32(0).u8(rating);
+    b.u8(1).s32s({-1, -2, 3, 4}).u8(1).s32s({0, 0, 0}).u8(rating);
     return b;
 }
 
@@ -110,8 +115,8 @@ TEST_F(TrackTablesTest, SmallFilesKeepSignsAndEmptyPieces) {
     EXPECT_EQ(engine().getTrackFogColor(), 0x123456);
 
     TableBytes splines;
-    splines.u8(2).s32(-1).s32(-2).s32(3).s32(4).u8(0);      // N = 0
-    splines.fill(16).u8(1).s32(7).s32(-8).s32(9).u8(0xFE);  // rating byte 0xFE
+    splines.u8(2).s32(-1).s32(-2).s32(3).s32(4).u8(0);           // N = 0
+    splines.s32s({0, 0, 0, 0}).u8(1).s32s({7, -8, 9}).u8(0xFE);  // rating byte 0xFE
     ASSERT_TRUE(engine().loadSplineData(splines.array()));
     ASSERT_EQ(engine().getNumSplinePieces(), 2);
     EXPECT_EQ(engine().getSplineNodes(0).length, 0);
@@ -133,9 +138,9 @@ TEST_F(TrackTablesTest, DamagedFilesAreRefusedWithOneLineAndTheTablesKept) {
         twoNodesOneGiven;
     environment(twoEnvironmentsOneGiven.u8(2)).u8(0);
     environment(lookupPastTable.u8(1), 50).u8(0);
-    environment(twoTracksOneGiven.u8(1)).u8(2).u8(0).u16(20).u8(1).s32(1);
-    twoPiecesOneGiven.u8(2).fill(16).u8(0);
-    twoNodesOneGiven.u8(1).fill(16).u8(2).fill(13);
+    environment(twoTracksOneGiven.u8(1)).u8(2).u8(0).s16(20).u8(1).s32(1);
+    twoPiecesOneGiven.u8(2).s32s({0, 0, 0, 0}).u8(0);
+    twoNodesOneGiven.u8(1).s32s({0, 0, 0, 0}).u8(2).s32s({0, 0, 0}).u8(0);
     TableBytes leftOver = oneTrack();
     leftOver.u8(0);
     const Case cases[] = {
@@ -150,44 +155,43 @@ TEST_F(TrackTablesTest, DamagedFilesAreRefusedWithOneLineAndTheTablesKept) {
         {"empty file", TRACKS, TableBytes(), "ends early"},
         {"negative piece count", SPLINES, TableBytes().u8(0x81), "piece count -127 is negative"},
         {"pieces past the end", SPLINES, twoPiecesOneGiven, "piece count 2 needs more"},
-        {"negative node count", SPLINES, TableBytes().u8(1).fill(16).u8(0x80), "node count -128 is negative"},
+        {"negative node count", SPLINES, TableBytes().u8(1).s32s({0, 0, 0, 0}).u8(0x80),
+         "node count -128 is negative"},
         {"nodes past the end", SPLINES, twoNodesOneGiven, "node count 2 needs more"},
         {"rating above 3", SPLINES, onePiece(4), "corner rating 4"},
         {"rating below -3", SPLINES, onePiece(0xFC), "corner rating -4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        bool taken = true;
-        const std::string line = printedBy([&] {
-            taken = c.table == TRACKS ? engine().loadTrackData(c.bytes.array())
-                                      : engine().loadSplineData(c.bytes.array());
-        });
-        EXPECT_FALSE(taken);
-        EXPECT_EQ(line.rfind(c.table == TRACKS ? "tracks.bin: " : "splines.bin: ", 0), 0u) << line;
-        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
-        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+        const midp::array<signed char> bytes = c.bytes.array();
+        if (c.table == TRACKS) {
+            expectRefused([&] { return engine().loadTrackData(bytes); }, "tracks.bin", c.reason);
+        } else {
+            expectRefused([&] { return engine().loadSplineData(bytes); }, "splines.bin", c.reason);
+        }
         EXPECT_EQ(engine().getNumTracks(), 30);
         EXPECT_EQ(engine().getNumSplinePieces(), 24);
     }
 }
 
 TEST_F(TrackTablesTest, EveryTruncationOfTheSampleFilesIsRefused) {
-    const TableBytes tracks = TableBytes::sample("tracks.bin");
-    const TableBytes splines = TableBytes::sample("splines.bin");
-    ASSERT_GT(tracks.size(), 0);
-    ASSERT_GT(splines.size(), 0);
-    printedBy([&] {
-        for (long n = 0; n < tracks.size(); ++n) ASSERT_FALSE(engine().loadTrackData(tracks.array(n))) << n;
-        for (long n = 0; n < splines.size(); ++n)
-            ASSERT_FALSE(engine().loadSplineData(splines.array(n))) << n;
-    });
+    const midp::array<signed char> tracks = engine().loadBlock(RES_TRACKS);
+    const midp::array<signed char> splines = engine().loadBlock(RES_SPLINES);
+    ASSERT_GT(tracks.length, 0);
+    ASSERT_GT(splines.length, 0);
+    testing::internal::CaptureStderr();
+    int taken = 0;
+    for (int n = 0; n < tracks.length; ++n) taken += engine().loadTrackData(prefix(tracks, n));
+    for (int n = 0; n < splines.length; ++n) taken += engine().loadSplineData(prefix(splines, n));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), tracks.length + splines.length);
     EXPECT_EQ(engine().getNumTracks(), 30);
     EXPECT_EQ(engine().getNumSplinePieces(), 24);
 }
 
 TEST_F(TrackTablesTest, AMissingFileIsRefused) {
     midp::test::setBaseFolder("/nonexistent-vosket-folder");
-    const std::string line = printedBy([&] { EXPECT_FALSE(engine().loadSplineData()); });
-    EXPECT_NE(line.find("splines.bin: "), std::string::npos);
+    expectRefused([&] { return engine().loadSplineData(); }, "splines.bin", "the file ends early");
     EXPECT_EQ(engine().getNumSplinePieces(), 24);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -6,6 +7,8 @@
 #include "tests/engine/TableBytes.h"
 
 namespace {
+
+constexpr short RES_TUNERSHOP = 413;
 
 // Lookup indices of the shop's names, icons and sounds.
 constexpr int PERFORMANCE_NAME = 0, VISUAL_NAME = 24, GROUP_NAME = 1, ICON = 0, SOUND = 6;
@@ -130,27 +133,23 @@ TEST_F(TunerShopTableTest, DamagedFilesAreRefusedWithOneLineAndTheShopKept) {
         SCOPED_TRACE(c.what);
         Shop shop;
         c.damage(shop);
-        bool taken = true;
-        const std::string line = printedBy([&] { taken = engine().loadTunershopData(shop.bytes().array()); });
-        EXPECT_FALSE(taken);
-        EXPECT_EQ(line.rfind("tunershop.bin: ", 0), 0u) << line;
-        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
-        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+        const midp::array<signed char> bytes = shop.bytes().array();
+        expectRefused([&] { return engine().loadTunershopData(bytes); }, "tunershop.bin", c.reason);
         EXPECT_EQ(types().elements(), before);
     }
-    TableBytes leftOver = Shop().bytes();
-    leftOver.u8(0);
-    EXPECT_NE(
-        printedBy([&] { EXPECT_FALSE(engine().loadTunershopData(leftOver.array())); }).find("left over"),
-        std::string::npos);
+    const midp::array<signed char> leftOver = Shop().bytes().u8(0).array();
+    expectRefused([&] { return engine().loadTunershopData(leftOver); }, "tunershop.bin", "1 bytes left over");
 }
 
 TEST_F(TunerShopTableTest, EveryTruncationOfTheSampleFileIsRefused) {
-    const TableBytes shop = TableBytes::sample("tunershop.bin");
-    ASSERT_GT(shop.size(), 0);
+    const midp::array<signed char> shop = engine().loadBlock(RES_TUNERSHOP);
+    ASSERT_GT(shop.length, 0);
     const UpgradeType* before = types().elements();
-    printedBy([&] {
-        for (long n = 0; n < shop.size(); ++n) ASSERT_FALSE(engine().loadTunershopData(shop.array(n))) << n;
-    });
+    testing::internal::CaptureStderr();
+    int taken = 0;
+    for (int n = 0; n < shop.length; ++n) taken += engine().loadTunershopData(prefix(shop, n));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), shop.length);
     EXPECT_EQ(types().elements(), before);
 }
