@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "engine/Event.h"
 #include "engine/UpgradeTree.h"
@@ -14,6 +15,7 @@
 #include "runtime/util/array.h"
 #include "sdk/SDKStringIM.h"
 
+struct CareerRecord;
 class SDKFont;
 class EngineThread;
 class MediaManager;
@@ -354,7 +356,110 @@ public:
     // Writes the car into the first free (-1) entry of one of the two car lists.
     static void addCarToList(midp::array<short>& list, signed char car);
 
+    // Career rules (CareerRules.cpp). Sectors 0 to S - 4 are the career proper, S - 3 the bonus
+    // sector, sector 3 the drift events.
+    static constexpr int PROGRESSION_SECTORS = 4;
+    static constexpr int PROGRESSION_EVENTS = 8;
+    // Per sector 0 to 3 and event 0 to 7: the events of the sector that must be cleared first.
+    static const int CAREER_PROGRESSION[PROGRESSION_SECTORS][PROGRESSION_EVENTS];
+    static constexpr int ALREADY_CLEARED_SCALE_F = 0x4000;  // share of the purse of a cleared event
+    static constexpr int DRIFT_SECTOR = 3;
+    static constexpr int BODY_KIT_GROUP = 0;  // visual group: 0 or 1, fitted or not
+    static constexpr int WHEELS_GROUP = 5;    // visual group: the chosen wheels
+    static constexpr int NITRO_GROUP = 3;     // performance group
+    static constexpr int MAX_CAREER_MONEY = 99999999;
+
+    int getNumSectors() const { return m_sectors.length; }
+    int getNumSectorsInCareer() const { return m_sectors.length - 3; }
+    int getNumSectorsInCareerIncludingBonuses() const { return m_sectors.length - 2; }
+    Sector& getSector(int s) { return m_sectors[s]; }
+    int getEventCount(int s) const { return static_cast<signed char>(m_sectors[s].m_events.length); }
+    Event& getEvent(int s, int e) { return m_sectors[s].m_events[e]; }
+    Cutscene& getEventCutscene(int s, int e, int slot) { return getEvent(s, e).m_cutscenes[slot]; }
+    Sector& getCurrentSector() { return m_sectors[m_raceSector]; }
+    // The quick race's own event in a quick race, else the table's event of the current race.
+    Event& getCurrentEvent();
+    // The current event's type; -1 when the current race names no event of the table.
+    int getCurrentEventType();
+    Cutscene& getCurrentEventCutscene(int slot) { return getCurrentEvent().m_cutscenes[slot]; }
+    int getTotalEvents() const;
+    int getTotalEventsAndDrift() const;
+    int getMaxEvents() const;
+    static int getEventName(int type);
+    static bool isRaceEvent(int type);
+
+    bool getEventClearedStatus(int s, int e) const { return m_eventCleared[s][e]; }
+    // Clears the event, adds its style points and asks the saver for a game-data save.
+    void setEventCleared(int s, int e, int stylePoints);
+    // Open when cleared or when every event its progression mask names is cleared; events outside
+    // the progression table have no mask.
+    bool isEventUnlocked(int s, int e) const;
+    int getFirstIncompleteEventIndex(int s) const;
+    int getEventClearedCount() const;
+    int getEventClearedCountWithDrift() const;
+    int getEventClearedCount(int s) const;
+    bool eventsCompletedInSector(int s) const;
+    bool isNonBossEventsUnlocked(int s) const { return eventsCompletedInSector(s); }
+    bool isGameFinished() const { return getEventClearedCount() > 23; }
+    bool isSectorLocked(int s) const;
+    int getCurrentIncompleteSectorIndex() const;
+    bool getEventTypeHintShown(int type) const { return m_hintShown[type]; }
+    void setEventTypeHintShown(int type);
+    int getEventSectorQuickRaceUnlockLevel() const { return m_quickRaceUnlockLevel; }
+    void cheatProgression(int n, bool cars);
+
+    int getRequiredStylePointsForCar(int car) const;
+    int getCarUnlockSector(int car) const;
+    int getCarUnlockEvent(int car) const;
+    bool isCarUnlocked(int car) const;
+    int numCarsUnlocked() const;
+    void purchaseCareerCar(signed char car);
+    int getCareerCarWorth(int car) const;
+    void sellCareerCar(signed char car);
+
+    void awardCareerPrizeMoney(int amount);
+    int getEventPurse(int s, int e) const;
+    // An item outside its group costs nothing.
+    int getCarAccessoryCost(int car, int type, int group, int item) const;
+    void purchaseCareerTunerAccessory(int car, int type, int group, signed char level);
+    void sellBodyKit();
+
+    // Records of the current track (m_currentTrack); a track outside the table keeps none.
+    void submitBestLapTime(int time);
+    void submitBestRaceTime(int time);
+    void submitBestRaceSpeed(int value);
+    void submitStylepoints(int points);
+    // The drift score of event m_raceEvent; ignored outside the drift sector.
+    void submitDriftEventScore(int points);
+    // The quick-race records of the current event's slot; ignored when it has none.
+    void submitQuickRaceBestRaceTime(int time);
+    void submitQuickRaceBestLapTime(int time);
+    int getRecordForEvent(int s, int e);
+    static bool isRecordBeaten(int type, int record, int result);
+    int rmsGetBiggestStylepoints() const;
+
 private:
+    // Sizes the career arrays and every group's car levels by the tables (kept when they fit).
+    void sizeCareerArrays();
+    // The saved state as its record; the caller holds m_savedStateMutex.
+    CareerRecord captureCareer() const;
+    // Puts an accepted record into the state, under m_savedStateMutex.
+    void applyCareer(const CareerRecord& record);
+    std::vector<std::vector<int>> upgradeItemCounts() const;
+    // Sets the saver's game-data request.
+    void requestGameDataSave();
+    bool isCar(int car) const { return car >= 0 && car < m_ownedCars.length; }
+    // The index of a quick-race slot in m_quickBestRace / m_quickBestLap, or -1.
+    int quickRaceSlot(int type, int trackIndex, int difficulty) const;
+    int quickRaceSlotOfCurrentEvent();
+    // The best-record arrays' index of the current track, or -1.
+    int currentTrackRecord() const;
+    // Keeps the lower positive time, as lap and race times are kept.
+    static void keepLowerTime(int& stored, int time);
+    signed char& carLevel(int car, int type, int group) {
+        return m_upgradeTypes[type].m_groups[group].m_carLevels[car];
+    }
+
     bool m_gameExists = false;
     int m_tutorialSavedCar = 0;
     int m_careerMoney = 0;
@@ -401,12 +506,31 @@ public:
     // At the end of the tutorial race: the kept car becomes the active car again, the kept value
     // goes back to 0 and a game-data save is requested.
     void restoreCareerCarAfterTutorial();
+    // The quick race's own event, which the quick-race screen fills with its choice.
+    Event& getQuickRaceEvent() { return m_quickRaceEvent; }
+
+    static constexpr int VIDEO_START_DELAY_MS = 500;
+    // Plays the first video step of the current event's cutscene slot (with once set: only a step
+    // not shown before, which it marks shown) after a pause; true when a video was started.
+    bool checkPlayCutsceneVideo(int slot, bool once);
+    // How checkPlayCutsceneVideo pauses and starts its video. The pause is midp::Thread::sleep;
+    // the start is set by the engine's video playback (tests set their own).
+    using VideoPause = void (*)(long ms);
+    using VideoStart = void (*)(AppEngine& engine, int movie);
+    void setCutsceneVideoHooks(VideoPause pause, VideoStart start);
+    // Makes a random cleared career event the current one (sector 0, event 0 when none is).
+    void setRandomCurrentRaceEvent();
+    // The default colour of a random car (0 without cars).
+    int getRandomCarColor();
 
 private:
+    Event m_quickRaceEvent;
     int m_raceMode = 0;
     signed char m_raceSector = 0;
     signed char m_raceEvent = 0;
     signed char m_nextRaceLaps = 0;
+    VideoPause m_videoPause = nullptr;  // null: midp::Thread::sleep
+    VideoStart m_videoStart = nullptr;
 
     // ---- Track and spline tables (TrackTables.cpp) ----
 public:
@@ -486,6 +610,14 @@ public:
     midp::array<int>& getCarNowRacingGearMaxSpeedData() { return m_racingGearMaxSpeed; }
     midp::array<int>& getCarNowRacingGearMinSpeedData() { return m_racingGearMinSpeed; }
     int getCarNowRacingNitroExtra() const { return m_racingNitroExtra; }
+    // The active car's nitro level; 0 in a hot-car event.
+    int getCarNowRacingNitroLevel();
+    int getCarNowRacingAccessoryLevel(int group) const;
+    // The 16.16 multiplier of a performance group's level (1.0 for level 0 or less).
+    int getUpgradeAdjustment(int group, int level) const;
+    int getCareerAccessoryAdjustment(int group, int car) const;
+    int getCareerAccessoryAdjustment(int group) const;
+    int getMaxCareerAccessoryAdjustment(int group) const;
 
 private:
     int m_racingTyres = 0;
@@ -654,8 +786,6 @@ public:
     // so the track and car tables are loaded first. A missing or refused file keeps the previous
     // sectors, prints one line naming the file and gives false.
     bool loadEventSectorData();
-    // The same over the file's bytes.
-    bool loadEventSectorData(const midp::array<signed char>& bytes);
     // The first sector (in table order) holding an event on the track, or -1.
     int findTrackEventSectorIndex(signed char track);
     // Sets rival slot's car in the tutorial event (event 0 of sector 4), which the network lobby

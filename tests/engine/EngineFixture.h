@@ -9,11 +9,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
 #include "engine/AppEngine.h"
 #include "runtime/io/FileSystemTest.h"
+
+namespace enginetest {
+
+// What the test version of frontEndQuickRaceCarChoiceOpen answers (FrontEndStubs.cpp).
+extern std::atomic<bool> quickRaceCarChoiceOpen;
+
+}  // namespace enginetest
 
 class EngineFixture : public ::testing::Test {
 public:

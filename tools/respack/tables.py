@@ -21,7 +21,6 @@ def version_bin():
 
 _EMPTY = {
     "cars.bin": bytes(1),
-    "events.bin": bytes(1),
     "objects.bin": bytes(1),
     "splines.bin": bytes(1),
     "tracks.bin": bytes(2),  # no environments, no tracks
