@@ -170,11 +170,11 @@ bool AppEngine::applySettingsRecord(const midp::array<signed char>& record) {
 
 bool AppEngine::saveRMSAppSettings() {
     takeBusy(m_settingsBusy);
-    m_settingsSaveFailed.store(false, std::memory_order_relaxed);
+    m_settingsSaveFailed.store(false, std::memory_order_release);
     // The bytes are taken under the saved-state lock; the file is written outside it.
     midp::array<signed char> record = settingsRecord();
     const bool written = SavedRecords::write(SETTINGS_STORE, record);
-    if (!written) m_settingsSaveFailed.store(true, std::memory_order_relaxed);
+    if (!written) m_settingsSaveFailed.store(true, std::memory_order_release);
     m_settingsBusy.clear(std::memory_order_release);
     return written;
 }
@@ -209,6 +209,19 @@ void AppEngine::resetRMSAppSettings() {
                           : 0;
     const bool kilometres = first == 'k' || first == 'K';
     setUnitsMiles(!kilometres);
+}
+
+bool AppEngine::isFirstLaunch() {
+    // An existing store is rewritten as it is (its file written anew).
+    if (SavedRecords::rewrite(SETTINGS_STORE)) return false;
+    saveRMSAppSettings();
+    // A career already saved stays: the first-run game data goes only where none can be read.
+    if (!SavedRecords::readable("gamedata")) saveRMSGameData();
+    return true;
+}
+
+bool AppEngine::hasSaveFailed() const {
+    return m_settingsSaveFailed.load(std::memory_order_acquire) || gameDataSaveFailed();
 }
 
 // ---- Language ----
