@@ -1,13 +1,17 @@
-// The system language read from the locale's PPS object.
+// The system language read from the locale's PPS object, the prompt offering it, and the settings
+// that follow the loaded language.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/pps/Pps.h"
 #include "platform/pps/PpsTest.h"
+#include "runtime/lang/String.h"
+#include "sdk/SDKUtils.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -29,6 +33,14 @@ protected:
         pps::test::reset();
         std::filesystem::remove_all(m_root);
         EngineFixture::TearDown();
+    }
+
+    // Reads the sample text header and makes the language current with its strings.
+    void loadLanguage(int language) {
+        midp::array<signed char> header = engine().loadBlock(643);
+        ASSERT_EQ(SDKUtils::loadTextHeader(header), 3) << "the sample has three languages";
+        engine().loadLanguageChunks(language);
+        ASSERT_EQ(SDKUtils::getCurrentLanguage(), language);
     }
 
     std::string m_root;
@@ -77,6 +89,57 @@ TEST_F(SystemLanguage, AnObjectThatCannotBeReadGivesNoLanguage) {
     pps::test::failNext("read");
     EXPECT_EQ(engine().getOSLanguage(), 0);
     EXPECT_EQ(engine().getOSLanguage(), 3);
+}
+
+TEST_F(SystemLanguage, ThePromptOffersAnotherLanguageOnly) {
+    const struct {
+        int loaded;          // 0 English ("LANGUAGE_EN"), 1 French ("LANGUAGE_FR")
+        const char* locale;  // null: no locale object
+        int prompt;
+    } cases[] = {
+        {0, nullptr, -1},  {0, "en_US", -1},  {0, "en_GB", 532},
+        {0, "fr_FR", 533}, {0, "ar_AR", 543}, {0, "ko_KR", -1},  // the one language without a key
+        {1, "fr_FR", -1},  {1, "en_US", 532},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "language " << c.loaded << ", locale " << (c.locale ? c.locale : "none"));
+        loadLanguage(c.loaded);
+        std::filesystem::remove_all(m_root);
+        if (c.locale) {
+            ASSERT_TRUE(pps::publish(kLocaleObject, std::string("_CS_LOCALE::") + c.locale + "\n"));
+        }
+        EXPECT_EQ(engine().getMessageOnOSLanguage(), c.prompt);
+    }
+}
+
+TEST_F(SystemLanguage, ResetSettingsTakeTheUnitOfTheLoadedLanguage) {
+    // The sample's distance unit is "Miles", "Kilomètres" and "km" in its three languages.
+    for (const auto& [language, miles] : {std::pair{0, true}, {1, false}, {2, false}}) {
+        SCOPED_TRACE(language);
+        loadLanguage(language);
+        engine().setUnitsMiles(!miles);
+        engine().setSoundVolume(0.1f);
+        engine().setCallToActionCount(4);
+        engine().setNoticeShown(true);
+        engine().resetRMSAppSettings();
+        EXPECT_EQ(engine().areUnitsMiles(), miles);
+        EXPECT_EQ(engine().getSoundVolume(), 0.7f);
+        EXPECT_EQ(engine().getMusicVolume(), 0.5f);
+        EXPECT_TRUE(engine().isVibrationEnabled());
+        EXPECT_TRUE(engine().areCarMarkersEnabled());
+        EXPECT_FALSE(engine().isNoticeShown());
+        EXPECT_EQ(engine().getCallToActionCount(), 0);
+    }
+}
+
+TEST_F(SystemLanguage, TheCurrentLanguageName) {
+    for (const auto& [language, expected] : {std::pair{1, "fr"}, {2, "ru"}}) {
+        loadLanguage(language);
+        midp::String* name = engine().getCurrentLanguageName();
+        EXPECT_STREQ(name->c_str(), expected);
+        delete name;
+    }
 }
 
 }  // namespace

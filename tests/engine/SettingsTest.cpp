@@ -9,25 +9,11 @@
 #include <ostream>
 #include <vector>
 
-#include "engine/EngineThread.h"
-#include "engine/SavedRecords.h"
-#include "tests/engine/EngineFixture.h"
-#include "tests/engine/SteppedSleep.h"
+#include "tests/engine/StoreFixture.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-midp::array<signed char> toArray(const Bytes& bytes) {
-    midp::array<signed char> result(static_cast<int>(bytes.size()));
-    for (size_t i = 0; i < bytes.size(); ++i)
-        result[static_cast<int>(i)] = static_cast<signed char>(bytes[i]);
-    return result;
-}
-
-Bytes toBytes(const midp::array<signed char>& a) {
-    return Bytes(a.elements(), a.elements() + a.length);
-}
+using Bytes = StoreFixture::Bytes;
 
 // What the settings hold, in record order.
 struct Settings {
@@ -54,38 +40,21 @@ Bytes record(int format, float sound, float music, Bytes tail) {
     return bytes;
 }
 
-// An engine whose saver pauses until the test steps it, so the requests a load raises stay
-// visible.
-class SettingsStore : public EngineFixture {
+class SettingsStore : public StoreFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        m_sleep.awaitPauses(1);
-    }
-
     Settings settings() {
         AppEngine& e = engine();
         return {e.getSoundVolume(), e.getMusicVolume(), e.isVibrationEnabled(),  e.areCarMarkersEnabled(),
                 e.areUnitsMiles(),  e.isNoticeShown(),  e.getCallToActionCount()};
     }
-    Bytes stored() {
-        midp::array<signed char> bytes;
-        EXPECT_TRUE(SavedRecords::read("gamesett", bytes));
-        return toBytes(bytes);
-    }
-    bool bothSavesRequested() {
-        EngineThread* saver = engine().getSaver();
-        return saver->m_saveSettings && saver->m_saveGameData;
-    }
-
-    SteppedSleep m_sleep;
+    bool bothSavesRequested() { return saver().m_saveSettings && saver().m_saveGameData; }
 };
 
 TEST_F(SettingsStore, TheFirstRunRecordHoldsTheDefaults) {
     EXPECT_EQ(settings(), kDefaults);
     ASSERT_TRUE(engine().saveRMSAppSettings());
-    EXPECT_EQ(stored(), (Bytes{0x00, 0x00, 0x00, 0x3A, 0x3F, 0x33, 0x33, 0x33, 0x3F, 0x33, 0x33, 0x33, 0x00,
-                               0x00, 0x01, 0x00, 0x00}));
+    EXPECT_EQ(stored("gamesett"), (Bytes{0x00, 0x00, 0x00, 0x3A, 0x3F, 0x33, 0x33, 0x33, 0x3F, 0x33, 0x33,
+                                         0x33, 0x00, 0x00, 0x01, 0x00, 0x00}));
 }
 
 TEST_F(SettingsStore, SettersSaveAndLoadBack) {
@@ -97,7 +66,7 @@ TEST_F(SettingsStore, SettersSaveAndLoadBack) {
     engine().setNoticeShown(true);
     engine().setCallToActionCount(200);
     ASSERT_TRUE(engine().saveRMSAppSettings());
-    EXPECT_EQ(stored(), record(58, 1.5f, 0.0f, {1, 1, 0, 1, 200}));
+    EXPECT_EQ(stored("gamesett"), record(58, 1.5f, 0.0f, {1, 1, 0, 1, 200}));
 
     engine().setSoundVolume(0.1f);
     engine().setCallToActionCount(3);
@@ -160,10 +129,9 @@ TEST_F(SettingsStore, RecordRules) {
         engine().setUnitsMiles(true);
         engine().setNoticeShown(false);
         engine().setCallToActionCount(0);
-        engine().getSaver()->m_saveSettings = false;
-        engine().getSaver()->m_saveGameData = false;
-        midp::array<signed char> stored = toArray(c.bytes);
-        ASSERT_TRUE(SavedRecords::write("gamesett", stored));
+        saver().m_saveSettings = false;
+        saver().m_saveGameData = false;
+        store("gamesett", c.bytes);
 
         testing::internal::CaptureStdout();
         engine().loadRMSAppSettings();
