@@ -10,12 +10,20 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 
 #include "engine/AppEngine.h"
 #include "runtime/io/FileSystemTest.h"
+
+namespace enginetest {
+
+// What the test version of frontEndQuickRaceCarChoiceOpen answers (FrontEndStubs.cpp).
+extern std::atomic<bool> quickRaceCarChoiceOpen;
+
+}  // namespace enginetest
 
 // Base is the test class the fixture builds on (a GL context fixture for picture tests).
 template <class Base>
