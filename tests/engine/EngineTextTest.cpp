@@ -12,6 +12,7 @@
 #include "sdk/SDKFont.h"
 #include "sdk/SDKTextUtils.h"
 #include "sdk/SDKUtils.h"
+#include "tests/engine/CareerFixture.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -392,6 +393,37 @@ TEST_F(EngineText, SampleLanguagesHoldTextsFitForTheirRoles) {
         ASSERT_FALSE(unit.empty()) << where;
         EXPECT_TRUE(unit[0] == u'k' || unit[0] == u'K' || unit[0] == u'm' || unit[0] == u'M') << where;
     }
+}
+
+// The record of an event of the sample career, shown by that event's type.
+class EngineTextRecords : public CareerFixture {
+protected:
+    void SetUp() override {
+        CareerFixture::SetUp();
+        engine().loadTextSDKStrings();
+        engine().initTempStringBuffers();
+    }
+};
+
+TEST_F(EngineTextRecords, AnEventsRecordIsShownByItsType) {
+    AppEngine& e = engine();
+    SDKStringIM out = AppEngine::getStringBuffer();
+    e.setRecordForEventToString(out, 0, 0);
+    EXPECT_EQ(text(out), u"--");
+    e.setRecordForEventToString(out, AppEngine::DRIFT_SECTOR, 1);
+    EXPECT_EQ(text(out), u"0");
+
+    e.loadTrack(e.getEvent(0, 0).m_track);
+    e.submitBestRaceTime(83456);
+    e.setRecordForEventToString(out, 0, 0);
+    EXPECT_EQ(text(out), u"01:23.4");
+    e.setCurrentRaceSectorIndex(AppEngine::DRIFT_SECTOR);
+    e.setCurrentRaceEventIndex(1);
+    e.setRaceParameters(AppEngine::RACE_MODE_CAREER);
+    e.submitDriftEventScore(12345);
+    e.setRecordForEventToString(out, AppEngine::DRIFT_SECTOR, 1);
+    EXPECT_EQ(text(out), u"12,345");
+    AppEngine::releaseStringBuffer(out);
 }
 
 }  // namespace
