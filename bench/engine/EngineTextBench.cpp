@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine/CountingAllocator.h"
 #include "bench/support/HeadlessContext.h"
 #include "engine/AppEngine.h"
 #include "runtime/io/FileSystemTest.h"
@@ -22,9 +23,6 @@
 #include "sdk/SDKFont.h"
 #include "sdk/SDKTextUtils.h"
 #include "sdk/SDKUtils.h"
-
-// Counted by the program's operator new (CountingAllocator.cpp).
-extern std::atomic<long long> g_allocations;
 
 namespace {
 
@@ -59,10 +57,10 @@ AppEngine& engine() {
 // Runs the loop and reports the allocations made per call.
 template <class Body>
 void measure(benchmark::State& state, Body body) {
-    const long long before = g_allocations.load();
+    const long long before = benchalloc::allocations.load();
     for (auto _ : state) body();
-    state.counters["allocations_per_call"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocations_per_call"] = static_cast<double>(benchalloc::allocations.load() - before) /
+                                             static_cast<double>(state.iterations());
 }
 
 void BM_GetString(benchmark::State& state) {
