@@ -127,3 +127,7 @@ void AppEngine::setRecordToString(SDKStringIM& out, int eventType, int value) {
         timeToSDKString(value, 1, out);
     }
 }
+
+void AppEngine::setRecordForEventToString(SDKStringIM& out, int sector, int event) {
+    setRecordToString(out, getEvent(sector, event).m_type, getRecordForEvent(sector, event));
+}

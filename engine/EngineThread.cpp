@@ -98,7 +98,7 @@ bool EngineThread::writeSettings() {
 }
 
 bool EngineThread::writeGameData() {
-    return false;
+    return m_engine->saveRMSGameData();
 }
 
 // ---- The engine's saver ----

@@ -29,6 +29,27 @@ constexpr int LOCALE_BUFFER_BYTES = 500;
 constexpr const char* LOCALES[] = {"en_US", "en_GB", "fr_FR", "it_IT", "de_DE", "es_ES", "nl_NL",
                                    "pt_BR", "ja_JP", "zh_TW", "zh_CN", "th_TH", "ar_AR", "ko_KR"};
 
+// The key of each system language (index 1 to 13) and the text id of the prompt offering it; the
+// key stands as text 531 of the language itself. Index 0 and 14 (none) have no prompt.
+constexpr struct {
+    const char* key;
+    int prompt;
+} LANGUAGE_PROMPTS[] = {{nullptr, -1},        {"LANGUAGE_EN", 532}, {"LANGUAGE_UK", 532},
+                        {"LANGUAGE_FR", 533}, {"LANGUAGE_IT", 534}, {"LANGUAGE_DE", 535},
+                        {"LANGUAGE_ES", 536}, {"LANGUAGE_NL", 537}, {"LANGUAGE_BR", 538},
+                        {"LANGUAGE_JA", 539}, {"LANGUAGE_TC", 540}, {"LANGUAGE_SC", 541},
+                        {"LANGUAGE_TH", 542}, {"LANGUAGE_AR", 543}};
+constexpr int TEXT_LANGUAGE_KEY = 531;
+constexpr int TEXT_DISTANCE_UNIT = 466;
+
+// The language index of a locale text (exact match), 0 for any other text.
+int languageOfLocale(const std::string& locale) {
+    for (int i = 0; i < static_cast<int>(std::size(LOCALES)); ++i) {
+        if (locale == LOCALES[i]) return i + 1;
+    }
+    return 0;
+}
+
 // Waits, 1 ms at a time, until a record store's busy byte is free and takes it.
 void takeBusy(std::atomic_flag& busy) {
     while (busy.test_and_set(std::memory_order_acquire)) midp::Thread::yield();
@@ -149,11 +170,11 @@ bool AppEngine::applySettingsRecord(const midp::array<signed char>& record) {
 
 bool AppEngine::saveRMSAppSettings() {
     takeBusy(m_settingsBusy);
-    m_settingsSaveFailed.store(false, std::memory_order_relaxed);
+    m_settingsSaveFailed.store(false, std::memory_order_release);
     // The bytes are taken under the saved-state lock; the file is written outside it.
     midp::array<signed char> record = settingsRecord();
     const bool written = SavedRecords::write(SETTINGS_STORE, record);
-    if (!written) m_settingsSaveFailed.store(true, std::memory_order_relaxed);
+    if (!written) m_settingsSaveFailed.store(true, std::memory_order_release);
     m_settingsBusy.clear(std::memory_order_release);
     return written;
 }
@@ -174,15 +195,36 @@ void AppEngine::loadRMSAppSettings() {
     }
 }
 
-// ---- Language ----
-
-int AppEngine::languageOfLocale(const char* locale) {
-    if (!locale) return 0;
-    for (int i = 0; i < static_cast<int>(std::size(LOCALES)); ++i) {
-        if (std::strcmp(locale, LOCALES[i]) == 0) return i + 1;
-    }
-    return 0;
+void AppEngine::resetRMSAppSettings() {
+    setSoundVolume(0.7f);
+    setMusicVolume(0.5f);
+    setVibrationEnabled(true);
+    setCarMarkersEnabled(true);
+    setNoticeShown(false);
+    setCallToActionCount(0);
+    // The current language's distance unit decides: kilometres when it starts with "k".
+    SDKStringIM unit = getString(TEXT_DISTANCE_UNIT);
+    const int first = unit.m_stringData && unit.m_stringData->length() > 0
+                          ? static_cast<unsigned short>(unit.m_stringData->charAt(0))
+                          : 0;
+    const bool kilometres = first == 'k' || first == 'K';
+    setUnitsMiles(!kilometres);
 }
+
+bool AppEngine::isFirstLaunch() {
+    // An existing store is rewritten as it is (its file written anew).
+    if (SavedRecords::rewrite(SETTINGS_STORE)) return false;
+    saveRMSAppSettings();
+    // A career already saved stays: the first-run game data goes only where none can be read.
+    if (!SavedRecords::readable("gamedata")) saveRMSGameData();
+    return true;
+}
+
+bool AppEngine::hasSaveFailed() const {
+    return m_settingsSaveFailed.load(std::memory_order_acquire) || gameDataSaveFailed();
+}
+
+// ---- Language ----
 
 int AppEngine::getOSLanguage() {
     std::string locale = "undefined";
@@ -201,7 +243,15 @@ int AppEngine::getOSLanguage() {
         }
         midp::PPSImplementation::ReleasePPSMsgData(object, true);
     }
-    return languageOfLocale(locale.c_str());
+    return languageOfLocale(locale);
+}
+
+int AppEngine::getMessageOnOSLanguage() {
+    const int language = getOSLanguage();
+    if (language < 1 || language >= static_cast<int>(std::size(LANGUAGE_PROMPTS))) return -1;
+    SDKStringData key(LANGUAGE_PROMPTS[language].key);
+    SDKStringIM loaded = getString(TEXT_LANGUAGE_KEY);
+    return key.compareTo(loaded.m_stringData) == 0 ? -1 : LANGUAGE_PROMPTS[language].prompt;
 }
 
 void AppEngine::loadLanguageChunks(int language) {

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -28,6 +29,13 @@ public:
     // Makes media (not owned; null: none) the engine's sound manager.
     static void setMediaManager(AppEngine& engine, MediaManager* media) { engine.m_mediaManager = media; }
 };
+
+namespace enginetest {
+
+// What the test version of frontEndQuickRaceCarChoiceOpen answers (FrontEndStubs.cpp).
+extern std::atomic<bool> quickRaceCarChoiceOpen;
+
+}  // namespace enginetest
 
 // Base is the test class the fixture builds on (a GL context fixture for picture tests).
 template <class Base>

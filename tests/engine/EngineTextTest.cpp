@@ -1,6 +1,8 @@
 // The engine's text services over the sample folder: start-up of the fonts and language, the
 // text ring and buffer pool, formatting of numbers, money, times and records, measuring and
 // wrapping.
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <string>
 #include <vector>
@@ -8,7 +10,9 @@
 #include "runtime/lang/String.h"
 #include "runtime/lcdui/Image.h"
 #include "sdk/SDKFont.h"
+#include "sdk/SDKTextUtils.h"
 #include "sdk/SDKUtils.h"
+#include "tests/engine/CareerFixture.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -346,6 +350,80 @@ TEST_F(EngineText, WrappingBreaksAtBarsAndKeepsEachSlotApart) {
     EXPECT_EQ(engine().getNumWrappedLinesChunk(1), 14);
     EXPECT_EQ(engine().getNumWrappedLinesChunk(2), 0);
     EXPECT_EQ(engine().getNumWrappedLines(), narrow);
+}
+
+// Every sample language holds, for each text id the services and widgets use by role, a text
+// that can play that role.
+TEST_F(EngineText, SampleLanguagesHoldTextsFitForTheirRoles) {
+    auto has = [](const std::u16string& s, char16_t c) { return s.find(c) != std::u16string::npos; };
+    auto noDigits = [](const std::u16string& s) {
+        return std::none_of(s.begin(), s.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    };
+    for (int language = 0; language < engine().getNumLanguages(); ++language) {
+        ASSERT_EQ(SDKUtils::setCurrentLanguage(language), 0);
+        SDKUtils::loadStringsChunk(1);
+        auto get = [&](int id) { return text(engine().getString(id)); };
+        const std::string where = "language " + std::to_string(language);
+        for (int separator : {AppEngine::TEXT_TIME_SEPARATOR, AppEngine::TEXT_THOUSANDS_SEPARATOR,
+                              AppEngine::TEXT_DECIMAL_SEPARATOR}) {
+            EXPECT_FALSE(get(separator).empty()) << where << " text " << separator;
+            EXPECT_TRUE(noDigits(get(separator))) << where << " text " << separator;
+        }
+        EXPECT_NE(get(AppEngine::TEXT_THOUSANDS_SEPARATOR), get(AppEngine::TEXT_DECIMAL_SEPARATOR)) << where;
+        // The money template: one placeholder for the amount and no other.
+        const std::u16string money = get(AppEngine::TEXT_MONEY);
+        const size_t placeholder = money.find(u"\\0");
+        ASSERT_NE(placeholder, std::u16string::npos) << where;
+        EXPECT_FALSE(has(money.substr(placeholder + 2), u'\\')) << where;
+        EXPECT_TRUE(noDigits(money.substr(0, placeholder) + money.substr(placeholder + 2))) << where;
+
+        EXPECT_FALSE(get(AppEngine::TEXT_ON).empty()) << where;
+        EXPECT_FALSE(get(AppEngine::TEXT_OFF).empty()) << where;
+        EXPECT_NE(get(AppEngine::TEXT_ON), get(AppEngine::TEXT_OFF)) << where;
+        EXPECT_FALSE(get(AppEngine::TEXT_NO_RECORD).empty()) << where;
+        EXPECT_FALSE(get(110).empty()) << where;  // "Page" of the page counter
+        EXPECT_FALSE(get(111).empty()) << where;  // between page and page count
+        // The language's key, made of its name in the header.
+        std::u16string key = u"LANGUAGE_";
+        for (int i = 0; i < 2; ++i)
+            key += static_cast<char16_t>(std::toupper(SDKTextUtils::s_currentLanguageName[i]));
+        EXPECT_EQ(get(531), key) << where;
+        // The distance unit: kilometres when it starts with "k", otherwise miles.
+        const std::u16string unit = get(466);
+        ASSERT_FALSE(unit.empty()) << where;
+        EXPECT_TRUE(unit[0] == u'k' || unit[0] == u'K' || unit[0] == u'm' || unit[0] == u'M') << where;
+    }
+}
+
+// The record of an event of the sample career, shown by that event's type.
+class EngineTextRecords : public CareerFixture {
+protected:
+    void SetUp() override {
+        CareerFixture::SetUp();
+        engine().loadTextSDKStrings();
+        engine().initTempStringBuffers();
+    }
+};
+
+TEST_F(EngineTextRecords, AnEventsRecordIsShownByItsType) {
+    AppEngine& e = engine();
+    SDKStringIM out = AppEngine::getStringBuffer();
+    e.setRecordForEventToString(out, 0, 0);
+    EXPECT_EQ(text(out), u"--");
+    e.setRecordForEventToString(out, AppEngine::DRIFT_SECTOR, 1);
+    EXPECT_EQ(text(out), u"0");
+
+    e.loadTrack(e.getEvent(0, 0).m_track);
+    e.submitBestRaceTime(83456);
+    e.setRecordForEventToString(out, 0, 0);
+    EXPECT_EQ(text(out), u"01:23.4");
+    e.setCurrentRaceSectorIndex(AppEngine::DRIFT_SECTOR);
+    e.setCurrentRaceEventIndex(1);
+    e.setRaceParameters(AppEngine::RACE_MODE_CAREER);
+    e.submitDriftEventScore(12345);
+    e.setRecordForEventToString(out, AppEngine::DRIFT_SECTOR, 1);
+    EXPECT_EQ(text(out), u"12,345");
+    AppEngine::releaseStringBuffer(out);
 }
 
 }  // namespace

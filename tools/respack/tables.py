@@ -3,10 +3,8 @@
 "version.bin" is complete: the version text behind its length byte (8 bytes in all), the size
 the resource table quotes for it. The animation files are anim2d.py's and anim3d.py's, and
 "quads.bin" is the quad layer in full (quadlayout.py), "cars.bin" and "objects.bin" the car and
-object tables in full (cartable.py, objecttable.py), "tracks.bin" and "splines.bin" the track
-tables (tracks.py), "tunershop.bin" the tuner shop (tunershop.py). Every other table is the
-smallest file its reader accepts, a record count of 0 (or the fixed record count of zeroed records
-where the reader reads a fixed number), until the tables are written in full.
+object tables in full (cartable.py, objecttable.py), "tracks.bin" and "splines.bin" are
+tracks.py's, "tunershop.bin" is tunershop.py's ("events.bin" is written by events.py).
 """
 
 import struct
@@ -20,15 +18,9 @@ def version_bin():
     return bytes([len(VERSION_TEXT)]) + VERSION_TEXT
 
 
-_EMPTY = {
-    "events.bin": bytes(1),
-}
-
-
 def table_files():
     """{file name: bytes} of every data table and per-event track layout."""
     files = {"version.bin": version_bin()}
-    files.update(_EMPTY)
     files.update(tracks.table_files())
     files.update(tunershop.table_files())
     files["quads.bin"] = quads.encode(quadlayout.game_quads()[0])
