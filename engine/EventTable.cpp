@@ -1,0 +1,25 @@
+#include "engine/AppEngine.h"
+
+namespace {
+
+// The tutorial event, which the network lobby also races: event 0 of sector 4.
+constexpr int TUTORIAL_SECTOR = 4;
+
+}  // namespace
+
+int AppEngine::findTrackEventSectorIndex(signed char track) {
+    for (int s = 0; s < m_sectors.length; ++s) {
+        const midp::array<Event>& events = m_sectors[s].m_events;
+        for (int e = 0; e < events.length; ++e) {
+            if (events[e].m_track == track) return s;
+        }
+    }
+    return -1;
+}
+
+void AppEngine::setMultiplayerOpponent(int slot, int car) {
+    if (m_sectors.length <= TUTORIAL_SECTOR || m_sectors[TUTORIAL_SECTOR].m_events.length == 0) return;
+    midp::array<int>& cars = m_sectors[TUTORIAL_SECTOR].m_events[0].m_opponentCars;
+    if (slot < 0 || slot >= cars.length) return;
+    cars[slot] = car;
+}
