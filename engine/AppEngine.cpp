@@ -23,6 +23,7 @@ AppEngine* AppEngine::getCanvas() {
 AppEngine::AppEngine(VosketApp* midlet) : m_midlet(midlet) {}
 
 AppEngine::~AppEngine() {
+    releaseAppearanceLibrary();
     AppEngine* self = this;
     instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
