@@ -50,6 +50,37 @@ public:
     // The PNG images of the 2D animations, in the order of their image slots.
     static const short IMAGE_RES_IDS[IMAGE_RES_COUNT];
 
+    // The lookup tables of the game data tables (ResourceLookups.cpp): each file stores a small
+    // index that one of these turns into a text id, resource id, quad id or car index.
+    // cars.bin: make and description text ids, sector values, chassis, texture and body-kit
+    // resource ids, engine sound ids.
+    static const short CAR_LOOKUPS[174];
+    // events.bin: sector names, event tracks (their low 8 bits) and hot-car indices.
+    static const short EVENTS_LOOKUPS[41];
+    // events.bin: quad-layer ids of sectors and events (-1 none).
+    static const short EVENTS_QUAD_LOOKUPS[111];
+    // events.bin: text ids of the event titles.
+    static const short STRING_EVENT_TITLES[30];
+    // events.bin: speaker and animation of a story step (26 marks a video step).
+    static const short CUTSCENE_ANIMS[16];
+    // events.bin: text id of a story step, or the movie resource id (645-661) of a video step.
+    static const short CUTSCENE_STRINGS[66];
+    // events.bin: car indices of the rivals.
+    static const short EVENT_OPPONENTS[16];
+    // objects.bin: car type (entry 0 is -1, no car; small values car indices) and mesh (merged
+    // object ids from 256).
+    static const short OBJECT_LOOKUPS[32];
+    // tracks.bin: per environment its scenery scene, sky image, sky-dome node and environment map
+    // (entries 0-19), then the thirty track layout files.
+    static const short TRACK_LOOKUPS[50];
+    // The section numbers of the track layout files (0 to 694) to the index of the section's model
+    // (0 to 645); some numbers share a model.
+    static const short TRACK_SECTION_LOOKUPS[695];
+    // tunershop.bin: text ids of types, groups and items, and the purchase sounds 23 to 27.
+    static const short TUNERSHOP_LOOKUPS[84];
+    // tunershop.bin: quad-layer ids of the groups.
+    static const short TUNERSHOP_QUAD_LOOKUPS[10];
+
     // Cache flags of a resource: bits 0-2 its group (1 to 3, 0 for none), bit 4 permanent.
     static constexpr int CACHE_FLAG_PERMANENT = 0x10;
     // What a cache entry holds: the file's first root as an image, as a node, or every root.
