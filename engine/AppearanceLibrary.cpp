@@ -35,6 +35,11 @@ int objectAppearanceIndex(const m3g::Appearance* own) {
 
 }  // namespace
 
+bool AppEngine::initAppearanceLibrary() {
+    AppEngine* engine = getCanvas();
+    return engine && initAppearanceLibrary(engine->getNumCars());
+}
+
 bool AppEngine::initAppearanceLibrary(int cars) {
     AppEngine* engine = getCanvas();
     if (!engine) return false;
