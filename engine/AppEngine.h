@@ -312,7 +312,8 @@ public:
     // The default colour (0xAARRGGBB) of every mesh's vertex buffer.
     static void helperApplyColor(m3g::Node* node, int argb);
     static void helperCommitMesh(m3g::Node* node);
-    // Removes the node from its parent, if any; returns the node.
+    // Removes the node from its parent, if any, and returns it. It outlives the removal even when
+    // the parent held its last reference (its count is then 0 and the caller takes one).
     static m3g::Node* helperOrphan(m3g::Node* node);
 
     // 16.16 forms of the 3D engine's setters; a null object changes nothing.
