@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/AppEngine.h"
+#include "framework/CacheFlags.h"
 #include "framework/ResourceManager.h"
 #include "m3g/Appearance.h"
 #include "m3g/Fog.h"
@@ -20,9 +21,12 @@
 #include "runtime/io/FileSystemTest.h"
 #include "runtime/program/MIDlet.h"
 
-// No game: the runtime asks for none.
+// No game: the runtime asks for none, and the resource cache (not used here) for no flags.
 midp::MIDlet* implementation_getMIDlet() {
     return nullptr;
+}
+int engineCacheFlags(int) {
+    return 0;
 }
 
 namespace {
