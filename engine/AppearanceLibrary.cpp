@@ -44,8 +44,7 @@ bool AppEngine::initAppearanceLibrary(int cars) {
     AppEngine* engine = getCanvas();
     if (!engine) return false;
     const char* fileName = ResourceManager::getFileName(APPEARANCE_LIBRARY_RESOURCE);
-    // The loaders keep no state: any resource manager reads the file alike.
-    midp::array<m3g::Object3D*> objects = ResourceManager().loadM3GFile(APPEARANCE_LIBRARY_RESOURCE);
+    midp::array<m3g::Object3D*> objects = engine->m_resourceManager.loadM3GFile(APPEARANCE_LIBRARY_RESOURCE);
 
     // The per-car copies are placed from entry 33 on, so the file must hold exactly 33
     // appearances for them to line up; anything else is refused whole.

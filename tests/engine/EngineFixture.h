@@ -1,21 +1,57 @@
 #pragma once
 
-// The engine over the generated sample folder (build/<kind>/respack/folder), made the runtime's
-// base folder for the fixture's life: one engine per test, released at its end. Tests load what
-// they need through the engine's own loaders, in the order the start-up uses.
+// The engine over the generated sample folder (build/<kind>/respack/folder): one engine per test,
+// released at its end. The runtime's base folder is a fresh temporary folder whose resource
+// folder is the sample's (a link), so record stores the test saves land in its own empty data
+// folder. Tests load what they need through the engine's own loaders, in the order the start-up
+// uses.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
 
 #include "engine/AppEngine.h"
+#include "framework/ResourceManager.h"
+#include "framework/Scene.h"
 #include "runtime/io/FileSystemTest.h"
+#include "tests/framework/QuadEngineStubs.h"
 
-class EngineFixture : public ::testing::Test {
+// Engine state that no engine operation sets yet, set by the tests.
+class EngineTestAccess {
+public:
+    // Makes scene (null: none) the engine's current scene, counted; the one before is released.
+    static void setScene(AppEngine& engine, Scene* scene) { midp::assignRef(engine.m_scene, scene); }
+    // Makes media (not owned; null: none) the engine's sound manager.
+    static void setMediaManager(AppEngine& engine, MediaManager* media) { engine.m_mediaManager = media; }
+};
+
+namespace enginetest {
+
+// What the test version of frontEndQuickRaceCarChoiceOpen answers (FrontEndStubs.cpp).
+extern std::atomic<bool> quickRaceCarChoiceOpen;
+
+}  // namespace enginetest
+
+// Base is the test class the fixture builds on (a GL context fixture for picture tests).
+template <class Base>
+class EngineFixtureOn : public Base {
 public:
     static constexpr const char* kSampleFolder = VOSKET_RESPACK_DIR "/folder";
 
 protected:
     void SetUp() override {
-        midp::test::setBaseFolder(kSampleFolder);
+        Base::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-engine-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_base = pattern;
+        std::filesystem::create_directory_symlink(std::string(kSampleFolder) + "/app", m_base + "/app");
+        std::filesystem::create_directory(m_base + "/data");
+        midp::test::setBaseFolder(m_base.c_str());
         m_engine = AppEngine::createAppEngine(nullptr);
         m_engine->_incRef();
     }
@@ -23,10 +59,47 @@ protected:
         if (m_engine->_decRef()) delete m_engine;
         m_engine = nullptr;
         midp::test::setBaseFolder(nullptr);
+        std::filesystem::remove_all(m_base);
+        Base::TearDown();
     }
 
     AppEngine& engine() { return *m_engine; }
+    // The file of a record store in the test's data folder.
+    std::string dataFile(const std::string& store) const { return m_base + "/data/" + store; }
+
+    // Makes the resource folder one of links to the sample's files, without the named ones.
+    void removeResources(std::initializer_list<std::string> names) {
+        const std::string res = "/app/native/res";
+        std::filesystem::remove(m_base + "/app");
+        std::filesystem::create_directories(m_base + res);
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(kSampleFolder) + res)) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                std::filesystem::create_symlink(entry.path(), m_base + res + "/" + name);
+        }
+    }
+
+    // The sample quads.bin (resource 63) read into the engine's quad layer, and the given groups
+    // loaded with their pictures from the sample folder.
+    void loadSampleQuads(std::initializer_list<int> groups) {
+        ResourceManager resources;
+        QuadEffectManager& quads = engine().m_quads;
+        quads.loadQuadData(resources.loadBinaryFile(63));
+        frameworktest::QuadEngine& pictures = frameworktest::resetQuadEngine();
+        for (int group : groups) {
+            const QuadGroup& g = quads.groups()[group];
+            for (int m = g.m_firstMesh; m < g.m_firstMesh + g.m_meshCount; ++m) {
+                const QuadTexture& region = quads.m_textures[quads.meshes()[m].m_textureIndex];
+                const int id = quads.images()[region.m_imageIndex].m_resourceId;
+                if (!pictures.images.count(id)) pictures.images[id] = resources.loadM3GImage2D(id);
+            }
+            quads.loadQuads(group);
+        }
+    }
 
 private:
     AppEngine* m_engine = nullptr;
+    std::string m_base;
 };
+
+using EngineFixture = EngineFixtureOn<::testing::Test>;

@@ -1,0 +1,109 @@
+"""The career table (tools/respack/events.py): the writer against the format through an
+independent reader, the sample career against what the game's rules index."""
+
+import dataclasses
+import struct
+import unittest
+
+import eventsread
+from tools.respack import events, names, texts
+from tools.respack.events import Event, Rival, Sector, Step
+
+SECTORS = events.game_sectors()
+DATA = events.event_files()["events.bin"]
+READ = eventsread.read(DATA)
+
+
+def _all_events():
+    return [(s, e, event) for s, sector in enumerate(READ) for e, event in enumerate(sector["events"])]
+
+
+def _one_event(**fields):
+    """A table of one sector holding one event: the tutorial, changed by the fields given."""
+    return [Sector(name=2, quads=(-1,) * 9, events=[Event(**{"title": 41, "type": 9, "track": 0, **fields})])]
+
+
+class WriterTest(unittest.TestCase):
+    def test_bytes_of_a_small_file(self):
+        data = events.encode([Sector(name=226, quads=(89,) + (-1,) * 8, rect=(1, -2, 300, 40), events=[
+            Event(title=385, type=5, track=29, laps=2, purse=7, skill_min=1, skill_max=2, traffic_density=3,
+                  max_traffic=4, traffic_flags=1, hot_health_limit=5, hot_car=20, hot_colour=-1, target_score=6,
+                  time_limit=90, hostile_skill=8, cop_target=9, quads=(241, 281, -1, 85),
+                  scripts=[(6, [Step(26, 4, 661)]), (0, [])], rivals=[Rival(18, 0x123456, -1)])])])
+        expected = (b"\x01" + b"\x15" + b"\x1c" + b"\x03" * 8 + struct.pack(">4h", 1, -2, 300, 40) + b"\x01"
+                    + struct.pack(">hbbb4ibbi", 1, 5, 37, 2, 7, 1, 2, 3, 4, 1, 5) + b"\x1a"
+                    + struct.pack(">iihih", -1, 6, 90, 8, 9) + bytes([1, 2, 3, 110])
+                    + b"\x02" + b"\x06\x01" + bytes([0, 1, 62]) + b"\x00\x00"
+                    + b"\x01" + b"\x0f" + struct.pack(">ib", 0x123456, -1))
+        self.assertEqual(data, expected)
+
+    def test_sample_reads_back_as_described(self):
+        self.assertEqual(READ, [dataclasses.asdict(s) for s in SECTORS])
+
+    def test_values_outside_their_tables_or_fields_are_writer_errors(self):
+        cases = {
+            "sector name": [Sector(name=999, quads=(-1,) * 9)],
+            "sector quad": [Sector(name=2, quads=(1,) * 9)],
+            "map rectangle": [Sector(name=2, quads=(-1,) * 9, rect=(40000, 0, 0, 0))],
+            "title": _one_event(title=408),
+            "track past the tracks": _one_event(track=30),
+            "hot car past the cars": _one_event(type=events.HOT_CAR, hot_car=21),
+            "speaker": _one_event(scripts=[(0, [Step(3, 4, 310)])]),
+            "movie missing from the strings": _one_event(scripts=[(6, [Step(26, 4, 656)])]),
+            "slot": _one_event(scripts=[(8, [])]),
+            "rival missing from the opponents": _one_event(rivals=[Rival(15, 0, 0)]),
+            "rival past the cars": _one_event(rivals=[Rival(21, 0, 0)]),
+            "event quad": _one_event(quads=(1, -1, -1, -1)),
+            "event count": [Sector(name=2, quads=(-1,) * 9, events=_one_event()[0].events * 128)],
+            "laps": _one_event(laps=200),
+        }
+        for what, sectors in cases.items():
+            with self.subTest(what), self.assertRaises(ValueError):
+                events.encode(sectors)
+
+
+class SampleCareerTest(unittest.TestCase):
+    def test_sector_shape_the_rules_index(self):
+        self.assertEqual([len(s["events"]) for s in READ], [8, 8, 8, 5, 1, 2])
+        self.assertEqual(READ[4]["events"][0]["type"], events.TUTORIAL)
+        self.assertEqual([s["name"] for s in READ[:4]], [225, 226, 227, 477])
+        for s in READ[:4]:
+            self.assertTrue(s["rect"][2] > 0 and s["rect"][3] > 0)
+
+    def test_events_name_rows_that_exist_and_cover_every_type_and_track(self):
+        found = _all_events()
+        self.assertEqual({e["type"] for _, _, e in found}, set(range(10)))
+        self.assertEqual({e["track"] for _, _, e in found}, set(range(events.TRACK_COUNT)))
+        for s, n, e in found:
+            with self.subTest(sector=s, event=n):
+                for r in e["rivals"]:
+                    self.assertIn(r["car"], range(events.CAR_COUNT))
+                if e["type"] == events.HOT_CAR:
+                    self.assertIn(e["hot_car"], range(events.CAR_COUNT))
+                    self.assertGreater(e["hot_health_limit"], 0)
+                if e["type"] in (events.BOUNTY, events.DRIFT_MODE):
+                    self.assertGreater(e["target_score"], 0)
+                if e["type"] == events.COP_TAKEOUT:
+                    self.assertGreater(e["cop_target"], 0)
+                self.assertLessEqual(e["skill_min"], e["skill_max"])
+                self.assertTrue(texts.text(0, e["title"]))
+
+    def test_story_steps_show_real_texts_and_videos(self):
+        movies = set(names.MOVIE_ROWS)
+        videos = 0
+        for s, n, e in _all_events():
+            for slot, steps in e["scripts"]:
+                for step in steps:
+                    with self.subTest(sector=s, event=n, slot=slot):
+                        if step["speaker"] == events.VIDEO_SPEAKER:
+                            self.assertIn(step["text"], movies)
+                            videos += 1
+                        else:
+                            self.assertTrue(texts.text(0, step["text"]))
+                if slot == events.VIDEO:
+                    self.assertTrue(all(step["speaker"] == events.VIDEO_SPEAKER for step in steps))
+        self.assertGreaterEqual(videos, 16)
+
+
+if __name__ == "__main__":
+    unittest.main()
