@@ -28,6 +28,7 @@ AppEngine::AppEngine(VosketApp* midlet) : m_midlet(midlet) {
 AppEngine::~AppEngine() {
     stopSaver();
     endText();
+    releaseAppearanceLibrary();
     AppEngine* self = this;
     instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }

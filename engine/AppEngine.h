@@ -28,6 +28,17 @@ class Image;
 class String;
 }  // namespace midp
 
+namespace m3g {
+class Appearance;
+class Camera;
+class Fog;
+class Image2D;
+class Node;
+class Texture2D;
+class Transform;
+class Transformable;
+}  // namespace m3g
+
 MIDP_DECLARE_CLASS_DESCRIPTOR(AppEngine);
 
 // The game's engine: its one full-screen canvas, the owner of every framework service, the
@@ -984,7 +995,127 @@ public:
 private:
     int m_postTutorialState = 0;
 
-    // ---- Appearance library and matrix scratch (Helpers3D.cpp) ----
+    // ---- Appearance library and matrix scratch (AppearanceLibrary.cpp, TreeHelpers.cpp,
+    //      FixedPointHelpers.cpp, MatrixHelpers.cpp) ----
+    //
+    // Static helpers over the scene graph. The tree helpers treat a node alike: a mesh (skinned
+    // ones too) is processed, a group is descended into (children in index order), any other node
+    // is left alone; a null node or a null appearance changes nothing.
+public:
+    // The number of appearances of appearance_library.m3g; each car after the first adds copies
+    // of the last four (entries 29 to 32).
+    static constexpr int APPEARANCE_LIBRARY_FILE_SIZE = 33;
+    static constexpr int CAR_APPEARANCE_FIRST = 29;
+    static constexpr int CAR_APPEARANCES = 4;
+    // Library entries that dress track-side objects by their blending.
+    static constexpr int OBJECT_APPEARANCE_OPAQUE = 15;
+    static constexpr int OBJECT_APPEARANCE_ADDITIVE = 16;
+    static constexpr int OBJECT_APPEARANCE_ALPHA = 17;
+    // Entries 18 to 24 are car parts all cars share.
+    static constexpr int SHARED_CAR_APPEARANCE_FIRST = 18;
+    static constexpr int SHARED_CAR_APPEARANCE_LAST = 24;
+    // The uniform scale of a car's parts in 16.16 (just under 0.1).
+    static constexpr int JSR184_CAR_SCALE = 6553;
+
+    // Loads resource 6 and builds the library: its 33 appearances in file order, then for each
+    // car from 1 to getNumCars() - 1 duplicates of entries 29 to 32. A file whose roots are not
+    // exactly 33 appearances is refused with one printed line naming it; the library is then left
+    // as it was and the result is false.
+    static bool initAppearanceLibrary();
+    // The same for the given number of cars.
+    static bool initAppearanceLibrary(int cars);
+    // Empties texture units 0 and 1 of every library appearance.
+    static void flushAppearanceLibrary();
+    // The library entry, or null outside the library.
+    static m3g::Appearance* getLibraryAppearance(int index);
+    static int getAppearanceLibrarySize();
+
+    // For every mesh: the unit-0 texture of submesh 0's own appearance (when it has one) moves
+    // onto the appearance, which then dresses submesh 0 (a committed mesh keeps its own).
+    static void helperApplyAppearance(m3g::Node* node, m3g::Appearance* appearance);
+    static void helperApplyAppearance(m3g::Node* node, int index);
+    // Entry index for the shared car parts (18 to 24), else entry index + 4 x car.
+    static void helperApplyCarAppearance(m3g::Node* node, int index, int car);
+    // A private duplicate of entry index, held only by the tree's meshes.
+    static void helperApplyUniqueAppearance(m3g::Node* node, int index);
+    // Entry 15, 16 or 17 by the blending of submesh 0's appearance (none or REPLACE, ALPHA_ADD,
+    // ALPHA), carrying the mesh's own unit-0 texture; other blendings leave the mesh alone.
+    static void helperApplyObjectAppearance(m3g::Node* node);
+
+    // The texture on unit 0 of submesh 0, giving a mesh without an appearance a new one; a null
+    // texture empties unit 0 of the meshes that have an appearance.
+    static void helperApplyTexture(m3g::Node* node, m3g::Texture2D* texture);
+    // The same with a new modulating texture of the image (nearest level, linear image filter).
+    static void helperApplyTexture(m3g::Node* node, m3g::Image2D* image);
+    // The image of the first unit-0 texture on submesh 0, depth first; null if none.
+    static m3g::Image2D* helperGetTexture(m3g::Node* node);
+    // The texture on unit 1 of submesh 0; byte normals become unit 1's coordinates, mapped onto
+    // about -1..1. Meshes without an appearance are skipped.
+    static void helperApplyHemisphereMappedTexture(m3g::Node* node, m3g::Texture2D* texture);
+    // Makes the texture's transform turn those coordinates, rotated, into hemisphere-map
+    // coordinates: s = 0.5 x normal.x + 0.5, t = 0.5 x normal.z + 0.5.
+    static void helperTransformHemisphereMap(m3g::Texture2D* texture, m3g::Transform* rotation);
+    // Scrolls submesh 0's unit-0 texture to (0, offset, 0); meshes without one are skipped.
+    static void helperAdjustTextureCoords(m3g::Node* node, float offset);
+    // The fog on every appearance of every submesh, except additive (ALPHA_ADD) ones.
+    static void helperApplyFog(m3g::Node* node, m3g::Fog* fog);
+    // The alpha factor (16.16) of every mesh; groups keep theirs.
+    static void helperApplyAlphax(m3g::Node* node, int alpha);
+    // The default colour (0xAARRGGBB) of every mesh's vertex buffer.
+    static void helperApplyColor(m3g::Node* node, int argb);
+    static void helperCommitMesh(m3g::Node* node);
+    // Removes the node from its parent, if any, and returns it. It outlives the removal even when
+    // the parent held its last reference (its count is then 0 and the caller takes one).
+    static m3g::Node* helperOrphan(m3g::Node* node);
+
+    // 16.16 forms of the 3D engine's setters; a null object changes nothing.
+    static void setPerspectivex(m3g::Camera* camera, int fovy, int aspect, int nearDistance, int farDistance);
+    static void getTranslationx(m3g::Transformable* object, midp::array<int>& out);
+    static void setTranslationx(m3g::Transformable* object, int x, int y, int z);
+    static void setOrientationx(m3g::Transformable* object, int angle, int ax, int ay, int az);
+    static void setScalex(m3g::Transformable* object, int sx, int sy, int sz);
+    static void setScalex(m3g::Transformable* object, int s);
+    static void setScaleSafex(m3g::Transformable* object, int s);
+    static void setScaleSafeByJSR184_CAR_SCALE(m3g::Transformable* object);
+    static void postScalex(m3g::Transform* transform, int sx, int sy, int sz);
+    static void postTranslatex(m3g::Transform* transform, int x, int y, int z);
+    static void postRotatex(m3g::Transform* transform, int angle, int ax, int ay, int az);
+
+    // Matrix routines on 16.16 points. They allocate nothing and use scratch of the calling
+    // thread, so a loading thread may run them beside the main thread.
+    //
+    // v = m v for the 4-vector v (results truncated, saturated to the int range).
+    static void transformx(m3g::Transform* m, midp::array<int>& v);
+    // v from the space of `from` into the space of `to` (the caller sets v[3]: 65536 for a
+    // point); v is left as it is when neither node is an ancestor of the other.
+    static void getTransformedPointx(m3g::Node* from, m3g::Node* to, midp::array<int>& v);
+    // out = the camera's projection x the inverse of cameraToWorld: world to clip space.
+    static void helperWorldToScreenPrepTrans(m3g::Camera* camera, m3g::Transform* cameraToWorld,
+                                             m3g::Transform* out);
+    // The screen pixel of a world point: x = width / 2 + width x (clip x / w) / 3.0,
+    // y = height / 2 - height x (clip y / w) / 1.5, saturated to the int range. A point behind the
+    // camera or on its plane (w <= 0) gives (OFF_SCREEN, OFF_SCREEN), as does a result that is not
+    // a number.
+    static constexpr int OFF_SCREEN = 2147483647;
+    static void helperWorldToScreen(midp::array<int>& screen, midp::array<int>& point, int width, int height,
+                                    m3g::Transform* worldToClip);
+    // t = the camera-to-world transform of a camera at the eye looking at the target, world Y up.
+    // Looking straight up or down, the camera's right is world X; a target at the eye is looked at
+    // down world -Z.
+    static void helperCreateLookAtTransform(m3g::Transform* t, int eyeX, int eyeY, int eyeZ, int targetX,
+                                            int targetY, int targetZ);
+
+private:
+    // Releases every library appearance and empties the library.
+    void releaseAppearanceLibrary();
+
+    // Entries 0 to 32 from the file, then four per car after the first; each holds a reference.
+    midp::array<m3g::Appearance*> m_appearanceLibrary;
+    // Scratch of the matrix routines, one set per thread.
+    static thread_local m3g::Transform m_tmpPointTransform;
+    static thread_local m3g::Transform m_tmpViewTransform;
+    static thread_local float m_tmpVector[4];
+    static thread_local float m_tmpMatrix[16];
 
     // ---- Utilities (EngineUtils.cpp) ----
 public:

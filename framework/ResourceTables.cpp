@@ -689,7 +689,7 @@ const int ResourceManager::MEDIA_DATA_SETS[SOUND_COUNT] = {
 // The size in bytes of every resource's file, parallel to the names (0 for a reserved row): the
 // files of the sample folder, as `python3 -m tools.respack sizes` prints them.
 const int ResourceManager::RESOURCE_FILESIZE_LIST[RESOURCE_COUNT] = {
-    8,     547,   1315,  2235,   1320,   1317,   1324,   2545,  1315,  1314,   // 0
+    8,     547,   1315,  2235,   1320,   1317,   8610,   2545,  1315,  1314,   // 0
     1316,  1319,  1319,  1319,   1319,   1319,   1317,   1318,  1317,  1319,   // 10
     1321,  1318,  1316,  1318,   1314,   1313,   1313,   1320,  1312,  1316,   // 20
     1319,  1313,  1317,  1318,   1315,   1316,   3309,   1314,  1313,  1317,   // 30

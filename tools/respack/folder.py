@@ -68,6 +68,7 @@ GENERATORS = [
     ("pictures", ["pictures", "textures", "drawing"], _module_files("pictures", "picture_files")),
     ("textures", ["textures", "drawing", "m3g"], _module_files("textures", "texture_files")),
     ("models", ["models", "scenes", "textures", "drawing", "m3g"], _module_files("models", "model_files")),
+    ("appearances", ["appearances", "textures", "drawing", "m3g"], _module_files("appearances", "appearance_files")),
     ("text", ["textpack", "texts"], _text),
     ("fonts", ["fonts", "rff", "png", "texts", "textpack"], _module_files("fonts", "font_files")),
     ("sounds", ["sounds", "wav"], _sounds),

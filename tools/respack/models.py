@@ -31,9 +31,13 @@ def model_group(name, user_base):
     return m3g.Group(user_id=user_base, children=[mesh])
 
 
+# Written by appearances.py: the shared appearances, not a model.
+APPEARANCE_LIBRARY = "appearance_library.m3g"
+
+
 def model_rows():
     return [row for row, name in sorted(names.NAMES.items())
-            if name.endswith(".m3g") and row not in names.TEXTURE_ROWS]
+            if name.endswith(".m3g") and row not in names.TEXTURE_ROWS and name != APPEARANCE_LIBRARY]
 
 
 def model_files():
