@@ -71,6 +71,8 @@ public:
     // taken; a refused file keeps the previous catalogue and prints one line naming the file.
     // The career sizes every group's m_carLevels later, so this runs before it is reset or loaded.
     bool loadTunershopData();
+    // The same over the file's bytes.
+    bool loadTunershopData(const midp::array<signed char>& bytes);
     // The catalogue: UpgradeType::COUNT types. The front end's shop builds each type's m_menu.
     midp::array<UpgradeType>& getUpgradeTypes() { return m_upgradeTypes; }
 
@@ -95,6 +97,9 @@ public:
     // table was taken; a refused file keeps the previous columns and prints one line naming it.
     bool loadTrackData();
     bool loadSplineData();
+    // The same over a file's bytes (the loaders above read the whole file first).
+    bool loadTrackData(const midp::array<signed char>& bytes);
+    bool loadSplineData(const midp::array<signed char>& bytes);
 
     // The track of the current or next race. Selecting one loads nothing: the accessors below
     // follow the index.
@@ -164,6 +169,8 @@ public:
     // Reads cars.bin into the columns below. A damaged file is refused with one printed line
     // naming it and the previous columns stay; returns whether the table was taken.
     bool loadCarData();
+    // The same over the bytes of a car table file.
+    bool loadCarData(const midp::array<signed char>& bytes);
     // The number of cars N; car indices are 0 to N - 1. Accessors take a valid car index and a
     // gear index below the car's gear count; they do not check them.
     int getNumCars() const { return m_carMakeIds.length; }
@@ -280,6 +287,8 @@ public:
     // car types). A damaged file is refused with one printed line naming it and the previous
     // columns stay; returns whether the table was taken.
     bool loadObjectData();
+    // The same over the bytes of an object table file.
+    bool loadObjectData(const midp::array<signed char>& bytes);
     // The number of object types; accessors take a type below it and do not check it.
     int getNumObjectTypes() const { return m_objectCarTypes.length; }
     int getObjectCarType(int type) const { return m_objectCarTypes[type]; }  // car index, -1 none

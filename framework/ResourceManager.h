@@ -73,8 +73,9 @@ public:
     // tracks.bin: per environment its scenery scene, sky image, sky-dome node and environment map
     // (entries 0-19), then the thirty track layout files.
     static const short TRACK_LOOKUPS[50];
-    // The section numbers of the track layout files (0 to 694) to the index of the section's model
-    // (0 to 645); some numbers share a model.
+    // The identifiers the track layout files use for section, piece and object kinds (0 to 694) to
+    // the game's identifiers (0 to 645: spline ids, piece codes, track-object types); some file
+    // identifiers share a value.
     static const short TRACK_SECTION_LOOKUPS[695];
     // tunershop.bin: text ids of types, groups and items, and the purchase sounds 23 to 27.
     static const short TUNERSHOP_LOOKUPS[84];

@@ -1,5 +1,5 @@
 // libFuzzer target: the events.bin reader over arbitrary bytes, with the sample's 30 tracks and
-// 21 cars. A table it takes must hold what the career rules index without checks: the tutorial,
+// 28 cars. A table it takes must hold what the career rules index without checks: the tutorial,
 // at most 8 events in the first four sectors, events knowing their place, tracks and cars that
 // exist, rival arrays of one length and eight cutscene slots. Run with -close_fd_mask=2: every
 // damaged file prints its line.
@@ -21,7 +21,7 @@ int engineCacheFlags(int) {
 namespace {
 
 constexpr int TRACKS = 30;
-constexpr int CARS = 21;
+constexpr int CARS = 28;
 
 void check(bool ok) {
     if (!ok) std::abort();

@@ -11,7 +11,7 @@ namespace {
 constexpr short EVENTS_RESOURCE = 43;
 // The sample folder's track and car counts.
 constexpr int TRACKS = 30;
-constexpr int CARS = 21;
+constexpr int CARS = 28;
 
 struct SampleEngine {
     SampleEngine() {

@@ -8,9 +8,9 @@
 
 namespace {
 
-// The sample tables: the events name tracks below 30 and cars below 21.
+// The sample tables: the events name tracks below 30 and cars below 28.
 constexpr int TRACKS = 30;
-constexpr int CARS = 21;
+constexpr int CARS = 28;
 
 // Lookup indices of the values the small tables below use.
 constexpr int NAME_NO_TEXT = 40;    // EVENTS_LOOKUPS: 2

@@ -39,7 +39,7 @@ class LookupTablesTest(unittest.TestCase):
     def test_track_sections_reach_every_model_once_in_order(self):
         table = lookups.TRACK_SECTION_LOOKUPS
         self.assertEqual(len(table), 695)
-        self.assertEqual((table[3], table[4], table[7], table[14]), (3, 3, 6, 6))
+        self.assertEqual([table[n] for n in (0, 1, 2, 3, 4, 7, 14, 24, 52)], [0, 1, 2, 3, 3, 6, 6, 4, 1])
         first_use = [table.index(i) for i in range(646)]
         self.assertEqual(first_use, sorted(first_use))  # new indices appear in rising order
         self.assertEqual(set(table), set(range(646)))

@@ -71,16 +71,18 @@ TRACK_LOOKUPS = (
     445, 441, 434, 437, 458, 450, 444
 )
 
-# The track layout files' section numbers (0 to 694) to the index of the section's model (0 to
-# 645). Number 4 repeats number 3, and every multiple of 14 from 14 to 672 repeats the number seven
-# below it; every other number takes the next index in order.
+# The identifiers the track layout files use for section, piece and object kinds (0 to 694) to the
+# game's identifiers (0 to 645: spline ids, piece codes, track-object types). Most identifiers take
+# the next game identifier in order; these repeat an earlier identifier's value instead: 4 repeats
+# 3, 14 repeats 7, 24 repeats 5, 52 repeats 1, and 650 to 694 repeat 0 to 44.
+TRACK_SECTION_REPEATS = {4: 3, 14: 7, 24: 5, 52: 1, **{650 + k: k for k in range(45)}}
+
+
 def _track_sections():
     table, fresh = [], 0
     for number in range(695):
-        if number == 4:
-            table.append(table[3])
-        elif number % 14 == 0 and 14 <= number <= 672:
-            table.append(table[number - 7])
+        if number in TRACK_SECTION_REPEATS:
+            table.append(table[TRACK_SECTION_REPEATS[number]])
         else:
             table.append(fresh)
             fresh += 1
