@@ -321,6 +321,8 @@ public:
     // Writes the state as the "gamedata" record; true when the store was written. The bytes are
     // built under the saved-state lock, the file is written outside it.
     bool saveRMSGameData();
+    // The saved career as its record, taken under the saved-state lock (what a save writes).
+    CareerRecord careerRecord();
     // Set by the last game-data save when its store could not be opened or written.
     bool gameDataSaveFailed() const { return m_gameDataSaveFailed.load(std::memory_order_acquire); }
 
