@@ -1,5 +1,6 @@
 #include "engine/AppEngine.h"
 
+#include "engine/EngineThread.h"
 #include "runtime/lang/String.h"
 
 namespace {
@@ -20,9 +21,13 @@ AppEngine* AppEngine::getCanvas() {
     return instance.load(std::memory_order_acquire);
 }
 
-AppEngine::AppEngine(VosketApp* midlet) : m_midlet(midlet) {}
+AppEngine::AppEngine(VosketApp* midlet) : m_midlet(midlet) {
+    startSaver();
+}
 
 AppEngine::~AppEngine() {
+    stopSaver();
+    endText();
     AppEngine* self = this;
     instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }

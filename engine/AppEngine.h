@@ -1,16 +1,30 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "engine/Event.h"
 #include "engine/UpgradeTree.h"
 #include "framework/ResourceManager.h"
 #include "media/PlayerListener.h"
 #include "runtime/lcdui/Canvas.h"
+#include "runtime/util/JRandom.h"
+#include "runtime/util/VectorSE.h"
 #include "runtime/util/array.h"
+#include "sdk/SDKStringIM.h"
 
+struct CareerRecord;
+class SDKFont;
+class EngineThread;
+class MediaManager;
 class VosketApp;
+namespace midp {
+class Graphics;
+class Image;
+class String;
+}  // namespace midp
 
 MIDP_DECLARE_CLASS_DESCRIPTOR(AppEngine);
 
@@ -46,24 +60,232 @@ private:
     std::mutex m_savedStateMutex;
 
     // ---- Life cycle (AppEngine.cpp) ----
+public:
+    // The background saver (EngineThread.cpp): its request flags are how the rest of the program
+    // asks for a save. Valid for the engine's whole life.
+    EngineThread* getSaver() const { return m_saver; }
+
 private:
     VosketApp* m_midlet = nullptr;
+    // One counted reference; started at the end of the constructor, stopped by the destructor.
+    EngineThread* m_saver = nullptr;
+    // Makes and starts the saver; ends it with a bounded wait and releases it (EngineThread.cpp).
+    void startSaver();
+    void stopSaver();
 
     // ---- Interface state ----
 
     // ---- Framework services ----
 private:
     ResourceManager m_resourceManager;
+    // The sound manager; made by the start-up, null before it (the settings apply volumes to it).
+    MediaManager* m_mediaManager = nullptr;
 
     // ---- Version text and touch queue ----
 
     // ---- Keys, commands, soft keys and swipes (Keys.cpp, SoftKeys.cpp) ----
 
-    // ---- Fonts, language and text services (EngineText.cpp, StartupText.cpp) ----
+    // ---- Fonts, language and text services (EngineText*.cpp, StartupText.cpp) ----
+    // Text ids are those of the language tables; a font is an index 0 to 22 into m_fonts, made
+    // the text layer's current font before anything is measured or drawn in it. Text is drawn
+    // into the Graphics the frame gave SDKUtils::setGraphics; the Graphics arguments of the
+    // drawing operations are not drawn on. Main thread only.
+public:
+    static constexpr int FONT_COUNT = 23;
+    static constexpr int STRING_RING_SIZE = 10;
+    static constexpr int STRING_POOL_SIZE = 25;
+    static constexpr int STRING_POOL_CAPACITY = 75;  // two-byte characters per pool buffer
+    static constexpr int WRAP_CHUNK_COUNT = 4;
+    static constexpr int TEXT_SCROLLER_COUNT = 2;
+    static constexpr short WRAP_BREAK_CHAR = '|';  // a forced line break in wrapped texts
+
+    // Texts the services use by role.
+    static constexpr int TEXT_HEADER_COUNT = 2;  // ids below this are the language's header strings
+    static constexpr int TEXT_VERSION = 34;      // its placeholder takes the version text when wrapped
+    static constexpr int TEXT_ON = 92;           // the two toggle state words
+    static constexpr int TEXT_OFF = 93;
+    static constexpr int TEXT_NO_RECORD = 105;       // a record not set yet
+    static constexpr int TEXT_TIME_SEPARATOR = 106;  // between hours, minutes and seconds
+    static constexpr int TEXT_MONEY = 371;           // money template, the amount in its placeholder
+    static constexpr int TEXT_THOUSANDS_SEPARATOR = 372;
+    static constexpr int TEXT_DECIMAL_SEPARATOR = 488;  // before the fraction of seconds
+
+    // Start-up (StartupText.cpp): the text header, language 0 and the 23 fonts; the wrap slots.
+    void loadTextSDKStrings();
+    // A new image whose every channel of every pixel (alpha included) is scaled by the 16.16 factor.
+    static midp::Image* copyImageDimmed(midp::Image* image, int factor);
+    void initWraps();
+
+    // Strings and buffers (EngineText.cpp).
+    //
+    // Text id into the next of ten ring buffers: the result stays valid for ten further calls.
+    SDKStringIM getString(int id);
+    // Lends an empty pool buffer, given back with releaseStringBuffer. When all 25 are lent, a
+    // buffer from outside the pool is lent instead (one printed line the first time).
+    static SDKStringIM getStringBuffer();
+    static SDKStringIM getStringBuffer(midp::String& s);
+    // Gives a pool buffer back; a text that is not from the pool is ignored.
+    static void releaseStringBuffer(SDKStringIM& s);
+    void initTempStringBuffers();
+    void testStringsReleased() {}
+    // Append one character per byte of c or t, text id, or text t to s; copyString empties s first.
+    void appendString(SDKStringIM& s, const char* c);
+    void appendString(SDKStringIM& s, midp::String& t);
+    void appendString(SDKStringIM& s, int id);
+    void appendString(SDKStringIM& s, SDKStringIM& t);
+    void copyString(SDKStringIM& s, const char* c);
+    void copyString(SDKStringIM& s, midp::String& t);
+    void copyString(SDKStringIM& s, int id);
+    void copyString(SDKStringIM& s, SDKStringIM& t);
+    SDKStringIM stringToSDKString(midp::String& s);
+
+    // Numbers, money, times and records (EngineTextNumbers.cpp).
+    void intToSDKString(int v, bool grouped, SDKStringIM& out);
+    void appendInt(SDKStringIM& s, int v);
+    // The number right-aligned in three characters (blanks in front).
+    void appendInt000(SDKStringIM& s, int v);
+    void moneyToSDKString(int v, SDKStringIM& out);
+    // Hours (when any), minutes and seconds, then up to three digits of fraction.
+    void timeToSDKString(int ms, int fractionDigits, SDKStringIM& out);
+    void setRecordToString(SDKStringIM& out, int eventType, int value);
+    void setRecordForEventToString(SDKStringIM& out, int sector, int event);
+
+    // Measuring (EngineTextDraw.cpp).
+    int getStringWidth(SDKStringIM& s, int font);
+    int getStringWidth(int id, int font);
+    int getStringLength(int id);
+    int stringHasSpaces(int id);
+    int getLineHeight(int font);
+    int getLineHeightAllCaps(int font);
+    int getFontLeading(int font);
+    int getSpaceWidth(int font);
+    static int getToggleWidth(int font);
+
+    // Drawing and wrapping (EngineTextDraw.cpp).
+    void drawString(midp::Graphics* g, SDKStringIM& s, int font, int x, int y, int anchor);
+    void drawString(midp::Graphics* g, int id, int font, int x, int y, int anchor);
+    void drawString(midp::Graphics* g, midp::String& s, int font, int x, int y, int anchor);
+    int wrapString(int id, int font, int width);
+    int getNumWrappedLines();
+    void drawWrappedString(midp::Graphics* g, int font, int x, int y, int anchor);
+    // At most maxLines lines of the last wrap from line firstLine (counted from 0).
+    void drawPartWrappedString(midp::Graphics* g, int font, int x, int y, int anchor, int firstLine,
+                               int maxLines);
+    int wrapStringChunk(int chunk, int id, int font, int width);
+    int getNumWrappedLinesChunk(int chunk);
+    void drawWrappedStringChunk(int chunk, midp::Graphics* g, int font, int x, int y, int anchor);
+
+private:
+    // Makes the font current in the text layer.
+    void selectFont(int font);
+    // Leaves the text layer pointing at none of this engine's fonts (the destructor's).
+    void endText();
+    // The lending of getStringBuffer on this engine.
+    SDKStringIM lendStringBuffer();
+    void giveBackStringBuffer(SDKStringIM& s);
+    // v in decimal into out, ungrouped or with the thousands separator; out is emptied first.
+    void formatInt(long long v, bool grouped, SDKStringIM& out);
+
+    // Keeps the fonts' glyph images and their SDKFontIM wrappers alive as long as the engine.
+    midp::VectorSE<midp::Object> m_heldObjects{10};
+    std::array<SDKFont*, FONT_COUNT> m_fonts{};  // owned by their wrappers in m_heldObjects
+    std::array<SDKStringIM, STRING_RING_SIZE> m_stringRing;
+    int m_stringRingIndex = 0;
+    std::array<SDKStringIM, STRING_POOL_SIZE> m_stringPool;
+    std::array<bool, STRING_POOL_SIZE> m_stringPoolUsed{};
+    int m_stringPoolNextFree = -1;  // -1: no free buffer known
+    bool m_stringPoolOverflowReported = false;
+    SDKStringIM m_numberScratch{12, 0};
+    SDKStringIM m_wrapText;
+    midp::array<short> m_wrapLines;
+    std::array<SDKStringIM, WRAP_CHUNK_COUNT> m_chunkTexts;
+    std::array<midp::array<short>, WRAP_CHUNK_COUNT> m_chunkWrapLines;
+    // The two text scrollers: text id (-1 for a text given directly), that text, its width, the
+    // time since set-up and how far it has moved left.
+    std::array<int, TEXT_SCROLLER_COUNT> m_scrollerIds{};
+    std::array<SDKStringIM, TEXT_SCROLLER_COUNT> m_scrollerTexts;
+    std::array<int, TEXT_SCROLLER_COUNT> m_scrollerWidths{};
+    std::array<long long, TEXT_SCROLLER_COUNT> m_scrollerTimes{};
+    std::array<int, TEXT_SCROLLER_COUNT> m_scrollerOffsets{};
 
     // ---- Post effects, fades and scenes ----
 
     // ---- Settings (Settings.cpp) ----
+public:
+    // Volumes from 0 to 1 (the member keeps what it was given; the media manager clamps).
+    float getSoundVolume() const { return m_soundVolume; }
+    float getMusicVolume() const { return m_musicVolume; }
+    // The setters change a saved member, so they take the saved-state lock; the volume setters
+    // also pass the value to the media manager when it exists.
+    void setSoundVolume(float volume);
+    void setMusicVolume(float volume);
+    bool isVibrationEnabled() const { return m_vibrationEnabled; }
+    void setVibrationEnabled(bool enabled);
+    bool areCarMarkersEnabled() const { return m_carMarkersEnabled; }
+    void setCarMarkersEnabled(bool enabled);
+    bool areUnitsMiles() const { return m_unitsMiles; }
+    void setUnitsMiles(bool miles);
+    // The start-up notice screens' records.
+    bool isNoticeShown() const { return m_noticeShown; }
+    void setNoticeShown(bool shown);
+    int getCallToActionCount() const { return m_callToActionCount; }
+    void setCallToActionCount(int count);
+    // Vibration does nothing on this platform.
+    void vibrate(int) {}
+
+    // Writes the settings record to "gamesett"; true when the store was written. A failure sets
+    // the settings store's failure flag, which the next settings save clears.
+    bool saveRMSAppSettings();
+    // Reads the settings record into the members and applies the volumes. A missing or refused
+    // record raises both of the saver's requests.
+    void loadRMSAppSettings();
+    // True on the first run ("gamesett" missing or unreadable): then writes the settings, and the
+    // first-run game data unless "gamedata" holds a readable store. Otherwise rewrites "gamesett"
+    // as it is and returns false.
+    bool isFirstLaunch();
+    // True when the last save of either store failed (each store keeps its own flag); the front
+    // end asks once after its start-up loading.
+    bool hasSaveFailed() const;
+    // Sound 0.7, music 0.5, vibration and car markers on, notice not shown, no call to action,
+    // miles unless text 466 of the current language starts with "k".
+    void resetRMSAppSettings();
+
+    // The record of the settings as saveRMSAppSettings writes it (taken under the saved-state
+    // lock).
+    midp::array<signed char> settingsRecord();
+    // Applies a settings record as loadRMSAppSettings does; true when it was accepted whole.
+    bool applySettingsRecord(const midp::array<signed char>& record);
+
+    // The language index (1 to 14) of the system locale, 0 when it matches none or cannot be read.
+    int getOSLanguage();
+    // The text id of the prompt offering the system's language, or -1 when the system language has
+    // no prompt or is the language already loaded (its key is text 531).
+    int getMessageOnOSLanguage();
+    // Makes the language current and loads its string chunk 1.
+    void loadLanguageChunks(int language);
+    int getNumLanguages() const { return m_languageCount; }
+    // A new string holding the current language's name; the caller owns it.
+    midp::String* getCurrentLanguageName();
+    bool isFirstLaunchAfterUpgrade() const { return false; }
+    void setTrackingEnabled(bool) {}
+    bool getTrackingEnabled() const { return false; }
+
+    static constexpr int SETTINGS_FORMAT = 58;         // written
+    static constexpr int SETTINGS_OLDEST_FORMAT = 57;  // oldest read
+    static constexpr int SETTINGS_RECORD_BYTES = 17;
+
+private:
+    float m_soundVolume = 0.7f;
+    float m_musicVolume = 0.7f;
+    bool m_vibrationEnabled = false;
+    bool m_carMarkersEnabled = false;
+    bool m_unitsMiles = true;
+    bool m_noticeShown = false;
+    int m_callToActionCount = 0;
+    // The number of languages of the text header, set by the start-up text.
+    int m_languageCount = 0;
+    // Set when the last settings save failed (the game-data store has its own flag).
+    std::atomic<bool> m_settingsSaveFailed{false};
 
     // ---- Tuner-shop table (TunerShopTable.cpp) ----
 public:
@@ -89,7 +311,234 @@ private:
     signed char m_activeCar = 0;       // the career's active car; -1 none
     signed char m_tempActiveCar = -1;  // the quick-race chooser's car while it is open; -1 none
 
+public:
+    // Makes the state a new career; the first call after the tables are loaded also sizes the
+    // per-sector, per-car, per-track, quick-race, drift and upgrade-level arrays from them.
+    void resetRMSGameData();
+    // Reads the "gamedata" record into the state. A missing, damaged or out-of-range record
+    // changes nothing read from it: the career starts anew and a save is requested.
+    void loadRMSGameData();
+    // Writes the state as the "gamedata" record; true when the store was written. The bytes are
+    // built under the saved-state lock, the file is written outside it.
+    bool saveRMSGameData();
+    // The saved career as its record, taken under the saved-state lock (what a save writes).
+    CareerRecord careerRecord();
+    // Set by the last game-data save when its store could not be opened or written.
+    bool gameDataSaveFailed() const { return m_gameDataSaveFailed.load(std::memory_order_acquire); }
+
+    bool rmsGameExists() const { return m_gameExists; }
+    void rmsSetGameExists(bool exists);
+    bool rmsRaceInProgress() const { return m_raceInProgress != 0; }
+    void rmsSetRaceInProgress(bool inProgress);
+    // The quick-race chooser's car while its car choice is open in the front end, else the career's.
+    void rmsSetActiveCarIndex(signed char car);
+    int rmsGetCareerMoney() const { return m_careerMoney; }
+    int rmsGetCareerStylepoints() const { return m_careerStylePoints; }
+    int getOpeningCount() const { return m_openingCount; }
+    void setOpeningCount(int count);
+    int rmsGetTrackBestLapTime(int track) const { return m_trackBestLap[track]; }
+    int rmsGetTrackBestRaceTime(int track) const { return m_trackBestRace[track]; }
+    int rmsGetTrackBiggestStylepoints(int track) const { return m_trackBestStyle[track]; }
+    // The records of a quick-race slot; a slot outside the table (a track index of -1) reads 0.
+    int rmsGetQuickRaceTrackBestRaceTime(int type, int trackIndex, signed char difficulty) const;
+    int rmsGetQuickRaceTrackBestLapTime(int type, int trackIndex, signed char difficulty) const;
+    // The best score of a drift event; an event outside the drift sector reads 0.
+    int rmsGetDriftEventScore(int event) const;
+    bool rmsGetCurrentCarSusHeightSet() const;
+    int rmsGetCurrentCarSusHeight() const;
+    void rmsSetCurrentCarSusHeight(int height);
+    int getCarAccessoryLevel(int car, int type, int group) const;
+    int getTunershopCurrentGroupLevel(int type, int group) const;
+    bool rmsGetCarBodyKit(int car) const;
+    bool rmsGetCurrentCarBodyKit() const;
+    int rmsGetCurrentCarWheelIndex() const;
+    // True when some entry of the owned list holds the car (so -1 while the list has room).
+    bool careerCarOwned(signed char car) const;
+    int getCareerNumCarsOwned() const { return m_ownedCount; }
+    int getNthOwnedCar(signed char n) const { return m_ownedCars[n]; }
+    int getNthNonOwnedCar(signed char n) const { return m_carsForSale[n]; }
+    // Writes the car into the first free (-1) entry of one of the two car lists.
+    static void addCarToList(midp::array<short>& list, signed char car);
+
+    // Career rules (CareerRules.cpp). Sectors 0 to S - 4 are the career proper, S - 3 the bonus
+    // sector, sector 3 the drift events.
+    static constexpr int PROGRESSION_SECTORS = 4;
+    static constexpr int PROGRESSION_EVENTS = 8;
+    // Per sector 0 to 3 and event 0 to 7: the events of the sector that must be cleared first.
+    static const int CAREER_PROGRESSION[PROGRESSION_SECTORS][PROGRESSION_EVENTS];
+    static constexpr int ALREADY_CLEARED_SCALE_F = 0x4000;  // share of the purse of a cleared event
+    static constexpr int DRIFT_SECTOR = 3;
+    static constexpr int BODY_KIT_GROUP = 0;  // visual group: 0 or 1, fitted or not
+    static constexpr int WHEELS_GROUP = 5;    // visual group: the chosen wheels
+    static constexpr int NITRO_GROUP = 3;     // performance group
+    static constexpr int MAX_CAREER_MONEY = 99999999;
+
+    int getNumSectors() const { return m_sectors.length; }
+    int getNumSectorsInCareer() const { return m_sectors.length - 3; }
+    int getNumSectorsInCareerIncludingBonuses() const { return m_sectors.length - 2; }
+    Sector& getSector(int s) { return m_sectors[s]; }
+    int getEventCount(int s) const { return static_cast<signed char>(m_sectors[s].m_events.length); }
+    Event& getEvent(int s, int e) { return m_sectors[s].m_events[e]; }
+    Cutscene& getEventCutscene(int s, int e, int slot) { return getEvent(s, e).m_cutscenes[slot]; }
+    Sector& getCurrentSector() { return m_sectors[m_raceSector]; }
+    // The quick race's own event in a quick race, else the table's event of the current race.
+    Event& getCurrentEvent();
+    // The current event's type; -1 when the current race names no event of the table.
+    int getCurrentEventType();
+    Cutscene& getCurrentEventCutscene(int slot) { return getCurrentEvent().m_cutscenes[slot]; }
+    int getTotalEvents() const;
+    int getTotalEventsAndDrift() const;
+    int getMaxEvents() const;
+    static int getEventName(int type);
+    static bool isRaceEvent(int type);
+
+    bool getEventClearedStatus(int s, int e) const { return m_eventCleared[s][e]; }
+    // Clears the event, adds its style points and asks the saver for a game-data save.
+    void setEventCleared(int s, int e, int stylePoints);
+    // Open when cleared or when every event its progression mask names is cleared; events outside
+    // the progression table have no mask.
+    bool isEventUnlocked(int s, int e) const;
+    int getFirstIncompleteEventIndex(int s) const;
+    int getEventClearedCount() const;
+    int getEventClearedCountWithDrift() const;
+    int getEventClearedCount(int s) const;
+    bool eventsCompletedInSector(int s) const;
+    bool isNonBossEventsUnlocked(int s) const { return eventsCompletedInSector(s); }
+    bool isGameFinished() const { return getEventClearedCount() > 23; }
+    bool isSectorLocked(int s) const;
+    int getCurrentIncompleteSectorIndex() const;
+    bool getEventTypeHintShown(int type) const { return m_hintShown[type]; }
+    void setEventTypeHintShown(int type);
+    int getEventSectorQuickRaceUnlockLevel() const { return m_quickRaceUnlockLevel; }
+    void cheatProgression(int n, bool cars);
+
+    int getRequiredStylePointsForCar(int car) const;
+    int getCarUnlockSector(int car) const;
+    int getCarUnlockEvent(int car) const;
+    bool isCarUnlocked(int car) const;
+    int numCarsUnlocked() const;
+    void purchaseCareerCar(signed char car);
+    int getCareerCarWorth(int car) const;
+    void sellCareerCar(signed char car);
+
+    void awardCareerPrizeMoney(int amount);
+    int getEventPurse(int s, int e) const;
+    // An item outside its group costs nothing.
+    int getCarAccessoryCost(int car, int type, int group, int item) const;
+    // The price of an item of the given cost for a car of the given 16.16 cost scale: scaled for
+    // a performance item, 500 more per whole unit (rounded up) the scale exceeds 1.0 for the body
+    // kit, unscaled otherwise.
+    static int upgradeCost(int cost, int type, int group, int scale);
+    void purchaseCareerTunerAccessory(int car, int type, int group, signed char level);
+    void sellBodyKit();
+
+    // Records of the current track (m_currentTrack); a track outside the table keeps none.
+    void submitBestLapTime(int time);
+    void submitBestRaceTime(int time);
+    void submitBestRaceSpeed(int value);
+    void submitStylepoints(int points);
+    // The drift score of event m_raceEvent; ignored outside the drift sector.
+    void submitDriftEventScore(int points);
+    // The quick-race records of the current event's slot; ignored when it has none.
+    void submitQuickRaceBestRaceTime(int time);
+    void submitQuickRaceBestLapTime(int time);
+    int getRecordForEvent(int s, int e);
+    static bool isRecordBeaten(int type, int record, int result);
+    int rmsGetBiggestStylepoints() const;
+
+private:
+    // Sizes the career arrays and every group's car levels by the tables (kept when they fit).
+    void sizeCareerArrays();
+    // The saved state as its record; the caller holds m_savedStateMutex.
+    CareerRecord captureCareer() const;
+    // Puts an accepted record into the state, under m_savedStateMutex.
+    void applyCareer(const CareerRecord& record);
+    std::vector<std::vector<int>> upgradeItemCounts() const;
+    // Sets the saver's game-data request.
+    void requestGameDataSave();
+    bool isCar(int car) const { return car >= 0 && car < m_ownedCars.length; }
+    // The index of a quick-race slot in m_quickBestRace / m_quickBestLap, or -1.
+    int quickRaceSlot(int type, int trackIndex, int difficulty) const;
+    int quickRaceSlotOfCurrentEvent();
+    // The best-record arrays' index of the current track, or -1.
+    int currentTrackRecord() const;
+    // Keeps the lower positive time, as lap and race times are kept.
+    static void keepLowerTime(int& stored, int time);
+    signed char& carLevel(int car, int type, int group) {
+        return m_upgradeTypes[type].m_groups[group].m_carLevels[car];
+    }
+
+    bool m_gameExists = false;
+    int m_tutorialSavedCar = 0;
+    int m_careerMoney = 0;
+    int m_careerStylePoints = 0;
+    signed char m_quickRaceUnlockLevel = 0;
+    int m_raceInProgress = 0;
+    int m_openingCount = 0;
+    signed char m_ownedCount = 0;
+    midp::array<bool> m_hintShown{10};
+    midp::array<midp::array<bool>> m_eventCleared;
+    midp::array<short> m_ownedCars;
+    midp::array<short> m_carsForSale;
+    midp::array<int> m_carColors;
+    midp::array<bool> m_susHeightSet;
+    midp::array<int> m_susHeights;
+    midp::array<int> m_trackBestLap;
+    midp::array<int> m_trackBestRace;
+    midp::array<int> m_trackBestStyle;
+    midp::array<int> m_quickBestRace;
+    midp::array<int> m_quickBestLap;
+    midp::array<int> m_driftScores;
+    std::atomic<bool> m_gameDataSaveFailed{false};
+
     // ---- Race set-up (RaceSetup.cpp) ----
+public:
+    static constexpr int RACE_MODE_TUTORIAL = 0;
+    static constexpr int RACE_MODE_QUICK = 1;
+    static constexpr int RACE_MODE_CAREER = 2;
+    static constexpr int RACE_MODE_NETWORK = 3;
+
+    // Sets the race mode and computes the racing car's parameters for it.
+    void setRaceParameters(int mode);
+    bool isCurrentRaceTutorial() const { return m_raceMode == RACE_MODE_TUTORIAL; }
+    bool isCurrentRaceQuick() const { return m_raceMode == RACE_MODE_QUICK; }
+    bool isCurrentRaceCareer() const { return m_raceMode == RACE_MODE_CAREER; }
+    int getCurrentRaceSectorIndex() const { return m_raceSector; }
+    void setCurrentRaceSectorIndex(int sector);
+    int getCurrentRaceEventIndex() const { return m_raceEvent; }
+    void setCurrentRaceEventIndex(int event);
+    void setNextRaceNumLaps(int laps) { m_nextRaceLaps = static_cast<signed char>(laps); }
+    int getNextRaceNumLaps() const { return m_nextRaceLaps; }
+    // Keeps the career's active car while the tutorial race drives its own car.
+    void keepCareerCarForTutorial();
+    // At the end of the tutorial race: the kept car becomes the active car again, the kept value
+    // goes back to 0 and a game-data save is requested.
+    void restoreCareerCarAfterTutorial();
+    // The quick race's own event, which the quick-race screen fills with its choice.
+    Event& getQuickRaceEvent() { return m_quickRaceEvent; }
+
+    static constexpr int VIDEO_START_DELAY_MS = 500;
+    // Plays the first video step of the current event's cutscene slot (with once set: only a step
+    // not shown before, which it marks shown) after a pause; true when a video was started.
+    bool checkPlayCutsceneVideo(int slot, bool once);
+    // How checkPlayCutsceneVideo pauses and starts its video. The pause is midp::Thread::sleep;
+    // the start is set by the engine's video playback (tests set their own).
+    using VideoPause = void (*)(long ms);
+    using VideoStart = void (*)(AppEngine& engine, int movie);
+    void setCutsceneVideoHooks(VideoPause pause, VideoStart start);
+    // Makes a random cleared career event the current one (sector 0, event 0 when none is).
+    void setRandomCurrentRaceEvent();
+    // The default colour of a random car (0 without cars).
+    int getRandomCarColor();
+
+private:
+    Event m_quickRaceEvent;
+    int m_raceMode = 0;
+    signed char m_raceSector = 0;
+    signed char m_raceEvent = 0;
+    signed char m_nextRaceLaps = 0;
+    VideoPause m_videoPause = nullptr;  // null: midp::Thread::sleep
+    VideoStart m_videoStart = nullptr;
 
     // ---- Track and spline tables (TrackTables.cpp) ----
 public:
@@ -157,6 +606,43 @@ private:
     midp::array<midp::array<midp::array<int>>> m_splineNodes;
 
     // ---- Racing car parameters (RaceSetup.cpp) ----
+public:
+    // Computes the racing parameters from the active car's table values and its performance
+    // upgrades (none in a hot-car event, where the player drives the event's car).
+    void setCarNowRacingParameters();
+    int getCarNowRacingParamTyres() const { return m_racingTyres; }
+    int getCarNowRacingParamSteeringInc() const { return m_racingSteeringInc; }
+    int getCarNowRacingParamSteeringRecentreInc() const { return m_racingSteeringRecentreInc; }
+    int getCarNowRacingParamSteeringMax() const { return m_racingSteeringMax; }
+    int getCarNowRacingParamRollOffset() const { return m_racingRollOffset; }
+    int getCarNowRacingParamRollSlope() const { return m_racingRollSlope; }
+    int getCarNowRacingParamRollSteer() const { return m_racingRollSteer; }
+    midp::array<int>& getCarNowRacingGearAccelData() { return m_racingGearAccel; }
+    midp::array<int>& getCarNowRacingGearMaxSpeedData() { return m_racingGearMaxSpeed; }
+    midp::array<int>& getCarNowRacingGearMinSpeedData() { return m_racingGearMinSpeed; }
+    int getCarNowRacingNitroExtra() const { return m_racingNitroExtra; }
+    // The active car's nitro level; 0 in a hot-car event.
+    int getCarNowRacingNitroLevel();
+    int getCarNowRacingAccessoryLevel(int group) const;
+    // The 16.16 multiplier of a performance group's level (1.0 for level 0 or less).
+    int getUpgradeAdjustment(int group, int level) const;
+    int getCareerAccessoryAdjustment(int group, int car) const;
+    int getCareerAccessoryAdjustment(int group) const;
+    int getMaxCareerAccessoryAdjustment(int group) const;
+
+private:
+    int m_racingTyres = 0;
+    int m_racingSteeringInc = 0;
+    int m_racingSteeringRecentreInc = 0;
+    int m_racingSteeringMax = 0;
+    int m_racingRollOffset = 0;
+    int m_racingRollSlope = 0;
+    int m_racingRollSteer = 0;
+    midp::array<int> m_racingGearAccel;
+    midp::array<int> m_racingGearMaxSpeed;
+    // The car table's own array, shared.
+    midp::array<int> m_racingGearMinSpeed;
+    int m_racingNitroExtra = 0x10000;
 
     // ---- Icon menu, car carousel, message window, title bar, loading screen ----
 
@@ -325,8 +811,38 @@ private:
     midp::array<Sector> m_sectors;
 
     // ---- Post-tutorial state (RaceSetup.cpp) ----
+public:
+    void setPostTutorialState(int state) { m_postTutorialState = state; }
+    int getPostTutorialState() const { return m_postTutorialState; }
+
+private:
+    int m_postTutorialState = 0;
 
     // ---- Appearance library and matrix scratch (Helpers3D.cpp) ----
 
     // ---- Utilities (EngineUtils.cpp) ----
+public:
+    // Every element becomes v (the low 8 or 16 bits of it for the narrow forms).
+    static void fillArray(midp::array<bool>& a, bool v);
+    static void fillArray(midp::array<signed char>& a, int v);
+    static void fillArray(midp::array<short>& a, int v);
+    static void fillArray(midp::array<int>& a, int v);
+    // The first index from start on (0 for a negative start) whose element equals v, elements
+    // compared sign-extended; -1 when there is none.
+    static int indexOf(int v, const midp::array<int>& a, int start = 0);
+    static int indexOf(int v, const midp::array<short>& a, int start = 0);
+    static int indexOf(int v, const midp::array<signed char>& a, int start = 0);
+    // How many elements equal v.
+    static int countOf(int v, const midp::array<signed char>& a);
+    // A new array with storage of its own holding a's elements.
+    static midp::array<int> copyArray(const midp::array<int>& a);
+    // A uniform integer from min to max, both included, from the engine's generator (main thread).
+    int rand(int min, int max);
+    // rand(0, 99).
+    int randPercent() { return rand(0, 99); }
+    // Reseeds the engine's generator (tests).
+    void seedRandom(long long seed);
+
+private:
+    midp::JRandom m_random;
 };

@@ -1,13 +1,27 @@
 #pragma once
 
-// The engine over the generated sample folder (build/<kind>/respack/folder), made the runtime's
-// base folder for the fixture's life: one engine per test, released at its end. Tests load what
-// they need through the engine's own loaders, in the order the start-up uses.
+// The engine over the generated sample folder (build/<kind>/respack/folder): one engine per test,
+// released at its end. The runtime's base folder is a fresh temporary folder whose resource
+// folder is the sample's (a link), so record stores the test saves land in its own empty data
+// folder. Tests load what they need through the engine's own loaders, in the order the start-up
+// uses.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
 
 #include "engine/AppEngine.h"
 #include "runtime/io/FileSystemTest.h"
+
+namespace enginetest {
+
+// What the test version of frontEndQuickRaceCarChoiceOpen answers (FrontEndStubs.cpp).
+extern std::atomic<bool> quickRaceCarChoiceOpen;
+
+}  // namespace enginetest
 
 class EngineFixture : public ::testing::Test {
 public:
@@ -15,7 +29,12 @@ public:
 
 protected:
     void SetUp() override {
-        midp::test::setBaseFolder(kSampleFolder);
+        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-engine-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_base = pattern;
+        std::filesystem::create_directory_symlink(std::string(kSampleFolder) + "/app", m_base + "/app");
+        std::filesystem::create_directory(m_base + "/data");
+        midp::test::setBaseFolder(m_base.c_str());
         m_engine = AppEngine::createAppEngine(nullptr);
         m_engine->_incRef();
     }
@@ -23,10 +42,14 @@ protected:
         if (m_engine->_decRef()) delete m_engine;
         m_engine = nullptr;
         midp::test::setBaseFolder(nullptr);
+        std::filesystem::remove_all(m_base);
     }
 
     AppEngine& engine() { return *m_engine; }
+    // The file of a record store in the test's data folder.
+    std::string dataFile(const std::string& store) const { return m_base + "/data/" + store; }
 
 private:
     AppEngine* m_engine = nullptr;
+    std::string m_base;
 };

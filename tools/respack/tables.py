@@ -3,8 +3,8 @@
 "version.bin" is complete: the version text behind its length byte (8 bytes in all), the size
 the resource table quotes for it. The animation files are anim2d.py's and anim3d.py's, and
 "quads.bin" is the quad layer in full (quadlayout.py), "cars.bin" and "objects.bin" the car and
-object tables in full (cartable.py, objecttable.py), "tracks.bin" and "splines.bin" the track
-tables (tracks.py), "tunershop.bin" the tuner shop (tunershop.py). "events.bin" is events.py's.
+object tables in full (cartable.py, objecttable.py), "tracks.bin" and "splines.bin" are
+tracks.py's, "tunershop.bin" is tunershop.py's ("events.bin" is written by events.py).
 """
 
 import struct

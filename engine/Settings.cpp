@@ -1,0 +1,266 @@
+// The player's settings, their record store "gamesett", the first-run check and the language
+// operations of the engine.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/AppEngine.h"
+#include "engine/EngineThread.h"
+#include "engine/SavedRecords.h"
+#include "media/MediaManager.h"
+#include "runtime/device/PPSImplementation.h"
+#include "runtime/lang/String.h"
+#include "runtime/lang/Thread.h"
+#include "sdk/ByteReader.h"
+#include "sdk/SDKTextUtils.h"
+#include "sdk/SDKUtils.h"
+
+namespace {
+
+constexpr const char* SETTINGS_STORE = "gamesett";
+constexpr const char* LOCALE_OBJECT = "/pps/services/confstr/_CS_LOCALE";
+constexpr int LOCALE_BUFFER_BYTES = 500;
+
+// The system locales the game knows, in the order of their language index (1 to 14).
+constexpr const char* LOCALES[] = {"en_US", "en_GB", "fr_FR", "it_IT", "de_DE", "es_ES", "nl_NL",
+                                   "pt_BR", "ja_JP", "zh_TW", "zh_CN", "th_TH", "ar_AR", "ko_KR"};
+
+// The key of each system language (index 1 to 13) and the text id of the prompt offering it; the
+// key stands as text 531 of the language itself. Index 0 and 14 (none) have no prompt.
+constexpr struct {
+    const char* key;
+    int prompt;
+} LANGUAGE_PROMPTS[] = {{nullptr, -1},        {"LANGUAGE_EN", 532}, {"LANGUAGE_UK", 532},
+                        {"LANGUAGE_FR", 533}, {"LANGUAGE_IT", 534}, {"LANGUAGE_DE", 535},
+                        {"LANGUAGE_ES", 536}, {"LANGUAGE_NL", 537}, {"LANGUAGE_BR", 538},
+                        {"LANGUAGE_JA", 539}, {"LANGUAGE_TC", 540}, {"LANGUAGE_SC", 541},
+                        {"LANGUAGE_TH", 542}, {"LANGUAGE_AR", 543}};
+constexpr int TEXT_LANGUAGE_KEY = 531;
+constexpr int TEXT_DISTANCE_UNIT = 466;
+
+// The language index of a locale text (exact match), 0 for any other text.
+int languageOfLocale(const std::string& locale) {
+    for (int i = 0; i < static_cast<int>(std::size(LOCALES)); ++i) {
+        if (locale == LOCALES[i]) return i + 1;
+    }
+    return 0;
+}
+
+// Waits, 1 ms at a time, until a record store's busy byte is free and takes it.
+void takeBusy(std::atomic_flag& busy) {
+    while (busy.test_and_set(std::memory_order_acquire)) midp::Thread::yield();
+}
+
+// Big-endian fields of a saved record.
+class RecordWriter {
+public:
+    explicit RecordWriter(midp::array<signed char>& bytes) : m_bytes(bytes) {}
+    void putInt(int32_t v) {
+        const auto u = static_cast<uint32_t>(v);
+        for (int shift = 24; shift >= 0; shift -= 8) putByte(static_cast<int>(u >> shift));
+    }
+    void putFloat(float v) { putInt(std::bit_cast<int32_t>(v)); }
+    void putBool(bool v) { putByte(v ? 1 : 0); }
+    void putByte(int v) { m_bytes[m_position++] = static_cast<signed char>(v); }
+
+private:
+    midp::array<signed char>& m_bytes;
+    int m_position = 0;
+};
+
+}  // namespace
+
+// ---- Setters ----
+
+void AppEngine::setSoundVolume(float volume) {
+    {
+        std::lock_guard<std::mutex> lock(m_savedStateMutex);
+        m_soundVolume = volume;
+    }
+    if (m_mediaManager) m_mediaManager->setSFXVolume(volume);
+}
+
+void AppEngine::setMusicVolume(float volume) {
+    {
+        std::lock_guard<std::mutex> lock(m_savedStateMutex);
+        m_musicVolume = volume;
+    }
+    if (m_mediaManager) m_mediaManager->setMusicVolume(volume);
+}
+
+void AppEngine::setVibrationEnabled(bool enabled) {
+    std::lock_guard<std::mutex> lock(m_savedStateMutex);
+    m_vibrationEnabled = enabled;
+}
+
+void AppEngine::setCarMarkersEnabled(bool enabled) {
+    std::lock_guard<std::mutex> lock(m_savedStateMutex);
+    m_carMarkersEnabled = enabled;
+}
+
+void AppEngine::setUnitsMiles(bool miles) {
+    std::lock_guard<std::mutex> lock(m_savedStateMutex);
+    m_unitsMiles = miles;
+}
+
+void AppEngine::setNoticeShown(bool shown) {
+    std::lock_guard<std::mutex> lock(m_savedStateMutex);
+    m_noticeShown = shown;
+}
+
+void AppEngine::setCallToActionCount(int count) {
+    std::lock_guard<std::mutex> lock(m_savedStateMutex);
+    m_callToActionCount = count;
+}
+
+// ---- The "gamesett" record ----
+//
+// Record 1 of "gamesett", 17 bytes, big-endian: int format (58 written, 57 and above read);
+// float sound volume; float music volume (IEEE single bit patterns); bools (1 or 0, read as true
+// when not 0) vibration, car markers, miles, notice shown; one byte, the low 8 bits of the
+// call-to-action count, read back sign-extended.
+
+midp::array<signed char> AppEngine::settingsRecord() {
+    midp::array<signed char> bytes(SETTINGS_RECORD_BYTES);
+    RecordWriter out(bytes);
+    std::lock_guard<std::mutex> lock(m_savedStateMutex);
+    out.putInt(SETTINGS_FORMAT);
+    out.putFloat(m_soundVolume);
+    out.putFloat(m_musicVolume);
+    out.putBool(m_vibrationEnabled);
+    out.putBool(m_carMarkersEnabled);
+    out.putBool(m_unitsMiles);
+    out.putBool(m_noticeShown);
+    out.putByte(m_callToActionCount);
+    return bytes;
+}
+
+// Fields are applied as they are read; reading stops at the first field that is missing or
+// refused (a format below 57, a volume that is not a finite number), so what came before it stays
+// in force. The record is accepted only when it was read whole with no byte left over.
+bool AppEngine::applySettingsRecord(const midp::array<signed char>& record) {
+    ByteReader in(record.elements(), record.length);
+    const int format = in.s32();
+    if (in.failed() || format < SETTINGS_OLDEST_FORMAT) return false;
+
+    void (AppEngine::*const volumeSetters[])(float) = {&AppEngine::setSoundVolume,
+                                                       &AppEngine::setMusicVolume};
+    for (auto setter : volumeSetters) {
+        const float volume = std::bit_cast<float>(static_cast<int32_t>(in.s32()));
+        if (in.failed() || !std::isfinite(volume)) return false;
+        (this->*setter)(volume);
+    }
+    void (AppEngine::*const flagSetters[])(bool) = {&AppEngine::setVibrationEnabled,
+                                                    &AppEngine::setCarMarkersEnabled,
+                                                    &AppEngine::setUnitsMiles, &AppEngine::setNoticeShown};
+    for (auto setter : flagSetters) {
+        const int flag = in.u8();
+        if (in.failed()) return false;
+        (this->*setter)(flag != 0);
+    }
+    const int count = in.s8();
+    if (in.failed()) return false;
+    setCallToActionCount(count);
+    return in.remaining() == 0;
+}
+
+bool AppEngine::saveRMSAppSettings() {
+    takeBusy(m_settingsBusy);
+    m_settingsSaveFailed.store(false, std::memory_order_release);
+    // The bytes are taken under the saved-state lock; the file is written outside it.
+    midp::array<signed char> record = settingsRecord();
+    const bool written = SavedRecords::write(SETTINGS_STORE, record);
+    if (!written) m_settingsSaveFailed.store(true, std::memory_order_release);
+    m_settingsBusy.clear(std::memory_order_release);
+    return written;
+}
+
+void AppEngine::loadRMSAppSettings() {
+    // A save in progress ends first; the loader does not take the busy byte.
+    while (m_settingsBusy.test(std::memory_order_acquire)) midp::Thread::yield();
+    midp::array<signed char> record;
+    bool accepted = false;
+    if (SavedRecords::read(SETTINGS_STORE, record)) {
+        accepted = applySettingsRecord(record);
+        if (!accepted)
+            std::printf("gamesett: settings record of %d bytes refused, saved anew\n", record.length);
+    }
+    if (!accepted && m_saver) {
+        m_saver->m_saveSettings.store(true, std::memory_order_release);
+        m_saver->m_saveGameData.store(true, std::memory_order_release);
+    }
+}
+
+void AppEngine::resetRMSAppSettings() {
+    setSoundVolume(0.7f);
+    setMusicVolume(0.5f);
+    setVibrationEnabled(true);
+    setCarMarkersEnabled(true);
+    setNoticeShown(false);
+    setCallToActionCount(0);
+    // The current language's distance unit decides: kilometres when it starts with "k".
+    SDKStringIM unit = getString(TEXT_DISTANCE_UNIT);
+    const int first = unit.m_stringData && unit.m_stringData->length() > 0
+                          ? static_cast<unsigned short>(unit.m_stringData->charAt(0))
+                          : 0;
+    const bool kilometres = first == 'k' || first == 'K';
+    setUnitsMiles(!kilometres);
+}
+
+bool AppEngine::isFirstLaunch() {
+    // An existing store is rewritten as it is (its file written anew).
+    if (SavedRecords::rewrite(SETTINGS_STORE)) return false;
+    saveRMSAppSettings();
+    // A career already saved stays: the first-run game data goes only where none can be read.
+    if (!SavedRecords::readable("gamedata")) saveRMSGameData();
+    return true;
+}
+
+bool AppEngine::hasSaveFailed() const {
+    return m_settingsSaveFailed.load(std::memory_order_acquire) || gameDataSaveFailed();
+}
+
+// ---- Language ----
+
+int AppEngine::getOSLanguage() {
+    std::string locale = "undefined";
+    midp::PPSImplementation::PPS_MSG_DATA* object =
+        midp::PPSImplementation::CreatePPSMsgData(LOCALE_OBJECT, LOCALE_BUFFER_BYTES, true);
+    if (object) {
+        midp::PPSImplementation::ReadPPSMsgData(object);
+        if (platform::pps::pps_decoder_push(&object->decoder, nullptr) == platform::pps::PPS_DECODER_OK) {
+            const char* value = nullptr;
+            if (platform::pps::pps_decoder_get_string(&object->decoder, "_CS_LOCALE", &value) ==
+                    platform::pps::PPS_DECODER_OK &&
+                value) {
+                locale = value;
+            }
+            platform::pps::pps_decoder_pop(&object->decoder);
+        }
+        midp::PPSImplementation::ReleasePPSMsgData(object, true);
+    }
+    return languageOfLocale(locale);
+}
+
+int AppEngine::getMessageOnOSLanguage() {
+    const int language = getOSLanguage();
+    if (language < 1 || language >= static_cast<int>(std::size(LANGUAGE_PROMPTS))) return -1;
+    SDKStringData key(LANGUAGE_PROMPTS[language].key);
+    SDKStringIM loaded = getString(TEXT_LANGUAGE_KEY);
+    return key.compareTo(loaded.m_stringData) == 0 ? -1 : LANGUAGE_PROMPTS[language].prompt;
+}
+
+void AppEngine::loadLanguageChunks(int language) {
+    SDKUtils::setCurrentLanguage(language);
+    SDKUtils::loadStringsChunk(1);
+}
+
+midp::String* AppEngine::getCurrentLanguageName() {
+    char name[sizeof(SDKTextUtils::s_currentLanguageName) + 1] = {};
+    std::memcpy(name, SDKTextUtils::s_currentLanguageName, sizeof(SDKTextUtils::s_currentLanguageName));
+    return new midp::String(name);
+}
