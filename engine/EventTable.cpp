@@ -41,8 +41,6 @@ public:
         return true;
     }
 
-    const std::string& error() const { return m_in.error(); }
-
 private:
     void readSector(Sector& sector, int s) {
         sector.m_nameId = static_cast<short>(lookup(ResourceManager::EVENTS_LOOKUPS, "EVENTS_LOOKUPS"));
@@ -151,15 +149,16 @@ private:
 }  // namespace
 
 bool readEventTable(const midp::array<signed char>& bytes, int trackCount, int carCount,
-                    midp::array<Sector>& sectors, std::string* error) {
-    EventTableReader reader(bytes, trackCount, carCount);
-    const bool taken = reader.read(sectors);
-    if (error) *error = reader.error();
-    return taken;
+                    midp::array<Sector>& sectors) {
+    return EventTableReader(bytes, trackCount, carCount).read(sectors);
 }
 
 bool AppEngine::loadEventSectorData() {
-    return readEventTable(loadBlock(EVENTS_RESOURCE), getNumTracks(), getNumCars(), m_sectors);
+    return loadEventSectorData(loadBlock(EVENTS_RESOURCE));
+}
+
+bool AppEngine::loadEventSectorData(const midp::array<signed char>& bytes) {
+    return readEventTable(bytes, getNumTracks(), getNumCars(), m_sectors);
 }
 
 int AppEngine::findTrackEventSectorIndex(signed char track) {
