@@ -69,6 +69,11 @@ private:
         event.m_titleId = static_cast<short>(
             m_in.lookup(ResourceManager::STRING_EVENT_TITLES, m_in.s16(), "STRING_EVENT_TITLES"));
         event.m_type = static_cast<signed char>(m_in.s8());
+        // The career keeps a flag and a record per type, indexed by it.
+        if (!m_in.refused() && (event.m_type < Event::TYPE_CIRCUIT || event.m_type > Event::TYPE_TUTORIAL)) {
+            m_in.refuse("event type %d is outside %d to %d", event.m_type, Event::TYPE_CIRCUIT,
+                        Event::TYPE_TUTORIAL);
+        }
         // The track is the low byte of the looked-up value.
         event.m_track = static_cast<signed char>(lookup(ResourceManager::EVENTS_LOOKUPS, "EVENTS_LOOKUPS"));
         if (!m_in.refused() && (event.m_track < 0 || event.m_track >= m_trackCount)) {

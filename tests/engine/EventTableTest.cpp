@@ -245,6 +245,8 @@ TEST_F(EventTableTest, DamagedFilesAreRefusedWholeAndTheTableStays) {
         {"event count beyond the bytes", oneSector(3), "event count 3 needs more"},
         {"sector name outside its table", oneSector(0, 41), "index 41 outside EVENTS_LOOKUPS"},
         {"negative lookup index", oneSector(0, -1), "index -1 outside EVENTS_LOOKUPS"},
+        {"event type 10", tutorialWith([](EventRow& r) { r.type = 10; }), "event type 10 is outside 0 to 9"},
+        {"negative event type", tutorialWith([](EventRow& r) { r.type = -1; }), "event type -1"},
         {"title outside its table", tutorialWith([](EventRow& r) { r.title = 30; }), "STRING_EVENT_TITLES"},
         {"speaker outside its table", tutorialWith([](EventRow& r) {
              r.scripts = {{0, {{16, ANIM_NONE, TEXT_310}}}};
