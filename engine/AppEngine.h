@@ -500,6 +500,8 @@ public:
     // Writes the state as the "gamedata" record; true when the store was written. The bytes are
     // built under the saved-state lock, the file is written outside it.
     bool saveRMSGameData();
+    // The saved career as its record, taken under the saved-state lock (what a save writes).
+    CareerRecord careerRecord();
     // Set by the last game-data save when its store could not be opened or written.
     bool gameDataSaveFailed() const { return m_gameDataSaveFailed.load(std::memory_order_acquire); }
 
@@ -978,6 +980,8 @@ public:
     // so the track and car tables are loaded first. A missing or refused file keeps the previous
     // sectors, prints one line naming the file and gives false.
     bool loadEventSectorData();
+    // The same over the file's bytes (the loader above reads the whole file first).
+    bool loadEventSectorData(const midp::array<signed char>& bytes);
     // The first sector (in table order) holding an event on the track, or -1.
     int findTrackEventSectorIndex(signed char track);
     // Sets rival slot's car in the tutorial event (event 0 of sector 4), which the network lobby
