@@ -6,6 +6,7 @@
 #include "ResourceFolder.h"
 #include "framework/ResourceManager.h"
 #include "m3g/AnimationTrack.h"
+#include "m3g/Appearance.h"
 #include "m3g/Group.h"
 #include "m3g/Image2D.h"
 #include "runtime/io/FileSystemTest.h"
@@ -112,6 +113,15 @@ TEST_F(SampleFolder, EveryRowLoads) {
         std::string file = name;
         if (file.ends_with(".m3g")) {
             ++scenes;
+            if (id == 6) {
+                // The appearance library: its roots are appearances, not nodes.
+                midp::array<m3g::Object3D*> roots = resources.loadM3GFile(id);
+                EXPECT_EQ(roots.length, 33);
+                for (int i = 0; i < roots.length; ++i)
+                    EXPECT_NE(dynamic_cast<m3g::Appearance*>(roots[i]), nullptr);
+                for (int i = 0; i < roots.length; ++i) midp::DECREF(roots[i]);
+                continue;
+            }
             m3g::Object3D* first = nullptr;
             if (id >= 69 && id <= 409) {
                 first = resources.loadM3GImage2D(id);
