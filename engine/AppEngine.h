@@ -293,6 +293,8 @@ public:
     // taken; a refused file keeps the previous catalogue and prints one line naming the file.
     // The career sizes every group's m_carLevels later, so this runs before it is reset or loaded.
     bool loadTunershopData();
+    // The same over the file's bytes.
+    bool loadTunershopData(const midp::array<signed char>& bytes);
     // The catalogue: UpgradeType::COUNT types. The front end's shop builds each type's m_menu.
     midp::array<UpgradeType>& getUpgradeTypes() { return m_upgradeTypes; }
 
@@ -319,6 +321,8 @@ public:
     // Writes the state as the "gamedata" record; true when the store was written. The bytes are
     // built under the saved-state lock, the file is written outside it.
     bool saveRMSGameData();
+    // The saved career as its record, taken under the saved-state lock (what a save writes).
+    CareerRecord careerRecord();
     // Set by the last game-data save when its store could not be opened or written.
     bool gameDataSaveFailed() const { return m_gameDataSaveFailed.load(std::memory_order_acquire); }
 
@@ -421,6 +425,10 @@ public:
     int getEventPurse(int s, int e) const;
     // An item outside its group costs nothing.
     int getCarAccessoryCost(int car, int type, int group, int item) const;
+    // The price of an item of the given cost for a car of the given 16.16 cost scale: scaled for
+    // a performance item, 500 more per whole unit (rounded up) the scale exceeds 1.0 for the body
+    // kit, unscaled otherwise.
+    static int upgradeCost(int cost, int type, int group, int scale);
     void purchaseCareerTunerAccessory(int car, int type, int group, signed char level);
     void sellBodyKit();
 
@@ -538,6 +546,9 @@ public:
     // table was taken; a refused file keeps the previous columns and prints one line naming it.
     bool loadTrackData();
     bool loadSplineData();
+    // The same over a file's bytes (the loaders above read the whole file first).
+    bool loadTrackData(const midp::array<signed char>& bytes);
+    bool loadSplineData(const midp::array<signed char>& bytes);
 
     // The track of the current or next race. Selecting one loads nothing: the accessors below
     // follow the index.
@@ -644,6 +655,8 @@ public:
     // Reads cars.bin into the columns below. A damaged file is refused with one printed line
     // naming it and the previous columns stay; returns whether the table was taken.
     bool loadCarData();
+    // The same over the bytes of a car table file.
+    bool loadCarData(const midp::array<signed char>& bytes);
     // The number of cars N; car indices are 0 to N - 1. Accessors take a valid car index and a
     // gear index below the car's gear count; they do not check them.
     int getNumCars() const { return m_carMakeIds.length; }
@@ -760,6 +773,8 @@ public:
     // car types). A damaged file is refused with one printed line naming it and the previous
     // columns stay; returns whether the table was taken.
     bool loadObjectData();
+    // The same over the bytes of an object table file.
+    bool loadObjectData(const midp::array<signed char>& bytes);
     // The number of object types; accessors take a type below it and do not check it.
     int getNumObjectTypes() const { return m_objectCarTypes.length; }
     int getObjectCarType(int type) const { return m_objectCarTypes[type]; }  // car index, -1 none

@@ -112,7 +112,10 @@ void readCar(TableReader& in, CarColumns& c, int i) {
 }  // namespace
 
 bool AppEngine::loadCarData() {
-    midp::array<signed char> bytes = loadBlock(RES_CARS);
+    return loadCarData(loadBlock(RES_CARS));
+}
+
+bool AppEngine::loadCarData(const midp::array<signed char>& bytes) {
     TableReader in(bytes, ResourceManager::getFileName(RES_CARS));
     int n = in.count(in.u8(), FIXED_CAR_BYTES, "car");
     if (!in.refused() && n < MIN_CAR_COUNT)

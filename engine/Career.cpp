@@ -220,15 +220,15 @@ std::vector<std::vector<int>> AppEngine::upgradeItemCounts() const {
     return counts;
 }
 
+CareerRecord AppEngine::careerRecord() {
+    std::lock_guard<std::mutex> lock(m_savedStateMutex);
+    return captureCareer();
+}
+
 bool AppEngine::saveRMSGameData() {
     while (m_gameDataBusy.test_and_set(std::memory_order_acquire)) midp::Thread::yield();
     m_gameDataSaveFailed.store(false, std::memory_order_release);
-    CareerRecord record;
-    {
-        std::lock_guard<std::mutex> lock(m_savedStateMutex);
-        record = captureCareer();
-    }
-    midp::array<signed char> bytes = record.encode();
+    midp::array<signed char> bytes = careerRecord().encode();
     bool written = SavedRecords::write(GAME_DATA_STORE, bytes);
     if (!written) m_gameDataSaveFailed.store(true, std::memory_order_release);
     m_gameDataBusy.clear(std::memory_order_release);

@@ -240,11 +240,12 @@ int AppEngine::getEventPurse(int s, int e) const {
 int AppEngine::getCarAccessoryCost(int car, int type, int group, int item) const {
     const auto& items = m_upgradeTypes[type].m_groups[group].m_items;
     if (item < 0 || item >= items.length) return 0;
-    const int cost = items[item].m_cost;
-    const int scale = m_carUpgradeScales[car];
+    return upgradeCost(items[item].m_cost, type, group, m_carUpgradeScales[car]);
+}
+
+int AppEngine::upgradeCost(int cost, int type, int group, int scale) {
     if (type == UpgradeType::PERFORMANCE) return MathExt::Fmul(cost, scale);
     if (type == UpgradeType::VISUAL && group == BODY_KIT_GROUP) {
-        // 500 for every whole unit, rounded up, by which the car's scale exceeds 1.0.
         const int steps = scale <= 0x10000 ? 0 : ((scale - 0x10001) >> 16) + 1;
         return cost + BODY_KIT_STEP_COST * steps;
     }

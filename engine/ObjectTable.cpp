@@ -17,7 +17,10 @@ int objectLookup(TableReader& in) {
 }  // namespace
 
 bool AppEngine::loadObjectData() {
-    midp::array<signed char> bytes = loadBlock(RES_OBJECTS);
+    return loadObjectData(loadBlock(RES_OBJECTS));
+}
+
+bool AppEngine::loadObjectData(const midp::array<signed char>& bytes) {
     TableReader in(bytes, ResourceManager::getFileName(RES_OBJECTS));
     int m = in.count(in.s8(), OBJECT_BYTES, "object type");
     midp::array<short> carTypes(m), meshes(m), flags(m), costs(m);

@@ -12,13 +12,7 @@
 
 #include "engine/AppEngine.h"
 #include "engine/EngineThread.h"
-#include "engine/QuickRaceCarChoice.h"
 #include "runtime/io/FileSystemTest.h"
-
-// No front end: its quick-race car choice is never open.
-bool frontEndQuickRaceCarChoiceOpen() {
-    return false;
-}
 
 namespace {
 

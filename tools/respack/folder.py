@@ -59,7 +59,9 @@ def _media(media_dir):
 # Name, the modules whose source decides the output (names.py and this file count for all), and
 # the function that returns {file name: bytes}.
 GENERATORS = [
-    ("tables", ["tables", "quads", "quadlayout", "textures", "drawing"], _module_files("tables", "table_files")),
+    ("tables", ["tables", "quads", "quadlayout", "textures", "drawing", "lookups", "cartable", "objecttable",
+                "tracks", "tunershop"],
+     _module_files("tables", "table_files")),
     ("events", ["events", "lookups"], _module_files("events", "event_files")),
     ("anim2d", ["anim2d", "pictures"], _module_files("anim2d", "anim_files")),
     ("anim3d", ["anim3d"], _module_files("anim3d", "anim3d_files")),

@@ -265,6 +265,12 @@ for _n, _make in enumerate(_CAR_MAKES):
     _class = _CAR_CLASSES[_n]
     TEXTS[48 + 2 * _n] = (f"Class {_class} {_body[0]}", f"{_body[1].capitalize()} classe {_class}", f"{_body[2].capitalize()} класса {_class}")
     TEXTS[49 + 2 * _n] = (_make, _make, _make)
+# The fastest shop car (description 86, make 88) and the police car (94, 95): ids in the
+# car table's lookup table that no screen uses.
+TEXTS[86] = ("Class S hypercar", "Hypercar classe S", "Гиперкар класса S")
+TEXTS[88] = ("Vantor Zero", "Vantor Zero", "Vantor Zero")
+TEXTS[94] = ("Police interceptor", "Intercepteur de police", "Полицейский перехватчик")
+TEXTS[95] = ("Ranger Pursuit", "Ranger Pursuit", "Ranger Pursuit")
 
 # Tuner shop: type names, group names and the levels of each group.
 TEXTS[136] = ("Performance", "Performances", "Характеристики")  # upgrade type 0
