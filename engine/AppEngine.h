@@ -82,6 +82,8 @@ private:
     MediaManager* m_mediaManager = nullptr;
 
     // ---- Version text and touch queue ----
+private:
+    SDKStringIM m_versionString;  // the text of version.bin; fills the placeholder of text 34
 
     // ---- Keys, commands, soft keys and swipes (Keys.cpp, SoftKeys.cpp) ----
 
@@ -174,6 +176,10 @@ public:
     int wrapStringChunk(int chunk, int id, int font, int width);
     int getNumWrappedLinesChunk(int chunk);
     void drawWrappedStringChunk(int chunk, midp::Graphics* g, int font, int x, int y, int anchor);
+
+    // The font at an index, and the number of objects the engine keeps alive for its fonts.
+    SDKFont* getFont(int font) const { return m_fonts[font]; }
+    int getHeldObjectCount() const { return m_heldObjects.size(); }
 
 private:
     // Makes the font current in the text layer.

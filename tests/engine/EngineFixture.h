@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "engine/AppEngine.h"
@@ -23,12 +25,15 @@ extern std::atomic<bool> quickRaceCarChoiceOpen;
 
 }  // namespace enginetest
 
-class EngineFixture : public ::testing::Test {
+// Base is the test class the fixture builds on (a GL context fixture for picture tests).
+template <class Base>
+class EngineFixtureOn : public Base {
 public:
     static constexpr const char* kSampleFolder = VOSKET_RESPACK_DIR "/folder";
 
 protected:
     void SetUp() override {
+        Base::SetUp();
         std::string pattern = (std::filesystem::temp_directory_path() / "vosket-engine-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_base = pattern;
@@ -43,13 +48,28 @@ protected:
         m_engine = nullptr;
         midp::test::setBaseFolder(nullptr);
         std::filesystem::remove_all(m_base);
+        Base::TearDown();
     }
 
     AppEngine& engine() { return *m_engine; }
     // The file of a record store in the test's data folder.
     std::string dataFile(const std::string& store) const { return m_base + "/data/" + store; }
 
+    // Makes the resource folder one of links to the sample's files, without the named ones.
+    void removeResources(std::initializer_list<std::string> names) {
+        const std::string res = "/app/native/res";
+        std::filesystem::remove(m_base + "/app");
+        std::filesystem::create_directories(m_base + res);
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(kSampleFolder) + res)) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                std::filesystem::create_symlink(entry.path(), m_base + res + "/" + name);
+        }
+    }
+
 private:
     AppEngine* m_engine = nullptr;
     std::string m_base;
 };
+
+using EngineFixture = EngineFixtureOn<::testing::Test>;
