@@ -26,18 +26,20 @@ bool AppEngine::loadTrackData() {
 bool AppEngine::loadTrackData(const midp::array<signed char>& bytes) {
     TableReader in(bytes, ResourceManager::getFileName(TRACKS_RESOURCE));
 
+    // A resource id stored as its index in the track lookups.
+    auto resource = [&in] {
+        return static_cast<short>(in.lookup(ResourceManager::TRACK_LOOKUPS, in.u16(), "TRACK_LOOKUPS"));
+    };
+
     const int environments = in.count(in.s8(), ENVIRONMENT_BYTES, "environment");
     midp::array<short> sceneIds(environments), mapIds(environments), skyDomeIds(environments),
         skyTextureIds(environments);
     midp::array<int> fogColors(environments);
     for (int e = 0; e < environments; ++e) {
-        sceneIds[e] =
-            static_cast<short>(in.lookup(ResourceManager::TRACK_LOOKUPS, in.u16(), "TRACK_LOOKUPS"));
-        mapIds[e] = static_cast<short>(in.lookup(ResourceManager::TRACK_LOOKUPS, in.u16(), "TRACK_LOOKUPS"));
-        skyDomeIds[e] =
-            static_cast<short>(in.lookup(ResourceManager::TRACK_LOOKUPS, in.u16(), "TRACK_LOOKUPS"));
-        skyTextureIds[e] =
-            static_cast<short>(in.lookup(ResourceManager::TRACK_LOOKUPS, in.u16(), "TRACK_LOOKUPS"));
+        sceneIds[e] = resource();
+        mapIds[e] = resource();
+        skyDomeIds[e] = resource();
+        skyTextureIds[e] = resource();
         fogColors[e] = in.s32();
     }
 
@@ -51,7 +53,7 @@ bool AppEngine::loadTrackData(const midp::array<signed char>& bytes) {
             in.refuse("track %d names environment %d of %d", t, environment, environments);
         }
         trackEnvironments[t] = static_cast<short>(environment);
-        dataIds[t] = static_cast<short>(in.lookup(ResourceManager::TRACK_LOOKUPS, in.u16(), "TRACK_LOOKUPS"));
+        dataIds[t] = resource();
         flags[t] = static_cast<signed char>(in.s8());
         distances[t] = in.s32();
     }

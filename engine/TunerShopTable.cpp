@@ -15,13 +15,17 @@ constexpr int ITEM_BYTES = 13;
 constexpr int GROUPS_OF_TYPE[UpgradeType::COUNT] = {UpgradeType::PERFORMANCE_GROUPS,
                                                     UpgradeType::VISUAL_GROUPS};
 
+// A text id or sound id stored as its index in the shop's lookups.
+int shopLookup(TableReader& in, int index) {
+    return in.lookup(ResourceManager::TUNERSHOP_LOOKUPS, index, "TUNERSHOP_LOOKUPS");
+}
+
 midp::array<UpgradeItem> readItems(TableReader& in, int group) {
     const int count = in.count(in.u8(), ITEM_BYTES, "item");
     midp::array<UpgradeItem> items(count);
     for (int i = 0; i < count; ++i) {
         UpgradeItem& item = items[i];
-        item.m_nameId =
-            static_cast<short>(in.lookup(ResourceManager::TUNERSHOP_LOOKUPS, in.s8(), "TUNERSHOP_LOOKUPS"));
+        item.m_nameId = static_cast<short>(shopLookup(in, in.s8()));  // a signed index: negative is outside
         item.m_cost = in.s32();
         item.m_multiplier = in.s32();
         item.m_assetId = in.s32();
@@ -33,8 +37,7 @@ midp::array<UpgradeItem> readItems(TableReader& in, int group) {
 
 UpgradeType readType(TableReader& in, int type) {
     UpgradeType result;
-    result.m_nameId =
-        static_cast<short>(in.lookup(ResourceManager::TUNERSHOP_LOOKUPS, in.u8(), "TUNERSHOP_LOOKUPS"));
+    result.m_nameId = static_cast<short>(shopLookup(in, in.u8()));
     const int groups = in.count(in.u8(), GROUP_MIN_BYTES, "group");
     if (type < UpgradeType::COUNT && groups != GROUPS_OF_TYPE[type]) {
         in.refuse("type %d has %d groups, not %d", type, groups, GROUPS_OF_TYPE[type]);
@@ -43,11 +46,10 @@ UpgradeType readType(TableReader& in, int type) {
     result.m_groups = midp::array<UpgradeGroup>(groups);
     for (int g = 0; g < groups; ++g) {
         UpgradeGroup& group = result.m_groups[g];
-        group.m_nameId =
-            static_cast<short>(in.lookup(ResourceManager::TUNERSHOP_LOOKUPS, in.u8(), "TUNERSHOP_LOOKUPS"));
+        group.m_nameId = static_cast<short>(shopLookup(in, in.u8()));
         result.m_groupQuadIds[g] =
             in.lookup(ResourceManager::TUNERSHOP_QUAD_LOOKUPS, in.u8(), "TUNERSHOP_QUAD_LOOKUPS");
-        group.m_purchaseSound = in.lookup(ResourceManager::TUNERSHOP_LOOKUPS, in.u8(), "TUNERSHOP_LOOKUPS");
+        group.m_purchaseSound = shopLookup(in, in.u8());
         group.m_items = readItems(in, g);
     }
     return result;

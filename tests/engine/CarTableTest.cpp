@@ -231,6 +231,7 @@ TEST_F(CarTableTest, EveryTruncationOfTheSampleFileIsRefused) {
     std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(taken, 0);
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), sample.length);
+    EXPECT_EQ(occurrences(printed, "cars.bin: table refused at byte "), sample.length);
     EXPECT_EQ(engine().getNumCars(), 0);  // nothing was ever taken
     EXPECT_TRUE(engine().loadCarData(sample));
 }

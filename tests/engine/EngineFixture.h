@@ -16,7 +16,19 @@
 #include <string>
 
 #include "engine/AppEngine.h"
+#include "framework/ResourceManager.h"
+#include "framework/Scene.h"
 #include "runtime/io/FileSystemTest.h"
+#include "tests/framework/QuadEngineStubs.h"
+
+// Engine state that no engine operation sets yet, set by the tests.
+class EngineTestAccess {
+public:
+    // Makes scene (null: none) the engine's current scene, counted; the one before is released.
+    static void setScene(AppEngine& engine, Scene* scene) { midp::assignRef(engine.m_scene, scene); }
+    // Makes media (not owned; null: none) the engine's sound manager.
+    static void setMediaManager(AppEngine& engine, MediaManager* media) { engine.m_mediaManager = media; }
+};
 
 namespace enginetest {
 
@@ -64,6 +76,24 @@ protected:
             const std::string name = entry.path().filename().string();
             if (std::find(names.begin(), names.end(), name) == names.end())
                 std::filesystem::create_symlink(entry.path(), m_base + res + "/" + name);
+        }
+    }
+
+    // The sample quads.bin (resource 63) read into the engine's quad layer, and the given groups
+    // loaded with their pictures from the sample folder.
+    void loadSampleQuads(std::initializer_list<int> groups) {
+        ResourceManager resources;
+        QuadEffectManager& quads = engine().m_quads;
+        quads.loadQuadData(resources.loadBinaryFile(63));
+        frameworktest::QuadEngine& pictures = frameworktest::resetQuadEngine();
+        for (int group : groups) {
+            const QuadGroup& g = quads.groups()[group];
+            for (int m = g.m_firstMesh; m < g.m_firstMesh + g.m_meshCount; ++m) {
+                const QuadTexture& region = quads.m_textures[quads.meshes()[m].m_textureIndex];
+                const int id = quads.images()[region.m_imageIndex].m_resourceId;
+                if (!pictures.images.count(id)) pictures.images[id] = resources.loadM3GImage2D(id);
+            }
+            quads.loadQuads(group);
         }
     }
 

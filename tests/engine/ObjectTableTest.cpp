@@ -119,6 +119,7 @@ TEST_F(ObjectTableTest, EveryTruncationOfTheSampleFileIsRefused) {
     std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(taken, 0);
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), sample.length);
+    EXPECT_EQ(occurrences(printed, "objects.bin: table refused at byte "), sample.length);
     EXPECT_TRUE(engine().loadObjectData(sample));
 }
 

@@ -51,6 +51,13 @@ inline midp::array<signed char> prefix(const midp::array<signed char>& bytes, in
     return out;
 }
 
+// How many times text holds part.
+inline int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 // Runs a loader that must refuse: it returns false and prints exactly one line that names the
 // file and holds the reason.
 template <class Load>

@@ -57,19 +57,29 @@ TEST(AnimationImages, LoadingThreadFillsSlotsWhileTheMainThreadDraws) {
     ASSERT_TRUE(AnimationManager::readAnimations(d.data, anim.data.data(), anim.size(), "animdata.bin"));
 
     ResourceManager resources;
+    // The main thread unloads now and then while the loader works; the loader's last pair of
+    // loads waits until the main thread has stopped unloading, so both slots end filled.
+    std::atomic<bool> stopUnloading{false};
+    std::atomic<bool> unloadingStopped{false};
     std::atomic<bool> done{false};
     std::thread loader([&] {
         for (int i = 0; i < 200; ++i) {
             AnimationManager::loadImage(d.data, resources, 7);
             AnimationManager::loadImage(d.data, resources, 60);
         }
+        stopUnloading.store(true, std::memory_order_release);
+        while (!unloadingStopped.load(std::memory_order_acquire)) std::this_thread::yield();
+        AnimationManager::loadImage(d.data, resources, 7);
+        AnimationManager::loadImage(d.data, resources, 60);
         done.store(true, std::memory_order_release);
     });
     RecordingGraphics g;
     int draws = 0;
     while (!done.load(std::memory_order_acquire)) {
         AnimationManager::drawAnimFrame(&g, 0, 0, 0, 0);
-        if (++draws % 16 == 0) {
+        if (stopUnloading.load(std::memory_order_acquire)) {
+            unloadingStopped.store(true, std::memory_order_release);
+        } else if (++draws % 16 == 0) {
             AnimationManager::unloadImage(7);
             AnimationManager::unloadImage(60);
         }

@@ -4,14 +4,20 @@ independent reader, the sample career against what the game's rules index."""
 import dataclasses
 import struct
 import unittest
+from unittest import mock
 
 import eventsread
-from tools.respack import events, names, texts
+from tools.respack import cartable, events, names, texts, tracks
 from tools.respack.events import Event, Rival, Sector, Step
 
 SECTORS = events.game_sectors()
 DATA = events.event_files()["events.bin"]
 READ = eventsread.read(DATA)
+
+
+# The layout kind of each event type's tracks (causeway_chasedown_hector.bin: chasedown).
+_KINDS = ("circuit", "sprint", "lapko", "coptakeout", "chasedown", "hotcar", "bounty", "hwybattle", "driftmode",
+          "tutorial")
 
 
 def _all_events():
@@ -47,12 +53,11 @@ class WriterTest(unittest.TestCase):
             "map rectangle": [Sector(name=2, quads=(-1,) * 9, rect=(40000, 0, 0, 0))],
             "title": _one_event(title=408),
             "track past the tracks": _one_event(track=30),
-            "hot car past the cars": _one_event(type=events.HOT_CAR, hot_car=21),
+            "hot car past the cars": _one_event(type=events.HOT_CAR, hot_car=events.CAR_COUNT),
             "speaker": _one_event(scripts=[(0, [Step(3, 4, 310)])]),
             "movie missing from the strings": _one_event(scripts=[(6, [Step(26, 4, 656)])]),
             "slot": _one_event(scripts=[(8, [])]),
             "rival missing from the opponents": _one_event(rivals=[Rival(15, 0, 0)]),
-            "rival past the cars": _one_event(rivals=[Rival(21, 0, 0)]),
             "event quad": _one_event(quads=(1, -1, -1, -1)),
             "event count": [Sector(name=2, quads=(-1,) * 9, events=_one_event()[0].events * 128)],
             "laps": _one_event(laps=200),
@@ -60,6 +65,8 @@ class WriterTest(unittest.TestCase):
         for what, sectors in cases.items():
             with self.subTest(what), self.assertRaises(ValueError):
                 events.encode(sectors)
+        with mock.patch.object(events, "CAR_COUNT", 18), self.assertRaises(ValueError):
+            events.encode(_one_event(rivals=[Rival(18, 0, 0)]))
 
 
 class SampleCareerTest(unittest.TestCase):
@@ -70,16 +77,22 @@ class SampleCareerTest(unittest.TestCase):
         for s in READ[:4]:
             self.assertTrue(s["rect"][2] > 0 and s["rect"][3] > 0)
 
-    def test_events_name_rows_that_exist_and_cover_every_type_and_track(self):
+    def test_events_race_shop_cars_on_tracks_made_for_their_type(self):
         found = _all_events()
         self.assertEqual({e["type"] for _, _, e in found}, set(range(10)))
         self.assertEqual({e["track"] for _, _, e in found}, set(range(events.TRACK_COUNT)))
+        shop = {n for n, car in enumerate(cartable.sample_cars()) if car.flags & cartable.FLAG_SHOP}
+        layouts = tracks.game_tracks()
         for s, n, e in found:
             with self.subTest(sector=s, event=n):
+                track = layouts[e["track"]]
+                self.assertEqual(names.NAMES[track.layout][:-len(".bin")].split("_")[1], _KINDS[e["type"]])
+                if e["laps"] > 1:
+                    self.assertTrue(track.flags & tracks.TRACK_FLAG_COUNT_LAPS)
                 for r in e["rivals"]:
-                    self.assertIn(r["car"], range(events.CAR_COUNT))
+                    self.assertIn(r["car"], shop)
                 if e["type"] == events.HOT_CAR:
-                    self.assertIn(e["hot_car"], range(events.CAR_COUNT))
+                    self.assertIn(e["hot_car"], shop)
                     self.assertGreater(e["hot_health_limit"], 0)
                 if e["type"] in (events.BOUNTY, events.DRIFT_MODE):
                     self.assertGreater(e["target_score"], 0)

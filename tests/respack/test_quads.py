@@ -160,9 +160,24 @@ class GameFileTest(unittest.TestCase):
         left_top = (left["y"] - left["height"] // 2) // ONE
         self.assertTrue(0 <= left_top and 2 * left_top + left["height"] // ONE < 120)
         self.assertLess((left["y"] + left["height"] // 2) // ONE + 200, (right["y"] - right["height"] // 2) // ONE)
-        for m in range(383, 402):
-            r = TABLES_RESOLVED[m]
-            self.assertTrue(0 <= r["x"] - r["width"] // 2 and r["x"] + r["width"] // 2 <= 1024 * ONE, m)
+        # Every mesh of a key lies wholly off screen as stored (keyframe 0 of its slide, where the layer
+        # starts it) and wholly on screen at keyframe 1; the flash lights the key's glow.
+        keyed = set()
+        for mesh, slide, flash in [(383, 102, 103), (387, 104, 105), (391, 106, 107), (395, 108, 109), (399, 110, 105)]:
+            a = TABLES["animations"][slide]
+            for i, at in enumerate(a["attributes"]):
+                with self.subTest(mesh=at["mesh"]):
+                    self.assertEqual((at["kind"], a["values"][0][i]), (quads.OFFSET_X, 0))
+                    r = TABLES_RESOLVED[at["mesh"]]
+                    left, right = r["x"] - r["width"] // 2, r["x"] + r["width"] // 2
+                    self.assertTrue(right < 0 or left > 1024 * ONE)
+                    shown = a["values"][1][i]
+                    self.assertTrue(0 <= left + shown and right + shown <= 1024 * ONE)
+                    keyed.add(at["mesh"])
+            self.assertIn(mesh + 1, self.anim_meshes(flash))
+            layers = [TABLES["meshes"][m]["layer"] for m in self.anim_meshes(slide)]
+            self.assertEqual(TABLES["meshes"][mesh + 1]["layer"], max(layers), "the glow lights the whole key")
+        self.assertEqual(keyed, set(range(383, 402)))
         # Message window (group 18 with the button groups 71-74, drawn by pass 4): frame 426, header 427,
         # hit areas 428 and 435; 127 opens it, 124 and 126 flash the buttons.
         self.assertEqual(self.group_meshes(18), [425, 426, 427])

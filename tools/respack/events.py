@@ -6,20 +6,21 @@ through, and refuses a value the table lacks, a track or car past the sample tab
 or number that does not fit its field.
 
 The sample career: three city sectors of eight events (0 to 2), the drift sector of five (3), the
-tutorial (sector 4, event 0) and a small sector of two extra races (5). Every track is used,
-each event on the track whose layout suits its type, and every event type appears.
+tutorial (sector 4, event 0) and a small sector of two extra races (5). Every track is used, each
+event on the track whose layout is made for its type, so every event type appears; the rivals and
+hot cars are shop cars, faster from sector to sector.
 """
 
 import struct
 from dataclasses import dataclass, field
 
-from . import lookups
+from . import cartable, lookups, tracks
 
 ONE = 65536  # 1.0 in 16.16
 
 # The sample track and car tables: events name tracks and cars below these.
-TRACK_COUNT = 30
-CAR_COUNT = 21
+TRACK_COUNT = len(tracks.game_tracks())
+CAR_COUNT = len(cartable.sample_cars())
 
 CIRCUIT, SPRINT, LAP_KO, COP_TAKEOUT, CHASEDOWN, HOT_CAR, BOUNTY, HWY_BATTLE, DRIFT_MODE, TUTORIAL = range(10)
 
@@ -172,13 +173,29 @@ def _argb(rgb):
     return -0x1000000 | rgb  # opaque, as a signed int
 
 
-def _race(title, kind, track, purse, skill, rivals, laps=1, scripts=(), quads=(-1, -1, -1, -1), **extra):
-    """A race against rivals; skill is the weakest rival's, the strongest is 0.2 above."""
-    fields = dict(title=title, type=kind, track=track, laps=laps, purse=purse, skill_min=_fx(skill),
+def _track(layout):
+    """The track of a layout file, "portcrescent_sprint" for portcrescent_sprint.bin."""
+    return tracks.track_index(layout + ".bin")
+
+
+# Per event type: the time limit in seconds and whether rivals race it.
+_TIMED = {COP_TAKEOUT: 150, CHASEDOWN: 90, HOT_CAR: 150, BOUNTY: 120}
+
+
+def _race(title, kind, layout, purse, skill, rivals=(), laps=1, scripts=(), quads=(-1, -1, -1, -1), **extra):
+    """An event on a layout's track; skill is the weakest rival's (and the police's), the strongest
+    rival is 0.2 above."""
+    fields = dict(title=title, type=kind, track=_track(layout), laps=laps, purse=purse, skill_min=_fx(skill),
                   skill_max=_fx(min(skill + 0.2, 1.0)), traffic_density=_fx(0.5), max_traffic=6,
-                  hostile_skill=_fx(skill), quads=quads, scripts=list(scripts), rivals=rivals)
+                  time_limit=_TIMED.get(kind, 0), hostile_skill=_fx(skill), quads=quads, scripts=list(scripts),
+                  rivals=list(rivals))
     fields.update(extra)
     return Event(**fields)
+
+
+def _hot(title, layout, purse, skill, car, colour, health, **extra):
+    return _race(title, HOT_CAR, layout, purse, skill, hot_car=car, hot_colour=_argb(colour),
+                 hot_health_limit=_fx(health), **extra)
 
 
 _COLOURS = (0xC01818, 0x1850C0, 0xE0C020, 0x20A040, 0xF0F0F0, 0x202020, 0xE06010, 0x8020A0)
@@ -188,105 +205,107 @@ def _rivals(*cars):
     return [Rival(car, _argb(_COLOURS[(car + i) % len(_COLOURS)]), (car % 4) - 1) for i, car in enumerate(cars)]
 
 
-def _career_quads(first_map, first_screen, first_strip, extras, e):
-    return (first_map + e, first_screen + e, first_strip + e, extras.get(e, -1))
+def _quads(first_map, first_screen, first_strip, extras):
+    """The quad ids of a city sector's events: e -> (map mesh, event screen meshes)."""
+    return lambda e: (first_map + e, first_screen + e, first_strip + e, extras.get(e, -1))
 
 
 def _harbour():
-    q = lambda e: _career_quads(289, 241, 281, {3: 297, 4: 298, 5: 299, 7: 296}, e)  # noqa: E731
+    q = _quads(289, 241, 281, {3: 297, 4: 298, 5: 299, 7: 296})
     return Sector(name=225, quads=(89, 48, 44, 45, 91, 41, 90, 82, 84), rect=(96, 300, 300, 220), events=[
-        _race(384, SPRINT, 11, 1000, 0.20, _rivals(3, 4, 5), quads=q(0), scripts=[
+        _race(384, SPRINT, "portcrescent_sprint", 1000, 0.20, _rivals(3, 4, 5), quads=q(0), scripts=[
             (BEFORE, say("boss", 310, 311)), (VIDEO, video(645)), (AFTER, say("boss", 312))]),
-        _race(385, CIRCUIT, 18, 1200, 0.22, _rivals(2, 6, 4), laps=3, quads=q(1),
+        _race(385, CIRCUIT, "palmharbour_circuit", 1200, 0.22, _rivals(2, 6, 4), laps=3, quads=q(1),
               scripts=[(NEXT_EVENT, say("carmen", 315)), (BEFORE, say("carmen", 316)), (VIDEO, video(646))]),
-        _race(386, BOUNTY, 14, 1500, 0.25, [], time_limit=120, target_score=20000, quads=q(2),
+        _race(386, BOUNTY, "portcrescent_bounty", 1500, 0.25, target_score=20000, quads=q(2),
               scripts=[(BEFORE, say("gmac", 329, 330))]),
-        _race(387, COP_TAKEOUT, 13, 1800, 0.25, [], time_limit=150, cop_target=4, quads=q(3),
+        _race(387, COP_TAKEOUT, "portcrescent_coptakeout", 1800, 0.25, cop_target=4, quads=q(3),
               scripts=[(BEFORE, say("rose", 313, 319)), (VIDEO, video(647))]),
-        _race(388, CIRCUIT, 15, 2000, 0.28, _rivals(5, 8, 7), laps=3, quads=q(4),
+        _race(388, CIRCUIT, "portcrescent_circuit", 2000, 0.28, _rivals(5, 8, 7), laps=3, quads=q(4),
               scripts=[(AFTER_WIN, say("chase", 317)), (AFTER_LOSS, say("chase", 318))]),
-        _race(389, CHASEDOWN, 21, 2400, 0.30, _rivals(13), time_limit=90, quads=q(5),
+        _race(389, CHASEDOWN, "palmharbour_chasedown_nickel", 2400, 0.30, _rivals(13), quads=q(5),
               scripts=[(BEFORE, say("nickel", 336)), (AFTER_WIN, say("nickel", 338)),
                        (AFTER_LOSS, say("nickel", 339)), (VIDEO, video(648))]),
-        _race(390, HOT_CAR, 12, 2700, 0.30, [], time_limit=150, hot_car=6, hot_colour=_argb(0xC01818),
-              hot_health_limit=_fx(40.0), quads=q(6), scripts=[(BEFORE, say("speak", 322)),
-                                                              (AFTER_WIN, say("speak", 323)),
-                                                              (AFTER_LOSS, say("speak", 324))]),
-        _race(391, LAP_KO, 10, 3000, 0.32, _rivals(12, 9, 14, 10), laps=4, quads=q(7),
+        _hot(390, "portcrescent_hotcar_decoy", 2700, 0.30, 6, 0xC01818, 40.0, quads=q(6),
+             scripts=[(BEFORE, say("speak", 322)), (AFTER_WIN, say("speak", 323)),
+                      (AFTER_LOSS, say("speak", 324))]),
+        _race(391, LAP_KO, "portcrescent_lapko", 3000, 0.32, _rivals(12, 9, 14, 10), laps=4, quads=q(7),
               scripts=[(BEFORE, say("carmen", 333)), (VIDEO, video(649)), (POST_RACE_WIN, say("boss", 334)),
                        (NEXT_EVENT, say("boss", 320))]),
     ])
 
 
 def _downtown():
-    q = lambda e: _career_quads(312, 249, 304, {0: 320, 2: 321, 3: 322}, e)  # noqa: E731
+    q = _quads(312, 249, 304, {0: 320, 2: 321, 3: 322})
     return Sector(name=226, quads=(92, 49, 44, 45, 94, 42, 93, 82, 84), rect=(400, 120, 260, 240), events=[
-        _race(392, LAP_KO, 20, 3200, 0.35, _rivals(11, 17, 16, 18), laps=4, quads=q(0),
+        _race(392, LAP_KO, "downtown_lapko", 3200, 0.35, _rivals(11, 17, 16, 18), laps=4, quads=q(0),
               scripts=[(BEFORE, say("boss", 321)), (VIDEO, video(650))]),
-        _race(393, HOT_CAR, 9, 3500, 0.36, [], time_limit=160, hot_car=9, hot_colour=_argb(0x1850C0),
-              hot_health_limit=_fx(50.0), quads=q(1), scripts=[(BEFORE, say("speak", 356))]),
-        _race(394, CHASEDOWN, 8, 3800, 0.38, _rivals(10), time_limit=90, quads=q(2),
+        _hot(393, "portcrescent_hotcar_versus", 3500, 0.36, 9, 0x1850C0, 50.0, quads=q(1),
+             scripts=[(BEFORE, say("speak", 356))]),
+        _race(394, CHASEDOWN, "causeway_chasedown_hector", 3800, 0.38, _rivals(10), quads=q(2),
               scripts=[(BEFORE, say("gmac", 352)), (VIDEO, video(651))]),
-        _race(395, CHASEDOWN, 22, 4000, 0.40, _rivals(14), time_limit=80, quads=q(3),
+        _race(395, CHASEDOWN, "downtown_chasedown_gmac", 4000, 0.40, _rivals(14), quads=q(3),
               scripts=[(BEFORE, say("gmac", 349))]),
-        _race(396, HOT_CAR, 17, 4400, 0.40, [], time_limit=150, hot_car=12, hot_colour=_argb(0xF0F0F0),
-              hot_health_limit=_fx(60.0), quads=q(4), scripts=[(BEFORE, say("rose", 322)), (VIDEO, video(652))]),
-        _race(397, HWY_BATTLE, 16, 4800, 0.42, _rivals(16), quads=q(5),
+        _hot(396, "palmharbour_hotcar_hornet", 4400, 0.40, 12, 0xF0F0F0, 60.0, quads=q(4),
+             scripts=[(BEFORE, say("rose", 322)), (VIDEO, video(652))]),
+        _race(397, HWY_BATTLE, "causeway_hwybattle", 4800, 0.42, _rivals(16), quads=q(5),
               scripts=[(BEFORE, say("zack", 325, 326)), (AFTER_WIN, say("zack", 327)),
                        (AFTER_LOSS, say("zack", 328))]),
-        _race(398, HOT_CAR, 23, 5200, 0.45, [], time_limit=140, hot_car=14, hot_colour=_argb(0x202020),
-              hot_health_limit=_fx(65.0), quads=q(6), scripts=[(BEFORE, say("nickel", 350)), (VIDEO, video(653))]),
-        _race(399, BOUNTY, 19, 5600, 0.45, [], time_limit=120, target_score=35000, quads=q(7),
+        _hot(398, "palmharbour_hotcar_betrayed", 5200, 0.45, 14, 0x202020, 65.0, quads=q(6),
+             scripts=[(BEFORE, say("nickel", 350)), (VIDEO, video(653))]),
+        _race(399, BOUNTY, "palmharbour_bounty", 5600, 0.45, target_score=35000, quads=q(7),
               scripts=[(BEFORE, say("carmen", 329, 330)), (POST_RACE_WIN, say("boss", 357)),
                        (NEXT_EVENT, say("boss", 331))]),
     ])
 
 
 def _ridge():
-    q = lambda e: _career_quads(335, 257, 327, {0: 343, 6: 344}, e)  # noqa: E731
+    q = _quads(335, 257, 327, {0: 343, 6: 344})
     return Sector(name=227, quads=(95, 50, 44, 45, 97, 43, 96, 82, 84), rect=(660, 280, 300, 250), events=[
-        _race(400, SPRINT, 5, 6000, 0.50, _rivals(13, 17, 18), quads=q(0),
+        _race(400, SPRINT, "sunsethills_sprint", 6000, 0.50, _rivals(13, 17, 18), quads=q(0),
               scripts=[(BEFORE, say("boss", 332)), (VIDEO, video(654))]),
-        _race(401, CIRCUIT, 1, 6500, 0.52, _rivals(12, 16, 11), laps=3, quads=q(1),
+        _race(401, CIRCUIT, "sunsethills_circuit", 6500, 0.52, _rivals(12, 16, 11), laps=3, quads=q(1),
               scripts=[(BEFORE, say("speak", 342, 343))]),
-        _race(402, LAP_KO, 24, 7000, 0.55, _rivals(9, 10, 14, 17, 18), laps=5, quads=q(2),
-              scripts=[(BEFORE, say("chase", 333)), (AFTER_WIN, say("chase", 334)), (VIDEO, video(655))]),
-        _race(403, HWY_BATTLE, 3, 7500, 0.58, _rivals(18), quads=q(3),
+        _race(402, CHASEDOWN, "palmharbour_chasedown_chase", 7000, 0.55, _rivals(17), quads=q(2),
+              scripts=[(BEFORE, say("chase", 336)), (AFTER_WIN, say("chase", 334)), (VIDEO, video(655))]),
+        _race(403, HWY_BATTLE, "sunsethills_hwybattle", 7500, 0.58, _rivals(18), quads=q(3),
               scripts=[(BEFORE, say("speak", 345)), (VIDEO, video(657))]),
-        _race(404, COP_TAKEOUT, 2, 8000, 0.60, [], time_limit=150, cop_target=6, quads=q(4),
+        _race(404, COP_TAKEOUT, "sunsethills_coptakeout", 8000, 0.60, cop_target=6, quads=q(4),
               scripts=[(BEFORE, say("rose", 335, 353)), (AFTER_WIN, say("rose", 354)),
                        (AFTER_LOSS, say("rose", 355))]),
-        _race(405, CHASEDOWN, 7, 9000, 0.62, _rivals(17), time_limit=90, quads=q(5),
+        _race(405, CHASEDOWN, "sunsethills_chasedown_zack", 9000, 0.62, _rivals(16), quads=q(5),
               scripts=[(BEFORE, say("zack", 346)), (VIDEO, video(658))]),
-        _race(406, HOT_CAR, 4, 10000, 0.65, [], time_limit=150, hot_car=17, hot_colour=_argb(0xE0C020),
-              hot_health_limit=_fx(70.0), quads=q(6), scripts=[(BEFORE, say("nickel", 347)), (VIDEO, video(659))]),
-        _race(407, CIRCUIT, 6, 12000, 0.70, _rivals(18, 17, 16), laps=4, quads=q(7),
-              scripts=[(BEFORE, say("boss", 340, 341)), (VIDEO, video(660)), (AFTER_WIN, say("boss", 348)),
-                       (POST_RACE_WIN, say("boss", 358) + video(661))]),
+        _hot(406, "sunsethills_hotcar_chop", 10000, 0.65, 17, 0xE0C020, 70.0, quads=q(6),
+             scripts=[(BEFORE, say("nickel", 347)), (VIDEO, video(659))]),
+        _hot(407, "sunsethills_hotcar_mint", 12000, 0.70, 19, 0x8020A0, 75.0, quads=q(7),
+             scripts=[(BEFORE, say("boss", 340, 341)), (VIDEO, video(660)), (AFTER_WIN, say("boss", 348)),
+                      (POST_RACE_WIN, say("boss", 358) + video(661))]),
     ])
 
 
 def _drift():
-    def drift(n, track, purse, target):
-        return Event(title=480 + n, type=DRIFT_MODE, track=track, purse=purse, target_score=target,
+    def drift(n, layout, purse, target):
+        return Event(title=480 + n, type=DRIFT_MODE, track=_track(layout), purse=purse, target_score=target,
                      time_limit=90 + 15 * n, traffic_flags=3, quads=(350 + n, -1, -1, -1),
                      scripts=[(BEFORE, say("speak", 344))] if n == 0 else [])
 
     return Sector(name=477, quads=(88, 51, 46, 47, -1, -1, -1, 83, 85), rect=(40, 40, 220, 160), events=[
-        drift(0, 25, 2000, 15000), drift(1, 26, 3000, 25000), drift(2, 27, 4000, 35000),
-        drift(3, 28, 5000, 45000), drift(4, 29, 6000, 60000)])
+        drift(0, "palmharbour_driftmode", 2000, 15000), drift(1, "downtown_driftmode", 3000, 25000),
+        drift(2, "sunsethills_driftmode", 4000, 35000), drift(3, "portcrescent_driftmode", 5000, 45000),
+        drift(4, "causeway_driftmode", 6000, 60000)])
 
 
 def _tutorial():
-    event = _race(41, TUTORIAL, 0, 0, 0.10, _rivals(3, 4, 5), traffic_density=0, max_traffic=0, traffic_flags=3,
+    event = _race(41, TUTORIAL, "downtown_tutorial", 0, 0.10, _rivals(3, 4, 5), laps=2, traffic_density=0,
+                  max_traffic=0, traffic_flags=3,
                   scripts=[(BEFORE, say("speak", 408)), (AFTER, say("speak", 420, 421))])
     return Sector(name=2, quads=(-1,) * 9, events=[event])
 
 
 def _extras():
     return Sector(name=2, quads=(-1,) * 9, events=[
-        _race(385, CIRCUIT, 18, 1500, 0.40, _rivals(2, 3, 4), laps=2),
-        _race(400, SPRINT, 5, 1500, 0.40, _rivals(5, 6, 7))])
+        _race(385, CIRCUIT, "palmharbour_circuit", 1500, 0.40, _rivals(2, 3, 4), laps=2),
+        _race(400, SPRINT, "sunsethills_sprint", 1500, 0.40, _rivals(5, 6, 7))])
 
 
 def game_sectors():

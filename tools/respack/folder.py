@@ -62,7 +62,7 @@ GENERATORS = [
     ("tables", ["tables", "quads", "quadlayout", "textures", "drawing", "lookups", "cartable", "objecttable",
                 "tracks", "tunershop"],
      _module_files("tables", "table_files")),
-    ("events", ["events", "lookups"], _module_files("events", "event_files")),
+    ("events", ["events", "lookups", "tracks", "cartable"], _module_files("events", "event_files")),
     ("anim2d", ["anim2d", "pictures"], _module_files("anim2d", "anim_files")),
     ("anim3d", ["anim3d"], _module_files("anim3d", "anim3d_files")),
     ("pictures", ["pictures", "textures", "drawing"], _module_files("pictures", "picture_files")),

@@ -129,28 +129,34 @@ def _fade(mesh, ms, *alphas):
 
 def _soft_keys(L):
     """Five soft keys, the left ones at the top left and the right ones at the bottom right, four
-    meshes each (backing, glow, label, edge; three for the last), in group 17; each key slides in
-    from its side (keyframe 1 shown, keyframe 0 off screen) and flashes when tapped."""
+    meshes each (backing, glow, label, edge; three for the last), in group 17. Each key is stored
+    off its side of the screen, where the layer starts it: its slide (keyframe 0 as stored, keyframe
+    1 on screen) brings it in. A tapped key's glow flashes; the accept key's flash (105) also serves
+    the leaderboard key, which shows in the same place, so it lights both glows."""
     keys = [  # first mesh, slide animation, flash animation, right side, label region
         (383, 102, 103, False, 154), (387, 104, 105, True, 155), (391, 106, 107, False, 156),
-        (395, 108, 109, True, 157), (399, 110, None, True, 158)]
+        (395, 108, 109, True, 157), (399, 110, 105, True, 158)]
     L.group(17, "the engine's quads: soft keys", meshes=range(383, 402))
+    glows = {}  # flash animation: the glow meshes it lights
     for first, slide, flash, right, label in keys:
-        count = 402 - first if first == 399 else 4  # mesh 402 opens the quick-race screen's group
+        count = 402 - first if first == 399 else 4  # mesh 402 opens the icon menu's group
         side = -1 if right else 1
+        slide_in = side * 260  # from the stored place off screen to the shown one
         # Left keys sit at the top left (the title bar's height and the suspension drag band are measured
         # from them), right keys at the bottom right.
         anchor, x, y = (ANCHOR_RIGHT | ANCHOR_BOTTOM, -100, -36) if right else (0, 100, 36)
-        parts = [(0, 160, "backing", 0, 200, 56, 4), (1, 45, "tap glow", 0, 196, 72, 5),
+        parts = [(0, 160, "backing", 0, 200, 56, 4), (1, 45, "tap glow", 0, 196, 72, 7),
                  (2, label, "label", 0, 176, 44, 6), (3, 159, "edge", side * 92, 16, 56, 6)]
         for i, region, what, dx, w, h, layer in parts[:count]:
-            L.mesh(first + i, 17, region, f"soft key {what}", x=x + dx, y=y, width=w, height=h, anchor=anchor,
-                   scope=SCOPE_ENGINE, layer=layer, alpha=0 if i == 1 else ONE)
+            L.mesh(first + i, 17, region, f"soft key {what}", x=x + dx - slide_in, y=y, width=w, height=h,
+                   anchor=anchor, scope=SCOPE_ENGINE, layer=layer, alpha=0 if i == 1 else ONE)
         L.anim(slide, f"soft key of mesh {first} slides in (keyframe 1) or out (keyframe 0)",
-               [(first + i, OFFSET_X) for i in range(count)],
-               [(250, [-side * 260 * ONE] * count), (0, [0] * count)])
-        if flash:
-            L.anim(flash, f"soft key of mesh {first} flashes when tapped", *_fade(first + 1, 90, 0, ONE, ONE // 2, 0))
+               [(first + i, OFFSET_X) for i in range(count)], [(250, [0] * count), (0, [slide_in * ONE] * count)])
+        glows.setdefault(flash, []).append(first + 1)
+    for flash, meshes in glows.items():
+        n = len(meshes)
+        L.anim(flash, f"soft key glow of meshes {meshes} flashes when tapped", [(m, ALPHA) for m in meshes],
+               [(90, [0] * n), (90, [ONE] * n), (90, [ONE // 2] * n), (0, [0] * n)])
 
 
 def _bar(L, n, note, mesh, width):
