@@ -268,7 +268,8 @@ public:
 
     // Start-up (StartupText.cpp): the text header, language 0 and the 23 fonts; the wrap slots.
     void loadTextSDKStrings();
-    // A new image whose every channel of every pixel (alpha included) is scaled by the 16.16 factor.
+    // A new image whose every channel of every pixel (alpha included) is scaled by the 16.16 factor;
+    // null for no image.
     static midp::Image* copyImageDimmed(midp::Image* image, int factor);
     void initWraps();
 

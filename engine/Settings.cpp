@@ -55,23 +55,6 @@ void takeBusy(std::atomic_flag& busy) {
     while (busy.test_and_set(std::memory_order_acquire)) midp::Thread::yield();
 }
 
-// Big-endian fields of a saved record.
-class RecordWriter {
-public:
-    explicit RecordWriter(midp::array<signed char>& bytes) : m_bytes(bytes) {}
-    void putInt(int32_t v) {
-        const auto u = static_cast<uint32_t>(v);
-        for (int shift = 24; shift >= 0; shift -= 8) putByte(static_cast<int>(u >> shift));
-    }
-    void putFloat(float v) { putInt(std::bit_cast<int32_t>(v)); }
-    void putBool(bool v) { putByte(v ? 1 : 0); }
-    void putByte(int v) { m_bytes[m_position++] = static_cast<signed char>(v); }
-
-private:
-    midp::array<signed char>& m_bytes;
-    int m_position = 0;
-};
-
 }  // namespace
 
 // ---- Setters ----
@@ -126,16 +109,16 @@ void AppEngine::setCallToActionCount(int count) {
 
 midp::array<signed char> AppEngine::settingsRecord() {
     midp::array<signed char> bytes(SETTINGS_RECORD_BYTES);
-    RecordWriter out(bytes);
+    SavedRecords::RecordWriter out(bytes);
     std::lock_guard<std::mutex> lock(m_savedStateMutex);
-    out.putInt(SETTINGS_FORMAT);
-    out.putFloat(m_soundVolume);
-    out.putFloat(m_musicVolume);
-    out.putBool(m_vibrationEnabled);
-    out.putBool(m_carMarkersEnabled);
-    out.putBool(m_unitsMiles);
-    out.putBool(m_noticeShown);
-    out.putByte(m_callToActionCount);
+    out.writeInt(SETTINGS_FORMAT);
+    out.writeFloat(m_soundVolume);
+    out.writeFloat(m_musicVolume);
+    out.writeBool(m_vibrationEnabled);
+    out.writeBool(m_carMarkersEnabled);
+    out.writeBool(m_unitsMiles);
+    out.writeBool(m_noticeShown);
+    out.writeByte(m_callToActionCount);
     return bytes;
 }
 

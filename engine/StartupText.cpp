@@ -1,5 +1,8 @@
 // Start-up of the text: the text header, the 23 fonts from their glyph sheets and metric files,
 // language 0 with its strings, and the wrap slots.
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/AppEngine.h"
 #include "framework/MathExt.h"
 #include "framework/ResourceManager.h"
@@ -7,10 +10,6 @@
 #include "runtime/lcdui/Image.h"
 #include "sdk/SDKFont.h"
 #include "sdk/SDKUtils.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <initializer_list>
 
 namespace {
 
@@ -36,21 +35,22 @@ constexpr int LOAD_LAST[] = {16, 17};
 // Each metric file, read once, with the fonts made from it.
 struct MetricFile {
     short resource;
-    std::initializer_list<int> fonts;
+    int fontCount;
+    int fonts[5];
 };
-const MetricFile METRIC_FILES[] = {
-    {624, {0, 1, 2, 3, 4}},
-    {623, {5}},
-    {642, {6}},
-    {626, {18}},
-    {629, {19}},
-    {631, {20}},
-    {639, {21}},
-    {640, {22}},
-    {616, {7, 8, 10}},
-    {617, {11, 12, 9}},
-    {613, {13, 14, 15}},
-    {625, {16, 17}},
+constexpr MetricFile METRIC_FILES[] = {
+    {624, 5, {0, 1, 2, 3, 4}},
+    {623, 1, {5}},
+    {642, 1, {6}},
+    {626, 1, {18}},
+    {629, 1, {19}},
+    {631, 1, {20}},
+    {639, 1, {21}},
+    {640, 1, {22}},
+    {616, 3, {7, 8, 10}},
+    {617, 3, {11, 12, 9}},
+    {613, 3, {13, 14, 15}},
+    {625, 2, {16, 17}},
 };
 
 // The image slot whose sheet a font draws with.
@@ -79,7 +79,7 @@ void AppEngine::loadTextSDKStrings() {
     // A sheet that cannot be loaded is named by the image loader's own line.
     auto loadSheet = [&](int slot) { images[slot] = m_resourceManager.loadImage(SLOT_IMAGES[slot]); };
     for (int slot : LOAD_ORDER) loadSheet(slot);
-    if (images[DIMMED_SOURCE]) images[DIMMED_FONT] = copyImageDimmed(images[DIMMED_SOURCE], DIMMED_FACTOR);
+    images[DIMMED_FONT] = copyImageDimmed(images[DIMMED_SOURCE], DIMMED_FACTOR);
     for (int slot : LOAD_LAST) loadSheet(slot);
     for (midp::Image* image : images) m_heldObjects.addElement(image);
 
@@ -88,7 +88,8 @@ void AppEngine::loadTextSDKStrings() {
         midp::array<signed char> metrics = loadBlock(file.resource);
         if (metrics.length == 0) reportMissingMetrics(file.resource);
         midp::array<signed char> none;
-        for (int font : file.fonts) {
+        for (int k = 0; k < file.fontCount; ++k) {
+            const int font = file.fonts[k];
             // A font without its sheet gets no glyph data, so it measures 0 and draws nothing.
             midp::Image* image = images[imageSlotOf(font)];
             fonts[font] = SDKUtils::loadFont(image, image ? metrics : none);
@@ -101,6 +102,7 @@ void AppEngine::loadTextSDKStrings() {
 }
 
 midp::Image* AppEngine::copyImageDimmed(midp::Image* image, int factor) {
+    if (!image) return nullptr;
     const int width = image->getWidth();
     const int height = image->getHeight();
     midp::array<int> pixels(static_cast<long long>(width) * height);

@@ -16,7 +16,8 @@
 
 namespace {
 
-// One engine over a base folder of its own, removed at exit.
+// One engine saving into a data folder of its own (the resource folder is the sample's, so the
+// benchmarks that run later still find it), removed at exit.
 struct BenchEngine {
     std::string base;
     AppEngine* engine = nullptr;
@@ -24,8 +25,9 @@ struct BenchEngine {
         std::string pattern = (std::filesystem::temp_directory_path() / "vosket-bench-XXXXXX").string();
         base = mkdtemp(pattern.data()) ? pattern : ".";
         std::filesystem::create_directories(base + "/data");
+        std::filesystem::create_directory_symlink(VOSKET_RESPACK_DIR "/folder/app", base + "/app");
         midp::test::setBaseFolder(base.c_str());
-        engine = AppEngine::createAppEngine(nullptr);
+        engine = new AppEngine(nullptr);  // not the instance: other benchmarks' engines stay it
     }
     ~BenchEngine() {
         delete engine;
