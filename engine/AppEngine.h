@@ -968,6 +968,8 @@ public:
     // so the track and car tables are loaded first. A missing or refused file keeps the previous
     // sectors, prints one line naming the file and gives false.
     bool loadEventSectorData();
+    // The same over the file's bytes (the loader above reads the whole file first).
+    bool loadEventSectorData(const midp::array<signed char>& bytes);
     // The first sector (in table order) holding an event on the track, or -1.
     int findTrackEventSectorIndex(signed char track);
     // Sets rival slot's car in the tutorial event (event 0 of sector 4), which the network lobby

@@ -41,8 +41,6 @@ public:
         return true;
     }
 
-    const std::string& error() const { return m_in.error(); }
-
 private:
     void readSector(Sector& sector, int s) {
         sector.m_nameId = static_cast<short>(lookup(ResourceManager::EVENTS_LOOKUPS, "EVENTS_LOOKUPS"));
@@ -71,6 +69,11 @@ private:
         event.m_titleId = static_cast<short>(
             m_in.lookup(ResourceManager::STRING_EVENT_TITLES, m_in.s16(), "STRING_EVENT_TITLES"));
         event.m_type = static_cast<signed char>(m_in.s8());
+        // The career keeps a flag and a record per type, indexed by it.
+        if (!m_in.refused() && (event.m_type < Event::TYPE_CIRCUIT || event.m_type > Event::TYPE_TUTORIAL)) {
+            m_in.refuse("event type %d is outside %d to %d", event.m_type, Event::TYPE_CIRCUIT,
+                        Event::TYPE_TUTORIAL);
+        }
         // The track is the low byte of the looked-up value.
         event.m_track = static_cast<signed char>(lookup(ResourceManager::EVENTS_LOOKUPS, "EVENTS_LOOKUPS"));
         if (!m_in.refused() && (event.m_track < 0 || event.m_track >= m_trackCount)) {
@@ -151,15 +154,16 @@ private:
 }  // namespace
 
 bool readEventTable(const midp::array<signed char>& bytes, int trackCount, int carCount,
-                    midp::array<Sector>& sectors, std::string* error) {
-    EventTableReader reader(bytes, trackCount, carCount);
-    const bool taken = reader.read(sectors);
-    if (error) *error = reader.error();
-    return taken;
+                    midp::array<Sector>& sectors) {
+    return EventTableReader(bytes, trackCount, carCount).read(sectors);
 }
 
 bool AppEngine::loadEventSectorData() {
-    return readEventTable(loadBlock(EVENTS_RESOURCE), getNumTracks(), getNumCars(), m_sectors);
+    return loadEventSectorData(loadBlock(EVENTS_RESOURCE));
+}
+
+bool AppEngine::loadEventSectorData(const midp::array<signed char>& bytes) {
+    return readEventTable(bytes, getNumTracks(), getNumCars(), m_sectors);
 }
 
 int AppEngine::findTrackEventSectorIndex(signed char track) {

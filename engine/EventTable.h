@@ -1,12 +1,10 @@
 #pragma once
 
-#include <string>
-
 #include "engine/Event.h"
 
 // Decodes events.bin from the whole of its bytes into sectors. The rows name tracks (below
 // trackCount) and cars (below carCount), so those tables are read first. On success stores the
 // new sectors in `sectors` and returns true; otherwise leaves `sectors` alone, prints one line
-// naming the file and why (also stored in `error` when given) and returns false.
+// naming the file and why, and returns false.
 bool readEventTable(const midp::array<signed char>& bytes, int trackCount, int carCount,
-                    midp::array<Sector>& sectors, std::string* error = nullptr);
+                    midp::array<Sector>& sectors);

@@ -8,6 +8,8 @@
 
 #include "engine/AppEngine.h"
 #include "framework/CacheFlags.h"
+#include "framework/QuadEngine.h"
+#include "media/ChannelProbe.h"
 #include "runtime/program/MIDlet.h"
 #include "runtime/util/array.h"
 
@@ -18,6 +20,31 @@ midp::MIDlet* implementation_getMIDlet() {
 int engineCacheFlags(int) {
     return 0;
 }
+// The engine's quad layer and sound manager are built with it but never drawn or probed here.
+namespace framework {
+m3g::Graphics3D* engineGraphics3D() {
+    return nullptr;
+}
+int engineRand(int min, int) {
+    return min;
+}
+int engineCanvasWidth() {
+    return 1024;
+}
+int engineCanvasHeight() {
+    return 600;
+}
+m3g::Image2D* engineLoadImage2D(int) {
+    return nullptr;
+}
+}  // namespace framework
+namespace media {
+int GetDeviceAvailableChannelCount(int count) {
+    return count;
+}
+void setDeviceChannelCount(int) {}
+void showChannelPopup() {}
+}  // namespace media
 
 namespace enginetablefuzz {
 

@@ -1,6 +1,6 @@
 // libFuzzer target: the events.bin reader over arbitrary bytes, with the sample's 30 tracks and
 // 28 cars. A table it takes must hold what the career rules index without checks: the tutorial,
-// at most 8 events in the first four sectors, events knowing their place, tracks and cars that
+// at most 8 events in the first four sectors, events knowing their place, known types, tracks and cars that
 // exist, rival arrays of one length and eight cutscene slots. Run with -close_fd_mask=2: every
 // damaged file prints its line.
 #include <cstdint>
@@ -29,6 +29,7 @@ void check(bool ok) {
 
 void checkEvent(const Event& event, int s, int e) {
     check(event.m_sectorIndex == s && event.m_eventIndex == e);
+    check(event.m_type >= Event::TYPE_CIRCUIT && event.m_type <= Event::TYPE_TUTORIAL);
     check(event.m_track >= 0 && event.m_track < TRACKS);
     if (event.m_type == Event::TYPE_HOT_CAR) check(event.m_hotCarIndex >= 0 && event.m_hotCarIndex < CARS);
     const int rivals = event.m_opponentCars.length;

@@ -3,27 +3,26 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/AppEngine.h"
-#include "engine/EventTable.h"
 #include "runtime/io/FileSystemTest.h"
 
 namespace {
 
 constexpr short EVENTS_RESOURCE = 43;
-// The sample folder's track and car counts.
-constexpr int TRACKS = 30;
-constexpr int CARS = 28;
 
 struct SampleEngine {
     SampleEngine() {
         midp::test::setBaseFolder(VOSKET_RESPACK_DIR "/folder");
         engine = new AppEngine(nullptr);
         engine->_incRef();
+        // The events name tracks and cars: those tables come first.
+        loaded = engine->loadTrackData() && engine->loadCarData();
     }
     ~SampleEngine() {
         if (engine->_decRef()) delete engine;
         midp::test::setBaseFolder(nullptr);
     }
     AppEngine* engine;
+    bool loaded;
 };
 
 template <class T>
@@ -33,10 +32,12 @@ long long blockBytes(const midp::array<T>& a) {
                   : 0;
 }
 
-long long keptBytes(const midp::array<Sector>& sectors) {
-    long long total = blockBytes(sectors);
-    for (int s = 0; s < sectors.length; ++s) {
-        const midp::array<Event>& events = sectors[s].m_events;
+long long keptBytes(AppEngine& engine) {
+    long long total = engine.getNumSectors() > 0 ? static_cast<long long>(sizeof(midp::array_data)) +
+                                                       engine.getNumSectors() * sizeof(Sector)
+                                                 : 0;
+    for (int s = 0; s < engine.getNumSectors(); ++s) {
+        const midp::array<Event>& events = engine.getSector(s).m_events;
         total += blockBytes(events);
         for (int e = 0; e < events.length; ++e) {
             const Event& event = events[e];
@@ -57,12 +58,11 @@ BENCHMARK(BM_EventsReadBytes);
 
 void BM_EventsLoadTable(benchmark::State& state) {
     SampleEngine sample;
-    midp::array<Sector> sectors;
     for (auto _ : state) {
-        if (!readEventTable(sample.engine->loadBlock(EVENTS_RESOURCE), TRACKS, CARS, sectors))
-            state.SkipWithError("the sample folder's events.bin does not read");
+        if (!sample.loaded || !sample.engine->loadEventSectorData())
+            state.SkipWithError("the sample folder's tables do not read");
     }
-    state.counters["kept_bytes"] = static_cast<double>(keptBytes(sectors));
+    state.counters["kept_bytes"] = static_cast<double>(keptBytes(*sample.engine));
     state.counters["file_bytes"] = static_cast<double>(sample.engine->loadBlock(EVENTS_RESOURCE).length);
 }
 BENCHMARK(BM_EventsLoadTable);

@@ -1,7 +1,7 @@
 """A small reader of events.bin for the tests, written from the format alone (not from respack's
 writer). Indices are turned into values through respack's lookup tables (themselves compared with
 the game's). It refuses what the game's reader refuses for the file's shape: short files, trailing
-bytes, negative counts, indices outside their tables and slots outside 0 to 7."""
+bytes, negative counts, indices outside their tables, types outside 0 to 9 and slots outside 0 to 7."""
 
 import struct
 
@@ -43,8 +43,10 @@ def _low_byte(value):
 
 
 def _event(b):
-    e = {"title": b.look("STRING_EVENT_TITLES", "h"), "type": b.take("b"),
-         "track": _low_byte(b.look("EVENTS_LOOKUPS")), "laps": b.take("b")}
+    e = {"title": b.look("STRING_EVENT_TITLES", "h"), "type": b.take("b")}
+    if not 0 <= e["type"] <= 9:
+        raise Damaged(f"event type {e['type']}")
+    e.update(track=_low_byte(b.look("EVENTS_LOOKUPS")), laps=b.take("b"))
     e.update(zip(("purse", "skill_min", "skill_max", "traffic_density"), b.take("4i")))
     e.update(zip(("max_traffic", "traffic_flags", "hot_health_limit"), b.take("bbi")))
     e["hot_car"] = b.look("EVENTS_LOOKUPS")

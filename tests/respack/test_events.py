@@ -61,6 +61,7 @@ class WriterTest(unittest.TestCase):
             "event quad": _one_event(quads=(1, -1, -1, -1)),
             "event count": [Sector(name=2, quads=(-1,) * 9, events=_one_event()[0].events * 128)],
             "laps": _one_event(laps=200),
+            "type": _one_event(type=10),
         }
         for what, sectors in cases.items():
             with self.subTest(what), self.assertRaises(ValueError):

@@ -116,6 +116,7 @@ def _check(ok, what):
 
 
 def _event(out, event):
+    _check(CIRCUIT <= event.type <= TUTORIAL, f"event type {event.type}")
     _check(0 <= event.track < TRACK_COUNT, f"track {event.track} is not below {TRACK_COUNT}")
     if event.type == HOT_CAR:
         _check(0 <= event.hot_car < CAR_COUNT, f"hot car {event.hot_car} is not below {CAR_COUNT}")
