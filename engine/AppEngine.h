@@ -20,6 +20,7 @@ struct CareerRecord;
 class SDKFont;
 class EngineThread;
 class MediaManager;
+struct SettingsRecord;
 class Scene;
 class VosketApp;
 namespace midp {
@@ -429,10 +430,12 @@ public:
     // miles unless text 466 of the current language starts with "k".
     void resetRMSAppSettings();
 
-    // The record of the settings as saveRMSAppSettings writes it (taken under the saved-state
-    // lock).
+    // The settings as saveRMSAppSettings writes them, taken under the saved-state lock.
+    SettingsRecord settingsSnapshot();
+    // Their record's bytes.
     midp::array<signed char> settingsRecord();
-    // Applies a settings record as loadRMSAppSettings does; true when it was accepted whole.
+    // Applies a settings record as loadRMSAppSettings does (SettingsRecord::decode); true when it
+    // was accepted whole.
     bool applySettingsRecord(const midp::array<signed char>& record);
 
     // The language index (1 to 14) of the system locale, 0 when it matches none or cannot be read.
@@ -448,10 +451,6 @@ public:
     bool isFirstLaunchAfterUpgrade() const { return false; }
     void setTrackingEnabled(bool) {}
     bool getTrackingEnabled() const { return false; }
-
-    static constexpr int SETTINGS_FORMAT = 58;         // written
-    static constexpr int SETTINGS_OLDEST_FORMAT = 57;  // oldest read
-    static constexpr int SETTINGS_RECORD_BYTES = 17;
 
 private:
     float m_soundVolume = 0.7f;

@@ -229,7 +229,8 @@ bool AppEngine::saveRMSGameData() {
     while (m_gameDataBusy.test_and_set(std::memory_order_acquire)) midp::Thread::yield();
     m_gameDataSaveFailed.store(false, std::memory_order_release);
     midp::array<signed char> bytes = careerRecord().encode();
-    bool written = SavedRecords::write(GAME_DATA_STORE, bytes);
+    // A record that could not be made is not written over the stored one.
+    bool written = bytes.length > 0 && SavedRecords::write(GAME_DATA_STORE, bytes);
     if (!written) m_gameDataSaveFailed.store(true, std::memory_order_release);
     m_gameDataBusy.clear(std::memory_order_release);
     return written;

@@ -1,31 +1,11 @@
 #include "engine/CareerRecord.h"
 
-#include <cstdint>
-
+#include "engine/SavedRecords.h"
 #include "engine/TableReader.h"
 
 namespace {
 
 constexpr const char* STORE_NAME = "gamedata";
-
-// Big-endian writes into an array sized for the whole record beforehand.
-class RecordWriter {
-public:
-    explicit RecordWriter(midp::array<signed char>& bytes) : m_bytes(bytes) {}
-
-    void writeInt(int v) {
-        uint32_t u = static_cast<uint32_t>(v);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            m_bytes[m_position++] = static_cast<signed char>(u >> shift);
-    }
-    void writeBool(bool v) { m_bytes[m_position++] = v ? 1 : 0; }
-    void writeByte(int v) { m_bytes[m_position++] = static_cast<signed char>(v); }
-    int position() const { return m_position; }
-
-private:
-    midp::array<signed char>& m_bytes;
-    int m_position = 0;
-};
 
 // The number of bools of the hint and event part.
 long flagCount(const CareerRecord& record) {
@@ -69,7 +49,7 @@ long CareerRecord::byteSize() const {
 
 midp::array<signed char> CareerRecord::encode() const {
     midp::array<signed char> bytes(byteSize());
-    RecordWriter out(bytes);
+    SavedRecords::RecordWriter out(bytes);  // writes nothing past an array that could not be made
     out.writeInt(FORMAT);
     out.writeBool(gameExists);
     out.writeInt(activeCar);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "runtime/util/array.h"
 
 // The engine's saved records: each record store of the game ("gamesett", "gamedata") holds one
@@ -20,5 +23,30 @@ bool write(const char* store, midp::array<signed char>& record);
 // Opens the existing store and closes it again, which writes its file anew with the same records.
 // False when the store does not exist or cannot be read.
 bool rewrite(const char* store);
+
+// Writes the fields of a record into an array made to the record's size, as the runtime's data
+// streams do: ints big-endian, floats as their IEEE single bit pattern, bools as 1 or 0. Nothing
+// is written past the array's end (an array that could not be made has length 0).
+class RecordWriter {
+public:
+    explicit RecordWriter(midp::array<signed char>& bytes) : m_bytes(bytes) {}
+
+    void writeInt(int32_t v) {
+        const auto u = static_cast<uint32_t>(v);
+        for (int shift = 24; shift >= 0; shift -= 8) writeByte(static_cast<int>(u >> shift));
+    }
+    void writeFloat(float v) { writeInt(std::bit_cast<int32_t>(v)); }
+    void writeBool(bool v) { writeByte(v ? 1 : 0); }
+    // The low 8 bits of v.
+    void writeByte(int v) {
+        if (m_position < m_bytes.length) m_bytes[m_position] = static_cast<signed char>(v);
+        ++m_position;
+    }
+    int position() const { return m_position; }
+
+private:
+    midp::array<signed char>& m_bytes;
+    int m_position = 0;
+};
 
 }  // namespace SavedRecords

@@ -1,9 +1,6 @@
 // The player's settings, their record store "gamesett", the first-run check and the language
 // operations of the engine.
 
-#include <bit>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,11 +8,11 @@
 #include "engine/AppEngine.h"
 #include "engine/EngineThread.h"
 #include "engine/SavedRecords.h"
+#include "engine/SettingsRecord.h"
 #include "media/MediaManager.h"
 #include "runtime/device/PPSImplementation.h"
 #include "runtime/lang/String.h"
 #include "runtime/lang/Thread.h"
-#include "sdk/ByteReader.h"
 #include "sdk/SDKTextUtils.h"
 #include "sdk/SDKUtils.h"
 
@@ -54,23 +51,6 @@ int languageOfLocale(const std::string& locale) {
 void takeBusy(std::atomic_flag& busy) {
     while (busy.test_and_set(std::memory_order_acquire)) midp::Thread::yield();
 }
-
-// Big-endian fields of a saved record.
-class RecordWriter {
-public:
-    explicit RecordWriter(midp::array<signed char>& bytes) : m_bytes(bytes) {}
-    void putInt(int32_t v) {
-        const auto u = static_cast<uint32_t>(v);
-        for (int shift = 24; shift >= 0; shift -= 8) putByte(static_cast<int>(u >> shift));
-    }
-    void putFloat(float v) { putInt(std::bit_cast<int32_t>(v)); }
-    void putBool(bool v) { putByte(v ? 1 : 0); }
-    void putByte(int v) { m_bytes[m_position++] = static_cast<signed char>(v); }
-
-private:
-    midp::array<signed char>& m_bytes;
-    int m_position = 0;
-};
 
 }  // namespace
 
@@ -118,54 +98,37 @@ void AppEngine::setCallToActionCount(int count) {
 }
 
 // ---- The "gamesett" record ----
-//
-// Record 1 of "gamesett", 17 bytes, big-endian: int format (58 written, 57 and above read);
-// float sound volume; float music volume (IEEE single bit patterns); bools (1 or 0, read as true
-// when not 0) vibration, car markers, miles, notice shown; one byte, the low 8 bits of the
-// call-to-action count, read back sign-extended.
 
-midp::array<signed char> AppEngine::settingsRecord() {
-    midp::array<signed char> bytes(SETTINGS_RECORD_BYTES);
-    RecordWriter out(bytes);
+SettingsRecord AppEngine::settingsSnapshot() {
     std::lock_guard<std::mutex> lock(m_savedStateMutex);
-    out.putInt(SETTINGS_FORMAT);
-    out.putFloat(m_soundVolume);
-    out.putFloat(m_musicVolume);
-    out.putBool(m_vibrationEnabled);
-    out.putBool(m_carMarkersEnabled);
-    out.putBool(m_unitsMiles);
-    out.putBool(m_noticeShown);
-    out.putByte(m_callToActionCount);
-    return bytes;
+    SettingsRecord record;
+    record.soundVolume = m_soundVolume;
+    record.musicVolume = m_musicVolume;
+    record.vibration = m_vibrationEnabled;
+    record.carMarkers = m_carMarkersEnabled;
+    record.unitsMiles = m_unitsMiles;
+    record.noticeShown = m_noticeShown;
+    record.callToActionCount = m_callToActionCount;
+    return record;
 }
 
-// Fields are applied as they are read; reading stops at the first field that is missing or
-// refused (a format below 57, a volume that is not a finite number), so what came before it stays
-// in force. The record is accepted only when it was read whole with no byte left over.
-bool AppEngine::applySettingsRecord(const midp::array<signed char>& record) {
-    ByteReader in(record.elements(), record.length);
-    const int format = in.s32();
-    if (in.failed() || format < SETTINGS_OLDEST_FORMAT) return false;
+midp::array<signed char> AppEngine::settingsRecord() {
+    return settingsSnapshot().encode();
+}
 
-    void (AppEngine::*const volumeSetters[])(float) = {&AppEngine::setSoundVolume,
-                                                       &AppEngine::setMusicVolume};
-    for (auto setter : volumeSetters) {
-        const float volume = std::bit_cast<float>(static_cast<int32_t>(in.s32()));
-        if (in.failed() || !std::isfinite(volume)) return false;
-        (this->*setter)(volume);
-    }
-    void (AppEngine::*const flagSetters[])(bool) = {&AppEngine::setVibrationEnabled,
-                                                    &AppEngine::setCarMarkersEnabled,
-                                                    &AppEngine::setUnitsMiles, &AppEngine::setNoticeShown};
-    for (auto setter : flagSetters) {
-        const int flag = in.u8();
-        if (in.failed()) return false;
-        (this->*setter)(flag != 0);
-    }
-    const int count = in.s8();
-    if (in.failed()) return false;
-    setCallToActionCount(count);
-    return in.remaining() == 0;
+// The fields read before a refused one stay in force, as the record layer decodes them; the
+// volumes reach the media manager through their setters.
+bool AppEngine::applySettingsRecord(const midp::array<signed char>& bytes) {
+    SettingsRecord record = settingsSnapshot();
+    const bool accepted = record.decode(bytes);
+    setSoundVolume(record.soundVolume);
+    setMusicVolume(record.musicVolume);
+    setVibrationEnabled(record.vibration);
+    setCarMarkersEnabled(record.carMarkers);
+    setUnitsMiles(record.unitsMiles);
+    setNoticeShown(record.noticeShown);
+    setCallToActionCount(record.callToActionCount);
+    return accepted;
 }
 
 bool AppEngine::saveRMSAppSettings() {

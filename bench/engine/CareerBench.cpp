@@ -11,14 +11,8 @@
 
 #include "engine/AppEngine.h"
 #include "engine/CareerRecord.h"
-#include "engine/QuickRaceCarChoice.h"
 #include "engine/SavedRecords.h"
 #include "runtime/io/FileSystemTest.h"
-
-// The front end's quick-race car choice is never open here.
-bool frontEndQuickRaceCarChoiceOpen() {
-    return false;
-}
 
 namespace {
 
