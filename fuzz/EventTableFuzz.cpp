@@ -1,8 +1,8 @@
 // libFuzzer target: the events.bin reader over arbitrary bytes, with the sample's 30 tracks and
 // 28 cars. A table it takes must hold what the career rules index without checks: the tutorial,
-// at most 8 events in the first four sectors, events knowing their place, known types, tracks and cars that
-// exist, rival arrays of one length and eight cutscene slots. Run with -close_fd_mask=2: every
-// damaged file prints its line.
+// at most 8 events in the first four sectors, events knowing their place, known types, tracks and
+// cars that exist, rival arrays of one length and eight cutscene slots. Run with -close_fd_mask=2:
+// every damaged file prints its line.
 #include <cstdint>
 #include <cstdlib>
 
