@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "engine/AppEngine.h"
 #include "framework/MathExt.h"
@@ -23,6 +24,13 @@ namespace {
 constexpr int FULL_PURSE_SECTOR = 2;
 constexpr int FULL_PURSE_EVENT = 7;
 constexpr int BODY_KIT_STEP_COST = 500;
+
+// The cash after a purchase or a sale. Purchases may take it below 0; repeated ones stop at the
+// int range instead of wrapping round.
+int cashAfter(int cash, long long change) {
+    return static_cast<int>(std::clamp<long long>(cash + change, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
 
 }  // namespace
 
@@ -188,7 +196,7 @@ int AppEngine::numCarsUnlocked() const {
 
 void AppEngine::purchaseCareerCar(signed char car) {
     std::lock_guard<std::mutex> lock(m_savedStateMutex);
-    m_careerMoney -= getCarPrice(car);
+    m_careerMoney = cashAfter(m_careerMoney, -static_cast<long long>(getCarPrice(car)));
     addCarToList(m_ownedCars, car);
     removeCarFromList(m_carsForSale, car);
     m_carColors[car] = getCarDefaultColor(car);
@@ -213,7 +221,7 @@ int AppEngine::getCareerCarWorth(int car) const {
 
 void AppEngine::sellCareerCar(signed char car) {
     std::lock_guard<std::mutex> lock(m_savedStateMutex);
-    m_careerMoney += getCareerCarWorth(car);
+    m_careerMoney = cashAfter(m_careerMoney, getCareerCarWorth(car));
     addCarToList(m_carsForSale, car);
     removeCarFromList(m_ownedCars, car);
     for (int t = 0; t < m_upgradeTypes.length; ++t) {
@@ -255,9 +263,13 @@ int AppEngine::upgradeCost(int cost, int type, int group, int scale) {
 void AppEngine::purchaseCareerTunerAccessory(int car, int type, int group, signed char level) {
     std::lock_guard<std::mutex> lock(m_savedStateMutex);
     if (type == UpgradeType::PERFORMANCE || group == BODY_KIT_GROUP) {
-        m_careerMoney -= getCarAccessoryCost(car, type, group, level - 1);  // level L is item L - 1
+        // Level L is item L - 1.
+        m_careerMoney = cashAfter(m_careerMoney,
+                                  -static_cast<long long>(getCarAccessoryCost(car, type, group, level - 1)));
     } else if (type == UpgradeType::VISUAL) {
-        m_careerMoney -= getCarAccessoryCost(car, type, group, level);  // the chosen item's index
+        // The chosen item's index.
+        m_careerMoney =
+            cashAfter(m_careerMoney, -static_cast<long long>(getCarAccessoryCost(car, type, group, level)));
     }
     carLevel(car, type, group) = level;
 }
@@ -265,7 +277,8 @@ void AppEngine::purchaseCareerTunerAccessory(int car, int type, int group, signe
 void AppEngine::sellBodyKit() {
     if (!isCar(m_activeCar)) return;
     std::lock_guard<std::mutex> lock(m_savedStateMutex);
-    m_careerMoney += getCarAccessoryCost(m_activeCar, UpgradeType::VISUAL, BODY_KIT_GROUP, 0) / 2;
+    m_careerMoney = cashAfter(m_careerMoney,
+                              getCarAccessoryCost(m_activeCar, UpgradeType::VISUAL, BODY_KIT_GROUP, 0) / 2);
     carLevel(m_activeCar, UpgradeType::VISUAL, BODY_KIT_GROUP) = 0;
 }
 

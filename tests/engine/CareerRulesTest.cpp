@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "tests/engine/CareerFixture.h"
@@ -115,6 +116,14 @@ TEST_F(CareerRules, UpgradeCostsFollowTheCarsScale) {
         EXPECT_EQ(AppEngine::upgradeCost(1000, c.type, c.group, c.scale), c.cost)
             << "type " << c.type << " group " << c.group << " scale " << c.scale;
     }
+}
+
+TEST_F(CareerRules, CashBelowZeroStopsAtTheIntRange) {
+    AppEngine& e = engine();
+    auto& wheels = e.getUpgradeTypes()[VISUAL].m_groups[AppEngine::WHEELS_GROUP].m_items;
+    wheels[1].m_cost = 2000000000;
+    for (int i = 0; i < 3; ++i) e.purchaseCareerTunerAccessory(2, VISUAL, AppEngine::WHEELS_GROUP, 1);
+    EXPECT_EQ(e.rmsGetCareerMoney(), std::numeric_limits<int>::min());
 }
 
 TEST_F(CareerRules, BuyingUpgradesAndSellingTheCar) {
