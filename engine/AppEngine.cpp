@@ -22,10 +22,12 @@ AppEngine* AppEngine::getCanvas() {
 }
 
 AppEngine::AppEngine(VosketApp* midlet) : m_midlet(midlet) {
+    initLifeCycle();
     startSaver();
 }
 
 AppEngine::~AppEngine() {
+    endLifeCycle();
     stopSaver();
     endText();
     releaseAppearanceLibrary();
@@ -36,7 +38,5 @@ AppEngine::~AppEngine() {
 midp::Class* AppEngine::getClass() {
     return new AppEngineClass();
 }
-
-void AppEngine::paint(midp::Graphics*) {}
 
 void AppEngine::playerUpdate(const midp::Player*, const char*, midp::Object*) {}
