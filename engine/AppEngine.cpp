@@ -38,5 +38,3 @@ midp::Class* AppEngine::getClass() {
 }
 
 void AppEngine::paint(midp::Graphics*) {}
-
-void AppEngine::playerUpdate(const midp::Player*, const char*, midp::Object*) {}
