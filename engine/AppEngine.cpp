@@ -39,4 +39,3 @@ midp::Class* AppEngine::getClass() {
     return new AppEngineClass();
 }
 
-void AppEngine::playerUpdate(const midp::Player*, const char*, midp::Object*) {}

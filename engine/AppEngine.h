@@ -9,6 +9,7 @@
 #include "engine/UpgradeTree.h"
 #include "framework/AnimationManager.h"
 #include "framework/AnimationManager3D.h"
+#include "framework/PostEffects.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/ResourceManager.h"
 #include "media/PlayerListener.h"
@@ -22,6 +23,7 @@
 struct CareerRecord;
 class SDKFont;
 class EngineThread;
+class JukeboxBGM;
 class MediaManager;
 struct SettingsRecord;
 class Scene;
@@ -110,7 +112,6 @@ public:
     // paints (the front end's exit state).
     void endGame();
     bool isRunning() const { return m_running.load(std::memory_order_acquire); }
-    bool isPaused() const { return m_paused.load(std::memory_order_acquire); }
     bool isSplashShowing() const { return m_splashShowing.load(std::memory_order_acquire); }
     // Cleared by the front end when its start-up logo screen ends.
     void setSplashShowing(bool showing) { m_splashShowing.store(showing, std::memory_order_release); }
@@ -127,7 +128,6 @@ private:
     std::atomic<bool> m_updating{false};
     VosketApp* m_midlet = nullptr;
     std::atomic<bool> m_running{false};
-    std::atomic<bool> m_paused{true};         // paused from construction until start ends
     std::atomic<bool> m_splashShowing{true};  // the loop updates even while paused
     m3g::Graphics3D* m_graphics3D = nullptr;
     // "/pps/services/navigator/control", read and written; null when it could not be opened.
@@ -154,7 +154,8 @@ private:
     AnimationManager3D m_anim3D;
     // The sound manager; made by the start-up, null before it (the settings apply volumes to it).
     MediaManager* m_mediaManager = nullptr;
-    JukeboxBGM* m_jukebox = nullptr;  // owned; made by the start-up
+    // The music jukebox over media group 0; made by the start-up, null before it.
+    JukeboxBGM* m_jukebox = nullptr;
 
 public:
     // The screen-space quad layer; the scenes and widgets reach it through getCanvas.
@@ -164,6 +165,39 @@ public:
 private:
     SDKStringIM m_versionString;  // the text of version.bin; fills the placeholder of text 34
     bool m_startupLoaded = false;
+
+    // ---- Touch queue (TouchQueue.cpp) ----
+    // Touches arrive from the frame loop while it drains the screen's events and wait here until
+    // the next update with a scene that shows no popup, which hands them over in arrival order.
+    // The queue has two halves: the update drains one while new events go into the other.
+    // Main thread only.
+public:
+    static constexpr int POINTER_PRESSED = 0;
+    static constexpr int POINTER_DRAGGED = 1;
+    static constexpr int POINTER_RELEASED = 2;
+    static constexpr int TOUCH_QUEUE_CAPACITY = 150;  // events per half
+
+    // The canvas' pointer operations queue their event (extra 0 for moves and releases).
+    void pointerPressed(int x, int y, int id, int extra) override;
+    void pointerDragged(int x, int y, int id) override;
+    void pointerReleased(int x, int y, int id) override;
+    // Appends one event to the write half; a full half drops it with one printed line.
+    void addPointerEvent(int kind, int x, int y, int id, int extra);
+    // Hands the write half's events to the scene, in order, after making the other half the
+    // write half; nothing while there is no scene or its popup is up (the events wait).
+    void processPointerEvents();
+    // Drops every queued event.
+    void clearPointerEvents();
+    int getQueuedPointerEventCount() const { return m_touchCounts[m_touchWriteHalf]; }
+
+private:
+    int m_touchWriteHalf = 0;
+    std::array<int, 2> m_touchCounts{};
+    std::array<std::array<int, TOUCH_QUEUE_CAPACITY>, 2> m_touchKinds{};
+    std::array<std::array<int, TOUCH_QUEUE_CAPACITY>, 2> m_touchX{};
+    std::array<std::array<int, TOUCH_QUEUE_CAPACITY>, 2> m_touchY{};
+    std::array<std::array<int, TOUCH_QUEUE_CAPACITY>, 2> m_touchIds{};
+    std::array<std::array<int, TOUCH_QUEUE_CAPACITY>, 2> m_touchExtras{};
 
     // ---- Keys, commands, soft keys and swipes (Keys.cpp, SoftKeys.cpp, Swipes.cpp) ----
 public:
@@ -443,7 +477,50 @@ private:
     std::array<long long, TEXT_SCROLLER_COUNT> m_scrollerTimes{};
     std::array<int, TEXT_SCROLLER_COUNT> m_scrollerOffsets{};
 
-    // ---- Post effects, fades and scenes (Scenes.cpp) ----
+    // ---- Fades and background dim (Fades.cpp) ----
+    // One fade for the whole game: a packed grey level (0xFFFFFF clear, 0 black) that the update
+    // moves by the step per 8 ms of frame time, drawn over the frame by a full-screen quad that
+    // multiplies every pixel by it. A fade's end is not waited for: isFading is false at all
+    // times, so isFadedOut and isFadedIn tell the direction of the last fade at once while the
+    // level goes on moving. Main thread only.
+public:
+    static constexpr int FADE_CLEAR = 0xFFFFFF;
+    static constexpr int FADE_DIM = 0xAAAAAA;
+
+    void startFadeOut();
+    void startFadeOutDim();
+    void startFadeIn();
+    // Clear at once, no fade running (every scene change).
+    void stopFade();
+    void setFadeStep(int step) { m_fadeStep = step; }
+    int getFadeDir() const { return m_fadeDir; }
+    int getFadeLevel() const { return m_fadeLevel; }
+    static bool fadeColourReached() { return true; }
+    bool isFading() const { return m_fading && !fadeColourReached(); }
+    bool isFadingOut() const { return isFading() && m_fadeDir == -1; }
+    bool isFadingIn() const { return isFading() && m_fadeDir == 1; }
+    bool isFadedOut() const { return !isFading() && m_fadeDir == -1; }
+    bool isFadedIn() const { return !isFading() && m_fadeDir == 1; }
+    // Moves a running fade by dt (already clamped by the update) and stops it at its end value.
+    void updateFade(int dt);
+    // The fade quad in the fade level, multiplying the frame.
+    void renderFade(midp::Graphics* g);
+    // The quad in the given blending and colour (0xAARRGGBB); it always covers the screen, the
+    // last four values are not used.
+    void renderFade(midp::Graphics* g, int blending, int argb, int x, int y, int width, int height);
+    // Black one-pixel lines across the canvas on every second row from row 0 (the flag is not
+    // used).
+    void renderBackgroundDim(midp::Graphics* g, bool flag);
+    void renderBackgroundDim(midp::Graphics* g) { renderBackgroundDim(g, false); }
+
+private:
+    PostEffects m_postEffects;
+    bool m_fading = false;
+    int m_fadeLevel = 0;
+    int m_fadeDir = 0;
+    int m_fadeStep = 0;
+
+    // ---- Scenes (Scenes.cpp) ----
 public:
     static constexpr int SCENE_MENU = 0;  // the front end
     static constexpr int SCENE_GAME = 1;  // the race
@@ -548,6 +625,64 @@ private:
     int m_languageCount = 0;
     // Set when the last settings save failed (the game-data store has its own flag).
     std::atomic<bool> m_settingsSaveFailed{false};
+
+    // ---- Pause, resume and exit; sound channels and video (PauseResume.cpp, ChannelProbe.cpp,
+    //      Video.cpp) ----
+    // Main thread, except playerUpdate, which runs on the thread of the player's event.
+public:
+    static constexpr int PROBE_CHANNEL_LIMIT = 24;  // the most PCM channels the game may hold
+    static constexpr int MEDIA_GROUP_UI = 1;        // the interface sounds' media group
+    static constexpr int UI_SOUND_COUNT = 9;
+    static const int UI_SOUND_IDS[UI_SOUND_COUNT];
+
+    // The game leaves the foreground: the saver idles, keys clear, the scene pauses, sound is
+    // suspended, a playing video stops (to be replayed), and a paint in progress is waited for.
+    void pauseGame();
+    // Probes the channels the game may still need; sound resumes only when all of them are free,
+    // otherwise the scene shows the channel popup.
+    void resumeGame();
+    void showNotify() override;
+    void hideNotify() override;
+    bool isPaused() const { return m_paused.load(std::memory_order_acquire); }
+    // Shuts the engine down after the loop: the scene ends, both saves are requested, the media
+    // are freed and the saver is told to stop (the destructor waits for it).
+    void end();
+    // How many of count PCM playback channels (at most PROBE_CHANNEL_LIMIT are tried) open and
+    // take parameters now; each opened channel is closed again. 0 for a count below 1.
+    static int GetDeviceAvailableChannelCount(int count);
+    // The channels the game may still need: 24 minus those the sound manager holds.
+    int getChannelsNeeded() const;
+    int getAvailableChannels() const { return m_availableChannels; }
+    void loadSounds();
+    void unloadSounds();
+
+    // Plays a video resource full screen over the suspended music. A resource with no player
+    // (missing or damaged file) prints one line and leaves the music playing.
+    void playVideo(int resourceId);
+    // Stops a playing video, closes its player and marks it to be replayed at the next update.
+    void stopVideo();
+    bool isVideoPlaying() const { return m_videoPlaying.load(std::memory_order_acquire); }
+    bool isVideoReplayPending() const { return m_videoReplayPending; }
+    int getVideoResourceId() const { return m_videoResourceId; }
+
+    // Hooks the scenes call; they do nothing (timerEnd returns its argument).
+    void timerBegin(const char*) {}
+    const char* timerEnd(const char* name) { return name; }
+    midp::String* timerEnd(midp::String* name) { return name; }
+    void debug(midp::String*) {}
+    void doGC() {}
+    void requestGC(bool) {}
+
+private:
+    // Releases the video player after closing it (its window and file) and resumes the music.
+    void releaseVideoPlayer();
+
+    std::atomic<bool> m_paused{true};
+    int m_availableChannels = 0;
+    midp::Player* m_videoPlayer = nullptr;  // counted
+    std::atomic<bool> m_videoPlaying{false};
+    bool m_videoReplayPending = false;
+    int m_videoResourceId = -1;
 
     // ---- Tuner-shop table (TunerShopTable.cpp) ----
 public:
@@ -1203,6 +1338,34 @@ private:
     static thread_local m3g::Transform m_tmpViewTransform;
     static thread_local float m_tmpVector[4];
     static thread_local float m_tmpMatrix[16];
+
+    // ---- Image sets and cache flags (ImageSets.cpp, CacheFlags.cpp) ----
+public:
+    // Sets of the 2D images the scenes load and unload together (bits of a 64-bit mask).
+    static constexpr long long IMAGE_SET_LOADING = 1;
+    static constexpr long long IMAGE_SET_PORTRAITS = 2;
+    static constexpr long long IMAGE_SET_PADLOCK = 4;
+    // Rows of (resource id, set mask), ending with a resource id of -1.
+    static const long long IMAGE_IDS[][2];
+
+    // The slot limits of cache groups 1, 2 and 3.
+    static constexpr int CACHE_LIMIT_CAR_TEXTURES = 12;
+    static constexpr int CACHE_LIMIT_CAR_MESHES = 12;
+    static constexpr int CACHE_LIMIT_OTHER = 100;
+    void initCache();
+    // The resource's cache flags: permanent (ResourceManager::CACHE_FLAG_PERMANENT) for the
+    // shared car, wheel, effect and object files, group 1 for car textures, group 2 for the merged
+    // files holding car chassis meshes, group 3 for the rest. Reads only tables filled at start-up,
+    // so any loading thread may ask.
+    int getCacheFlags(int resourceId) const;
+    // Loads or unloads the images of the rows whose set shares a bit with mask.
+    void loadImages(long long mask);
+    void unloadImages(long long mask);
+    // Unloads every image that is not a portrait.
+    void unloadSceneGame();
+    // loadImages over any table of the same shape; an id the animation data does not take is
+    // reported with one line and skipped.
+    static void loadImageRows(ResourceManager& resources, const long long (*rows)[2], long long mask);
 
     // ---- Utilities (EngineUtils.cpp) ----
 public:

@@ -17,6 +17,8 @@ constexpr int SOFT_KEY_ANIMS[] = {102, 104, 106, 108, 110};
 constexpr int LOADING_SCREEN_GROUP = 77;
 // Scope of the engine's own quads (soft keys and the other engine-level quads).
 constexpr int ENGINE_QUAD_SCOPE = 2;
+// While the scene shows its popup, the free channels are probed this often (ms).
+constexpr int CHANNEL_PROBE_INTERVAL = 1000;
 
 }  // namespace
 
@@ -34,6 +36,7 @@ void AppEngine::performChangeScene(int id, int arg) {
         m_scene->end();
         midp::assignRef(m_scene, static_cast<Scene*>(nullptr));
     }
+    stopFade();
     m_sceneId = id;
     Scene* scene = id == SCENE_MENU ? makeSceneMenu(this) : makeSceneGame(this, m_anim3D);
     midp::assignRef(m_scene, scene);
@@ -49,6 +52,7 @@ void AppEngine::performChangeScene(int id, int arg) {
 }
 
 void AppEngine::update(int dt) {
+    if (m_videoReplayPending) playVideo(m_videoResourceId);
     if (m_jukebox != nullptr) m_jukebox->update();
     midp::Manager::update();
     if (dt > MAX_FRAME_TIME) dt = MAX_FRAME_TIME;
@@ -64,11 +68,16 @@ void AppEngine::update(int dt) {
         if (m_scene->getPopupKind() != Scene::POPUP_NONE) {
             // The popup freezes the scene: no fade step, keys, touches or scene update, and the
             // soft-key animations wait too.
-            if (m_channelProbeTimer >= 1000) m_channelProbeTimer = 0;
+            if (m_channelProbeTimer >= CHANNEL_PROBE_INTERVAL) {
+                m_availableChannels = GetDeviceAvailableChannelCount(getChannelsNeeded());
+                m_channelProbeTimer = 0;
+            }
             m_channelProbeTimer += dt;
             return;
         }
+        updateFade(dt);
         m_scene->processKeys(m_keysHeld, m_keyCommands);
+        processPointerEvents();
         m_scene->update(dt);
     }
     for (int anim : SOFT_KEY_ANIMS) m_quads.updateAnim(anim, dt);
@@ -77,6 +86,7 @@ void AppEngine::update(int dt) {
 void AppEngine::paint(midp::Graphics* g) {
     SDKUtils::setGraphics(g);
     if (isRunning() && m_scene != nullptr) m_scene->render(g);
+    if (m_fadeLevel < FADE_CLEAR) renderFade(g);
     m_quads.render(g, ENGINE_QUAD_SCOPE);
     m_painting.store(false, std::memory_order_release);
 }

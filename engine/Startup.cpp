@@ -40,6 +40,7 @@ void AppEngine::endLifeCycle() {
     stopThread();
     midp::assignRef(m_scene, static_cast<Scene*>(nullptr));
     m_midlet = nullptr;
+    releaseVideoPlayer();
     // The jukebox plays through the media manager, so it goes first.
     delete m_jukebox;
     m_jukebox = nullptr;
@@ -71,6 +72,8 @@ bool AppEngine::start() {
     m_quads.loadQuadData(m_resourceManager.loadBinaryFile(RESOURCE_QUADS));
     doStartupLoading();
     initTempStringBuffers();
+    initCache();
+    loadImages(IMAGE_SET_LOADING);
     changeScene(SCENE_MENU, -1);
     m_paused.store(false, std::memory_order_release);
     return true;

@@ -28,6 +28,8 @@ public:
     static void setScene(AppEngine& engine, Scene* scene) { midp::assignRef(engine.m_scene, scene); }
     // Makes media (not owned; null: none) the engine's sound manager.
     static void setMediaManager(AppEngine& engine, MediaManager* media) { engine.m_mediaManager = media; }
+    // Makes jukebox (not owned; null: none) the engine's music jukebox.
+    static void setJukebox(AppEngine& engine, JukeboxBGM* jukebox) { engine.m_jukebox = jukebox; }
 };
 
 namespace enginetest {
