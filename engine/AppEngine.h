@@ -122,7 +122,7 @@ private:
     void initLifeCycle();
     void endLifeCycle();
 
-    midp::ThreadMutex* m_mutex = nullptr;  // owned; handed out by getMutex, locked by nobody
+    midp::ThreadMutex* m_mutex = nullptr;      // owned; handed out by getMutex, locked by nobody
     AppEngineThread* m_frameThread = nullptr;  // counted; built by the first startThread
     std::atomic<bool> m_painting{false};
     std::atomic<bool> m_updating{false};
@@ -542,6 +542,10 @@ public:
     void update(int dt);
     // Hides the loading screen's quad group.
     void doneLoading();
+    // A scene entered one of its states: "<scene> <state>" on standard output with the program's
+    // --trace-states, and the input script's "after" anchors hear of it. Scene starts are reported
+    // as "<scene> start" ("menu" the front end, "race" the race).
+    void reportSceneState(const char* scene, int state);
 
 private:
     friend class EngineTestAccess;  // the engine tests install a scene and a sound manager

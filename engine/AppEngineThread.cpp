@@ -2,9 +2,9 @@
 
 #include "engine/AppEngineThread.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "engine/AppEngine.h"
 #include "engine/FramePacing.h"
@@ -15,6 +15,7 @@
 #include "runtime/device/PPSImplementation.h"
 #include "runtime/lang/Runtime.h"
 #include "runtime/lang/String.h"
+#include "runtime/program/Program.h"
 
 MIDP_DEFINE_CLASS_DESCRIPTOR(AppEngineThread, "game.AppEngineThread", nullptr)
 
@@ -23,8 +24,6 @@ namespace {
 namespace screen = platform::screen;
 namespace pps = platform::pps;
 using PPS = midp::PPSImplementation;
-
-std::atomic<bool> fixedStepFrames{false};
 
 constexpr int PPS_BUFFER = 500;
 constexpr const char* INPUT_OBJECT = "/pps/services/input/control";
@@ -54,17 +53,14 @@ bool startsWith(const char* value, const char* word) {
 
 }  // namespace
 
-void setFixedStepFrames(bool fixedStep) {
-    fixedStepFrames.store(fixedStep, std::memory_order_release);
-}
-
-AppEngineThread::AppEngineThread(AppEngine* engine, framepacing::Clock& clock)
-    : m_clock(clock), m_frameMark(clock.nowMs()), m_engine(engine) {
+AppEngineThread::AppEngineThread(AppEngine* engine, framepacing::Clock* clock)
+    : m_clock(clock), m_frameMark(clock->nowMs()), m_engine(engine) {
     m_engine->_incRef();
 }
 
 AppEngineThread::~AppEngineThread() {
     if (m_engine->_decRef()) delete m_engine;
+    delete m_clock;
 }
 
 void AppEngineThread::drainScreenEvents() {
@@ -104,8 +100,9 @@ void AppEngineThread::run() {
     while (!m_exit.load(std::memory_order_acquire)) {
         if (m_quit.load(std::memory_order_acquire)) m_exit.store(true, std::memory_order_release);
 
-        const framepacing::Pace pace = framepacing::pace(m_frameMark, m_clock.nowMs());
-        m_clock.sleepMs(pace.sleepMs);
+        m_clock->startPass();
+        const framepacing::Pace pace = framepacing::pace(m_frameMark, m_clock->nowMs());
+        m_clock->sleepMs(pace.sleepMs);
         m_frameMark = pace.nextMark;
 
         drainScreenEvents();
@@ -113,8 +110,10 @@ void AppEngineThread::run() {
         if (readObject(input)) {
             const char* msg = attribute(input, "msg");
             if (!minimised && msg != nullptr) {
-                if (std::strcmp(msg, "show") == 0) midp::Runtime::getRuntime()->pauseApplication();
-                else if (std::strcmp(msg, "hide") == 0) midp::Runtime::getRuntime()->resumeApplication();
+                if (std::strcmp(msg, "show") == 0)
+                    midp::Runtime::getRuntime()->pauseApplication();
+                else if (std::strcmp(msg, "hide") == 0)
+                    midp::Runtime::getRuntime()->resumeApplication();
             }
             pps::pps_decoder_pop(&input->decoder);
         }
@@ -187,8 +186,9 @@ void AppEngineThread::run() {
 void AppEngine::startThread() {
     m_running.store(true, std::memory_order_release);
     if (m_frameThread != nullptr) return;
-    framepacing::Clock& clock = fixedStepFrames.load(std::memory_order_acquire) ? framepacing::fixedStepClock()
-                                                                                : framepacing::monotonicClock();
+    framepacing::Clock* clock = midp::programOptions().fixedStep
+                                    ? static_cast<framepacing::Clock*>(new framepacing::FixedStepClock())
+                                    : new framepacing::MonotonicClock();
     midp::assignRef(m_frameThread, new AppEngineThread(this, clock));
     m_frameThread->startMainThread();
 }

@@ -18,7 +18,8 @@ MIDP_DECLARE_CLASS_DESCRIPTOR(AppEngineThread);
 class AppEngineThread : public midp::Thread {
 public:
     // Holds a reference to the engine for the thread object's life.
-    AppEngineThread(AppEngine* engine, framepacing::Clock& clock);
+    // The clock is owned by the thread object.
+    AppEngineThread(AppEngine* engine, framepacing::Clock* clock);
     ~AppEngineThread() override;
 
     void run() override;
@@ -32,13 +33,9 @@ private:
     void pass(bool& minimised);
     void drainScreenEvents();
 
-    framepacing::Clock& m_clock;
+    framepacing::Clock* m_clock;
     long long m_frameMark;
     AppEngine* m_engine;
     std::atomic<bool> m_exit{false};
     std::atomic<bool> m_quit{false};
 };
-
-// The loop's clock from now on: fixed-step when set (every pass counts 33 ms and nothing sleeps),
-// else the monotonic clock. Set before the loop starts (the program's --fixed-step).
-void setFixedStepFrames(bool fixedStep);

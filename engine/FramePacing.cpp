@@ -16,28 +16,14 @@ Pace pace(long long mark, long long now) {
     return Pace{0, d, now};
 }
 
-namespace {
-
-class Monotonic : public Clock {
-public:
-    long long nowMs() override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-    void sleepMs(int ms) override { midp::Thread::sleep(ms); }
-};
-
-}  // namespace
-
-Clock& monotonicClock() {
-    static Monotonic clock;
-    return clock;
+long long MonotonicClock::nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
-Clock& fixedStepClock() {
-    static FixedStepClock clock;
-    return clock;
+void MonotonicClock::sleepMs(int ms) {
+    midp::Thread::sleep(ms);
 }
 
 }  // namespace framepacing

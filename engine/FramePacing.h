@@ -21,23 +21,28 @@ Pace pace(long long mark, long long now);
 class Clock {
 public:
     virtual ~Clock() = default;
+    // Called at the start of every pass, before nowMs.
+    virtual void startPass() {}
     virtual long long nowMs() = 0;
     virtual void sleepMs(int ms) = 0;
 };
 
-Clock& monotonicClock();
+// The system's steady clock and real sleeps.
+class MonotonicClock : public Clock {
+public:
+    long long nowMs() override;
+    void sleepMs(int ms) override;
+};
 
-// Fixed-step: now advances by one slot at every sleep-free pass.
+// Fixed-step: time moves by one slot at the start of every pass and sleeps take no time.
 class FixedStepClock : public Clock {
 public:
-    long long nowMs() override { return m_now += FRAME_MS; }
+    void startPass() override { m_now += FRAME_MS; }
+    long long nowMs() override { return m_now; }
     void sleepMs(int) override {}
 
 private:
     long long m_now = 0;
 };
-
-// The process's fixed-step clock.
-Clock& fixedStepClock();
 
 }  // namespace framepacing

@@ -1,12 +1,15 @@
 // The engine's frame of logic, its paint, and the switch between the front end and the race.
 
 #include <cstdio>
+#include <string>
 
 #include "engine/AppEngine.h"
 #include "engine/SceneMakers.h"
 #include "framework/Scene.h"
 #include "media/JukeboxBGM.h"
 #include "media/Manager.h"
+#include "platform/screen/Screen.h"
+#include "runtime/program/Program.h"
 #include "sdk/SDKUtils.h"
 
 namespace {
@@ -20,7 +23,19 @@ constexpr int ENGINE_QUAD_SCOPE = 2;
 // While the scene shows its popup, the free channels are probed this often (ms).
 constexpr int CHANNEL_PROBE_INTERVAL = 1000;
 
+void reportState(const std::string& text) {
+    if (midp::programOptions().traceStates) {
+        std::printf("%s\n", text.c_str());
+        std::fflush(stdout);
+    }
+    platform::screen::reportState(text);
+}
+
 }  // namespace
+
+void AppEngine::reportSceneState(const char* scene, int state) {
+    reportState(std::string(scene) + " " + std::to_string(state));
+}
 
 void AppEngine::changeScene(int id, int arg) {
     m_requestedScene = id;
@@ -45,6 +60,7 @@ void AppEngine::performChangeScene(int id, int arg) {
         m_sceneId = -1;
         return;
     }
+    reportState(id == SCENE_MENU ? "menu start" : "race start");
     m_scene->start(arg);
     clearKeysPressedDown();
     clearCommandKeys();

@@ -61,8 +61,8 @@ bool AppEngine::start() {
     for (int track = 0; track < MUSIC_TRACKS; ++track) m_jukebox->addTrack(track);
 
     // A refused table has printed its line; the game cannot run without it.
-    if (!loadTrackData() || !loadSplineData() || !loadCarData() || !loadObjectData() || !initAppearanceLibrary() ||
-        !loadTunershopData() || !loadEventSectorData())
+    if (!loadTrackData() || !loadSplineData() || !loadCarData() || !loadObjectData() ||
+        !initAppearanceLibrary() || !loadTunershopData() || !loadEventSectorData())
         return false;
     loadTextSDKStrings();
     loadRMSAppSettings();

@@ -5,9 +5,12 @@
 //   <frame> navigator <msg> [<dat>]           the navigator's message ("exit", "windowState thumbnail")
 //   <frame> input <msg>                       the input service's message ("show", "hide")
 //   <frame> tilt <degrees>                    the accelerometer held at that roll
+//   after <state>                             the entries below count from the state's report
 //
 // Frame n is the (n+1)-th time the game drains the screen's events; entries of one frame keep
-// their order. A line that does not parse is reported with its number and skipped.
+// their order. After an "after" line (for example "after menu 15"), frame n is the (n+1)-th drain
+// after the game reported that state (reportState), so a script waits on states, not on frame
+// numbers across a load. A line that does not parse is reported with its number and skipped.
 
 #include <algorithm>
 #include <cerrno>
@@ -82,8 +85,9 @@ bool parseLine(const std::vector<std::string>& words, ScriptEntry* entry) {
 
 }  // namespace
 
-std::vector<ScriptEntry> loadInputScript(const std::string& path) {
+std::vector<ScriptEntry> loadInputScript(const std::string& path, std::vector<std::string>* anchors) {
     std::vector<ScriptEntry> entries;
+    anchors->clear();
     // A folder opens as a stream that reads nothing: it is refused like a missing file.
     std::error_code error;
     std::ifstream in;
@@ -100,15 +104,23 @@ std::vector<ScriptEntry> loadInputScript(const std::string& path) {
         std::vector<std::string> words;
         for (std::string word; fields >> word;) words.push_back(word);
         if (words.empty()) continue;
+        if (words[0] == "after" && words.size() >= 2) {
+            std::string anchor = words[1];
+            for (size_t i = 2; i < words.size(); ++i) anchor += " " + words[i];
+            anchors->push_back(anchor);
+            continue;
+        }
         ScriptEntry entry;
+        entry.section = static_cast<int>(anchors->size());
         if (!parseLine(words, &entry)) {
             std::fprintf(stderr, "screen: %s:%d: not an input entry\n", path.c_str(), number);
             continue;
         }
         entries.push_back(entry);
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const ScriptEntry& a, const ScriptEntry& b) { return a.frame < b.frame; });
+    std::stable_sort(entries.begin(), entries.end(), [](const ScriptEntry& a, const ScriptEntry& b) {
+        return a.section != b.section ? a.section < b.section : a.frame < b.frame;
+    });
     return entries;
 }
 

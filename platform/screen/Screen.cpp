@@ -71,7 +71,9 @@ void setDisplaysLocked(State& s, const std::vector<test::DisplayState>& displays
 
 // Moves the script entries due at the current frame into the queue (or to their services).
 void releaseScript(State& s) {
-    while (s.scriptNext < s.script.size() && s.script[s.scriptNext].frame <= s.frames) {
+    while (s.scriptNext < s.script.size() && s.script[s.scriptNext].section <= s.section &&
+           (s.script[s.scriptNext].section < s.section ||
+            s.script[s.scriptNext].frame + s.sectionStart <= s.frames)) {
         const ScriptEntry& entry = s.script[s.scriptNext++];
         if (entry.event.type != SCREEN_EVENT_NONE) {
             EventData event = entry.event;
@@ -88,9 +90,12 @@ void releaseScript(State& s) {
 // Reads the settings' input script, once for each configuration (a script without entries too).
 void loadScript(State& s) {
     s.script.clear();
+    s.anchors.clear();
     s.scriptNext = 0;
+    s.section = 0;
+    s.sectionStart = 0;
     const std::string& path = currentSettings(s).inputScript;
-    if (!path.empty()) s.script = loadInputScript(path);
+    if (!path.empty()) s.script = loadInputScript(path, &s.anchors);
     s.scriptLoaded = true;
 }
 
@@ -199,6 +204,15 @@ void configure(const Settings& settings) {
     s.captureFailed = false;
     // The script starts over with the settings, also when the window was made before them.
     loadScript(s);
+}
+
+void reportState(const std::string& name) {
+    State& s = state();
+    Lock lock(s.mutex);
+    if (s.section < static_cast<int>(s.anchors.size()) && s.anchors[s.section] == name) {
+        ++s.section;
+        s.sectionStart = s.frames;
+    }
 }
 
 Settings settings() {

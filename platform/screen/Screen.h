@@ -164,5 +164,8 @@ void setCaptureOverlay(CaptureOverlay overlay);
 // Replaces the settings; an input script is (re)loaded and starts at the current frame count.
 void configure(const Settings& settings);
 Settings settings();
+// The game entered a state ("menu 15"): when it is the anchor the input script waits for next,
+// the entries after that "after" line count their frames from here.
+void reportState(const std::string& name);
 
 }  // namespace platform::screen

@@ -53,7 +53,8 @@ struct _screen_event {
 
 // An input script entry: a screen event, or a command for another service, due at a frame.
 struct ScriptEntry {
-    int frame = 0;
+    int section = 0;        // 0, or k for the entries after the script's k-th "after" line
+    int frame = 0;          // in section 0 from the start, else from the frame its anchor was reported
     EventData event;        // type NONE for a command
     std::string ppsObject;  // a PPS object to publish to, with these attributes
     std::string ppsAttributes;
@@ -71,9 +72,12 @@ struct State {
     std::vector<std::unique_ptr<_screen_display>> allDisplays;  // never freed before exit
     std::vector<screen_display_t> displays;                     // the attached list
     std::deque<EventData> queue;
-    std::vector<ScriptEntry> script;  // sorted by frame
-    bool scriptLoaded = false;        // the settings' script was read (it may have no entries)
+    std::vector<ScriptEntry> script;   // sorted by section, then frame
+    std::vector<std::string> anchors;  // the states the sections after the first wait for
+    bool scriptLoaded = false;         // the settings' script was read (it may have no entries)
     size_t scriptNext = 0;
+    int section = 0;       // the last section whose anchor was reported (0: none yet)
+    int sectionStart = 0;  // the frame count when it was
     int frames = 0;
     int swaps = 0;
     bool captureParsed = false;  // captureSet holds the settings' frame list
@@ -97,9 +101,10 @@ void windowSize(const _screen_window* window, int* width, int* height);
 // cannot be written.
 bool postNavigator(const std::string& attributes);
 
-// The input script: parses the file into entries (bad lines are reported and skipped; a path that
-// is not a readable file is reported in one line and gives none).
-std::vector<ScriptEntry> loadInputScript(const std::string& path);
+// The input script: parses the file into entries and the anchors of its "after" lines (bad lines
+// are reported and skipped; a path that is not a readable file is reported in one line and gives
+// none).
+std::vector<ScriptEntry> loadInputScript(const std::string& path, std::vector<std::string>* anchors);
 
 // The X11 backend. All of these are called with the state's lock held.
 namespace x11 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/program/MIDlet.h"
 #include "runtime/lang/Object.h"
 #include "runtime/lang/RuntimeClass.h"
+#include "runtime/program/MIDlet.h"
 #include "runtime/util/Timer.h"
 #include "runtime/util/VectorSE.h"
 
@@ -54,6 +54,10 @@ public:
     // runs the application until it ends. False, after printing why, when there is no display to
     // run the application on (nothing is started then).
     bool initialize();
+    // The status the program ends with once the application has run: 0 unless the application
+    // set another (for example when its data cannot be loaded).
+    void setExitStatus(int status) { m_exitStatus = status; }
+    int getExitStatus() const { return m_exitStatus; }
 
     // Installs `midlet` with `display` as the current MIDlet (a current one is paused first).
     void setMIDlet(MIDlet* midlet, Display* display);
@@ -86,6 +90,7 @@ private:
     VectorSE<Timer> m_timers{10, 10};
     PointerStatus m_pointers[3];
     VectorSE<MIDlet> m_midlets{10, 10};
+    int m_exitStatus = 0;
 };
 
 }  // namespace midp

@@ -41,7 +41,21 @@ void applyMmrOptions(const std::string& backendOption, const std::string& sinkOp
     mmr::configure(settings);
 }
 
+ProgramOptions& appliedOptions() {
+    static ProgramOptions options;
+    return options;
+}
+
+bool environmentFlag(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' && std::string(value) != "0";
+}
+
 }  // namespace
+
+const ProgramOptions& programOptions() {
+    return appliedOptions();
+}
 
 const char* programUsage() {
     return "usage: vosket [options]\n"
@@ -58,6 +72,10 @@ const char* programUsage() {
            "  --mmr-audio device|fake\n"
            "                         their sound: the sound device, or a fake sink that plays\n"
            "                         nothing (VOSKET_MMR_AUDIO)\n"
+           "  --fixed-step           every frame counts 33 ms and nothing waits, so a run does not\n"
+           "                         depend on the machine's speed (VOSKET_FIXED_STEP)\n"
+           "  --trace-states         one line per scene start and per state a scene enters\n"
+           "                         (VOSKET_TRACE_STATES)\n"
            "  --help                 this text\n";
 }
 
@@ -77,6 +95,10 @@ bool parseProgramOptions(int argc, char** argv, ProgramOptions* options, std::st
             options->help = true;
         } else if (option == "--headless") {
             options->headless = true;
+        } else if (option == "--fixed-step") {
+            options->fixedStep = true;
+        } else if (option == "--trace-states") {
+            options->traceStates = true;
         } else if (option == "--frames") {
             std::string text;
             if (!value(&text)) return false;
@@ -139,6 +161,10 @@ void applyProgramOptions(const ProgramOptions& options) {
     if (!options.ppsRoot.empty()) platform::pps::setRoot(options.ppsRoot);
     applyAudioOption(options.audio);
     applyMmrOptions(options.mmr, options.mmrAudio);
+    ProgramOptions& applied = appliedOptions();
+    applied = options;
+    applied.fixedStep = options.fixedStep || environmentFlag("VOSKET_FIXED_STEP");
+    applied.traceStates = options.traceStates || environmentFlag("VOSKET_TRACE_STATES");
 }
 
 int runProgram(int argc, char** argv) {
@@ -164,9 +190,10 @@ int runProgram(int argc, char** argv) {
     Runtime* runtime = Runtime::getRuntime();
     INCREF(runtime);
     const bool ran = runtime->initialize();
+    const int status = runtime->getExitStatus();
     // The last reference: the runtime shuts down (the MIDlet is destroyed, the timers cancelled).
     DECREF(runtime);
-    return ran ? 0 : 1;
+    return ran ? status : 1;
 }
 
 }  // namespace midp

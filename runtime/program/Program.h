@@ -17,6 +17,8 @@ struct ProgramOptions {
     std::string audio;          // --audio null|openal (VOSKET_AUDIO)
     std::string mmr;            // --mmr gstreamer|scripted (VOSKET_MMR)
     std::string mmrAudio;       // --mmr-audio device|fake (VOSKET_MMR_AUDIO)
+    bool fixedStep = false;     // --fixed-step (VOSKET_FIXED_STEP)
+    bool traceStates = false;   // --trace-states (VOSKET_TRACE_STATES)
 };
 
 // False, with one line in *error, for an unknown option, a missing or bad value.
@@ -24,10 +26,13 @@ bool parseProgramOptions(int argc, char** argv, ProgramOptions* options, std::st
 // Configures the service layers: the options given, the environment for the rest.
 void applyProgramOptions(const ProgramOptions& options);
 const char* programUsage();
+// The options the program last applied (the defaults before that); the application reads the
+// ones the service layers do not take (--fixed-step, --trace-states).
+const ProgramOptions& programOptions();
 
 // The program: reads its options, starts the runtime (which runs the application's MIDlet until
-// it ends) and shuts it down. 0 when the application ran; 1 when it could not start (no display);
-// 2 for a bad command line or a bad VOSKET_FRAMES.
+// it ends) and shuts it down. 0 when the application ran (or the status it set); 1 when it could not start
+// (no display); 2 for a bad command line or a bad VOSKET_FRAMES.
 int runProgram(int argc, char** argv);
 
 }  // namespace midp

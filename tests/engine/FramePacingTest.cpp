@@ -38,6 +38,7 @@ TEST(FramePacing, FixedStepCountsOneSlotPerPassWithoutSleeping) {
     framepacing::FixedStepClock clock;
     long long mark = clock.nowMs();
     for (int pass = 0; pass < 5; ++pass) {
+        clock.startPass();
         const framepacing::Pace pace = framepacing::pace(mark, clock.nowMs());
         EXPECT_EQ(pace.sleepMs, 0);
         EXPECT_EQ(pace.frameMs, framepacing::FRAME_MS);

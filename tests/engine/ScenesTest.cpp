@@ -50,8 +50,8 @@ TEST_F(ScenesTest, ASecondRequestInOneFrameReplacesTheFirst) {
 TEST_F(ScenesTest, FrameTimeIsClampedBeforeTheSceneSeesIt) {
     engine().changeScene(AppEngine::SCENE_MENU, -1);
     for (int dt : {0, 33, 135, 136, 500}) engine().update(dt);
-    EXPECT_EQ(TestScene::callsOf("update"),
-              (Calls{"menu update 0", "menu update 33", "menu update 135", "menu update 135", "menu update 135"}));
+    EXPECT_EQ(TestScene::callsOf("update"), (Calls{"menu update 0", "menu update 33", "menu update 135",
+                                                   "menu update 135", "menu update 135"}));
 }
 
 TEST_F(ScenesTest, APopupFreezesKeysAndUpdatesButNotTheRender) {

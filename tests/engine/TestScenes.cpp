@@ -2,7 +2,6 @@
 
 #include "tests/engine/TestScenes.h"
 
-
 #include "engine/SceneMakers.h"
 #include "runtime/lcdui/Graphics.h"
 
@@ -33,7 +32,8 @@ std::vector<std::string> TestScene::callsOf(const std::string& kind) {
     for (const std::string& call : calls()) {
         const size_t space = call.find(' ');
         const std::string rest = call.substr(space + 1);
-        if (rest.compare(0, kind.size(), kind) == 0 && (rest.size() == kind.size() || rest[kind.size()] == ' '))
+        if (rest.compare(0, kind.size(), kind) == 0 &&
+            (rest.size() == kind.size() || rest[kind.size()] == ' '))
             out.push_back(call);
     }
     return out;

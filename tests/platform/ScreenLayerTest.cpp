@@ -300,3 +300,48 @@ TEST_F(ScreenLayer, HeadlessWindowsGetAPbufferOfTheirBufferSize) {
 }
 
 }  // namespace
+
+// Entries after an "after" line wait for the game to report that state and count their frames
+// from there; a report that is not the next anchor changes nothing.
+TEST(ScreenInputScript, AnchoredEntriesCountFromTheReportedState) {
+    char folder[] = "/tmp/vosket-script-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string script = std::string(folder) + "/input.txt";
+    std::ofstream(script) << "0 down 0 1 1\n"
+                             "after menu 15\n"
+                             "1 up 0 2 2\n"
+                             "after race 4\n"
+                             "0 display\n";
+    test::reset();
+    Settings settings;
+    settings.inputScript = script;
+    configure(settings);
+    screen_context_t context = nullptr;
+    screen_event_t event = nullptr;
+    ASSERT_EQ(screen_create_context(&context, SCREEN_APPLICATION_CONTEXT), 0);
+    ASSERT_EQ(screen_create_event(&event), 0);
+    auto drain = [&]() {
+        std::vector<int> types;
+        for (;;) {
+            EXPECT_EQ(screen_get_event(context, event, 0), 0);
+            int type = -1;
+            screen_get_event_property_iv(event, SCREEN_PROPERTY_TYPE, &type);
+            if (type == SCREEN_EVENT_NONE) return types;
+            types.push_back(type);
+        }
+    };
+    EXPECT_THAT(drain(), ElementsAre(SCREEN_EVENT_MTOUCH_TOUCH));
+    for (int frame = 0; frame < 5; ++frame) EXPECT_THAT(drain(), ElementsAre());
+    reportState("race 4");  // not the next anchor
+    reportState("menu 15");
+    EXPECT_THAT(drain(), ElementsAre());
+    EXPECT_THAT(drain(), ElementsAre(SCREEN_EVENT_MTOUCH_RELEASE));
+    EXPECT_THAT(drain(), ElementsAre());
+    reportState("race 4");
+    EXPECT_THAT(drain(), ElementsAre(SCREEN_EVENT_DISPLAY));
+
+    screen_destroy_event(event);
+    screen_destroy_context(context);
+    test::reset();
+    std::filesystem::remove_all(folder);
+}
