@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -55,9 +54,6 @@ std::FILE* openTemporary(const std::string& temporaryPath) {
 
 FileOutputStreamIPhone::FileOutputStreamIPhone(String* name, Mode writeMode) : mode(writeMode) {
     ignoreFileSizeSignal();
-    // A fresh installation has no data folder yet: the first save makes it (an existing one is
-    // left as it is; any other failure shows in the open below).
-    mkdir(FileSystem::dataPrefix().c_str(), 0777);
     String* fullPath = getPathToPersistantFile(name);
     path = fullPath->c_str();
     delete fullPath;

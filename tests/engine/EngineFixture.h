@@ -69,6 +69,8 @@ protected:
     // The file of a record store in the test's data folder.
     std::string dataFile(const std::string& store) const { return m_base + "/data/" + store; }
 
+    // The path of a resource file in the test's resource folder.
+    std::string resourcePath(const std::string& name) const { return m_base + "/app/native/res/" + name; }
     // Makes the resource folder one of links to the sample's files, without the named ones.
     void removeResources(std::initializer_list<std::string> names) {
         const std::string res = "/app/native/res";

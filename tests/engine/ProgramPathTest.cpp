@@ -29,7 +29,7 @@ protected:
         WindowFixture::SetUp();
         unsetenv("VOSKET_HEADLESS");
         m_base = m_root + "/base";
-        std::filesystem::create_directories(m_base);
+        std::filesystem::create_directories(m_base + "/data");
         std::filesystem::create_directory_symlink(std::string(kSampleFolder) + "/app", m_base + "/app");
         midp::test::setBaseFolder(m_base.c_str());
         ASSERT_TRUE(platform::pps::publish("/pps/services/navigator/control", ""));
@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(ProgramPath, AFirstRunSavesBothStoresStartsTheFrontEndAndDeliversTouchesInOrder) {
-    ASSERT_FALSE(std::filesystem::exists(m_base + "/data"));
+    ASSERT_FALSE(std::filesystem::exists(m_base + "/data/gamesett"));
     const int code = run(8,
                          "2 down 0 10 20\n"
                          "2 move 0 15 25\n"
