@@ -22,10 +22,12 @@ AppEngine* AppEngine::getCanvas() {
 }
 
 AppEngine::AppEngine(VosketApp* midlet) : m_midlet(midlet) {
+    initLifeCycle();
     startSaver();
 }
 
 AppEngine::~AppEngine() {
+    endLifeCycle();
     stopSaver();
     endText();
     releaseAppearanceLibrary();
@@ -36,5 +38,3 @@ AppEngine::~AppEngine() {
 midp::Class* AppEngine::getClass() {
     return new AppEngineClass();
 }
-
-void AppEngine::paint(midp::Graphics*) {}

@@ -7,10 +7,13 @@
 
 #include "engine/Event.h"
 #include "engine/UpgradeTree.h"
+#include "framework/AnimationManager.h"
+#include "framework/AnimationManager3D.h"
 #include "framework/PostEffects.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/ResourceManager.h"
 #include "media/PlayerListener.h"
+#include "runtime/device/PPSImplementation.h"
 #include "runtime/lcdui/Canvas.h"
 #include "runtime/util/JRandom.h"
 #include "runtime/util/VectorSE.h"
@@ -20,19 +23,22 @@
 struct CareerRecord;
 class SDKFont;
 class EngineThread;
-class JukeboxBGM;
 class MediaManager;
 struct SettingsRecord;
 class Scene;
 class VosketApp;
+class AppEngineThread;
+class JukeboxBGM;
 namespace midp {
 class Graphics;
 class Image;
 class String;
+class ThreadMutex;
 }  // namespace midp
 
 namespace m3g {
 class Appearance;
+class Graphics3D;
 class Camera;
 class Fog;
 class Image2D;
@@ -75,34 +81,81 @@ private:
     // Held by every change of a saved member and while a save builds its bytes.
     std::mutex m_savedStateMutex;
 
-    // ---- Life cycle (AppEngine.cpp) ----
+    // ---- Life cycle (AppEngine.cpp, Startup.cpp, AppEngineThread.cpp) ----
 public:
     // The background saver (EngineThread.cpp): its request flags are how the rest of the program
     // asks for a save. Valid for the engine's whole life.
     EngineThread* getSaver() const { return m_saver; }
 
+    // The start-up load order; run once, by the first startApp (Startup.cpp). False when a data
+    // table was refused (its loader printed the line): the game cannot run.
+    bool start();
+    // Reads version.bin once and loads quad groups 17 and 18; later calls do nothing.
+    void doStartupLoading();
+    void loadAnimManager3D();
+    const SDKStringIM& getVersionString() const { return m_versionString; }
+
+    midp::ThreadMutex* getMutex() const { return m_mutex; }
+    m3g::Graphics3D* getGraphics3D() const { return m_graphics3D; }
+
+    // The frame loop (AppEngineThread.cpp). startThread sets the running flag and, the first time,
+    // runs the loop on the calling thread until the game exits; later calls only set the flag.
+    void startThread();
+    // Ends the loop (when it still runs), waits for it and releases its thread object.
+    void stopThread();
+    // One frame of game logic: the key bits of the key buffer, update, the bits cleared.
+    void runLoop(int dt);
+    // Ends the loop after one more full pass, without the final saves.
+    void quit();
+    // Stops all media and clears the running flag: the loop polls events but neither updates nor
+    // paints (the front end's exit state).
+    void endGame();
+    bool isRunning() const { return m_running.load(std::memory_order_acquire); }
+    bool isPaused() const { return m_paused.load(std::memory_order_acquire); }
+    bool isSplashShowing() const { return m_splashShowing.load(std::memory_order_acquire); }
+    // Cleared by the front end when its start-up logo screen ends.
+    void setSplashShowing(bool showing) { m_splashShowing.store(showing, std::memory_order_release); }
+
 private:
+    friend class AppEngineThread;
+    // The constructor's and the destructor's steps of this block (Startup.cpp).
+    void initLifeCycle();
+    void endLifeCycle();
+
+    midp::ThreadMutex* m_mutex = nullptr;      // owned; handed out by getMutex, locked by nobody
+    AppEngineThread* m_frameThread = nullptr;  // counted; built by the first startThread
+    std::atomic<bool> m_painting{false};
+    std::atomic<bool> m_updating{false};
     VosketApp* m_midlet = nullptr;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_paused{true};         // paused from construction until start ends
+    std::atomic<bool> m_splashShowing{true};  // the loop updates even while paused
+    m3g::Graphics3D* m_graphics3D = nullptr;
+    // "/pps/services/navigator/control", read and written; null when it could not be opened.
+    midp::PPSImplementation::PPS_MSG_DATA* m_navigatorPPS = nullptr;
     // One counted reference; started at the end of the constructor, stopped by the destructor.
     EngineThread* m_saver = nullptr;
     // Makes and starts the saver; ends it with a bounded wait and releases it (EngineThread.cpp).
     void startSaver();
     void stopSaver();
-    // Set while the game runs (the loop paints only then), while an update runs and while a
-    // paint runs; pauseGame and end wait for the last two to clear.
-    std::atomic<bool> m_running{false};
-    std::atomic<bool> m_updating{false};
-    std::atomic<bool> m_painting{false};
 
     // ---- Interface state ----
 
     // ---- Framework services ----
+public:
+    AnimationManagerData& getAnimationData() { return m_animData; }
+    AnimationManager3D& getAnimationManager3D() { return m_anim3D; }
+    ResourceManager& getResourceManager() { return m_resourceManager; }
+    MediaManager* getMediaManager() const { return m_mediaManager; }
+    JukeboxBGM* getJukebox() const { return m_jukebox; }
+
 private:
     ResourceManager m_resourceManager;
+    AnimationManagerData m_animData;
+    AnimationManager3D m_anim3D;
     // The sound manager; made by the start-up, null before it (the settings apply volumes to it).
     MediaManager* m_mediaManager = nullptr;
-    // The music jukebox over media group 0; made by the start-up, null before it.
-    JukeboxBGM* m_jukebox = nullptr;
+    JukeboxBGM* m_jukebox = nullptr;  // owned; made by the start-up
 
 public:
     // The screen-space quad layer; the scenes and widgets reach it through getCanvas.
@@ -111,6 +164,7 @@ public:
     // ---- Version text and touch queue ----
 private:
     SDKStringIM m_versionString;  // the text of version.bin; fills the placeholder of text 34
+    bool m_startupLoaded = false;
 
     // ---- Touch queue (TouchQueue.cpp) ----
     // Touches arrive from the frame loop while it drains the screen's events and wait here until
@@ -466,14 +520,36 @@ private:
     int m_fadeDir = 0;
     int m_fadeStep = 0;
 
-    // ---- Post effects, fades and scenes ----
+    // ---- Post effects, fades and scenes (Scenes.cpp) ----
 public:
+    static constexpr int SCENE_MENU = 0;  // the front end
+    static constexpr int SCENE_GAME = 1;  // the race
+    // Frame times above this reach the scene, the soft keys and the fade clamped to it.
+    static constexpr int MAX_FRAME_TIME = 135;
+
     // The current scene; null until the first scene is built.
     Scene* getCurrentScene() const { return m_scene; }
+    Scene* getSceneGame() const { return m_sceneId == SCENE_GAME ? m_scene : nullptr; }
+    Scene* getSceneMenu() const { return m_sceneId == SCENE_MENU ? m_scene : nullptr; }
+    int getSceneId() const { return m_sceneId; }
+    // Stores a request; the next update carries it out (a later request replaces it).
+    void changeScene(int id, int arg);
+    void changeScene(int id) { changeScene(id, -1); }
+    // Ends and releases the current scene, builds the new one and starts it; an unknown id prints
+    // one line and changes nothing. Called only by update.
+    void performChangeScene(int id, int arg);
+    // One frame of logic, frame time in ms.
+    void update(int dt);
+    // Hides the loading screen's quad group.
+    void doneLoading();
 
 private:
     friend class EngineTestAccess;  // the engine tests install a scene and a sound manager
     Scene* m_scene = nullptr;       // counted
+    int m_sceneId = -1;
+    int m_requestedScene = -1;  // -1: no change pending
+    int m_requestedSceneArg = 0;
+    int m_channelProbeTimer = 0;  // ms accumulated while the scene shows its popup
 
     // ---- Settings (Settings.cpp) ----
 public:
@@ -567,7 +643,6 @@ public:
     void resumeGame();
     void showNotify() override;
     void hideNotify() override;
-    bool isPaused() const { return m_paused.load(std::memory_order_acquire); }
     // Shuts the engine down after the loop: the scene ends, both saves are requested, the media
     // are freed and the saver is told to stop (the destructor waits for it).
     void end();
@@ -601,7 +676,6 @@ private:
     // Releases the video player after closing it (its window and file) and resumes the music.
     void releaseVideoPlayer();
 
-    std::atomic<bool> m_paused{true};
     int m_availableChannels = 0;
     midp::Player* m_videoPlayer = nullptr;  // counted
     std::atomic<bool> m_videoPlaying{false};

@@ -5,3 +5,14 @@
 bool frontEndQuickRaceCarChoiceOpen() {
     return false;
 }
+
+// The benchmarks build no scenes.
+#include "engine/SceneMakers.h"
+
+Scene* makeSceneMenu(AppEngine*) {
+    return nullptr;
+}
+
+Scene* makeSceneGame(AppEngine*, AnimationManager3D&) {
+    return nullptr;
+}

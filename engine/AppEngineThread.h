@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+
+#include "runtime/lang/Thread.h"
+
+class AppEngine;
+namespace framepacing {
+class Clock;
+}
+
+MIDP_DECLARE_CLASS_DESCRIPTOR(AppEngineThread);
+
+// The game's one loop, run on the process's main thread through startMainThread. Each pass:
+// pacing to the 33 ms slot, the screen's events (touches to the engine's pointer operations),
+// the input, navigator and audio-device PPS objects, one frame of logic and a paint. After the
+// loop, unless quit asked for the end, the career and then the settings are saved.
+class AppEngineThread : public midp::Thread {
+public:
+    // Holds a reference to the engine for the thread object's life.
+    AppEngineThread(AppEngine* engine, framepacing::Clock& clock);
+    ~AppEngineThread() override;
+
+    void run() override;
+    midp::Class* getClass() override;
+
+    void requestExit() { m_exit.store(true, std::memory_order_release); }
+    void requestQuit() { m_quit.store(true, std::memory_order_release); }
+
+private:
+    // One pass of the loop.
+    void pass(bool& minimised);
+    void drainScreenEvents();
+
+    framepacing::Clock& m_clock;
+    long long m_frameMark;
+    AppEngine* m_engine;
+    std::atomic<bool> m_exit{false};
+    std::atomic<bool> m_quit{false};
+};
+
+// The loop's clock from now on: fixed-step when set (every pass counts 33 ms and nothing sleeps),
+// else the monotonic clock. Set before the loop starts (the program's --fixed-step).
+void setFixedStepFrames(bool fixedStep);

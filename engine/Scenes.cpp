@@ -1,0 +1,95 @@
+// The engine's frame of logic, its paint, and the switch between the front end and the race.
+
+#include <cstdio>
+
+#include "engine/AppEngine.h"
+#include "engine/SceneMakers.h"
+#include "framework/Scene.h"
+#include "media/JukeboxBGM.h"
+#include "media/Manager.h"
+#include "sdk/SDKUtils.h"
+
+namespace {
+
+// The soft keys' quad animations, advanced every frame whether or not a scene exists.
+constexpr int SOFT_KEY_ANIMS[] = {102, 104, 106, 108, 110};
+// The loading screen's quad group.
+constexpr int LOADING_SCREEN_GROUP = 77;
+// Scope of the engine's own quads (soft keys and the other engine-level quads).
+constexpr int ENGINE_QUAD_SCOPE = 2;
+
+}  // namespace
+
+void AppEngine::changeScene(int id, int arg) {
+    m_requestedScene = id;
+    m_requestedSceneArg = arg;
+}
+
+void AppEngine::performChangeScene(int id, int arg) {
+    if (id != SCENE_MENU && id != SCENE_GAME) {
+        std::printf("AppEngine: no scene %d; the current scene stays\n", id);
+        return;
+    }
+    if (m_scene != nullptr) {
+        m_scene->end();
+        midp::assignRef(m_scene, static_cast<Scene*>(nullptr));
+    }
+    stopFade();  // a new scene starts with no fade
+    m_sceneId = id;
+    Scene* scene = id == SCENE_MENU ? makeSceneMenu(this) : makeSceneGame(this, m_anim3D);
+    midp::assignRef(m_scene, scene);
+    if (m_scene == nullptr) {
+        std::printf("AppEngine: scene %d could not be made\n", id);
+        m_sceneId = -1;
+        return;
+    }
+    m_scene->start(arg);
+    clearKeysPressedDown();
+    clearCommandKeys();
+    repaint();
+}
+
+void AppEngine::update(int dt) {
+    // A video cut off by a pause plays again from its start.
+    if (m_videoReplayPending) playVideo(m_videoResourceId);
+    if (m_jukebox != nullptr) m_jukebox->update();
+    midp::Manager::update();
+    if (dt > MAX_FRAME_TIME) dt = MAX_FRAME_TIME;
+    updateSoftKeys(dt);
+    if (m_requestedScene != -1) {
+        const int id = m_requestedScene;
+        const int arg = m_requestedSceneArg;
+        m_requestedScene = -1;
+        m_requestedSceneArg = -1;
+        performChangeScene(id, arg);
+    }
+    if (m_scene != nullptr) {
+        if (m_scene->getPopupKind() != Scene::POPUP_NONE) {
+            // The popup freezes the scene: no fade step, keys, touches or scene update, and the
+            // soft-key animations wait too.
+            if (m_channelProbeTimer >= 1000) {
+                m_availableChannels = GetDeviceAvailableChannelCount(getChannelsNeeded());
+                m_channelProbeTimer = 0;
+            }
+            m_channelProbeTimer += dt;
+            return;
+        }
+        updateFade(dt);
+        m_scene->processKeys(m_keysHeld, m_keyCommands);
+        processPointerEvents();
+        m_scene->update(dt);
+    }
+    for (int anim : SOFT_KEY_ANIMS) m_quads.updateAnim(anim, dt);
+}
+
+void AppEngine::paint(midp::Graphics* g) {
+    SDKUtils::setGraphics(g);
+    if (isRunning() && m_scene != nullptr) m_scene->render(g);
+    if (m_fadeLevel < FADE_CLEAR) renderFade(g);
+    m_quads.render(g, ENGINE_QUAD_SCOPE);
+    m_painting.store(false, std::memory_order_release);
+}
+
+void AppEngine::doneLoading() {
+    m_quads.setGroupVisible(LOADING_SCREEN_GROUP, false);
+}
