@@ -23,6 +23,7 @@
 struct CareerRecord;
 class SDKFont;
 class EngineThread;
+class JukeboxBGM;
 class MediaManager;
 struct SettingsRecord;
 class Scene;
@@ -111,7 +112,6 @@ public:
     // paints (the front end's exit state).
     void endGame();
     bool isRunning() const { return m_running.load(std::memory_order_acquire); }
-    bool isPaused() const { return m_paused.load(std::memory_order_acquire); }
     bool isSplashShowing() const { return m_splashShowing.load(std::memory_order_acquire); }
     // Cleared by the front end when its start-up logo screen ends.
     void setSplashShowing(bool showing) { m_splashShowing.store(showing, std::memory_order_release); }
@@ -122,13 +122,12 @@ private:
     void initLifeCycle();
     void endLifeCycle();
 
-    midp::ThreadMutex* m_mutex = nullptr;      // owned; handed out by getMutex, locked by nobody
+    midp::ThreadMutex* m_mutex = nullptr;  // owned; handed out by getMutex, locked by nobody
     AppEngineThread* m_frameThread = nullptr;  // counted; built by the first startThread
     std::atomic<bool> m_painting{false};
     std::atomic<bool> m_updating{false};
     VosketApp* m_midlet = nullptr;
     std::atomic<bool> m_running{false};
-    std::atomic<bool> m_paused{true};         // paused from construction until start ends
     std::atomic<bool> m_splashShowing{true};  // the loop updates even while paused
     m3g::Graphics3D* m_graphics3D = nullptr;
     // "/pps/services/navigator/control", read and written; null when it could not be opened.
@@ -155,7 +154,8 @@ private:
     AnimationManager3D m_anim3D;
     // The sound manager; made by the start-up, null before it (the settings apply volumes to it).
     MediaManager* m_mediaManager = nullptr;
-    JukeboxBGM* m_jukebox = nullptr;  // owned; made by the start-up
+    // The music jukebox over media group 0; made by the start-up, null before it.
+    JukeboxBGM* m_jukebox = nullptr;
 
 public:
     // The screen-space quad layer; the scenes and widgets reach it through getCanvas.
@@ -520,7 +520,7 @@ private:
     int m_fadeDir = 0;
     int m_fadeStep = 0;
 
-    // ---- Post effects, fades and scenes (Scenes.cpp) ----
+    // ---- Scenes (Scenes.cpp) ----
 public:
     static constexpr int SCENE_MENU = 0;  // the front end
     static constexpr int SCENE_GAME = 1;  // the race
@@ -643,6 +643,7 @@ public:
     void resumeGame();
     void showNotify() override;
     void hideNotify() override;
+    bool isPaused() const { return m_paused.load(std::memory_order_acquire); }
     // Shuts the engine down after the loop: the scene ends, both saves are requested, the media
     // are freed and the saver is told to stop (the destructor waits for it).
     void end();
@@ -676,6 +677,7 @@ private:
     // Releases the video player after closing it (its window and file) and resumes the music.
     void releaseVideoPlayer();
 
+    std::atomic<bool> m_paused{true};
     int m_availableChannels = 0;
     midp::Player* m_videoPlayer = nullptr;  // counted
     std::atomic<bool> m_videoPlaying{false};

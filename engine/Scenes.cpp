@@ -18,6 +18,8 @@ constexpr int SOFT_KEY_ANIMS[] = {102, 104, 106, 108, 110};
 constexpr int LOADING_SCREEN_GROUP = 77;
 // Scope of the engine's own quads (soft keys and the other engine-level quads).
 constexpr int ENGINE_QUAD_SCOPE = 2;
+// While the scene shows its popup, the free channels are probed this often (ms).
+constexpr int CHANNEL_PROBE_INTERVAL = 1000;
 
 }  // namespace
 
@@ -35,7 +37,7 @@ void AppEngine::performChangeScene(int id, int arg) {
         m_scene->end();
         midp::assignRef(m_scene, static_cast<Scene*>(nullptr));
     }
-    stopFade();  // a new scene starts with no fade
+    stopFade();
     m_sceneId = id;
     Scene* scene = id == SCENE_MENU ? makeSceneMenu(this) : makeSceneGame(this, m_anim3D);
     midp::assignRef(m_scene, scene);
@@ -51,7 +53,6 @@ void AppEngine::performChangeScene(int id, int arg) {
 }
 
 void AppEngine::update(int dt) {
-    // A video cut off by a pause plays again from its start.
     if (m_videoReplayPending) playVideo(m_videoResourceId);
     if (m_jukebox != nullptr) m_jukebox->update();
     midp::Manager::update();
@@ -71,7 +72,7 @@ void AppEngine::update(int dt) {
         if (m_scene->getPopupKind() != Scene::POPUP_NONE) {
             // The popup freezes the scene: no fade step, keys, touches or scene update, and the
             // soft-key animations wait too.
-            if (m_channelProbeTimer >= 1000) {
+            if (m_channelProbeTimer >= CHANNEL_PROBE_INTERVAL) {
                 m_availableChannels = GetDeviceAvailableChannelCount(getChannelsNeeded());
                 m_channelProbeTimer = 0;
             }

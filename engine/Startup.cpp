@@ -40,6 +40,7 @@ void AppEngine::endLifeCycle() {
     stopThread();
     midp::assignRef(m_scene, static_cast<Scene*>(nullptr));
     m_midlet = nullptr;
+    releaseVideoPlayer();
     // The jukebox plays through the media manager, so it goes first.
     delete m_jukebox;
     m_jukebox = nullptr;
