@@ -52,7 +52,15 @@ BENCHMARK(BM_TouchQueuePerEvent)->Arg(10)->Arg(150);
 void BM_ChannelProbe24(benchmark::State& state) {
     platform::audio::test::reset();
     platform::audio::test::setRecording(false);
-    for (auto _ : state) benchmark::DoNotOptimize(AppEngine::GetDeviceAvailableChannelCount(24));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(AppEngine::GetDeviceAvailableChannelCount(24));
+        // The null device keeps a record of every channel ever opened; a fresh device per probe
+        // measures the probe, not the growth of that list.
+        state.PauseTiming();
+        platform::audio::test::reset();
+        platform::audio::test::setRecording(false);
+        state.ResumeTiming();
+    }
     platform::audio::test::reset();
 }
 BENCHMARK(BM_ChannelProbe24)->Unit(benchmark::kMicrosecond);
