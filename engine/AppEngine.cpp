@@ -38,4 +38,3 @@ AppEngine::~AppEngine() {
 midp::Class* AppEngine::getClass() {
     return new AppEngineClass();
 }
-

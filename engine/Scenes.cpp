@@ -8,6 +8,7 @@
 #include "framework/Scene.h"
 #include "media/JukeboxBGM.h"
 #include "media/Manager.h"
+#include "media/MediaManager.h"
 #include "platform/screen/Screen.h"
 #include "runtime/program/Program.h"
 #include "sdk/SDKUtils.h"
@@ -71,6 +72,9 @@ void AppEngine::update(int dt) {
     if (m_videoReplayPending) playVideo(m_videoResourceId);
     if (m_jukebox != nullptr) m_jukebox->update();
     midp::Manager::update();
+    // A channel a loading or music thread was refused is probed for, and its popup shown, here on
+    // the main thread.
+    if (m_mediaManager != nullptr) m_mediaManager->checkRefusedChannel();
     if (dt > MAX_FRAME_TIME) dt = MAX_FRAME_TIME;
     updateSoftKeys(dt);
     if (m_requestedScene != -1) {

@@ -66,6 +66,8 @@ protected:
     }
 
     AppEngine& engine() { return *m_engine; }
+    // The test's base folder (its resource folder is app/native/res under it).
+    const std::string& baseFolder() const { return m_base; }
     // The file of a record store in the test's data folder.
     std::string dataFile(const std::string& store) const { return m_base + "/data/" + store; }
 
