@@ -223,15 +223,8 @@ TEST_F(CarTableTest, DamagedFilesAreRefusedWholeAndTheTableStays) {
 
 TEST_F(CarTableTest, EveryTruncationOfTheSampleFileIsRefused) {
     midp::array<signed char> sample = engine().loadBlock(RES_CARS);
-    ASSERT_GT(sample.length, 0);
-    testing::internal::CaptureStderr();
-    int taken = 0;
-    for (int length = 0; length < sample.length; ++length)
-        taken += engine().loadCarData(prefix(sample, length));
-    std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(taken, 0);
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), sample.length);
-    EXPECT_EQ(occurrences(printed, "cars.bin: table refused at byte "), sample.length);
+    expectEveryTruncationRefused([&](const auto& bytes) { return engine().loadCarData(bytes); }, sample,
+                                 "cars.bin");
     EXPECT_EQ(engine().getNumCars(), 0);  // nothing was ever taken
     EXPECT_TRUE(engine().loadCarData(sample));
 }

@@ -55,6 +55,9 @@ TEST_F(CareerThreads, EveryRecordSavedDuringPurchasesAndSalesIsAWholeState) {
     for (size_t round = 0; round < 200 || saves.load() < 20; ++round) {
         e.purchaseCareerCar(CAR);
         e.sellCareerCar(CAR);
+        // The prize makes up the loss, so however many rounds run the cash never nears the int
+        // range, where it would stop moving and the records could not be checked by the loss.
+        e.awardCareerPrizeMoney(lossPerSale);
         if (round < events.size()) e.setEventCleared(events[round].first, events[round].second, 1);
     }
     done = true;

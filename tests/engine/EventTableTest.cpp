@@ -312,13 +312,7 @@ TEST_F(EventTableTest, RowsMustExistInTheTablesLoadedBefore) {
 TEST_F(EventTableTest, EveryTruncationOfTheSampleFileIsRefused) {
     AppEngine& e = engine();
     const midp::array<signed char> whole = e.loadBlock(RES_EVENTS);
-    ASSERT_GT(whole.length, 0);
-    for (int length = 0; length < whole.length; ++length) {
-        testing::internal::CaptureStderr();
-        const bool taken = e.loadEventSectorData(prefix(whole, length));
-        const std::string printed = testing::internal::GetCapturedStderr();
-        ASSERT_FALSE(taken) << length;
-        ASSERT_EQ(printed.rfind("events.bin: table refused at byte ", 0), 0u) << printed;
-    }
+    expectEveryTruncationRefused([&](const auto& bytes) { return e.loadEventSectorData(bytes); }, whole,
+                                 "events.bin");
     EXPECT_EQ(e.getNumSectors(), 0);
 }

@@ -9,49 +9,17 @@
 #include <cstdlib>
 
 #include "engine/AppEngine.h"
-#include "tests/m3g/RecordingFixture.h"
+#include "tests/m3g/WorldPicture.h"
 
 namespace {
 
 using namespace m3g;
-using Rgba = std::array<int, 4>;
+using m3gtest::Rgba;
 
-class HelpersPicture : public ::testing::Test {
+class HelpersPicture : public m3gtest::WorldPicture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m3gtest::headlessView()->isInitialized());
-        g3d = held(new Graphics3DIPhone());
-        target = held(new midp::GraphicsIPhoneGLES(nullptr));
-    }
-    void TearDown() override { g3d->releaseTarget(); }
-
-    void draw(World* world) {
-        g3d->bindTarget(target);
-        g3d->setViewport(0, 0, 1024, 600);
-        g3d->render(world);
-        g3d->releaseTarget();
-    }
-
-    // The pixel at (x, y) of the parallel camera's view plane (300 pixels per unit, y up).
-    static Rgba pixelAt(float x, float y) {
-        unsigned char rgba[4] = {};
-        glReadPixels(512 + static_cast<int>(x * 300.0f), 299 + static_cast<int>(y * 300.0f), 1, 1, GL_RGBA,
-                     GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2], rgba[3]};
-    }
-    static ::testing::AssertionResult near(Rgba actual, Rgba expected) {
-        for (int i = 0; i < 4; ++i) {
-            if (std::abs(actual[i] - expected[i]) > 3) {
-                return ::testing::AssertionFailure() << "(" << actual[0] << ", " << actual[1] << ", "
-                                                     << actual[2] << ", " << actual[3] << ")";
-            }
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    m3gtest::Held held;
-    Graphics3DIPhone* g3d = nullptr;
-    midp::GraphicsIPhoneGLES* target = nullptr;
+    // The pixel at (x, y) of the parallel camera's view plane.
+    static Rgba pixelAt(float x, float y) { return pixel(m3gtest::screenX(x), m3gtest::screenY(y)); }
 };
 
 TEST_F(HelpersPicture, TexturedAndFoggedExceptTheAdditivePart) {
@@ -90,11 +58,11 @@ TEST_F(HelpersPicture, TexturedAndFoggedExceptTheAdditivePart) {
     for (int i = 0; i < 3; ++i) {
         float centre = left[i] + 0.4f;
         for (const Probe& p : probes) {
-            EXPECT_TRUE(near(pixelAt(centre + p.dx, p.dy), i == 1 ? p.texel : p.fogged))
+            EXPECT_TRUE(near(pixelAt(centre + p.dx, p.dy), i == 1 ? p.texel : p.fogged, 3))
                 << "quad " << i << " at " << p.dx << ", " << p.dy;
         }
     }
-    EXPECT_TRUE(near(pixelAt(0.0f, 0.8f), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(0.0f, 0.8f), {0, 0, 0, 255}, 3));
 }
 
 }  // namespace

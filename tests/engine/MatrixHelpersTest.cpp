@@ -11,7 +11,7 @@
 #include "m3g/Group.h"
 #include "m3g/Texture2D.h"
 #include "m3g/Transform.h"
-#include "tests/engine/AllocationCount.h"
+#include "tests/support/AllocationCount.h"
 
 namespace {
 
@@ -236,7 +236,7 @@ TEST(MatrixHelpers, RoutinesAllocateNothing) {
     AppEngine::helperTransformHemisphereMap(scene.texture, &cameraToWorld);
     AppEngine::getTransformedPointx(scene.child, scene.root, v);
 
-    long long before = enginetest::allocationCount();
+    long long before = testsupport::allocationCount();
     for (int i = 0; i < 50; ++i) {
         AppEngine::helperCreateLookAtTransform(&cameraToWorld, i * ONE, 0, 10 * ONE, 0, ONE, 0);
         AppEngine::helperWorldToScreenPrepTrans(scene.camera, &cameraToWorld, &worldToClip);
@@ -245,11 +245,11 @@ TEST(MatrixHelpers, RoutinesAllocateNothing) {
         AppEngine::getTransformedPointx(scene.child, scene.root, v);
         AppEngine::helperTransformHemisphereMap(scene.texture, &cameraToWorld);
     }
-    EXPECT_EQ(enginetest::allocationCount() - before, 0);
+    EXPECT_EQ(testsupport::allocationCount() - before, 0);
     // The counter sees allocations.
-    before = enginetest::allocationCount();
+    before = testsupport::allocationCount();
     m3g::Object3D* copy = scene.root->duplicate();
-    EXPECT_GT(enginetest::allocationCount() - before, 0);
+    EXPECT_GT(testsupport::allocationCount() - before, 0);
     midp::INCREF(copy);
     midp::DECREF(copy);
 }

@@ -111,15 +111,8 @@ TEST_F(ObjectTableTest, CarTypesMustNameCarsOfTheLoadedTable) {
 
 TEST_F(ObjectTableTest, EveryTruncationOfTheSampleFileIsRefused) {
     midp::array<signed char> sample = engine().loadBlock(RES_OBJECTS);
-    ASSERT_GT(sample.length, 0);
-    testing::internal::CaptureStderr();
-    int taken = 0;
-    for (int length = 0; length < sample.length; ++length)
-        taken += engine().loadObjectData(prefix(sample, length));
-    std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(taken, 0);
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), sample.length);
-    EXPECT_EQ(occurrences(printed, "objects.bin: table refused at byte "), sample.length);
+    expectEveryTruncationRefused([&](const auto& bytes) { return engine().loadObjectData(bytes); }, sample,
+                                 "objects.bin");
     EXPECT_TRUE(engine().loadObjectData(sample));
 }
 

@@ -70,3 +70,18 @@ void expectRefused(Load load, const std::string& fileName, const std::string& re
     EXPECT_NE(printed.find(reason), std::string::npos) << printed;
     EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
 }
+
+// Runs a loader over every shorter copy of a whole file: each must be refused with exactly one
+// printed line naming the file.
+template <class Load>
+void expectEveryTruncationRefused(Load load, const midp::array<signed char>& whole,
+                                  const std::string& fileName) {
+    ASSERT_GT(whole.length, 0);
+    testing::internal::CaptureStderr();
+    int taken = 0;
+    for (int length = 0; length < whole.length; ++length) taken += load(prefix(whole, length)) ? 1 : 0;
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(occurrences(printed, "\n"), whole.length);
+    EXPECT_EQ(occurrences(printed, fileName + ": table refused at byte "), whole.length);
+}

@@ -177,15 +177,10 @@ TEST_F(TrackTablesTest, DamagedFilesAreRefusedWithOneLineAndTheTablesKept) {
 TEST_F(TrackTablesTest, EveryTruncationOfTheSampleFilesIsRefused) {
     const midp::array<signed char> tracks = engine().loadBlock(RES_TRACKS);
     const midp::array<signed char> splines = engine().loadBlock(RES_SPLINES);
-    ASSERT_GT(tracks.length, 0);
-    ASSERT_GT(splines.length, 0);
-    testing::internal::CaptureStderr();
-    int taken = 0;
-    for (int n = 0; n < tracks.length; ++n) taken += engine().loadTrackData(prefix(tracks, n));
-    for (int n = 0; n < splines.length; ++n) taken += engine().loadSplineData(prefix(splines, n));
-    const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(taken, 0);
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), tracks.length + splines.length);
+    expectEveryTruncationRefused([&](const auto& bytes) { return engine().loadTrackData(bytes); }, tracks,
+                                 "tracks.bin");
+    expectEveryTruncationRefused([&](const auto& bytes) { return engine().loadSplineData(bytes); }, splines,
+                                 "splines.bin");
     EXPECT_EQ(engine().getNumTracks(), 30);
     EXPECT_EQ(engine().getNumSplinePieces(), 24);
 }

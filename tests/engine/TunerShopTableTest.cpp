@@ -143,13 +143,8 @@ TEST_F(TunerShopTableTest, DamagedFilesAreRefusedWithOneLineAndTheShopKept) {
 
 TEST_F(TunerShopTableTest, EveryTruncationOfTheSampleFileIsRefused) {
     const midp::array<signed char> shop = engine().loadBlock(RES_TUNERSHOP);
-    ASSERT_GT(shop.length, 0);
     const UpgradeType* before = types().elements();
-    testing::internal::CaptureStderr();
-    int taken = 0;
-    for (int n = 0; n < shop.length; ++n) taken += engine().loadTunershopData(prefix(shop, n));
-    const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(taken, 0);
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), shop.length);
+    expectEveryTruncationRefused([&](const auto& bytes) { return engine().loadTunershopData(bytes); }, shop,
+                                 "tunershop.bin");
     EXPECT_EQ(types().elements(), before);
 }

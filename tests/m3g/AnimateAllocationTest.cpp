@@ -1,61 +1,15 @@
-// Counts the allocations of a steady animate. This test binary replaces the global allocation
-// functions with counting ones that forward to malloc and free, so every allocation of the
-// engine is seen; the count is per thread, and other tests are not affected.
+// Counts the allocations of a steady animate through the counting allocation functions this test
+// binary links (tests/support/AllocationCount.h): every allocation of the engine is seen, per
+// thread, so other tests are not affected.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-#include "AllocationCount.h"
 #include "AnimationFixtures.h"
 #include "m3g/Camera.h"
 #include "m3g/Group.h"
 #include "m3g/Light.h"
-
-namespace {
-thread_local long long t_allocations = 0;
-}  // namespace
-
-// The replacements pair malloc with free by design; GCC cannot see that through inlining.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    ++t_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-// The nothrow forms too, so that every allocation the replaced deletes free comes from malloc.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++t_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return ::operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCount.h"
 
 namespace {
 
@@ -107,23 +61,17 @@ TEST(Animate, SteadyFrameAllocatesNothing) {
     root->_incRef();
     root->animate(0);  // the first frame sizes the per-thread scratch
 
-    long long before = t_allocations;
+    long long before = testsupport::allocationCount();
     for (int time = 16; time < 2000; time += 16) EXPECT_EQ(root->animate(time), 2147483647);
-    EXPECT_EQ(t_allocations - before, 0);
+    EXPECT_EQ(testsupport::allocationCount() - before, 0);
 
     // The counter does see the engine's allocations.
-    before = t_allocations;
+    before = testsupport::allocationCount();
     Object3D* copy = root->duplicate();
-    EXPECT_GT(t_allocations - before, 100);
+    EXPECT_GT(testsupport::allocationCount() - before, 100);
     midp::INCREF(copy);
     midp::DECREF(copy);
     midp::DECREF(root);
 }
 
 }  // namespace
-
-namespace m3gtest {
-long long allocationCount() {
-    return t_allocations;
-}
-}  // namespace m3gtest

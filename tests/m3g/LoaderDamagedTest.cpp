@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCount.h"
 #include "LoaderTestSupport.h"
 #include "m3g/AnimationTrack.h"
 #include "m3g/Appearance.h"
@@ -20,6 +19,7 @@
 #include "m3g/Texture2D.h"
 #include "m3g/VertexArray.h"
 #include "m3g/VertexBuffer.h"
+#include "tests/support/AllocationCount.h"
 
 namespace {
 
@@ -400,9 +400,9 @@ TEST(LoaderDamaged, LongReferenceListsGrowOnce) {
     tracked.i32(0).u8(0).u8(0).u8(1).u8(1).u8(255).be32(-1).u8(0).refs({});
     std::vector<signed char> bytes =
         scene({object(ClassID::ANIMATION_TRACK, track(2, 0, 0, 275)), object(GROUP, tracked)}).data;
-    const long long before = m3gtest::allocationCount();
+    const long long before = testsupport::allocationCount();
     Loaded table = loadTable(bytes);
-    const long long allocations = m3gtest::allocationCount() - before;
+    const long long allocations = testsupport::allocationCount() - before;
     ASSERT_EQ(table.size(), 4);
     EXPECT_EQ(table[3]->getAnimationTrackCount(), 100000);
     EXPECT_LT(allocations, 100) << "not one per ten tracks";

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "AllocationCount.h"
 #include "RecordingFixture.h"
 #include "SceneFixture.h"
+#include "tests/support/AllocationCount.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ TEST(RenderAllocation, ASteadyFrameOf200MeshesAllocatesNothing) {
     const long long drawsPerFrame = gl.count(gl::Function::DrawElements);
     EXPECT_EQ(drawsPerFrame, 200);
 
-    const long long before = m3gtest::allocationCount();
+    const long long before = testsupport::allocationCount();
     for (int i = 0; i < 10; ++i) frame();
-    EXPECT_EQ(m3gtest::allocationCount() - before, 0);
+    EXPECT_EQ(testsupport::allocationCount() - before, 0);
     EXPECT_EQ(gl.count(gl::Function::DrawElements), 11 * drawsPerFrame);
     EXPECT_EQ(g3d->getTransformPoolSize(), 200);
 }

@@ -9,65 +9,26 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordingFixture.h"
 #include "m3g/AnimationController.h"
 #include "m3g/AnimationTrack.h"
 #include "m3g/KeyframeSequence.h"
+#include "tests/m3g/WorldPicture.h"
 
 namespace {
 
 using namespace m3g;
-using m3gtest::Held;
-using Rgba = std::array<int, 4>;
+using m3gtest::Rgba;
 
 constexpr Rgba kBlue{0, 0, 255, 255};
 constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kGreen{0, 255, 0, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
 
-// Screen pixel of a point of the parallel camera's view plane (300 pixels per unit, y up).
-int screenX(float x) {
-    return 512 + static_cast<int>(x * 300.0f);
-}
-int screenY(float y) {
-    return 300 - static_cast<int>(y * 300.0f);
-}
+using m3gtest::screenX;
+using m3gtest::screenY;
 
-class RenderPicture : public ::testing::Test {
+class RenderPicture : public m3gtest::WorldPicture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m3gtest::headlessView()->isInitialized());
-        g3d = held(new Graphics3DIPhone());
-        target = held(new midp::GraphicsIPhoneGLES(nullptr));
-    }
-    void TearDown() override { g3d->releaseTarget(); }
-
-    // One 3D pass over the whole window; the picture stays in the back buffer for reading.
-    void draw(World* world) {
-        g3d->bindTarget(target);
-        g3d->setViewport(0, 0, 1024, 600);
-        g3d->render(world);
-        g3d->releaseTarget();
-    }
-
-    // The pixel at (x, y) counted from the top-left corner of the window.
-    static Rgba pixel(int x, int y) {
-        unsigned char rgba[4] = {};
-        glReadPixels(x, 599 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2], rgba[3]};
-    }
-    static ::testing::AssertionResult near(Rgba actual, Rgba expected, int tolerance = 2) {
-        for (int i = 0; i < 4; ++i) {
-            if (std::abs(actual[i] - expected[i]) > tolerance) {
-                return ::testing::AssertionFailure()
-                       << "(" << actual[0] << ", " << actual[1] << ", " << actual[2] << ", " << actual[3]
-                       << ") is not (" << expected[0] << ", " << expected[1] << ", " << expected[2] << ", "
-                       << expected[3] << ")";
-            }
-        }
-        return ::testing::AssertionSuccess();
-    }
-
     // A world over a blue background with one quad mesh (-0.5, -0.5)-(0.5, 0.5) at depth -10.
     Mesh* quadIn(World* world, Appearance* appearance, int defaultColour, bool texcoords = false) {
         VertexBuffer* buffer = m3gtest::quadBuffer(-0.5f, -0.5f, 0.5f, 0.5f, -10.0f, texcoords);
@@ -76,10 +37,6 @@ protected:
         world->addChild(mesh);
         return mesh;
     }
-
-    Held held;
-    Graphics3DIPhone* g3d = nullptr;
-    midp::GraphicsIPhoneGLES* target = nullptr;
 };
 
 #define EXPECT_PIXEL(x, y, ...) EXPECT_TRUE(near(pixel((x), (y)), __VA_ARGS__)) << "at " << (x) << ", " << (y)

@@ -12,7 +12,7 @@ from .scenes import quad_mesh
 from .textures import image2d
 
 MERGED = ("skydomes.m3g", "objects.m3g", "fx.m3g")
-MERGED_ROOTS = 16
+MERGED_ROOTS = 25  # objects.m3g: the 25 models the object table names (merged ids 0x100-0x118)
 
 
 def _picture(name):

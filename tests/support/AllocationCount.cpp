@@ -1,6 +1,6 @@
-// Counting replacements of the global allocation functions for this test binary: they forward to
-// malloc and free and count per thread, so a test sees the allocations of its own thread only.
-#include "tests/engine/AllocationCount.h"
+// Counting replacements of the global allocation functions for the test binaries that link them: they forward
+// to malloc and free and count per thread, so a test sees the allocations of its own thread only.
+#include "tests/support/AllocationCount.h"
 
 #include <cstdlib>
 #include <new>
@@ -49,8 +49,8 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
-namespace enginetest {
+namespace testsupport {
 long long allocationCount() {
     return t_allocations;
 }
-}  // namespace enginetest
+}  // namespace testsupport
