@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "engine/AppEngine.h"
-#include "engine/QuickRaceCarChoice.h"
 #include "framework/CacheFlags.h"
 #include "framework/QuadEngine.h"
 #include "media/ChannelProbe.h"
@@ -39,10 +38,6 @@ m3g::Image2D* engineLoadImage2D(int) {
     return nullptr;
 }
 }  // namespace framework
-// No front end: the quick-race car choice is never open.
-bool frontEndQuickRaceCarChoiceOpen() {
-    return false;
-}
 namespace media {
 int GetDeviceAvailableChannelCount(int count) {
     return count;
