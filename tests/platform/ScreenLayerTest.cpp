@@ -23,6 +23,18 @@ using ::testing::ElementsAre;
 
 namespace {
 
+// One drain per frame, as the frame loop does: the types of the events until there is none.
+std::vector<int> drainEventTypes(screen_context_t context, screen_event_t event) {
+    std::vector<int> types;
+    for (;;) {
+        EXPECT_EQ(screen_get_event(context, event, 0), 0);
+        int type = -1;
+        screen_get_event_property_iv(event, SCREEN_PROPERTY_TYPE, &type);
+        if (type == SCREEN_EVENT_NONE) return types;
+        types.push_back(type);
+    }
+}
+
 class ScreenLayer : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -197,17 +209,7 @@ TEST(ScreenInputScript, ReleasesEntriesFrameByFrameAndSkipsBadLines) {
     ASSERT_EQ(screen_create_context(&context, SCREEN_APPLICATION_CONTEXT), 0);
     ASSERT_EQ(screen_create_event(&event), 0);
 
-    // One drain per frame, as the frame loop does: events until there is none.
-    auto drain = [&]() {
-        std::vector<int> types;
-        for (;;) {
-            EXPECT_EQ(screen_get_event(context, event, 0), 0);
-            int type = -1;
-            screen_get_event_property_iv(event, SCREEN_PROPERTY_TYPE, &type);
-            if (type == SCREEN_EVENT_NONE) return types;
-            types.push_back(type);
-        }
-    };
+    auto drain = [&]() { return drainEventTypes(context, event); };
     auto object = [&](const char* path) {
         std::ifstream in(platform::pps::hostPath(path));
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -320,16 +322,7 @@ TEST(ScreenInputScript, AnchoredEntriesCountFromTheReportedState) {
     screen_event_t event = nullptr;
     ASSERT_EQ(screen_create_context(&context, SCREEN_APPLICATION_CONTEXT), 0);
     ASSERT_EQ(screen_create_event(&event), 0);
-    auto drain = [&]() {
-        std::vector<int> types;
-        for (;;) {
-            EXPECT_EQ(screen_get_event(context, event, 0), 0);
-            int type = -1;
-            screen_get_event_property_iv(event, SCREEN_PROPERTY_TYPE, &type);
-            if (type == SCREEN_EVENT_NONE) return types;
-            types.push_back(type);
-        }
-    };
+    auto drain = [&]() { return drainEventTypes(context, event); };
     EXPECT_THAT(drain(), ElementsAre(SCREEN_EVENT_MTOUCH_TOUCH));
     for (int frame = 0; frame < 5; ++frame) EXPECT_THAT(drain(), ElementsAre());
     reportState("race 4");  // not the next anchor
