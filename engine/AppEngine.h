@@ -1045,7 +1045,15 @@ private:
     midp::array<int> m_racingGearMinSpeed;
     int m_racingNitroExtra = 0x10000;
 
-    // ---- Icon menu, car carousel, message window, title bar, loading screen ----
+    // ---- Title bar and icon menu (TitleBar.cpp, IconMenu.cpp) ----
+
+    // ---- Car carousel (CarCarousel.cpp) ----
+
+    // ---- Message window (MessageWindow*.cpp) ----
+
+    // ---- Loading screen (LoadingScreen.cpp) ----
+
+    // ---- Text scrollers (TextScrollers.cpp) ----
 
     // ---- Car table (CarTable.cpp, LoadBlock.cpp) ----
 public:
