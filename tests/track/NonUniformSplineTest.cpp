@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "framework/MathExt.h"
 #include "runtime/lang/String.h"
 
 namespace {
@@ -241,10 +242,8 @@ TEST(NonUniformSplineTest, LongSegmentsMeasureTheirTrueLength) {
     const struct {
         Node from, to;
     } cases[] = {
-        {{0, 0, 0}, {400, 0, 0}},
-        {{-200, 10, -200}, {200, -10, 200}},
-        {{512, 0, -512}, {-100, 50, 300}},
-        {{0, 0, 0}, {0, 180, 0}},
+        {{0, 0, 0}, {400, 0, 0}}, {{-200, 10, -200}, {200, -10, 200}}, {{512, 0, -512}, {-100, 50, 300}},
+        {{0, 0, 0}, {0, 180, 0}}, {{3, 1, 2}, {-1, 2, 5.5}},
     };
     for (const auto& c : cases) {
         NonUniformSpline spline;
@@ -255,6 +254,12 @@ TEST(NonUniformSplineTest, LongSegmentsMeasureTheirTrueLength) {
         // Fsqrt's own precision: about 1.5e-4 of the value.
         EXPECT_NEAR(spline.getSegmentLength(0) / double(ONE), expected, expected * 2e-4) << expected;
         EXPECT_EQ(spline.getMaxDistance(), spline.getSegmentLength(0));
+        // Where the 32-bit square does not overflow, the length is the square root of it.
+        if (expected < 181) {
+            EXPECT_EQ(spline.getSegmentLength(0),
+                      MathExt::Fsqrt(MathExt::Fmag3Sqr(fixed(c.to.x - c.from.x), fixed(c.to.y - c.from.y),
+                                                       fixed(c.to.z - c.from.z))));
+        }
     }
 }
 
