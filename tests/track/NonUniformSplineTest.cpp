@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <vector>
 
 #include "framework/MathExt.h"
@@ -160,26 +159,31 @@ TEST(NonUniformSplineTest, SegmentWalk) {
     fill(open, straightChain(), false);
     NonUniformSpline closed;
     fill(closed, straightChain(), true);
+    // Both share nodes 0..2 at 0, ~10 and ~20; the closed one adds the 20-unit closing segment.
+    int end1 = open.getNodeDistance(1);
+    int openTotal = open.getMaxDistance();
+    int closedTotal = closed.getMaxDistance();
     const struct {
-        NonUniformSpline* spline;
         const char* name;
-        std::function<int(int)> distance;  // of the total
+        NonUniformSpline* spline;
+        int distance;
         int node;
     } cases[] = {
-        {&open, "open 0", [](int) { return 0; }, 0},
-        {&open, "open -1", [](int) { return -ONE; }, 0},
-        {&open, "open first segment's end", [&](int) { return open.getNodeDistance(1); }, 0},
-        {&open, "open just past it", [&](int) { return open.getNodeDistance(1) + 1; }, 1},
-        {&open, "open total", [](int total) { return total; }, 1},
-        {&open, "open total + 1 (next lap)", [](int total) { return total + 1; }, 0},
-        {&open, "open three laps", [](int total) { return 3 * total; }, 1},
-        {&closed, "closed total", [](int total) { return total; }, 2},
-        {&closed, "closed into the closing segment", [&](int) { return closed.getNodeDistance(2) + 1; }, 2},
-        {&closed, "closed second lap", [&](int total) { return total + closed.getNodeDistance(1) + 1; }, 1},
+        {"open 0", &open, 0, 0},
+        {"open -1.0", &open, -ONE, 0},
+        {"open first segment's end", &open, end1, 0},
+        {"open just past it", &open, end1 + 1, 1},
+        {"open total", &open, openTotal, 1},
+        {"open total + 1 (next lap)", &open, openTotal + 1, 0},
+        {"open three laps", &open, 3 * openTotal, 1},
+        {"closed last node", &closed, closed.getNodeDistance(2), 1},
+        {"closed into the closing segment", &closed, closed.getNodeDistance(2) + 1, 2},
+        {"closed total", &closed, closedTotal, 2},
+        {"closed second lap", &closed, closedTotal + end1 + 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.spline->getNodeAtDistance(c.distance(c.spline->getMaxDistance())), c.node);
+        EXPECT_EQ(c.spline->getNodeAtDistance(c.distance), c.node);
     }
 }
 
