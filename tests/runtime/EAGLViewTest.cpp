@@ -52,6 +52,10 @@ TEST_F(HeadlessView, DrawsIntoA1024x600SurfaceAndReadsTheClearColourBack) {
     eglQuerySurface(view.getEGLDisplay(), view.getWindowSurface(), EGL_HEIGHT, &height);
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(height, 600);
+    // The 3D scenes depth-test: the surface must have a depth buffer.
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    EXPECT_GT(depthBits, 0);
 
     EXPECT_EQ(view.makeCurrent(), EGL_TRUE);
     expectClearColourReadsBack();

@@ -12,7 +12,7 @@ using midp::EGLConfigAttributes;
 
 // A window-capable OpenGL ES configuration of the given channel sizes.
 EGLConfigAttributes config(int r, int g, int b, int a, int surface = EGL_WINDOW_BIT | EGL_PBUFFER_BIT,
-                           int renderable = EGL_OPENGL_ES_BIT | EGL_OPENGL_ES2_BIT) {
+                           int renderable = EGL_OPENGL_ES_BIT | EGL_OPENGL_ES2_BIT, int depth = 0) {
     EGLConfigAttributes c;
     c.surfaceType = surface;
     c.renderableType = renderable;
@@ -21,6 +21,7 @@ EGLConfigAttributes config(int r, int g, int b, int a, int surface = EGL_WINDOW_
     c.blueSize = b;
     c.alphaSize = a;
     c.bufferSize = r + g + b + a;
+    c.depthSize = depth;
     return c;
 }
 
@@ -48,6 +49,12 @@ TEST(EGLConfigChooser, TakesTheFirstConfigurationThatMeetsEveryRule) {
          EGL_WINDOW_BIT,
          -1},
         {"empty list", {}, EGL_WINDOW_BIT, -1},
+        {"a later match with a depth buffer wins",
+         {config(8, 8, 8, 8), config(8, 8, 8, 0, EGL_WINDOW_BIT, EGL_OPENGL_ES_BIT, 24),
+          config(8, 8, 8, 8, EGL_WINDOW_BIT, EGL_OPENGL_ES_BIT, 16),
+          config(8, 8, 8, 8, EGL_WINDOW_BIT, EGL_OPENGL_ES_BIT, 24)},
+         EGL_WINDOW_BIT,
+         2},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(midp::chooseEGLConfigIndex(c.list.data(), static_cast<int>(c.list.size()), c.surfaceBit),
