@@ -49,9 +49,10 @@ public:
     void create(NonUniformSpline* spline, bool openTrack, bool startLine, int startDistance,
                 int finishDistance, const midp::array<MiniMapNode*>& markers);
 
-    // Draws the map centred on the world point (x, z) (16.16), turned by yaw (16.16 degrees), at
-    // zoom scale (16.16, 1.0 normal; markers keep their size on screen) into the viewport, then
-    // restores the engine's 3D viewport.
+    // Draws the map centred on the world point (x, z) (16.16), turned by yaw (16.16 degrees), into
+    // the viewport, then restores the engine's 3D viewport. The view is 960 map units (15 world
+    // units) high times scale (16.16: 2.0 shows twice the distance), mirrored in x so that the
+    // ground seen from above keeps its turns; markers keep their size on screen.
     void render(midp::Graphics* g, int scale, int x, int z, int yaw, int viewX, int viewY, int viewW,
                 int viewH);
 

@@ -322,10 +322,9 @@ TEST_F(MiniMapPicture, LoopWithThreeMarkers) {
         EXPECT_EQ(g3d->getViewportX(), 0);
         EXPECT_EQ(g3d->getViewportWidth(), 1024);
         EXPECT_EQ(g3d->getViewportHeight(), 600);
-        if (z == 0) {
-            if (const char* dir = std::getenv("VOSKET_PICTURE_DIR"))
-                platform::screen::captureCurrentFrame(std::string(dir) + "/minimap.png");
-        }
+        if (const char* dir = std::getenv("VOSKET_PICTURE_DIR"))
+            platform::screen::captureCurrentFrame(std::string(dir) + "/minimap-zoom" + std::to_string(z + 1) +
+                                                  ".png");
 
         EXPECT_TRUE(near(pixel({kViewX + kViewSize / 2, kViewY + kViewSize / 2}), kPlayer, 2)) << zooms[z];
         // Three units ahead of the car on the ring: the road's centre, its lighter band and its
