@@ -1,0 +1,67 @@
+// The mini map's frame: its camera, the markers' rescale and the pass over its world, with the
+// recording GL in place of the driver (our own CPU cost, no driver), on a full track with a
+// marker for each of the 40 road-object slots.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "BenchTrack.h"
+#include "m3g/GLRecorder.h"
+#include "platform/screen/Screen.h"
+#include "runtime/device/EAGLView.h"
+#include "runtime/lcdui/GraphicsIPhoneGLES.h"
+#include "track/MiniMap.h"
+#include "track/MiniMapNode.h"
+
+namespace {
+
+using benchtrack::ONE;
+
+constexpr int SLOTS = 40;
+
+midp::EAGLView* headlessView() {
+    static midp::EAGLView* view = [] {
+        platform::screen::Settings settings = platform::screen::environmentSettings();
+        settings.backend = platform::screen::Backend::Headless;
+        platform::screen::configure(settings);
+        return midp::EAGLView::getStaticEAGLView();
+    }();
+    view->makeCurrent();
+    return view;
+}
+
+void BM_MiniMapRender(benchmark::State& state) {
+    if (!headlessView()->isInitialized()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    m3g::gl::Recorder gl(false);
+    NonUniformSpline spline;
+    benchtrack::buildTrack(spline);
+    std::vector<MiniMapNode> nodes(SLOTS);
+    midp::array<MiniMapNode*> handles(SLOTS);
+    midp::array<int> position(3), none;
+    for (int i = 0; i < SLOTS; ++i) {
+        handles[i] = &nodes[static_cast<size_t>(i)];
+        spline.getPositionAndTangent(spline.getMaxDistance() / 200 * i, position, none, none);
+        nodes[static_cast<size_t>(i)].setTranslationx(position[0], position[2]);
+        nodes[static_cast<size_t>(i)].setColor(static_cast<int>(0xFFEEEE00u));
+    }
+    auto* target = new midp::GraphicsIPhoneGLES(nullptr);
+    target->_incRef();
+    {
+        MiniMap map;
+        map.create(&spline, false, true, 0, 0, handles);
+        spline.getPositionAndTangent(0, position, none, none);
+        auto frame = [&] { map.render(target, ONE, position[0], position[2], 30 * ONE, 16, 16, 200, 200); };
+        frame();  // uploads
+        gl.clear();
+        for (auto _ : state) frame();
+        state.counters["gl_calls_per_frame"] =
+            static_cast<double>(gl.total()) / static_cast<double>(state.iterations());
+    }
+    midp::DECREF(target);
+}
+BENCHMARK(BM_MiniMapRender)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
