@@ -362,8 +362,11 @@ def texture_name(row):
 
 
 def texture_image(x):
-    """The PIL image of texture x."""
-    return _DRAW[_kind(x)](x)
+    """The PIL image of texture x: the car's textures fit their meshes (cartextures.py)."""
+    from . import cartextures
+
+    picture = cartextures.picture(x)
+    return picture if picture is not None else _DRAW[_kind(x)](x)
 
 
 def image2d(image, user_id=0):
