@@ -7,13 +7,13 @@
 #include "engine/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/MathExt.h"
+#include "framework/ResourceManager.h"
 #include "m3g/Group.h"
 #include "m3g/Mesh.h"
 #include "m3g/VertexArray.h"
 #include "m3g/VertexBuffer.h"
 #include "runtime/lang/String.h"
 #include "runtime/lang/System.h"
-#include "framework/ResourceManager.h"
 
 MIDP_DEFINE_CLASS_DESCRIPTOR(CarModel, "game.CarModel", new CarModel())
 
@@ -30,8 +30,8 @@ int saturatingInt(double v) {
 }  // namespace
 
 const int CarModel::VINYL_TEX_DATA[VINYL_ROWS][2] = {
-    {392, 0}, {392, 128}, {392, 256}, {392, 384}, {393, 0}, {393, 128}, {393, 256},
-    {393, 384}, {394, 0}, {394, 128}, {394, 256}, {394, 384}, {395, 0},
+    {392, 0},   {392, 128}, {392, 256}, {392, 384}, {393, 0},   {393, 128}, {393, 256},
+    {393, 384}, {394, 0},   {394, 128}, {394, 256}, {394, 384}, {395, 0},
 };
 
 const int CarModel::SMOKE_ANIMS[SMOKE_EMITTERS][3] = {

@@ -34,51 +34,51 @@ MIDP_DECLARE_CLASS_DESCRIPTOR(CarModel);
 class CarModel : public midp::Object {
 public:
     // State bits (m_stateFlags).
-    static constexpr int STATE_LOADED = 1;     // assembled
-    static constexpr int STATE_MENU = 2;       // loaded for the front end
-    static constexpr int STATE_LOCKED = 4;     // locked-car texture everywhere, no paint, no reflections
-    static constexpr int STATE_FLIPPED = 8;    // floor reflection: root scaled (1, -1, 1), no shadow
-    static constexpr int STATE_ACTIVE = 16;    // attached to a road object
-    static constexpr int STATE_BODYKIT = 32;   // body kit shown
-    static constexpr int STATE_MARKER = 64;    // car marker wanted
+    static constexpr int STATE_LOADED = 1;       // assembled
+    static constexpr int STATE_MENU = 2;         // loaded for the front end
+    static constexpr int STATE_LOCKED = 4;       // locked-car texture everywhere, no paint, no reflections
+    static constexpr int STATE_FLIPPED = 8;      // floor reflection: root scaled (1, -1, 1), no shadow
+    static constexpr int STATE_ACTIVE = 16;      // attached to a road object
+    static constexpr int STATE_BODYKIT = 32;     // body kit shown
+    static constexpr int STATE_MARKER = 64;      // car marker wanted
     static constexpr int STATE_MENU_FLAG = 128;  // the menu loads' third argument; kept, not read
 
     // The node table.
     static constexpr int NODE_COUNT = 42;
-    static constexpr int SLOT_ROOT = 0;            // the node a scene adds to its world
-    static constexpr int SLOT_CAR = 1;             // yaw, translation, drift
-    static constexpr int SLOT_BODY_LOW = 2;        // chassis id 127
-    static constexpr int SLOT_BODY = 3;            // collision pitch and roll, under rig node 12
-    static constexpr int SLOT_CHASSIS = 4;         // every body part and light
-    static constexpr int SLOT_RIDE = 5;            // rig node 12: the ride height
-    static constexpr int SLOT_BODY_HIGH = 6;       // chassis id 22, carries the spoiler
-    static constexpr int SLOT_PART_LOD1 = 7;       // chassis id 24, detail levels 0 and 1
-    static constexpr int SLOT_PART_KITLESS = 8;    // chassis id 23, detail 0, hidden under the body kit
-    static constexpr int SLOT_PART_KIT = 9;        // chassis id 129, body-kit counterpart of slot 8
-    static constexpr int SLOT_PART2_LOD1 = 10;     // chassis id 21, detail levels 0 and 1
-    static constexpr int SLOT_PART2_LOD0 = 11;     // chassis id 20, detail level 0
-    static constexpr int SLOT_BODYKIT = 12;        // chassis id 25
-    static constexpr int SLOT_WHEELS = 13;         // wheels, smoke, wheel effects
-    static constexpr int SLOT_WHEEL_RL = 14;       // rear wheel on carrier 26
-    static constexpr int SLOT_WHEEL_RR = 15;       // rear wheel on carrier 27
-    static constexpr int SLOT_WHEEL_FR = 16;       // front wheel on carrier 29
-    static constexpr int SLOT_WHEEL_FL = 17;       // front wheel on carrier 28
-    static constexpr int SLOT_SHADOW = 18;         // under rig node 13
+    static constexpr int SLOT_ROOT = 0;          // the node a scene adds to its world
+    static constexpr int SLOT_CAR = 1;           // yaw, translation, drift
+    static constexpr int SLOT_BODY_LOW = 2;      // chassis id 127
+    static constexpr int SLOT_BODY = 3;          // collision pitch and roll, under rig node 12
+    static constexpr int SLOT_CHASSIS = 4;       // every body part and light
+    static constexpr int SLOT_RIDE = 5;          // rig node 12: the ride height
+    static constexpr int SLOT_BODY_HIGH = 6;     // chassis id 22, carries the spoiler
+    static constexpr int SLOT_PART_LOD1 = 7;     // chassis id 24, detail levels 0 and 1
+    static constexpr int SLOT_PART_KITLESS = 8;  // chassis id 23, detail 0, hidden under the body kit
+    static constexpr int SLOT_PART_KIT = 9;      // chassis id 129, body-kit counterpart of slot 8
+    static constexpr int SLOT_PART2_LOD1 = 10;   // chassis id 21, detail levels 0 and 1
+    static constexpr int SLOT_PART2_LOD0 = 11;   // chassis id 20, detail level 0
+    static constexpr int SLOT_BODYKIT = 12;      // chassis id 25
+    static constexpr int SLOT_WHEELS = 13;       // wheels, smoke, wheel effects
+    static constexpr int SLOT_WHEEL_RL = 14;     // rear wheel on carrier 26
+    static constexpr int SLOT_WHEEL_RR = 15;     // rear wheel on carrier 27
+    static constexpr int SLOT_WHEEL_FR = 16;     // front wheel on carrier 29
+    static constexpr int SLOT_WHEEL_FL = 17;     // front wheel on carrier 28
+    static constexpr int SLOT_SHADOW = 18;       // under rig node 13
     static constexpr int SLOT_NITRO = 19;
-    static constexpr int SLOT_FLAME = 20;          // 20 and 21
-    static constexpr int SLOT_BRAKE_LIGHT = 22;    // 22 and 23
-    static constexpr int SLOT_HEADLIGHT = 24;      // 24 and 25
-    static constexpr int SLOT_CARRIER_RL = 26;     // turned 180 degrees
+    static constexpr int SLOT_FLAME = 20;        // 20 and 21
+    static constexpr int SLOT_BRAKE_LIGHT = 22;  // 22 and 23
+    static constexpr int SLOT_HEADLIGHT = 24;    // 24 and 25
+    static constexpr int SLOT_CARRIER_RL = 26;   // turned 180 degrees
     static constexpr int SLOT_CARRIER_RR = 27;
-    static constexpr int SLOT_CARRIER_FL = 28;     // turned 180 degrees, steered
-    static constexpr int SLOT_CARRIER_FR = 29;     // steered
+    static constexpr int SLOT_CARRIER_FL = 28;  // turned 180 degrees, steered
+    static constexpr int SLOT_CARRIER_FR = 29;  // steered
     static constexpr int SLOT_SPOILER = 30;
     static constexpr int SLOT_VINYL = 31;
     static constexpr int SLOT_RIG = 32;
-    static constexpr int SLOT_BODYKIT_LOW = 33;    // chassis id 126
+    static constexpr int SLOT_BODYKIT_LOW = 33;  // chassis id 126
     static constexpr int SLOT_HEALTHBAR = 34;
     static constexpr int SLOT_MARKER = 35;
-    static constexpr int SLOT_SMOKE = 36;          // 36 to 41
+    static constexpr int SLOT_SMOKE = 36;  // 36 to 41
     static constexpr int SMOKE_EMITTERS = 6;
 
     // User ids in the chassis scene.
@@ -117,8 +117,8 @@ public:
     static constexpr int RES_WHEEL_TEXTURE = 408;
     static constexpr int RES_DEFAULT_WHEEL_TEXTURE = 409;
     static constexpr int RES_WHEELS = 432;
-    static constexpr int MERGED_LIGHTBAR = 521;  // effects scene object 9
-    static constexpr int MERGED_SHADOW = 532;    // effects scene object 20
+    static constexpr int MERGED_LIGHTBAR = 521;   // effects scene object 9
+    static constexpr int MERGED_SHADOW = 532;     // effects scene object 20
     static constexpr int SHARED_WHEEL_MESH = 54;  // police and civilian cars
 
     // Appearance library entries and per-car kinds.
@@ -157,9 +157,9 @@ public:
     static const int SMOKE_ANIMS[SMOKE_EMITTERS][3];
 
     // 16.16 scales.
-    static constexpr int SCALE_CAR = 8388;         // 0.128: the race's car group and the rig
-    static constexpr int SCALE_BODY = 511999;      // 7.8125: undoes 0.128 under the rig
-    static constexpr int SCALE_PART = 6553;        // 0.1
+    static constexpr int SCALE_CAR = 8388;     // 0.128: the race's car group and the rig
+    static constexpr int SCALE_BODY = 511999;  // 7.8125: undoes 0.128 under the rig
+    static constexpr int SCALE_PART = 6553;    // 0.1
 
     CarModel();
     ~CarModel() override;

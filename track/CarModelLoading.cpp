@@ -219,7 +219,8 @@ bool CarModel::prepareNodes(m3g::Node* shadow) {
     AppEngine::helperCommitMesh(move(ID_BODY_LOW, SLOT_BODY_LOW));
     AppEngine::helperCommitMesh(move(ID_BODYKIT_LOW, SLOT_BODYKIT_LOW));
     if (m3g::Node* kit = move(ID_BODYKIT, SLOT_BODYKIT)) {
-        AppEngine::helperApplyCarAppearance(kit, flipped ? APPEARANCE_BODYKIT_FLIPPED : APPEARANCE_BODYKIT, car);
+        AppEngine::helperApplyCarAppearance(kit, flipped ? APPEARANCE_BODYKIT_FLIPPED : APPEARANCE_BODYKIT,
+                                            car);
         m3g::Image2D* image = engine->getResourceManager().cachedLoadM3GImage2D(
             locked ? RES_LOCKED_TEXTURE : engine->getCarTextureBodykitResID(car));
         if (image) AppEngine::helperApplyTexture(kit, image);
@@ -249,7 +250,7 @@ bool CarModel::prepareNodes(m3g::Node* shadow) {
     }
 
     AppEngine::setScaleSafex(carGroup, SCALE_CAR);
-    const int parts[] = {SLOT_BODY_HIGH, SLOT_PART_LOD1, SLOT_PART_KITLESS, SLOT_PART_KIT,   SLOT_PART2_LOD1,
+    const int parts[] = {SLOT_BODY_HIGH,  SLOT_PART_LOD1, SLOT_PART_KITLESS, SLOT_PART_KIT, SLOT_PART2_LOD1,
                          SLOT_PART2_LOD0, SLOT_BODY_LOW,  SLOT_BODYKIT_LOW,  SLOT_BODYKIT};
     for (int slot : parts) AppEngine::setScaleSafeByJSR184_CAR_SCALE(getNode(slot));
     return true;

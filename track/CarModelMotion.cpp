@@ -134,7 +134,7 @@ void CarModel::setModulationColor(int argb) {
     if (m_nodes.length == 0) return;
     m_modulationColor = argb;
     setCarColor(m_carColor);
-    const int tinted[] = {SLOT_WHEEL_RL,   SLOT_WHEEL_RR,     SLOT_WHEEL_FL,   SLOT_WHEEL_FR,   SLOT_VINYL,
+    const int tinted[] = {SLOT_WHEEL_RL,     SLOT_WHEEL_RR, SLOT_WHEEL_FL,   SLOT_WHEEL_FR,  SLOT_VINYL,
                           SLOT_PART_KITLESS, SLOT_PART_KIT, SLOT_PART2_LOD0, SLOT_PART_LOD1, SLOT_PART2_LOD1};
     for (int slot : tinted) AppEngine::helperApplyColor(getNode(slot), argb);
 }

@@ -14,12 +14,12 @@ namespace {
 
 constexpr int ONE = 65536;
 // Wheel carriers sit a little above their locators and a little behind them.
-constexpr int WHEEL_LIFT = 34075;   // 5.2 x 0.1
-constexpr int WHEEL_BACK = -1259;   // -1.5 x 0.128 x 0.1
-constexpr int SMOKE_HEIGHT = 16384;       // 0.25
-constexpr int SIDE_SMOKE_HEIGHT = 6553;   // 0.1
-constexpr int MARKER_HEIGHT = 163840;     // 2.5
-constexpr int MARKER_BACK = -32768;       // -0.5
+constexpr int WHEEL_LIFT = 34075;        // 5.2 x 0.1
+constexpr int WHEEL_BACK = -1259;        // -1.5 x 0.128 x 0.1
+constexpr int SMOKE_HEIGHT = 16384;      // 0.25
+constexpr int SIDE_SMOKE_HEIGHT = 6553;  // 0.1
+constexpr int MARKER_HEIGHT = 163840;    // 2.5
+constexpr int MARKER_BACK = -32768;      // -0.5
 
 m3g::Node* findNode(m3g::Object3D* scene, int id) {
     return scene ? m3g::m3g_cast<m3g::Node>(scene->find(id)) : nullptr;
@@ -118,7 +118,8 @@ void CarModel::loadSpoiler(int item) {
     if (!spoiler) return;
     if (item != 0) {
         applyImage(spoiler, isLocked() ? RES_LOCKED_TEXTURE : RES_SPOILER_TEXTURE);
-        AppEngine::helperApplyAppearance(spoiler, isFlipped() ? APPEARANCE_SPOILER_FLIPPED : APPEARANCE_SPOILER);
+        AppEngine::helperApplyAppearance(spoiler,
+                                         isFlipped() ? APPEARANCE_SPOILER_FLIPPED : APPEARANCE_SPOILER);
     }
     if (!adopt(getNode(SLOT_BODY_HIGH), spoiler)) return;
     if (m_hemisphereMap) AppEngine::helperApplyHemisphereMappedTexture(spoiler, m_hemisphereMap);
@@ -193,7 +194,7 @@ void CarModel::addSmoke(m3g::Node* rear, m3g::Node* side, m3g::Node* extra) {
     midp::array<int> t(3);
     getLocatorTranslation(t, ID_LOCATOR_REAR_WHEELS);
     m3g::Node* templates[SMOKE_EMITTERS] = {rear, rear, side, side, extra, extra};
-    const int heights[SMOKE_EMITTERS] = {SMOKE_HEIGHT, SMOKE_HEIGHT, SIDE_SMOKE_HEIGHT,
+    const int heights[SMOKE_EMITTERS] = {SMOKE_HEIGHT,      SMOKE_HEIGHT, SIDE_SMOKE_HEIGHT,
                                          SIDE_SMOKE_HEIGHT, SMOKE_HEIGHT, SMOKE_HEIGHT};
     AnimationManager3D& table = AppEngine::getCanvas()->getAnimationManager3D();
     for (int i = 0; i < SMOKE_EMITTERS; ++i) {
@@ -230,7 +231,8 @@ void CarModel::addLightPair(m3g::Node* sprite, int locator, int firstSlot) {
     if (m_nodes.length == 0 || !sprite) return;
     midp::array<int> t(3);
     getLocatorTranslation(t, locator);
-    AppEngine::setScaleSafeByJSR184_CAR_SCALE(installDuplicate(sprite, SLOT_CHASSIS, firstSlot, t[0], t[1], t[2]));
+    AppEngine::setScaleSafeByJSR184_CAR_SCALE(
+        installDuplicate(sprite, SLOT_CHASSIS, firstSlot, t[0], t[1], t[2]));
     AppEngine::setScaleSafeByJSR184_CAR_SCALE(
         installDuplicate(sprite, SLOT_CHASSIS, firstSlot + 1, -t[0], t[1], t[2]));
 }
