@@ -22,7 +22,7 @@ from . import carshapes, cartable, names, tunershop
 from .caratlas import CarAtlas
 from .carshapes import WHEEL_LIFT, CarShape
 from .m3g import Group, write_m3g
-from .meshkit import MeshBuilder
+from .meshkit import MeshBuilder, face_normal
 
 # The model's move of the wheel carriers back by 0.0192 world units, in chassis units.
 WHEEL_BACK = 0.192
@@ -79,17 +79,21 @@ def body_mesh(shape, atlas, user_id, detail=True):
     rear views, the floor the underbody swatch."""
     b = MeshBuilder()
     sections = [shape.section(z) for z in shape.stations(detail)]
-    views = [atlas.side, atlas.side, atlas.top, atlas.side, atlas.side, atlas.swatch("underbody")]
+    underbody = atlas.swatch("underbody")
     for a, c in zip(sections, sections[1:]):
         ra, rc = a.ring(), c.ring()
-        for j in range(6):
-            k = (j + 1) % 6
+        for j in range(len(ra)):
+            k = (j + 1) % len(ra)
             quad = [(ra[j][0], ra[j][1], a.z), (ra[k][0], ra[k][1], a.z), (rc[k][0], rc[k][1], c.z),
                     (rc[j][0], rc[j][1], c.z)]
             if _degenerate(quad):
                 continue
             mid = (0.0, (a.bottom + a.top + c.bottom + c.top) / 4, (a.z + c.z) / 2)
-            b.face(quad, views[j], inside=mid)
+            n = face_normal(quad)
+            # Faces turned up or in towards the middle (the wings' inner walls) take the top view.
+            inwards = n[0] * sum(p[0] for p in quad) < 0
+            view = underbody if j == len(ra) - 1 else (atlas.top if abs(n[1]) > abs(n[0]) or inwards else atlas.side)
+            b.face(quad, view, inside=mid)
     centre = (0.0, shape.height / 2, 0.0)
     for section, view in ((sections[0], atlas.rear), (sections[-1], atlas.front)):
         b.face([(x, y, section.z) for x, y in section.ring()], view, inside=centre)

@@ -1,12 +1,13 @@
 """The shapes of the sample cars, in chassis scene units (+z forward, +y up, the ground at y = 0;
 a race shows one unit as 0.0128 world units, so a 78-unit car is about one world unit long).
 
-A body is a loft of cross sections along z. Each section is a hexagon: the lower sides at the full
-half width from the sill to the belt line, then the shoulders rising inwards to the top (bonnet,
-roof or boot lid), whose height follows the car's profile. The picture of the car texture is drawn
+A body is a loft of cross sections along z. Each section is an octagon: the lower sides at the full
+half width from the sill to the belt line, the wings' crest (raised over the wheel arches), then
+the top (bonnet, roof or boot lid), whose height follows the car's profile. The picture of the car texture is drawn
 from the same numbers (cartextures.py), so windows, lights and wheel arches land on the body.
 """
 
+import math
 from dataclasses import dataclass
 
 # Wheel sizes: the wheel scene's meshes are shared by all cars (wheels.py).
@@ -71,16 +72,20 @@ class Section:
     z: float
     bottom: float
     belt: float
+    crest: float  # the wing's crest: just above the belt, raised over the wheels
     top: float
     half_width: float
+    crest_outer: float  # half widths of the crest's outer and inner edges
+    crest_inner: float
     top_half_width: float
 
     def ring(self):
-        """The hexagon (x, y) counter-clockwise seen from the front (+z): right sill, right belt,
-        right top, left top, left belt, left sill."""
-        w, t = self.half_width, self.top_half_width
-        return [(w, self.bottom), (w, self.belt), (t, self.top), (-t, self.top), (-w, self.belt),
-                (-w, self.bottom)]
+        """The decagon (x, y) counter-clockwise seen from the front (+z): right sill, belt, the
+        crest's outer and inner edges and the top, then the same on the left. Away from the wheel
+        arches the crest's two edges coincide."""
+        right = [(self.half_width, self.bottom), (self.half_width, self.belt), (self.crest_outer, self.crest),
+                 (self.crest_inner, self.crest), (self.top_half_width, self.top)]
+        return right + [(-x, y) for x, y in reversed(right)]
 
 
 class CarShape:
@@ -114,24 +119,43 @@ class CarShape:
         rear_base, _, _, screen_base = self.cabin
         return rear_base < z < screen_base
 
-    def section(self, z, inset=0.0):
+    def arch_height(self, z):
+        """Height of the wing over the wheel arches at z (0 away from them)."""
+        r = self.wheel_radius + 1.2
+        best = 0.0
+        for axle in (self.rear_axle, self.front_axle):
+            d = abs(z - axle) / (r + 1.5)
+            if d < 1:
+                best = max(best, self.wheel_radius + r * math.sqrt(1 - d * d))
+        return best
+
+    def section(self, z):
         s = self.style
         end = z <= self.rear_z + 0.01 or z >= self.front_z - 0.01
-        half = s.width / 2 - (1.2 if end else 0.0) - inset
-        top = self.top_at(z) - inset
+        half = s.width / 2 - (1.2 if end else 0.0)
+        top = self.top_at(z)
         glass = self.in_glasshouse(z) and top > s.belt + 0.5
         belt = min(s.belt if glass else top - 1.5, top - 0.8)
         top_half = half - (s.shoulder if glass else 1.5)
-        return Section(z, s.sill + (1.0 if end else 0.0) + inset, belt, top, half, top_half)
+        crest, outer = belt + 0.8, half - 0.4
+        inner = outer
+        arch = self.arch_height(z)
+        if not glass and arch > crest:
+            # A wing over the wheel: wide enough to cover the tyre, the bonnet or boot lid between.
+            crest, outer = arch, half - 0.8
+            inner = min(outer - 0.01, self.track - WHEEL_WIDTH / 2 - 0.6)
+            top_half = min(top_half, inner - 0.6)
+        return Section(z, s.sill + (1.0 if end else 0.0), belt, crest, top, half, outer, inner, top_half)
 
     def stations(self, detail=True):
         """z of the loft's sections: every corner of the profile, plus the wheel arches' edges when
         detailed."""
         zs = {round(z, 3) for z, _ in self.profile}
         if detail:
+            reach = self.wheel_radius + 2.7
             for axle in (self.rear_axle, self.front_axle):
-                for d in (-self.wheel_radius - 1.0, 0.0, self.wheel_radius + 1.0):
-                    zs.add(round(axle + d, 3))
+                for d in (-1.0, -0.75, -0.45, 0.0, 0.45, 0.75, 1.0):
+                    zs.add(round(min(self.front_z, max(self.rear_z, axle + d * reach)), 3))
             zs.add(round((self.cabin[1] + self.cabin[2]) / 2, 3))
         else:
             zs = {round(self.rear_z, 3), round(self.cabin[0], 3), round(self.cabin[1], 3), round(self.cabin[2], 3),

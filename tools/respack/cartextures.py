@@ -83,10 +83,9 @@ def draw_car(d, shape, atlas, police=False, taxi=False):
     for box in (atlas.side_box, atlas.top_box, atlas.front_box, atlas.rear_box):
         d.rectangle(box, fill=RUBBER)
     # Side: the silhouette, a darker sill, the glasshouse, doors, lights and wheel arches.
-    outline = [atlas.side_px(c.z, c.bottom) for c in sections] + [atlas.side_px(c.z, c.top) for c in reversed(sections)]
-    _poly(d, outline, PAINT)
-    _poly(d, [atlas.side_px(c.z, c.belt) for c in sections] + [atlas.side_px(c.z, c.top) for c in reversed(sections)],
-          PAINT_SHADE)
+    crest = [atlas.side_px(c.z, max(c.top, c.crest)) for c in reversed(sections)]
+    _poly(d, [atlas.side_px(c.z, c.bottom) for c in sections] + crest, PAINT)
+    _poly(d, [atlas.side_px(c.z, c.belt) for c in sections] + crest, PAINT_SHADE)
     _rect(d, atlas.side_px(shape.rear_z, 0), atlas.side_px(shape.front_z, s.sill + 1.0), (60, 60, 64))
     rear_base, roof_back, roof_front, screen_base = shape.cabin
     if s.roof > s.deck or shape.model == "civ_lorry":
@@ -113,8 +112,8 @@ def draw_car(d, shape, atlas, police=False, taxi=False):
         (x0, y0), (x1, y1) = atlas.side_px(zc - 14, s.belt - 1.0), atlas.side_px(zc + 14, s.sill + 2.0)
         centred_text(d, (x0, y0, x1, y1), "POLICE" if police else "TAXI", (20, 20, 30) if taxi else (255, 255, 255), 40)
     # Top: the body's outline, the windscreen and rear window, lights at the corners.
-    top_outline = [atlas.top_px(c.z, c.top_half_width) for c in sections] + \
-        [atlas.top_px(c.z, -c.top_half_width) for c in reversed(sections)]
+    top_outline = [atlas.top_px(c.z, c.half_width) for c in sections] + \
+        [atlas.top_px(c.z, -c.half_width) for c in reversed(sections)]
     _poly(d, top_outline, PAINT)
     roof_half = shape.section((roof_back + roof_front) / 2).top_half_width
     screen_half = shape.section(screen_base).top_half_width
