@@ -76,6 +76,7 @@ void CarModel::refuse(int resource, const char* what) {
 }
 
 void CarModel::setActive(bool active) {
+    if (m_nodes.length == 0) return;
     m_stateFlags = active ? (m_stateFlags | STATE_ACTIVE) : (m_stateFlags & ~STATE_ACTIVE);
 }
 

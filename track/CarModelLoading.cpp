@@ -76,6 +76,14 @@ void CarModel::loadMenuCar() {
 }
 
 void CarModel::loadCar() {
+    if (m_nodes.length > 0 || m_scene) {
+        // A caller that loads again without releasing keeps its choice of car and state bits.
+        const int chosen = m_carIndex;
+        const int flags = m_stateFlags & ~STATE_LOADED;
+        releaseCar();
+        m_carIndex = chosen;
+        m_stateFlags = flags;
+    }
     AppEngine* engine = AppEngine::getCanvas();
     ResourceManager& resources = engine->getResourceManager();
     const int car = m_carIndex;

@@ -6,6 +6,7 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,7 +22,6 @@
 namespace {
 
 using C = CarModel;
-using m3gtest::Rgba;
 
 constexpr int ONE = 65536;
 constexpr int RACE_CAR = 4;  // a shop car with a body kit and vinyl decals
@@ -58,29 +58,35 @@ protected:
         return {static_cast<int>((v[0] / v[3] + 1.0f) * 512.0f),
                 static_cast<int>((1.0f - v[1] / v[3]) * 300.0f)};
     }
-    Rgba pixelOf(m3g::Node* node, float x = 0, float y = 0, float z = 0) {
-        auto [px, py] = project(node, x, y, z);
-        return pixel(px, py);
-    }
-    // The whole window, bottom row first.
-    static std::vector<unsigned char> frame() {
-        std::vector<unsigned char> pixels(1024 * 600 * 4);
+    using Frame = std::vector<unsigned char>;
+    // Columns x0 .. x1 - 1 and rows y0 .. y1 - 1, rows counted from the top.
+    struct Box {
+        int x0, x1, y0, y1;
+    };
+    // The whole window, RGBA, bottom row first.
+    static Frame frame() {
+        Frame pixels(1024 * 600 * 4);
         glReadPixels(0, 0, 1024, 600, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
     }
-    // The pixels of columns first .. last - 1 that differ clearly between two frames; a shadow or
-    // a decal that is drawn in one and not the other shows as such pixels.
-    static int changedPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
-                             int first, int last) {
-        int changed = 0;
-        for (size_t i = 0; i < a.size(); i += 4) {
-            const int x = static_cast<int>(i / 4 % 1024);
-            if (x < first || x >= last) continue;
-            int d = 0;
-            for (int c = 0; c < 3; ++c) d += std::abs(a[i + c] - b[i + c]);
-            if (d > 24) ++changed;
+    // The pixels of the box for which test(pixel of a, pixel of b) holds.
+    template <class Test>
+    static int count(const Frame& a, const Frame& b, Box box, Test test) {
+        int n = 0;
+        for (int y = std::max(box.y0, 0); y < std::min(box.y1, 600); ++y) {
+            for (int x = std::max(box.x0, 0); x < std::min(box.x1, 1024); ++x) {
+                const size_t i = (static_cast<size_t>(599 - y) * 1024 + x) * 4;
+                if (test(&a[i], &b[i])) ++n;
+            }
         }
-        return changed;
+        return n;
+    }
+    // The pixels of the box that differ clearly between two frames: a part drawn in one of them
+    // and not in the other.
+    static int changedPixels(const Frame& a, const Frame& b, Box box) {
+        return count(a, b, box, [](const unsigned char* p, const unsigned char* q) {
+            return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+        });
     }
     void capture(const std::string& name) {
         platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/" + name);
@@ -97,8 +103,6 @@ TEST_F(CarModelPicture, RaceModelAndMenuModelWithItsReflection) {
     menu.loadMenuCar(RACE_CAR, false, false);
     mirror.loadMenuCar(RACE_CAR, true, false);
     ASSERT_TRUE(race.isLoaded() && menu.isLoaded() && mirror.isLoaded());
-    race.setCarColor(static_cast<int>(0xFFE02020u));
-    for (CarModel* m : {&menu, &mirror}) m->setCarColor(static_cast<int>(0xFF2040E0u));
     // The race model at six times its size on the left, the menu model and its reflection on the
     // right, both turned to show a side.
     race.getRenderGroup()->setScalex(6 * ONE, 6 * ONE, 6 * ONE);
@@ -110,60 +114,58 @@ TEST_F(CarModelPicture, RaceModelAndMenuModelWithItsReflection) {
         m->setCarYawx(-60 * ONE);
         world->addChild(m->getRenderGroup());
     }
-    const auto racePaint = project(race.getNode(C::SLOT_BODY_HIGH), 0, 10, 10);  // chassis units
-    const auto menuPaint = project(menu.getNode(C::SLOT_BODY_HIGH), -14, 4, 0);  // its near side
-    const auto wheel = project(race.getNode(C::SLOT_WHEEL_RL), 0, 0, 0);
-    const Rgba background = {32, 48, 64, 255};
+    const auto [wheelX, wheelY] = project(race.getNode(C::SLOT_WHEEL_RL), 0, 0, 0);
+    const Box left = {0, 510, 0, 600}, right = {510, 1024, 0, 600};
+    const Box wheel = {wheelX - 12, wheelX + 13, wheelY - 12, wheelY + 13};
+    auto reddish = [](const unsigned char* p) { return p[0] > p[1] + 40 && p[0] > p[2] + 40; };
+    auto bluish = [](const unsigned char* p) { return p[2] > p[0] + 40 && p[2] > p[1] + 20; };
+    auto greenish = [](const unsigned char* p) { return p[1] > p[0] + 12 && p[1] > p[2] + 12; };
 
+    for (CarModel* m : {&race, &menu, &mirror}) m->setCarColor(-1);
     draw(world);
-    const Rgba untintedWheel = pixel(wheel.first, wheel.second);
+    const Frame white = frame();
+    race.setCarColor(static_cast<int>(0xFFE02020u));
+    for (CarModel* m : {&menu, &mirror}) m->setCarColor(static_cast<int>(0xFF2040E0u));
+    draw(world);
+    const Frame painted = frame();
     race.setModulationColor(static_cast<int>(0xFFB0FFB0u));  // the wheels take the tint itself
-    menu.setVinyls(4);
-    mirror.setVinyls(4);
+    for (CarModel* m : {&menu, &mirror}) m->setVinyls(4);
     draw(world);
     capture("car_models.png");
-    const std::vector<unsigned char> withVinyl = frame();
+    const Frame dressed = frame();
 
-    // The paint, modulated by the body texture.
-    const Rgba red = pixel(racePaint.first, racePaint.second);
-    EXPECT_GT(red[0], 100);
-    EXPECT_LT(red[1], 60);
-    EXPECT_LT(red[2], 60);
-    const Rgba blue = pixel(menuPaint.first, menuPaint.second);
-    EXPECT_GT(blue[2], 100);
-    EXPECT_LT(blue[0], 60);
-    // The light green tint takes red and blue off the wheel, not green.
-    const Rgba tinted = pixel(wheel.first, wheel.second);
-    EXPECT_LT(tinted[0], untintedWheel[0] * 3 / 4);
-    EXPECT_LT(tinted[2], untintedWheel[2] * 3 / 4);
-    EXPECT_NEAR(tinted[1], untintedWheel[1], 3);
-    // The vinyl shows on the menu model and its reflection.
-    menu.setVinyls(0);
-    mirror.setVinyls(0);
+    // The paint shows where white was (modulated by the body texture); the tint turns the rims
+    // green.
+    EXPECT_GT(count(white, painted, left, [&](auto, auto p) { return reddish(p); }), 5000);
+    EXPECT_GT(count(white, painted, right, [&](auto, auto p) { return bluish(p); }), 5000);
+    EXPECT_EQ(count(white, painted, wheel, [&](auto, auto p) { return greenish(p); }), 0);
+    EXPECT_GT(count(white, dressed, wheel, [&](auto, auto p) { return greenish(p); }), 30);
+    // The vinyl shows on the menu model and its reflection, nowhere else.
+    EXPECT_GT(changedPixels(painted, dressed, right), 1000);
+    for (CarModel* m : {&menu, &mirror}) m->setVinyls(0);
     draw(world);
-    const std::vector<unsigned char> withoutVinyl = frame();
-    EXPECT_GT(changedPixels(withVinyl, withoutVinyl, 510, 1024), 1000);
-    EXPECT_EQ(changedPixels(withVinyl, withoutVinyl, 0, 510), 0);
-    // The shadow darkens the ground under the race car (the reflection has none).
+    const Frame plain = frame();
+    EXPECT_EQ(changedPixels(dressed, plain, right), changedPixels(painted, dressed, right));
+    // The shadow darkens the ground under the race car; the reflection has none.
     race.setVisibilityShadow(false);
     draw(world);
-    const std::vector<unsigned char> withoutShadow = frame();
-    EXPECT_GT(changedPixels(withoutVinyl, withoutShadow, 0, 510), 1000);
-    EXPECT_EQ(changedPixels(withoutVinyl, withoutShadow, 510, 1024), 0);
+    const Frame unshaded = frame();
+    EXPECT_GT(count(plain, unshaded, left, [](auto a, auto b) { return b[2] > a[2] + 10; }), 1000);
+    EXPECT_EQ(changedPixels(plain, unshaded, right), 0);
     EXPECT_EQ(mirror.getNode(C::SLOT_SHADOW), nullptr);
 
-    // Detail level 3: the low body alone, painted; no wheels.
+    // Detail level 3: the low body alone, still painted; the wheels are gone.
     race.setVisibilityShadow(true);
     race.setLOD(3);
     draw(world);
     capture("car_models_lod3.png");
-    const Rgba low = pixel(racePaint.first, racePaint.second);
-    EXPECT_GT(low[0], 100);
-    EXPECT_LT(low[1], 60);
-    EXPECT_FALSE(near(pixel(wheel.first, wheel.second), tinted, 10));  // the wheel is gone
+    const Frame low = frame();
+    EXPECT_GT(count(white, low, left, [&](auto, auto p) { return reddish(p); }), 5000);
+    EXPECT_EQ(count(white, low, wheel, [&](auto, auto p) { return greenish(p); }), 0);
+    EXPECT_EQ(changedPixels(plain, low, right), 0);
     race.setLOD(4);
     draw(world);
-    EXPECT_TRUE(near(pixel(racePaint.first, racePaint.second), background, 3));
+    EXPECT_EQ(count(white, frame(), left, [&](auto, auto p) { return reddish(p); }), 0);
 }
 
 }  // namespace

@@ -289,6 +289,16 @@ TEST_F(CarModelTest, ReloadingLeavesOneTreeAndReleasingTwiceIsHarmless) {
     EXPECT_NE(model.getNode(C::SLOT_BODY_HIGH), firstBody);
     EXPECT_EQ(first->getRefCount(), 1);  // only this test holds the old tree
     midp::DECREF(first);
+    // Loading again through the assembly alone drops the tree it held as well.
+    first = model.getRenderGroup();
+    first->_incRef();
+    model.loadCar();
+    EXPECT_TRUE(model.isLoaded());
+    EXPECT_EQ(model.getCarIndex(), 3);
+    EXPECT_EQ(first->getRefCount(), 1);
+    midp::DECREF(first);
+    model.setActive(true);
+    EXPECT_TRUE(model.isActive());
     model.setVinyls(5);
     model.setCarColor(static_cast<int>(0xFF102030u));
     model.releaseCar();
@@ -568,6 +578,7 @@ TEST_F(DamagedCarTest, RefusedWithOneLineLeavingAnUnloadedModelThatIgnoresEveryt
         for (int slot = 0; slot < C::NODE_COUNT; ++slot) EXPECT_EQ(model.getNode(slot), nullptr);
         EXPECT_EQ(model.getMarkerCount(), 0);
         EXPECT_EQ(templ->getParent(), nullptr);
+        model.setActive(true);
         EXPECT_EQ(model.getStateFlags(), 0);
         EXPECT_NE(model.getCarColor(), 0x123456);
         replaceResource(d.resource, "");
