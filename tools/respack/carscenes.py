@@ -22,7 +22,7 @@ from . import carshapes, cartable, names, tunershop
 from .caratlas import CarAtlas
 from .carshapes import WHEEL_LIFT, CarShape
 from .m3g import Group, write_m3g
-from .meshkit import MeshBuilder, face_normal
+from .meshkit import MeshBuilder
 
 # The model's move of the wheel carriers back by 0.0192 world units, in chassis units.
 WHEEL_BACK = 0.192
@@ -88,12 +88,16 @@ def body_mesh(shape, atlas, user_id, detail=True):
                     (rc[j][0], rc[j][1], c.z)]
             if _degenerate(quad):
                 continue
-            mid = (0.0, (a.bottom + a.top + c.bottom + c.top) / 4, (a.z + c.z) / 2)
-            n = face_normal(quad)
+            # The rings run counter-clockwise seen from the front, so an edge's outward side is on
+            # its right: (dy, -dx) for the edge (dx, dy).
+            (x0, y0), (x1, y1) = (ra[j], ra[k]) if ra[j] != ra[k] else (rc[j], rc[k])
+            out = (y1 - y0, x0 - x1)
+            centre = [sum(p[i] for p in quad) / 4 for i in range(3)]
+            inside = (centre[0] - out[0], centre[1] - out[1], centre[2])
             # Faces turned up or in towards the middle (the wings' inner walls) take the top view.
-            inwards = n[0] * sum(p[0] for p in quad) < 0
-            view = underbody if j == len(ra) - 1 else (atlas.top if abs(n[1]) > abs(n[0]) or inwards else atlas.side)
-            b.face(quad, view, inside=mid)
+            inwards = out[0] * centre[0] < 0
+            view = underbody if j == len(ra) - 1 else (atlas.top if abs(out[1]) > abs(out[0]) or inwards else atlas.side)
+            b.face(quad, view, inside=inside)
     centre = (0.0, shape.height / 2, 0.0)
     for section, view in ((sections[0], atlas.rear), (sections[-1], atlas.front)):
         b.face([(x, y, section.z) for x, y in section.ring()], view, inside=centre)
