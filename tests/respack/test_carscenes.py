@@ -143,6 +143,13 @@ class ChassisSceneTest(unittest.TestCase):
                 self.assertLess(t[27][2], 0)
                 self.assertLess(t[30][2], 0)
                 self.assertGreater(t[27][0], 0)
+                # The lamps' glows sit on the ends of the body.
+                body = s.positions(s.node(22))
+                for lamp, end in ((29, max), (27, min)):
+                    z = end(p[2] for p in body)
+                    face = [p for p in body if abs(p[2] - z) < 0.01]
+                    self.assertTrue(extent(face, 1)[0] < t[lamp][1] < extent(face, 1)[1], lamp)
+                    self.assertLess(t[lamp][0], extent(face, 0)[1])
                 if 31 in t:
                     self.assertAlmostEqual(t[31][0], -t[30][0])
 

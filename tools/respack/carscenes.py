@@ -257,6 +257,11 @@ def spoiler(shape, atlas, k):
 # --- the scene -----------------------------------------------------------------------------------
 
 
+def _lamp_centre(shape, front):
+    x0, x1, y0, y1 = shape.lamps(front)
+    return (x0 + x1) / 2, (y0 + y1) / 2
+
+
 def locator(user_id, x, y, z):
     return Group(user_id=user_id, translation=(x, y, z))
 
@@ -279,8 +284,8 @@ def chassis_scene(model):
     wheel_y = shape.wheel_radius - WHEEL_LIFT
     half = s.width / 2
     nodes += [
-        locator(27, half - 4.5, s.deck - 3.5, shape.rear_z - 0.3),
-        locator(29, half - 5.5, s.bonnet - 3.5, shape.front_z + 0.3),
+        locator(27, *_lamp_centre(shape, front=False), shape.rear_z - 0.3),
+        locator(29, *_lamp_centre(shape, front=True), shape.front_z + 0.3),
         locator(30, half - 8, s.sill + 1.0, shape.rear_z - 1.5),
         locator(32, shape.track, wheel_y, shape.front_axle + WHEEL_BACK),
         locator(34, shape.track, wheel_y, shape.rear_axle + WHEEL_BACK),
