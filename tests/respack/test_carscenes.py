@@ -2,7 +2,6 @@
 the car's objects of fx.m3g, decoded from the written files (m3gnodes), against the car table, the
 tuner shop and the 3D animation table."""
 
-import math
 import unittest
 
 import m3gnodes
@@ -120,17 +119,17 @@ class ChassisSceneTest(unittest.TestCase):
 
     def test_wheels_stand_on_the_ground_under_the_arches(self):
         for name, s, cars in self.scenes:
-            wheel = s.objects
             radius = extent(self.wheels.positions(self.wheels.node(cars[0].wheels)), 1)[1]
             body = s.positions(s.node(22))
             for front, rear in ((32, 34), (132, 134)):
                 if s.node(front) is None:
                     continue
                 with self.subTest(name=name, locators=(front, rear)):
-                    fx, fy, fz = wheel[s.node(front)]["translation"]
-                    rx, ry, rz = wheel[s.node(rear)]["translation"]
+                    fx, fy, fz = s.objects[s.node(front)]["translation"]
+                    rx, ry, rz = s.objects[s.node(rear)]["translation"]
                     self.assertAlmostEqual(fy + WHEEL_LIFT, radius, delta=0.05)
                     self.assertAlmostEqual(ry, fy)
+                    self.assertAlmostEqual(rx, fx)
                     self.assertGreater(fz - WHEEL_BACK, 0.25 * extent(body, 2)[1])
                     self.assertLess(rz - WHEEL_BACK, 0.25 * extent(body, 2)[0])
                     self.assertAlmostEqual(fx + 2.4, extent(body, 0)[1], delta=1.5)  # rim face near the side
