@@ -48,6 +48,17 @@ void dress(Node* node, Texture2D* texture) {
     }
 }
 
+// Every mesh under the node gets the paint colour as its default vertex colour.
+void paint(Node* node) {
+    if (auto* mesh = m3g_cast<Mesh>(node)) {
+        mesh->getVertexBuffer()->setDefaultColor(kPaint);
+        return;
+    }
+    if (auto* group = m3g_cast<Group>(node)) {
+        for (int i = 0; i < group->getChildCount(); ++i) paint(group->getChild(i));
+    }
+}
+
 class CarPicture : public m3gtest::WorldPicture {
 protected:
     void SetUp() override {
@@ -121,10 +132,8 @@ protected:
             copy->setTranslation(0.0f, kLift, 0.0f);
             car->addChild(copy);
         }
-        auto* body = m3g_cast<Mesh>(car->getChild(4));
-        body->getVertexBuffer()->setDefaultColor(kPaint);
-        auto* spoiler = m3g_cast<Mesh>(car->getChild(6));
-        if (spoiler) spoiler->getVertexBuffer()->setDefaultColor(kPaint);
+        paint(car->getChild(4));  // the body
+        paint(car->getChild(6));  // the lip spoiler
 
         return world;
     }

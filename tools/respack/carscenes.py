@@ -2,7 +2,8 @@
 looks up by user id. Only nodes carry user ids; every other object of the file has 0, so that a
 search by id finds the node.
 
-  22, 127   the detailed and the low-detail body (painted, the car texture: glass, lights, arches)
+  22, 127   the detailed body (a group holding the body mesh: the spoiler hangs under it) and the
+            low-detail body (painted, the car texture: glass, lights, arches)
   24        mirrors (shown at detail levels 0 and 1)            on the shop cars and the police car
   21        exhaust tips (levels 0 and 1)                       on some cars
   23        sill trims (level 0; hidden under the body kit)     on some shop cars
@@ -272,7 +273,8 @@ def chassis_scene(model):
     atlas = atlas_for(model, shape)
     s = shape.style
     parts = optional_parts(model)
-    nodes = [body_mesh(shape, atlas, 22), body_mesh(shape, atlas, 127, detail=False)]
+    # The detailed body is a group: the model hangs the spoiler under it.
+    nodes = [Group(user_id=22, children=[body_mesh(shape, atlas, 0)]), body_mesh(shape, atlas, 127, detail=False)]
     if 24 in parts:
         nodes.append(mirrors(shape, atlas))
     if 21 in parts:
