@@ -136,6 +136,10 @@ class Scene:
         s, bias = vb["position_scale"], vb["position_bias"]
         return [tuple(b + s * v for b, v in zip(bias, p)) for p in self.objects[vb["positions"]]["values"]]
 
+    def points_under(self, index):
+        """The vertex positions of every mesh under a node."""
+        return [p for m in self.meshes_under(index) for p in self.positions(m)]
+
     def texcoords(self, mesh, unit=0):
         vb = self.objects[self.objects[mesh]["vertex_buffer"]]
         array, bias, scale = vb["texcoords"][unit]

@@ -2,7 +2,6 @@
 the car's objects of fx.m3g, decoded from the written files (m3gnodes), against the car table, the
 tuner shop and the 3D animation table."""
 
-import math
 import unittest
 
 import m3gnodes
@@ -66,8 +65,11 @@ class ChassisSceneTest(unittest.TestCase):
                 self.assertTrue(cars, "no car of the table uses the scene")
                 for node in REQUIRED:
                     self.assertIsNotNone(s.node(node), node)
-                for body in (22, 127, 128):
+                for body in (127, 128):
                     self.assertEqual(s.objects[s.node(body)]["type"], m3gnodes.MESH, body)
+                # The detailed body is a group of meshes: the model hangs the spoiler under it.
+                self.assertEqual(s.objects[s.node(22)]["type"], m3gnodes.GROUP)
+                self.assertTrue(s.meshes_under(s.node(22)))
                 # A body-kit texture of its own brings the body kit and its locators.
                 kit = any(car.bodykit != car.texture for car in cars)
                 for node in BODYKIT:
@@ -99,38 +101,38 @@ class ChassisSceneTest(unittest.TestCase):
                     if "lorry" not in name:
                         self.assertAlmostEqual(width, 0.45, delta=0.04)
                         self.assertAlmostEqual(length, 1.0, delta=0.08)
-                    body = s.positions(s.node(22))
+                    body = s.points_under(s.node(22))
                     self.assertLessEqual(x0, extent(body, 0)[0])
                     self.assertLessEqual(extent(body, 2)[1], z1 + 0.01)
 
     def test_bodies_are_car_shaped(self):
         for name, s, _ in self.scenes:
             with self.subTest(name=name):
-                body = s.positions(s.node(22))
+                body = s.points_under(s.node(22))
                 (x0, x1), (y0, y1), (z0, z1) = (extent(body, a) for a in range(3))
                 length, width, height = z1 - z0, x1 - x0, y1 - y0
                 self.assertGreater(length, 1.8 * width)
                 self.assertGreater(width, height * (0.9 if "lorry" in name or "van" in name else 1.3))
                 self.assertGreater(y0, 1.0)  # clear of the ground
-                self.assertLess(len(s.positions(s.node(127))), len(body) / 2)
+                self.assertLess(len(s.points_under(s.node(127))), len(body) / 2)
                 # Every texture coordinate lies in the texture.
-                for mesh in (22, 127):
-                    for st in s.texcoords(s.node(mesh)):
+                for mesh in s.meshes_under(s.node(22)) + [s.node(127)]:
+                    for st in s.texcoords(mesh):
                         self.assertTrue(0 <= st[0] <= 1 and 0 <= st[1] <= 1, st)
 
     def test_wheels_stand_on_the_ground_under_the_arches(self):
         for name, s, cars in self.scenes:
-            wheel = s.objects
             radius = extent(self.wheels.positions(self.wheels.node(cars[0].wheels)), 1)[1]
-            body = s.positions(s.node(22))
+            body = s.points_under(s.node(22))
             for front, rear in ((32, 34), (132, 134)):
                 if s.node(front) is None:
                     continue
                 with self.subTest(name=name, locators=(front, rear)):
-                    fx, fy, fz = wheel[s.node(front)]["translation"]
-                    rx, ry, rz = wheel[s.node(rear)]["translation"]
+                    fx, fy, fz = s.objects[s.node(front)]["translation"]
+                    rx, ry, rz = s.objects[s.node(rear)]["translation"]
                     self.assertAlmostEqual(fy + WHEEL_LIFT, radius, delta=0.05)
                     self.assertAlmostEqual(ry, fy)
+                    self.assertAlmostEqual(rx, fx)
                     self.assertGreater(fz - WHEEL_BACK, 0.25 * extent(body, 2)[1])
                     self.assertLess(rz - WHEEL_BACK, 0.25 * extent(body, 2)[0])
                     self.assertAlmostEqual(fx + 2.4, extent(body, 0)[1], delta=1.5)  # rim face near the side
@@ -143,6 +145,13 @@ class ChassisSceneTest(unittest.TestCase):
                 self.assertLess(t[27][2], 0)
                 self.assertLess(t[30][2], 0)
                 self.assertGreater(t[27][0], 0)
+                # The lamps' glows sit on the ends of the body.
+                body = s.points_under(s.node(22))
+                for lamp, end in ((29, max), (27, min)):
+                    z = end(p[2] for p in body)
+                    face = [p for p in body if abs(p[2] - z) < 0.01]
+                    self.assertTrue(extent(face, 1)[0] < t[lamp][1] < extent(face, 1)[1], lamp)
+                    self.assertLess(t[lamp][0], extent(face, 0)[1])
                 if 31 in t:
                     self.assertAlmostEqual(t[31][0], -t[30][0])
 
@@ -238,7 +247,7 @@ class EffectsTest(unittest.TestCase):
     def test_light_bar_sits_on_the_police_roof(self):
         s = self.s
         police = scene("car_cop_mustang.m3g")
-        roof = extent(police.positions(police.node(22)), 1)[1]
+        roof = extent(police.points_under(police.node(22)), 1)[1]
         bar = [p for m in s.meshes_under(s.roots[9]) for p in s.positions(m)]
         self.assertAlmostEqual(extent(bar, 1)[0], roof, delta=0.5)
 

@@ -26,32 +26,21 @@ class CarAtlas:
         self.rear_box = (x0 + w / 2, y0 + 0.75 * h, x0 + w, y0 + 0.96875 * h)
         self.swatch_row = (x0, y0 + 0.96875 * h, x0 + w, y0 + h)
         s = shape
-        half = s.width / 2 + 1.5  # room for the body kit beside the body
-        self.half_span = half
-        self._side = self.atlas.mapper(self.side_box, (s.rear_z - 1.5, s.front_z + 1.5), (0.0, s.height))
-        self._top = self.atlas.mapper(self.top_box, (s.rear_z - 1.5, s.front_z + 1.5), (-half, half))
-        self._front = self.atlas.mapper(self.front_box, (-half, half), (0.0, s.height))
-        self._rear = self.atlas.mapper(self.rear_box, (half, -half), (0.0, s.height))
+        self.half_span = s.width / 2 + 1.5  # room for the body kit beside the body
+        self.z_span = (s.rear_z - 1.5, s.front_z + 1.5)
 
     # Picture coordinates of the views, for the drawing.
     def side_px(self, z, y):
-        return self._px(self.side_box, (self.shape.rear_z - 1.5, self.shape.front_z + 1.5), (0.0, self.shape.height), z, y)
+        return _px(self.side_box, self.z_span, (0.0, self.shape.height), z, y)
 
     def top_px(self, z, x):
-        return self._px(self.top_box, (self.shape.rear_z - 1.5, self.shape.front_z + 1.5), (-self.half_span, self.half_span), z, x)
+        return _px(self.top_box, self.z_span, (-self.half_span, self.half_span), z, x)
 
     def front_px(self, x, y):
-        return self._px(self.front_box, (-self.half_span, self.half_span), (0.0, self.shape.height), x, y)
+        return _px(self.front_box, (-self.half_span, self.half_span), (0.0, self.shape.height), x, y)
 
     def rear_px(self, x, y):
-        return self._px(self.rear_box, (self.half_span, -self.half_span), (0.0, self.shape.height), x, y)
-
-    @staticmethod
-    def _px(box, u_range, v_range, u, v):
-        left, top, right, bottom = box
-        a = (u - u_range[0]) / (u_range[1] - u_range[0])
-        b = (v - v_range[0]) / (v_range[1] - v_range[0])
-        return (left + a * (right - left), bottom - b * (bottom - top))
+        return _px(self.rear_box, (self.half_span, -self.half_span), (0.0, self.shape.height), x, y)
 
     def swatch_box(self, name):
         left, top, right, bottom = self.swatch_row
@@ -59,18 +48,18 @@ class CarAtlas:
         step = (right - left) / len(SWATCHES)
         return (left + k * step, top, left + (k + 1) * step, bottom)
 
-    # Texture coordinates for the meshes.
+    # Texture coordinates for the meshes: a point's projection onto a view.
     def side(self, p):
-        return self._side(p[2], p[1])
+        return self.atlas.st(*self.side_px(p[2], p[1]))
 
     def top(self, p):
-        return self._top(p[2], p[0])
+        return self.atlas.st(*self.top_px(p[2], p[0]))
 
     def front(self, p):
-        return self._front(p[0], p[1])
+        return self.atlas.st(*self.front_px(p[0], p[1]))
 
     def rear(self, p):
-        return self._rear(p[0], p[1])
+        return self.atlas.st(*self.rear_px(p[0], p[1]))
 
     def swatch(self, name):
         left, top, right, bottom = self.swatch_box(name)
@@ -85,3 +74,12 @@ class CarAtlas:
         if ax >= az:
             return self.side(p)
         return self.front(p) if n[2] > 0 else self.rear(p)
+
+
+def _px(box, u_range, v_range, u, v):
+    """The point of box (left, top, right, bottom) where u_range runs left to right and v_range
+    bottom to top."""
+    left, top, right, bottom = box
+    a = (u - u_range[0]) / (u_range[1] - u_range[0])
+    b = (v - v_range[0]) / (v_range[1] - v_range[0])
+    return (left + a * (right - left), bottom - b * (bottom - top))

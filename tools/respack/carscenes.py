@@ -2,7 +2,8 @@
 looks up by user id. Only nodes carry user ids; every other object of the file has 0, so that a
 search by id finds the node.
 
-  22, 127   the detailed and the low-detail body (painted, the car texture: glass, lights, arches)
+  22, 127   the detailed body (a group holding the body mesh: the spoiler hangs under it) and the
+            low-detail body (painted, the car texture: glass, lights, arches)
   24        mirrors (shown at detail levels 0 and 1)            on the shop cars and the police car
   21        exhaust tips (levels 0 and 1)                       on some cars
   23        sill trims (level 0; hidden under the body kit)     on some shop cars
@@ -22,7 +23,7 @@ from . import carshapes, cartable, names, tunershop
 from .caratlas import CarAtlas
 from .carshapes import WHEEL_LIFT, CarShape
 from .m3g import Group, write_m3g
-from .meshkit import MeshBuilder, face_normal
+from .meshkit import MeshBuilder
 
 # The model's move of the wheel carriers back by 0.0192 world units, in chassis units.
 WHEEL_BACK = 0.192
@@ -88,12 +89,16 @@ def body_mesh(shape, atlas, user_id, detail=True):
                     (rc[j][0], rc[j][1], c.z)]
             if _degenerate(quad):
                 continue
-            mid = (0.0, (a.bottom + a.top + c.bottom + c.top) / 4, (a.z + c.z) / 2)
-            n = face_normal(quad)
+            # The rings run counter-clockwise seen from the front, so an edge's outward side is on
+            # its right: (dy, -dx) for the edge (dx, dy).
+            (x0, y0), (x1, y1) = (ra[j], ra[k]) if ra[j] != ra[k] else (rc[j], rc[k])
+            out = (y1 - y0, x0 - x1)
+            centre = [sum(p[i] for p in quad) / 4 for i in range(3)]
+            inside = (centre[0] - out[0], centre[1] - out[1], centre[2])
             # Faces turned up or in towards the middle (the wings' inner walls) take the top view.
-            inwards = n[0] * sum(p[0] for p in quad) < 0
-            view = underbody if j == len(ra) - 1 else (atlas.top if abs(n[1]) > abs(n[0]) or inwards else atlas.side)
-            b.face(quad, view, inside=mid)
+            inwards = out[0] * centre[0] < 0
+            view = underbody if j == len(ra) - 1 else (atlas.top if abs(out[1]) > abs(out[0]) or inwards else atlas.side)
+            b.face(quad, view, inside=inside)
     centre = (0.0, shape.height / 2, 0.0)
     for section, view in ((sections[0], atlas.rear), (sections[-1], atlas.front)):
         b.face([(x, y, section.z) for x, y in section.ring()], view, inside=centre)
@@ -253,6 +258,11 @@ def spoiler(shape, atlas, k):
 # --- the scene -----------------------------------------------------------------------------------
 
 
+def _lamp_centre(shape, front):
+    x0, x1, y0, y1 = shape.lamps(front)
+    return (x0 + x1) / 2, (y0 + y1) / 2
+
+
 def locator(user_id, x, y, z):
     return Group(user_id=user_id, translation=(x, y, z))
 
@@ -263,7 +273,8 @@ def chassis_scene(model):
     atlas = atlas_for(model, shape)
     s = shape.style
     parts = optional_parts(model)
-    nodes = [body_mesh(shape, atlas, 22), body_mesh(shape, atlas, 127, detail=False)]
+    # The detailed body is a group: the model hangs the spoiler under it.
+    nodes = [Group(user_id=22, children=[body_mesh(shape, atlas, 0)]), body_mesh(shape, atlas, 127, detail=False)]
     if 24 in parts:
         nodes.append(mirrors(shape, atlas))
     if 21 in parts:
@@ -275,8 +286,8 @@ def chassis_scene(model):
     wheel_y = shape.wheel_radius - WHEEL_LIFT
     half = s.width / 2
     nodes += [
-        locator(27, half - 4.5, s.deck - 3.5, shape.rear_z - 0.3),
-        locator(29, half - 5.5, s.bonnet - 3.5, shape.front_z + 0.3),
+        locator(27, *_lamp_centre(shape, front=False), shape.rear_z - 0.3),
+        locator(29, *_lamp_centre(shape, front=True), shape.front_z + 0.3),
         locator(30, half - 8, s.sill + 1.0, shape.rear_z - 1.5),
         locator(32, shape.track, wheel_y, shape.front_axle + WHEEL_BACK),
         locator(34, shape.track, wheel_y, shape.rear_axle + WHEEL_BACK),

@@ -103,9 +103,9 @@ class CarShape:
         self.cabin = (rear_base, roof_back, roof_front, screen_base)
         # The profile: (z, top height) from the rear bumper to the front bumper.
         self.profile = [
-            (self.rear_z, s.deck - 3.0), (self.rear_z + 2.5, s.deck), (rear_base, s.deck), (roof_back, s.roof),
+            (self.rear_z, s.deck - 2.0), (self.rear_z + 2.5, s.deck), (rear_base, s.deck), (roof_back, s.roof),
             (roof_front, s.roof), (screen_base, s.bonnet), (self.front_z - 3.0, s.bonnet - 1.0),
-            (self.front_z, s.bonnet - 4.0),
+            (self.front_z, s.bonnet - 2.5),
         ]
 
     def top_at(self, z):
@@ -146,6 +146,14 @@ class CarShape:
             inner = min(outer - 0.01, self.track - WHEEL_WIDTH / 2 - 0.6)
             top_half = min(top_half, inner - 0.6)
         return Section(z, s.sill + (1.0 if end else 0.0), belt, crest, top, half, outer, inner, top_half)
+
+    def lamps(self, front):
+        """Where the head lamps (front) or tail lamps sit on an end of the body: (x inner, x outer,
+        y low, y high) of the right-hand lamp, just under the end's top edge."""
+        section = self.section(self.front_z if front else self.rear_z)
+        height = min(2.2, (section.top - section.bottom) * 0.5)
+        outer = section.half_width - 1.0
+        return (outer - (5.5 if front else 5.0), outer, section.top - 0.4 - height, section.top - 0.4)
 
     def stations(self, detail=True):
         """z of the loft's sections: every corner of the profile, plus the wheel arches' edges when

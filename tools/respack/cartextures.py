@@ -84,8 +84,14 @@ def draw_car(d, shape, atlas, police=False, taxi=False):
         d.rectangle(box, fill=RUBBER)
     # Side: the silhouette, a darker sill, the glasshouse, doors, lights and wheel arches.
     crest = [atlas.side_px(c.z, max(c.top, c.crest)) for c in reversed(sections)]
-    _poly(d, [atlas.side_px(c.z, c.bottom) for c in sections] + crest, PAINT)
     _poly(d, [atlas.side_px(c.z, c.belt) for c in sections] + crest, PAINT_SHADE)
+    # The flanks darken in bands towards the sill, as if lit from above.
+    bands = 8
+    for k in range(bands, 0, -1):
+        cut = s.sill + (s.belt - s.sill) * k / bands
+        shade = tuple(round(v * (0.78 + 0.22 * k / bands)) for v in PAINT)
+        _poly(d, [atlas.side_px(c.z, c.bottom) for c in sections] +
+              [atlas.side_px(c.z, min(cut, c.belt)) for c in reversed(sections)], shade)
     _rect(d, atlas.side_px(shape.rear_z, 0), atlas.side_px(shape.front_z, s.sill + 1.0), (60, 60, 64))
     rear_base, roof_back, roof_front, screen_base = shape.cabin
     if s.roof > s.deck or shape.model == "civ_lorry":
@@ -101,8 +107,9 @@ def draw_car(d, shape, atlas, police=False, taxi=False):
         for z in (roof_front - 0.5, mid):
             d.line([atlas.side_px(z, s.sill + 1.5), atlas.side_px(z, s.belt)], fill=(150, 150, 155), width=1)
         _rect(d, atlas.side_px(mid + 2.0, s.belt - 1.6), atlas.side_px(mid + 4.0, s.belt - 1.0), (90, 90, 95))
-    _rect(d, atlas.side_px(shape.front_z - 4.0, s.bonnet - 4.5), atlas.side_px(shape.front_z, s.bonnet - 2.5), WHITE_LIGHT)
-    _rect(d, atlas.side_px(shape.rear_z, s.deck - 5.0), atlas.side_px(shape.rear_z + 3.0, s.deck - 2.5), RED_LIGHT)
+    head, tail = shape.lamps(front=True), shape.lamps(front=False)
+    _rect(d, atlas.side_px(shape.front_z - 3.0, head[2]), atlas.side_px(shape.front_z, head[3]), WHITE_LIGHT)
+    _rect(d, atlas.side_px(shape.rear_z, tail[2]), atlas.side_px(shape.rear_z + 2.0, tail[3]), RED_LIGHT)
     r = shape.wheel_radius + 1.2
     for axle in (shape.rear_axle, shape.front_axle):
         (x0, y0), (x1, y1) = atlas.side_px(axle - r, shape.wheel_radius + r), atlas.side_px(axle + r, shape.wheel_radius - r)
@@ -136,14 +143,12 @@ def draw_car(d, shape, atlas, police=False, taxi=False):
     front, rear = sections[-1], sections[0]
     _poly(d, [atlas.front_px(x, y) for x, y in front.ring()], PAINT)
     _poly(d, [atlas.rear_px(x, y) for x, y in rear.ring()], PAINT)
-    _rect(d, atlas.front_px(-w + 9, s.sill + 1.5), atlas.front_px(w - 9, front.top - 3.5), (40, 40, 44))
+    _rect(d, atlas.front_px(-head[0] + 1, front.bottom + 1.2), atlas.front_px(head[0] - 1, head[3]), (40, 40, 44))
     _rect(d, atlas.front_px(-w, 0), atlas.front_px(w, s.sill + 1.5), (50, 50, 54))
     _rect(d, atlas.rear_px(-w, 0), atlas.rear_px(w, s.sill + 1.5), (50, 50, 54))
     for side in (1, -1):
-        _rect(d, atlas.front_px(side * (w - 7.5), front.top - 4.0), atlas.front_px(side * (w - 2.0), front.top - 1.8),
-              WHITE_LIGHT)
-        _rect(d, atlas.rear_px(side * (w - 7.0), rear.top - 4.5), atlas.rear_px(side * (w - 1.5), rear.top - 1.8),
-              RED_LIGHT)
+        _rect(d, atlas.front_px(side * head[0], head[2]), atlas.front_px(side * head[1], head[3]), WHITE_LIGHT)
+        _rect(d, atlas.rear_px(side * tail[0], tail[2]), atlas.rear_px(side * tail[1], tail[3]), RED_LIGHT)
     _rect(d, atlas.rear_px(-4, s.sill + 2.0), atlas.rear_px(4, s.sill + 4.2), SWATCH_COLOURS["plate"])
     for name, colour in SWATCH_COLOURS.items():
         d.rectangle(atlas.swatch_box(name), fill=colour)
@@ -173,8 +178,6 @@ def bodykit_texture(model):
     _rect(d, atlas.rear_px(-half, 0), atlas.rear_px(half, s.sill + 1.5), carbon)
     for k in range(-3, 4):  # diffuser fins
         _rect(d, atlas.rear_px(k * 3 - 0.3, 0), atlas.rear_px(k * 3 + 0.3, s.sill + 1.5), (120, 120, 126))
-    hue = hue_colour(model, 0.8, 0.9)
-    _rect(d, atlas.top_px(shape.rear_z - 2, -0.6), atlas.top_px(shape.front_z + 2, 0.6), hue)
     for name, colour in SWATCH_COLOURS.items():
         d.rectangle(atlas.swatch_box(name), fill=colour)
     return image
