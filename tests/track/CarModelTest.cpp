@@ -14,6 +14,8 @@
 #include "m3g/Image2D.h"
 #include "m3g/Mesh.h"
 #include "m3g/Texture2D.h"
+#include "m3g/Transform.h"
+#include "m3g/VertexArray.h"
 #include "m3g/VertexBuffer.h"
 #include "tests/track/CarModelFixture.h"
 
@@ -502,6 +504,91 @@ TEST_F(SmokeTest, AddOnsGoUnderTheirSlotsAndMarkersSwapInPlace) {
     EXPECT_EQ(model.getNode(C::SLOT_MARKER)->getParent(), model.getNode(C::SLOT_CAR));
     model.setCarMarker(5);
     EXPECT_NE(model.getNode(C::SLOT_MARKER), marker);
+}
+
+TEST_F(CarModelTest, ReflectionsGoOnTheShinyPartsAndAway) {
+    const int car = firstCarWith({21, 24, 25});
+    ASSERT_GE(car, 0);
+    CarModel race, menu;
+    race.loadInGameCar(car);
+    menu.loadMenuCar(car, false, false);
+    m3g::Image2D* image = cachedImage(C::RES_MASTER_TEXTURE);
+    const int shiny[] = {C::SLOT_BODY_HIGH, C::SLOT_PART_LOD1, C::SLOT_PART2_LOD1, C::SLOT_BODYKIT,
+                         C::SLOT_SPOILER};
+    for (CarModel* m : {&race, &menu}) {
+        m->addReflections(image);
+        m3g::Texture2D* map = m->getHemisphereMap();
+        ASSERT_NE(map, nullptr);
+        for (int slot : shiny) {
+            EXPECT_EQ(firstMesh(m->getNode(slot))->getAppearance(0)->getTexture(1), map) << "slot " << slot;
+        }
+        // A spoiler put on later takes the map too.
+        m->loadSpoiler(5);
+        EXPECT_EQ(firstMesh(m->getNode(C::SLOT_SPOILER))->getAppearance(0)->getTexture(1), map);
+        m3g::Transform camera;
+        camera.postRotate(30.0f, 0.0f, 1.0f, 0.0f);
+        m->updateHemisphereMap(&camera);
+        m->releaseReflections();
+        EXPECT_EQ(m->getHemisphereMap(), nullptr);
+        EXPECT_EQ(firstMesh(m->getNode(C::SLOT_BODY_HIGH))->getAppearance(0)->getTexture(1), nullptr);
+        m->updateHemisphereMap(&camera);  // nothing without a map
+    }
+}
+
+TEST_F(CarModelTest, TheRigTurnsTheBodyAndTheShadow) {
+    CarModel model;
+    model.loadInGameCar(2);
+    EXPECT_FALSE(model.isAnimRigAnimating());
+    EXPECT_EQ(model.getAnimRigYaw(), 0);
+    model.animRigStart(20, 128);  // a spin-out
+    model.animRigUpdate(800);
+    EXPECT_TRUE(model.isAnimRigAnimating());
+    EXPECT_NE(model.getAnimRigYaw(), 0);
+    const int shadowYaw = model.getAnimatedShadowYawF();
+    EXPECT_GT(shadowYaw, 0);
+    EXPECT_LE(shadowYaw, 411775);  // 2 pi
+    model.animRigUpdate(10000);
+    EXPECT_FALSE(model.isAnimRigAnimating());
+    model.animRigReset();
+    EXPECT_EQ(model.getAnimRig()->m_animTime, 0);
+}
+
+// Ground rectangles of hand-made meshes: positions with scale and bias, truncated toward zero,
+// saturated where the product leaves the int range; none for a mesh without positions.
+TEST(CarModelRectangle, ScaledBiasedTruncatedAndSaturated) {
+    struct Case {
+        float scale, biasX, biasZ;
+        short x0, z0, x1, z1;
+        int expected[4];
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, 0.0f, -10, -20, 10, 20, {-8387, -16775, 8387, 16775}},  // 10 x 6553 x 0.128 = 8387.84
+        {0.5f, 2.0f, -1.0f, -10, -20, 10, 20, {-2516, -9226, 5871, 7549}},
+        {1.0e9f, 0.0f, 0.0f, -10, -20, 10, 20, {-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647}},
+    };
+    for (const Case& c : cases) {
+        auto* positions = new m3g::VertexArray(2, 3, m3g::VertexArray::SHORT);
+        const short values[6] = {c.x0, 5, c.z0, c.x1, -5, c.z1};
+        positions->set(0, 2, values);
+        auto* buffer = new m3g::VertexBuffer();
+        const float bias[3] = {c.biasX, 0.0f, c.biasZ};
+        buffer->setPositions(positions, c.scale, bias);
+        auto* mesh = new m3g::Mesh(buffer, nullptr, nullptr);
+        mesh->_incRef();
+        midp::array<int> out(4);
+        CarModel::getBoundingBoxFromMesh(mesh, out);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(out[i], c.expected[i]) << "scale " << c.scale << " element " << i;
+        midp::DECREF(mesh);
+    }
+    midp::array<int> out(4);
+    out[0] = 7;
+    CarModel::getBoundingBoxFromMesh(nullptr, out);
+    auto* bare = new m3g::Mesh(new m3g::VertexBuffer(), nullptr, nullptr);
+    bare->_incRef();
+    CarModel::getBoundingBoxFromMesh(bare, out);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], 0);
+    midp::DECREF(bare);
 }
 
 // ---- Damaged scenes ----
