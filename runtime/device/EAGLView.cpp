@@ -208,6 +208,7 @@ EGLConfig EAGLView::ChooseEGLConfig(EGLDisplay display) {
         eglGetConfigAttrib(display, configs[i], EGL_GREEN_SIZE, &a.greenSize);
         eglGetConfigAttrib(display, configs[i], EGL_BLUE_SIZE, &a.blueSize);
         eglGetConfigAttrib(display, configs[i], EGL_ALPHA_SIZE, &a.alphaSize);
+        eglGetConfigAttrib(display, configs[i], EGL_DEPTH_SIZE, &a.depthSize);
     }
     int index = chooseEGLConfigIndex(attributes.data(), count, eglWindowSurfaceBit());
     EGLConfig chosen = index >= 0 ? configs[index] : nullptr;

@@ -9,14 +9,16 @@ namespace midp {
 namespace screen = platform::screen;
 
 int chooseEGLConfigIndex(const EGLConfigAttributes* configs, int count, int surfaceBit) {
+    int first = -1;
     for (int i = 0; i < count; ++i) {
         const EGLConfigAttributes& c = configs[i];
         if ((c.surfaceType & surfaceBit) != 0 && (c.renderableType & EGL_OPENGL_ES_BIT) != 0 &&
             c.redSize == 8 && c.greenSize == 8 && c.blueSize == 8 && c.alphaSize == 8) {
-            return i;
+            if (c.depthSize > 0) return i;
+            if (first < 0) first = i;
         }
     }
-    return -1;
+    return first;
 }
 
 int chooseScreenFormat(int bufferSize, int alphaSize) {

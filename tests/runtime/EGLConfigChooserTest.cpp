@@ -24,6 +24,11 @@ EGLConfigAttributes config(int r, int g, int b, int a, int surface = EGL_WINDOW_
     return c;
 }
 
+EGLConfigAttributes withDepth(EGLConfigAttributes c, int depth) {
+    c.depthSize = depth;
+    return c;
+}
+
 TEST(EGLConfigChooser, TakesTheFirstConfigurationThatMeetsEveryRule) {
     struct Case {
         const char* what;
@@ -48,6 +53,15 @@ TEST(EGLConfigChooser, TakesTheFirstConfigurationThatMeetsEveryRule) {
          EGL_WINDOW_BIT,
          -1},
         {"empty list", {}, EGL_WINDOW_BIT, -1},
+        {"one with a depth buffer is preferred",
+         {config(8, 8, 8, 8), withDepth(config(8, 8, 8, 0), 24), withDepth(config(8, 8, 8, 8), 16),
+          withDepth(config(8, 8, 8, 8), 24)},
+         EGL_WINDOW_BIT,
+         2},
+        {"depth does not excuse another rule",
+         {withDepth(config(8, 8, 8, 8, EGL_PBUFFER_BIT), 24), config(8, 8, 8, 8)},
+         EGL_WINDOW_BIT,
+         1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(midp::chooseEGLConfigIndex(c.list.data(), static_cast<int>(c.list.size()), c.surfaceBit),
