@@ -287,7 +287,8 @@ def spoiler_texture():
 
 
 def vinyl_texture(sheet):
-    """Four decal rows of 64 pixels: row 4 x sheet + r in the r-th band from the bottom."""
+    """Four decal rows, each a quarter of the height: row 4 x sheet + r in the r-th band from the
+    bottom. Drawn at 64 pixels a band, stored at 32."""
     image = Image.new("RGBA", (256, 256), (0, 0, 0, 0))
     d = ImageDraw.Draw(image)
     for r in range(4):
@@ -296,7 +297,7 @@ def vinyl_texture(sheet):
             break
         top = 256 - 64 * (r + 1)
         _vinyl(d, row, (0, top, 256, top + 64))
-    return image
+    return image.resize((256, 128), Image.LANCZOS)
 
 
 def _vinyl(d, row, box):
