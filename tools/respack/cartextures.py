@@ -88,10 +88,9 @@ def draw_car(d, shape, atlas, police=False, taxi=False):
     # The flanks darken in bands towards the sill, as if lit from above.
     bands = 8
     for k in range(bands, 0, -1):
-        cut = s.sill + (s.belt - s.sill) * k / bands
         shade = tuple(round(v * (0.78 + 0.22 * k / bands)) for v in PAINT)
         _poly(d, [atlas.side_px(c.z, c.bottom) for c in sections] +
-              [atlas.side_px(c.z, min(cut, c.belt)) for c in reversed(sections)], shade)
+              [atlas.side_px(c.z, c.bottom + (c.belt - c.bottom) * k / bands) for c in reversed(sections)], shade)
     _rect(d, atlas.side_px(shape.rear_z, 0), atlas.side_px(shape.front_z, s.sill + 1.0), (60, 60, 64))
     rear_base, roof_back, roof_front, screen_base = shape.cabin
     if s.roof > s.deck or shape.model == "civ_lorry":
