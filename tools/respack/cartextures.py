@@ -322,9 +322,10 @@ def _vinyl(d, row, box):
     elif kind == 3:  # lightning bolt
         d.polygon([(left + 10, top + 30), (left + 110, top + 14), (left + 100, top + 30), (right - 10, top + 22),
                    (left + 140, top + 52), (left + 150, top + 36), (left + 10, top + 46)], fill=colour, outline=dark)
-    elif kind == 4:  # a race number in a roundel
+    elif kind == 4:  # a target roundel on a band (symmetric: the right side shows the panel mirrored)
         d.ellipse((left + 96, top + 2, left + 156, top + 62), fill=(245, 245, 245, 255), outline=dark, width=3)
-        centred_text(d, (left + 100, top + 8, left + 152, top + 56), str(row + 3), dark, 40)
+        d.ellipse((left + 108, top + 14, left + 144, top + 50), fill=colour, outline=dark, width=2)
+        d.ellipse((left + 119, top + 25, left + 133, top + 39), fill=dark)
         d.rectangle((left, top + 28, left + 92, top + 36), fill=colour)
         d.rectangle((left + 160, top + 28, right, top + 36), fill=colour)
     else:  # shards
