@@ -77,7 +77,8 @@ def _rect(d, a, b, fill):
     d.rectangle((min(x0, x1), min(y0, y1), max(x0, x1), max(y0, y1)), fill=fill)
 
 
-def draw_car(d, shape, atlas, police=False, taxi=False):
+def draw_car(image, shape, atlas, police=False, taxi=False):
+    d = ImageDraw.Draw(image)
     s = shape.style
     sections = [shape.section(z) for z in shape.stations()]
     for box in (atlas.side_box, atlas.top_box, atlas.front_box, atlas.rear_box):
@@ -114,9 +115,16 @@ def draw_car(d, shape, atlas, police=False, taxi=False):
         (x0, y0), (x1, y1) = atlas.side_px(axle - r, shape.wheel_radius + r), atlas.side_px(axle + r, shape.wheel_radius - r)
         d.ellipse((x0, y0, x1, y1), fill=RUBBER)
     if police or taxi:
-        zc = (roof_back + roof_front) / 2
-        (x0, y0), (x1, y1) = atlas.side_px(zc - 14, s.belt - 1.0), atlas.side_px(zc + 14, s.sill + 2.0)
-        centred_text(d, (x0, y0, x1, y1), "POLICE" if police else "TAXI", (20, 20, 30) if taxi else (255, 255, 255), 40)
+        # A chequered band along the doors: both sides show the side view, the right one mirrored,
+        # so it carries no lettering (that goes on the bonnet).
+        y0, y1 = s.sill + 3.0, s.sill + 4.2
+        step = 2.0
+        z = shape.rear_axle + shape.wheel_radius + 1.5
+        while z < shape.front_axle - shape.wheel_radius - 1.5 - step:
+            for row, (a, b) in enumerate(((y0, (y0 + y1) / 2), ((y0 + y1) / 2, y1))):
+                if (round(z / step) + row) % 2 == 0:
+                    _rect(d, atlas.side_px(z, a), atlas.side_px(z + step, b), (20, 20, 30))
+            z += step
     # Top: the body's outline, the windscreen and rear window, lights at the corners.
     top_outline = [atlas.top_px(c.z, c.half_width) for c in sections] + \
         [atlas.top_px(c.z, -c.half_width) for c in reversed(sections)]
@@ -130,8 +138,14 @@ def draw_car(d, shape, atlas, police=False, taxi=False):
         _poly(d, [atlas.top_px(rear_base + 0.5, rear_half - 1), atlas.top_px(roof_back, roof_half - 0.5),
                   atlas.top_px(roof_back, -roof_half + 0.5), atlas.top_px(rear_base + 0.5, -rear_half + 1)], GLASS)
     _rect(d, atlas.top_px(roof_back + 0.5, roof_half - 0.8), atlas.top_px(roof_front - 0.5, -roof_half + 0.8), PAINT_SHADE)
-    if police:
-        _rect(d, atlas.top_px(roof_back + 3, roof_half - 2), atlas.top_px(roof_front - 3, -roof_half + 2), (255, 255, 255))
+    if police or taxi:
+        # Lettering across the bonnet, read from the front.
+        (x0, y0), (x1, y1) = atlas.top_px(screen_base + 1.0, s.width / 2 - 3), atlas.top_px(shape.front_z - 2.0, -s.width / 2 + 3)
+        lettering = Image.new("RGBA", (round(abs(y1 - y0)), round(abs(x1 - x0))), (0, 0, 0, 0))
+        centred_text(ImageDraw.Draw(lettering), (0, 0) + lettering.size, "POLICE" if police else "TAXI",
+                     (20, 20, 30, 255), 40)
+        lettering = lettering.rotate(90, expand=True)
+        image.paste(lettering, (round(min(x0, x1)), round(min(y0, y1))), lettering)
     w = s.width / 2
     for side in (1, -1):
         _rect(d, atlas.top_px(shape.front_z - 2.5, side * (w - 2.0)), atlas.top_px(shape.front_z, side * (w - 7.0)),
@@ -156,7 +170,7 @@ def draw_car(d, shape, atlas, police=False, taxi=False):
 def car_texture(model):
     image = Image.new("RGB", CAR_SIZE, RUBBER)
     shape = carshapes.CarShape(model)
-    draw_car(ImageDraw.Draw(image), shape, CarAtlas(shape, CAR_SIZE), police=model == "cop_mustang")
+    draw_car(image, shape, CarAtlas(shape, CAR_SIZE), police=model == "cop_mustang")
     return image
 
 
@@ -187,10 +201,9 @@ def bodykit_texture(model):
 
 def master_texture():
     image = Image.new("RGBA", MASTER_SIZE, (0, 0, 0, 0))
-    d = ImageDraw.Draw(image)
     for model in _TRAFFIC:
         shape = carshapes.CarShape(model)
-        draw_car(d, shape, CarAtlas(shape, MASTER_SIZE, master_cell(model)), taxi=model == "civ_taxi")
+        draw_car(image, shape, CarAtlas(shape, MASTER_SIZE, master_cell(model)), taxi=model == "civ_taxi")
     px = image.load()
 
     def fill(box, colour_at):
