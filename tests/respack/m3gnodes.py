@@ -8,7 +8,7 @@ import struct
 import m3gframe
 
 GROUP, MESH, WORLD, APPEARANCE, COMPOSITING_MODE = 9, 14, 22, 3, 6
-VERTEX_BUFFER, VERTEX_ARRAY, TRACK, SEQUENCE, TEXTURE = 21, 20, 2, 19, 17
+VERTEX_BUFFER, VERTEX_ARRAY, TRACK, SEQUENCE, TEXTURE, STRIPS = 21, 20, 2, 19, 17, 11
 NODE_TYPES = {4: "Background", 5: "Camera", 9: "Group", 12: "Light", 14: "Mesh", 16: "SkinnedMesh",
               18: "Sprite3D", 22: "World"}
 
@@ -85,6 +85,17 @@ def decode(kind, data):
         fmt = {1: "b", 2: "h", 3: "i", 4: "f"}[ctype]
         values = [r.take(fmt) for _ in range(count * vertices)]
         obj["values"] = [tuple(values[i:i + count]) for i in range(0, len(values), count)]
+    elif kind == STRIPS:
+        encoding = r.take("B")
+        if encoding < 128:
+            first = r.take({0: "I", 1: "B", 2: "H"}[encoding])
+            obj["indices"] = None
+        else:
+            fmt = {128: "I", 129: "B", 130: "H"}[encoding]
+            obj["indices"] = [r.take(fmt) for _ in range(r.take("I"))]
+        obj["lengths"] = [r.take("I") for _ in range(r.take("I"))]
+        if obj["indices"] is None:
+            obj["indices"] = list(range(first, first + sum(obj["lengths"])))
     elif kind == TRACK:
         obj["sequence"], obj["controller"], obj["property"] = r.take("III")
     elif kind == SEQUENCE:
@@ -144,6 +155,21 @@ class Scene:
         vb = self.objects[self.objects[mesh]["vertex_buffer"]]
         array, bias, scale = vb["texcoords"][unit]
         return [(bias[0] + scale * s, bias[1] + scale * t) for s, t in self.objects[array]["values"]]
+
+    def triangles(self, mesh):
+        """[((p0, p1, p2), (st0, st1, st2))] of a mesh's first submesh, each wound as drawn."""
+        strips = self.objects[self.objects[mesh]["submeshes"][0][0]]
+        points, coords = self.positions(mesh), self.texcoords(mesh)
+        out, at = [], 0
+        for length in strips["lengths"]:
+            strip = strips["indices"][at:at + length]
+            at += length
+            for k in range(length - 2):
+                a, b, c = strip[k:k + 3]
+                if k % 2:
+                    a, b = b, a
+                out.append(((points[a], points[b], points[c]), (coords[a], coords[b], coords[c])))
+        return out
 
     def meshes_under(self, index):
         obj = self.objects[index]

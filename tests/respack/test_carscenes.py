@@ -5,7 +5,7 @@ tuner shop and the 3D animation table."""
 import unittest
 
 import m3gnodes
-from tools.respack import anim3d, cartable, models, names, tunershop
+from tools.respack import anim3d, cartable, models, names, textures, tunershop
 
 WHEEL_LIFT = 5.2  # a wheel carrier sits 0.52 above its locator after the parts' 0.1
 WHEEL_BACK = 0.192
@@ -154,6 +154,45 @@ class ChassisSceneTest(unittest.TestCase):
                     self.assertLess(t[lamp][0], extent(face, 0)[1])
                 if 31 in t:
                     self.assertAlmostEqual(t[31][0], -t[30][0])
+
+
+def side_texel(s, z, y, picture):
+    """The colour of the picture where a ray along -x from the car's right meets the detailed body
+    at (z, y): the nearest triangle there, its texture coordinates interpolated (t = 0 is the
+    picture's bottom row, which the file stores first)."""
+    best = None
+    for mesh in s.meshes_under(s.node(22)):
+        for (a, b, c), sts in s.triangles(mesh):
+            d = (b[2] - a[2]) * (c[1] - a[1]) - (c[2] - a[2]) * (b[1] - a[1])
+            if abs(d) < 1e-9:
+                continue
+            u = ((z - a[2]) * (c[1] - a[1]) - (c[2] - a[2]) * (y - a[1])) / d
+            v = ((b[2] - a[2]) * (y - a[1]) - (z - a[2]) * (b[1] - a[1])) / d
+            x = a[0] + u * (b[0] - a[0]) + v * (c[0] - a[0])
+            if u >= 0 and v >= 0 and u + v <= 1 and (best is None or x > best[0]):
+                best = (x, [sts[0][i] + u * (sts[1][i] - sts[0][i]) + v * (sts[2][i] - sts[0][i]) for i in range(2)])
+    w, h = picture.size
+    return picture.getpixel((min(w - 1, int(best[1][0] * w)), min(h - 1, int((1 - best[1][1]) * h))))
+
+
+class TexturesFitTest(unittest.TestCase):
+    def test_doors_are_painted_and_windows_glazed_on_every_car(self):
+        pictures = {}
+        for name, s, cars in chassis_scenes():
+            with self.subTest(name=name):
+                texture = names.NAMES[cars[0].texture][len("texture_"):-len(".m3g")]
+                if texture not in pictures:
+                    pictures[texture] = textures.texture_image(texture).convert("RGB")
+                body = s.points_under(s.node(22))
+                axles = [s.objects[s.node(n)]["translation"][2] - WHEEL_BACK for n in (32, 34)]
+                door = side_texel(s, sum(axles) / 2, extent(body, 1)[0] + 1.8, pictures[texture])
+                self.assertTrue(min(door) > 120, door)  # near white: the paint shows true
+                if "lorry" in name:  # its highest part is the cargo box
+                    continue
+                top = extent(body, 1)[1]
+                roof = [p[2] for p in body if p[1] > top - 0.01]
+                window = side_texel(s, (min(roof) + max(roof)) / 2 + 2.5, top - 3.0, pictures[texture])
+                self.assertTrue(max(window) < 80, window)
 
 
 class WheelSceneTest(unittest.TestCase):

@@ -77,7 +77,8 @@ def _rect(d, a, b, fill):
     d.rectangle((min(x0, x1), min(y0, y1), max(x0, x1), max(y0, y1)), fill=fill)
 
 
-def draw_car(d, shape, atlas, police=False, taxi=False):
+def draw_car(image, shape, atlas, police=False, taxi=False):
+    d = ImageDraw.Draw(image)
     s = shape.style
     sections = [shape.section(z) for z in shape.stations()]
     for box in (atlas.side_box, atlas.top_box, atlas.front_box, atlas.rear_box):
@@ -88,10 +89,9 @@ def draw_car(d, shape, atlas, police=False, taxi=False):
     # The flanks darken in bands towards the sill, as if lit from above.
     bands = 8
     for k in range(bands, 0, -1):
-        cut = s.sill + (s.belt - s.sill) * k / bands
         shade = tuple(round(v * (0.78 + 0.22 * k / bands)) for v in PAINT)
         _poly(d, [atlas.side_px(c.z, c.bottom) for c in sections] +
-              [atlas.side_px(c.z, min(cut, c.belt)) for c in reversed(sections)], shade)
+              [atlas.side_px(c.z, c.bottom + (c.belt - c.bottom) * k / bands) for c in reversed(sections)], shade)
     _rect(d, atlas.side_px(shape.rear_z, 0), atlas.side_px(shape.front_z, s.sill + 1.0), (60, 60, 64))
     rear_base, roof_back, roof_front, screen_base = shape.cabin
     if s.roof > s.deck or shape.model == "civ_lorry":
@@ -115,9 +115,16 @@ def draw_car(d, shape, atlas, police=False, taxi=False):
         (x0, y0), (x1, y1) = atlas.side_px(axle - r, shape.wheel_radius + r), atlas.side_px(axle + r, shape.wheel_radius - r)
         d.ellipse((x0, y0, x1, y1), fill=RUBBER)
     if police or taxi:
-        zc = (roof_back + roof_front) / 2
-        (x0, y0), (x1, y1) = atlas.side_px(zc - 14, s.belt - 1.0), atlas.side_px(zc + 14, s.sill + 2.0)
-        centred_text(d, (x0, y0, x1, y1), "POLICE" if police else "TAXI", (20, 20, 30) if taxi else (255, 255, 255), 40)
+        # A chequered band along the doors: both sides show the side view, the right one mirrored,
+        # so it carries no lettering (that goes on the bonnet).
+        y0, y1 = s.sill + 3.0, s.sill + 4.2
+        step = 2.0
+        z = shape.rear_axle + shape.wheel_radius + 1.5
+        while z < shape.front_axle - shape.wheel_radius - 1.5 - step:
+            for row, (a, b) in enumerate(((y0, (y0 + y1) / 2), ((y0 + y1) / 2, y1))):
+                if (round(z / step) + row) % 2 == 0:
+                    _rect(d, atlas.side_px(z, a), atlas.side_px(z + step, b), (20, 20, 30))
+            z += step
     # Top: the body's outline, the windscreen and rear window, lights at the corners.
     top_outline = [atlas.top_px(c.z, c.half_width) for c in sections] + \
         [atlas.top_px(c.z, -c.half_width) for c in reversed(sections)]
@@ -131,8 +138,14 @@ def draw_car(d, shape, atlas, police=False, taxi=False):
         _poly(d, [atlas.top_px(rear_base + 0.5, rear_half - 1), atlas.top_px(roof_back, roof_half - 0.5),
                   atlas.top_px(roof_back, -roof_half + 0.5), atlas.top_px(rear_base + 0.5, -rear_half + 1)], GLASS)
     _rect(d, atlas.top_px(roof_back + 0.5, roof_half - 0.8), atlas.top_px(roof_front - 0.5, -roof_half + 0.8), PAINT_SHADE)
-    if police:
-        _rect(d, atlas.top_px(roof_back + 3, roof_half - 2), atlas.top_px(roof_front - 3, -roof_half + 2), (255, 255, 255))
+    if police or taxi:
+        # Lettering across the bonnet, read from the front.
+        (x0, y0), (x1, y1) = atlas.top_px(screen_base + 1.0, s.width / 2 - 3), atlas.top_px(shape.front_z - 2.0, -s.width / 2 + 3)
+        lettering = Image.new("RGBA", (round(abs(y1 - y0)), round(abs(x1 - x0))), (0, 0, 0, 0))
+        centred_text(ImageDraw.Draw(lettering), (0, 0) + lettering.size, "POLICE" if police else "TAXI",
+                     (20, 20, 30, 255), 40)
+        lettering = lettering.rotate(90, expand=True)
+        image.paste(lettering, (round(min(x0, x1)), round(min(y0, y1))), lettering)
     w = s.width / 2
     for side in (1, -1):
         _rect(d, atlas.top_px(shape.front_z - 2.5, side * (w - 2.0)), atlas.top_px(shape.front_z, side * (w - 7.0)),
@@ -157,7 +170,7 @@ def draw_car(d, shape, atlas, police=False, taxi=False):
 def car_texture(model):
     image = Image.new("RGB", CAR_SIZE, RUBBER)
     shape = carshapes.CarShape(model)
-    draw_car(ImageDraw.Draw(image), shape, CarAtlas(shape, CAR_SIZE), police=model == "cop_mustang")
+    draw_car(image, shape, CarAtlas(shape, CAR_SIZE), police=model == "cop_mustang")
     return image
 
 
@@ -188,10 +201,9 @@ def bodykit_texture(model):
 
 def master_texture():
     image = Image.new("RGBA", MASTER_SIZE, (0, 0, 0, 0))
-    d = ImageDraw.Draw(image)
     for model in _TRAFFIC:
         shape = carshapes.CarShape(model)
-        draw_car(d, shape, CarAtlas(shape, MASTER_SIZE, master_cell(model)), taxi=model == "civ_taxi")
+        draw_car(image, shape, CarAtlas(shape, MASTER_SIZE, master_cell(model)), taxi=model == "civ_taxi")
     px = image.load()
 
     def fill(box, colour_at):
@@ -287,7 +299,8 @@ def spoiler_texture():
 
 
 def vinyl_texture(sheet):
-    """Four decal rows of 64 pixels: row 4 x sheet + r in the r-th band from the bottom."""
+    """Four decal rows, each a quarter of the height: row 4 x sheet + r in the r-th band from the
+    bottom. Drawn at 64 pixels a band, stored at 32."""
     image = Image.new("RGBA", (256, 256), (0, 0, 0, 0))
     d = ImageDraw.Draw(image)
     for r in range(4):
@@ -296,7 +309,7 @@ def vinyl_texture(sheet):
             break
         top = 256 - 64 * (r + 1)
         _vinyl(d, row, (0, top, 256, top + 64))
-    return image
+    return image.resize((256, 128), Image.LANCZOS)
 
 
 def _vinyl(d, row, box):
@@ -322,9 +335,10 @@ def _vinyl(d, row, box):
     elif kind == 3:  # lightning bolt
         d.polygon([(left + 10, top + 30), (left + 110, top + 14), (left + 100, top + 30), (right - 10, top + 22),
                    (left + 140, top + 52), (left + 150, top + 36), (left + 10, top + 46)], fill=colour, outline=dark)
-    elif kind == 4:  # a race number in a roundel
+    elif kind == 4:  # a target roundel on a band (symmetric: the right side shows the panel mirrored)
         d.ellipse((left + 96, top + 2, left + 156, top + 62), fill=(245, 245, 245, 255), outline=dark, width=3)
-        centred_text(d, (left + 100, top + 8, left + 152, top + 56), str(row + 3), dark, 40)
+        d.ellipse((left + 108, top + 14, left + 144, top + 50), fill=colour, outline=dark, width=2)
+        d.ellipse((left + 119, top + 25, left + 133, top + 39), fill=dark)
         d.rectangle((left, top + 28, left + 92, top + 36), fill=colour)
         d.rectangle((left + 160, top + 28, right, top + 36), fill=colour)
     else:  # shards
