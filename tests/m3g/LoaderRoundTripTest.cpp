@@ -545,7 +545,8 @@ TEST_P(LoaderRoundTrip, TableAndRootsHoldWhatWasWritten) {
 INSTANTIATE_TEST_SUITE_P(Samples, LoaderRoundTrip,
                          ::testing::Values("textured_quad", "grid_fog", "vertex_encodings", "image_formats",
                                            "animation", "skipped_types", "independent_quad_textured",
-                                           "independent_grid_fog_anim", "independent_strips_palette_step"));
+                                           "independent_grid_fog_anim", "independent_strips_palette_step",
+                                           "car_gt2", "car_civ_lorry", "animrig_car", "wheels", "fx"));
 
 // The independent writer's files as their README describes them, as far as the loader keeps each
 // object: difference-encoded arrays come out with their counts and no values, the material, fog

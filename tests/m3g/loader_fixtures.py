@@ -130,6 +130,17 @@ def main(folder):
     # levels would be built from zeros.
     short = m3g.Image2D(format=m3g.Image2D.RGBA, width=4096, height=4096, pixels=bytes([1, 2, 3, 4]))
     write(folder, "short_image", [short], {"validate": False})
+    # The car's scenes as the car model reads them, and the textures of the car picture.
+    from tools.respack import carfx, carrig, carscenes, names, textures, wheels
+
+    for model in ("gt2", "civ_lorry"):
+        write(folder, "car_" + model, [carscenes.chassis_scene(model)], {})
+    write(folder, "animrig_car", [carrig.rig()], {})
+    write(folder, "wheels", [wheels.wheel_scene()], {})
+    write(folder, "fx", carfx.fx_roots(), {})
+    rows = {name: row for row, name in names.NAMES.items()}
+    for texture in ("texture_car_gt2", "texture_wheels_02"):
+        write(folder, texture, [textures.texture_object(rows[texture + ".m3g"])], {})
     import test_m3g  # the rebuilt independent files
 
     for file_name, build in test_m3g.REBUILT.items():

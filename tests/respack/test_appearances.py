@@ -85,7 +85,8 @@ class AppearanceLibraryTest(unittest.TestCase):
             return self.data(mode)[object3d_end(self.data(mode))[1] + 4]
 
         # The track-side object entries and a few car parts, by the engine's use of them.
-        for entry, expected in {15: REPLACE, 16: ALPHA_ADD, 17: ALPHA, 20: ALPHA, 21: ALPHA_ADD, 22: None}.items():
+        for entry, expected in {15: REPLACE, 16: ALPHA_ADD, 17: ALPHA, 20: ALPHA, 21: ALPHA_ADD, 22: None,
+                                28: ALPHA}.items():
             self.assertEqual(blending(entry), expected, entry)
         self.assertTrue({ALPHA, ALPHA_ADD, MODULATE, REPLACE, None} <= {blending(e) for e in range(33)})
         textured = [e for e in range(33) if fields[e]["textures"]]

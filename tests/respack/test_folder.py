@@ -129,8 +129,8 @@ class FolderFilesTest(unittest.TestCase):
                 self.assertEqual(stored, picture.transpose(Image.FLIP_TOP_BOTTOM).tobytes())
                 self.assertNotEqual(stored, picture.tobytes())
 
-    def test_models_are_groups_of_one_textured_mesh(self):
-        for row in models.model_rows():
+    def test_placeholder_models_are_groups_of_one_textured_mesh(self):
+        for row in models.placeholder_rows():
             name = names.NAMES[row]
             with self.subTest(name=name):
                 sections = m3gframe.read_sections(read(name))

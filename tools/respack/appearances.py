@@ -2,8 +2,9 @@
 each a root object of the file, in the order the game indexes them.
 
 Entries 15, 16 and 17 dress track-side objects by their blending (opaque, additive, alpha),
-18 to 24 are car parts every car shares, 29 to 32 the per-car set (the engine copies them once for
-every further car); the others serve the tracks, the environment and the garage. A few carry a
+18 to 24 are car parts every car shares, 25 to 28 the car's wheels, spoiler and vinyl decal, 29 to
+32 the per-car set (the engine copies them once for every further car); the others serve the
+tracks, the environment and the garage. A few carry a
 small texture of their own; the rest take the texture of the mesh they dress. Materials are
 written as a model file holds them (the engine's reader skips them)."""
 
@@ -52,7 +53,7 @@ ENTRIES = [
     ("garage floor", REPLACE, 0, "checker", None, None),
     ("garage wall", NO_MODE, 0, None, 0xFF5A5A64, None),
     ("turntable", REPLACE, 0, None, 0xFF46464B, None),
-    ("nitro flame", ADD, 2, None, None, "none"),
+    ("vinyl decal", ALPHA, 1, None, None, None),
     ("body paint", REPLACE, 0, None, 0xFFC81E1E, None),
     ("body kit", REPLACE, 0, None, 0xFF282828, None),
     ("decals", ALPHA, 1, "decals", None, None),

@@ -1,8 +1,10 @@
-"""The game's model and scenery scenes (.m3g rows other than the textures) as small valid
-scenes, until the real ones are written: each root object is a group holding one textured quad
-mesh, the texture a small picture in a colour taken from the name. The merged scene files
-(skydomes.m3g, objects.m3g, fx.m3g), whose root objects a merged object id picks by index, hold
-MERGED_ROOTS such groups."""
+"""The game's model and scenery scenes (.m3g rows other than the textures). The car's scenes are
+written by their own modules: the chassis scenes (carscenes.py), the rig (carrig.py), the wheels
+(wheels.py) and the car's objects of fx.m3g (carfx.py). The others are small valid scenes until
+the real ones are written: each root object is a group holding one textured quad mesh, the texture
+a small picture in a colour taken from the name. The merged scene files (skydomes.m3g,
+objects.m3g, fx.m3g), whose root objects a merged object id picks by index, hold MERGED_ROOTS such
+groups (fx.m3g carfx.FX_ROOTS)."""
 
 from PIL import Image, ImageDraw
 
@@ -40,10 +42,33 @@ def model_rows():
             if name.endswith(".m3g") and row not in names.TEXTURE_ROWS and name != APPEARANCE_LIBRARY]
 
 
+def car_files():
+    """{file name: bytes} of the car's scenes."""
+    from . import carfx, carrig, carscenes, wheels
+
+    files = carscenes.chassis_files()
+    files.update(carrig.rig_files())
+    files.update(wheels.wheel_files())
+    files["fx.m3g"] = m3g.write_m3g(carfx.fx_roots(), authoring="respack model fx.m3g")
+    return files
+
+
+def placeholder_rows():
+    """The model rows that still hold placeholder scenes."""
+    cars = car_files_names()
+    return [row for row in model_rows() if names.NAMES[row] not in cars]
+
+
+def car_files_names():
+    from . import carrig, carscenes, wheels
+
+    return {names.NAMES[row] for row, _ in carscenes.car_models()} | {carrig.FILE_NAME, wheels.FILE_NAME, "fx.m3g"}
+
+
 def model_files():
     """{file name: bytes} of every model row."""
-    files = {}
-    for row in model_rows():
+    files = car_files()
+    for row in placeholder_rows():
         name = names.NAMES[row]
         count = MERGED_ROOTS if name in MERGED else 1
         roots = [model_group(f"{name}#{i}", 100 * i + 1) for i in range(count)]

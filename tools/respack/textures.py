@@ -362,8 +362,11 @@ def texture_name(row):
 
 
 def texture_image(x):
-    """The PIL image of texture x."""
-    return _DRAW[_kind(x)](x)
+    """The PIL image of texture x: the car's textures fit their meshes (cartextures.py)."""
+    from . import cartextures
+
+    picture = cartextures.picture(x)
+    return picture if picture is not None else _DRAW[_kind(x)](x)
 
 
 def image2d(image, user_id=0):
@@ -375,14 +378,18 @@ def image2d(image, user_id=0):
     return m3g.Image2D(user_id=user_id, format=m3g.Image2D.RGB, width=rgb.width, height=rgb.height, pixels=rgb.tobytes())
 
 
+def texture_object(row):
+    """The Image2D of a texture row: its picture stored bottom row first (the quad layer shows an
+    image's last stored row at its top)."""
+    picture = texture_image(texture_name(row)).transpose(Image.FLIP_TOP_BOTTOM)
+    return image2d(picture, user_id=row)
+
+
 def texture_files():
     """{file name: bytes} of every texture row."""
     files = {}
     for row in names.TEXTURE_ROWS:
         if row in names.RESERVED_ROWS:
             continue
-        x = texture_name(row)
-        # Stored bottom row first: the quad layer shows an image's last stored row at its top.
-        picture = texture_image(x).transpose(Image.FLIP_TOP_BOTTOM)
-        files[names.NAMES[row]] = m3g.write_m3g([image2d(picture, user_id=row)], authoring="respack texture " + x)
+        files[names.NAMES[row]] = m3g.write_m3g([texture_object(row)], authoring="respack texture " + texture_name(row))
     return files
