@@ -128,7 +128,6 @@ bool CareerRecord::decode(const midp::array<signed char>& bytes,
         }
     }
     in.s32();  // the flag count, implied by the tables
-    std::vector<int> seen(cars.size(), 0);
     for (Car& car : cars) {
         car.owned = in.s32();
         car.color = in.s32();
@@ -136,15 +135,8 @@ bool CareerRecord::decode(const midp::array<signed char>& bytes,
         car.susHeight = in.s32();
         car.forSale = in.s32();
         for (int entry : {car.owned, car.forSale}) {
-            if (!isCarOrNone(entry, carCount)) {
-                in.refuse("car list entry %d is not a car", entry);
-            } else if (entry >= 0) {
-                ++seen[entry];
-            }
+            if (!isCarOrNone(entry, carCount)) in.refuse("car list entry %d is not a car", entry);
         }
-    }
-    for (int car = 0; car < carCount; ++car) {
-        if (seen[car] != 1) in.refuse("car %d stands in %d of the car lists", car, seen[car]);
     }
     for (Track& track : tracks) {
         track.bestLap = in.s32();

@@ -80,8 +80,8 @@ struct CareerRecord {
     // says how many of each part the record holds; itemCounts[type][group] is the number of items
     // of each upgrade group. The record is taken only when it is read whole, ends exactly at its
     // last field and every value that indexes a table later is inside it:
-    //   - the active car and every car-list entry are -1 or a car, every car stands in exactly one
-    //     of the two lists;
+    //   - the active car and every car-list entry are -1 or a car (how the lists share the cars
+    //     is the career's own affair: a career not yet begun holds zeros in both);
     //   - the race mode is 0 to 3 and the race sector and event name an event of the table;
     //   - a performance level and the body-kit level are 0 to the group's item count, any other
     //     level is 0 or an item index of its group.

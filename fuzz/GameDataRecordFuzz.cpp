@@ -50,14 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(record.raceSector >= 0 && record.raceSector < static_cast<int>(record.sectors.size()));
     check(record.raceEvent >= 0 &&
           record.raceEvent < static_cast<int>(record.sectors[record.raceSector].size()));
-    std::vector<int> seen(record.cars.size(), 0);
     for (const auto& car : record.cars) {
-        for (int entry : {car.owned, car.forSale}) {
-            check(entry >= -1 && entry < cars);
-            if (entry >= 0) ++seen[entry];
-        }
+        for (int entry : {car.owned, car.forSale}) check(entry >= -1 && entry < cars);
     }
-    for (int n : seen) check(n == 1);
     for (size_t t = 0; t < record.levels.size(); ++t) {
         for (size_t g = 0; g < record.levels[t].size(); ++g) {
             for (int level : record.levels[t][g]) {

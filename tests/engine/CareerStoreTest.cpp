@@ -203,10 +203,13 @@ TEST_F(GameDataStore, RecordsOfTheWrongShapeOrOutOfRangeAreRefused) {
         {"active car below -1", [](CareerRecord& r, const AppEngine&) { r.activeCar = -2; }, nullptr, false},
         {"owned entry past the table",
          [](CareerRecord& r, const AppEngine& a) { r.cars[1].owned = a.getNumCars(); }, nullptr, false},
+        // How the lists share the cars is not the reader's to judge: a career not yet begun has
+        // zeros in both, and a player's save is never dropped for it.
         {"a car in both lists",
-         [](CareerRecord& r, const AppEngine& a) { r.cars[a.getNumCars() - 1].forSale = 0; }, nullptr, false},
+         [](CareerRecord& r, const AppEngine& a) { r.cars[a.getNumCars() - 1].forSale = 0; }, nullptr, true},
         {"a car in neither list", [&](CareerRecord& r, const AppEngine&) { r.cars[lastSale].forSale = -1; },
-         nullptr, false},
+         nullptr, true},
+
         {"race mode 4", [](CareerRecord& r, const AppEngine&) { r.raceMode = 4; }, nullptr, false},
         {"race mode -1", [](CareerRecord& r, const AppEngine&) { r.raceMode = -1; }, nullptr, false},
         {"race sector past the table",
@@ -251,6 +254,19 @@ TEST_F(GameDataStore, RecordsOfTheWrongShapeOrOutOfRangeAreRefused) {
         }
         clearSaveRequest();
     }
+}
+
+TEST_F(GameDataStore, ACareerNotYetBegunIsReadBack) {
+    // Written on a first run before any career starts: both car lists hold zeros.
+    AppEngine& e = engine();
+    playSomeCareer();
+    ASSERT_TRUE(e.saveRMSGameData());
+    CareerRecord record = storedRecord();
+    for (auto& car : record.cars) car.owned = car.forSale = 0;
+    store(record.encode());
+    e.loadRMSGameData();
+    EXPECT_FALSE(gameDataSaveRequested());
+    EXPECT_EQ(e.rmsGetCareerMoney(), record.money);
 }
 
 TEST_F(GameDataStore, AMissingStoreGivesANewCareerAndASaveRequest) {

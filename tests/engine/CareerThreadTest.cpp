@@ -30,8 +30,18 @@ TEST_F(CareerThreads, EveryRecordSavedDuringPurchasesAndSalesIsAWholeState) {
             midp::array<signed char> bytes;
             CareerRecord r = shape;
             if (!SavedRecords::read("gamedata", bytes) || !r.decode(bytes, items)) {
-                problems.push_back("a record was refused");  // the lists' invariants among others
+                problems.push_back("a record was refused");
                 continue;
+            }
+            // A whole state has every car in exactly one of the two lists.
+            std::vector<int> seen(r.cars.size(), 0);
+            for (const auto& car : r.cars) {
+                for (int entry : {car.owned, car.forSale}) {
+                    if (entry >= 0) ++seen[static_cast<size_t>(entry)];
+                }
+            }
+            for (int n : seen) {
+                if (n != 1) problems.push_back("a car in both lists or in neither");
             }
             int owned = 0;
             int cleared = 0;
