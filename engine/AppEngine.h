@@ -30,6 +30,9 @@ class Scene;
 class VosketApp;
 class AppEngineThread;
 class JukeboxBGM;
+namespace framepacing {
+class Clock;
+}
 namespace midp {
 class Graphics;
 class Image;
@@ -106,7 +109,7 @@ public:
     void stopThread();
     // One frame of game logic: the key bits of the key buffer, update, the bits cleared.
     void runLoop(int dt);
-    // Ends the loop after one more full pass, without the final saves.
+    // Ends the loop after one more full pass, without the final saves (and end saves nothing).
     void quit();
     // Stops all media and clears the running flag: the loop polls events but neither updates nor
     // paints (the front end's exit state).
@@ -124,6 +127,9 @@ private:
 
     midp::ThreadMutex* m_mutex = nullptr;      // owned; handed out by getMutex, locked by nobody
     AppEngineThread* m_frameThread = nullptr;  // counted; built by the first startThread
+    // The loop's clock, owned, for the engine's whole life: with --fixed-step also the media
+    // clock, so it is made before the media manager and deleted after it.
+    framepacing::Clock* m_clock = nullptr;
     std::atomic<bool> m_painting{false};
     std::atomic<bool> m_updating{false};
     VosketApp* m_midlet = nullptr;
@@ -648,8 +654,8 @@ public:
     void showNotify() override;
     void hideNotify() override;
     bool isPaused() const { return m_paused.load(std::memory_order_acquire); }
-    // Shuts the engine down after the loop: the scene ends, both saves are requested, the media
-    // are freed and the saver is told to stop (the destructor waits for it).
+    // Shuts the engine down after the loop: the scene ends, both saves are requested (none after
+    // quit), the media are freed and the saver is told to stop (the destructor waits for it).
     void end();
     // How many of count PCM playback channels (at most PROBE_CHANNEL_LIMIT are tried) open and
     // take parameters now; each opened channel is closed again. 0 for a count below 1.

@@ -15,7 +15,6 @@
 #include "runtime/device/PPSImplementation.h"
 #include "runtime/lang/Runtime.h"
 #include "runtime/lang/String.h"
-#include "runtime/program/Program.h"
 
 MIDP_DEFINE_CLASS_DESCRIPTOR(AppEngineThread, "game.AppEngineThread", nullptr)
 
@@ -60,7 +59,6 @@ AppEngineThread::AppEngineThread(AppEngine* engine, framepacing::Clock* clock)
 
 AppEngineThread::~AppEngineThread() {
     if (m_engine->_decRef()) delete m_engine;
-    delete m_clock;
 }
 
 void AppEngineThread::drainScreenEvents() {
@@ -186,10 +184,7 @@ void AppEngineThread::run() {
 void AppEngine::startThread() {
     m_running.store(true, std::memory_order_release);
     if (m_frameThread != nullptr) return;
-    framepacing::Clock* clock = midp::programOptions().fixedStep
-                                    ? static_cast<framepacing::Clock*>(new framepacing::FixedStepClock())
-                                    : new framepacing::MonotonicClock();
-    midp::assignRef(m_frameThread, new AppEngineThread(this, clock));
+    midp::assignRef(m_frameThread, new AppEngineThread(this, m_clock));
     m_frameThread->startMainThread();
 }
 

@@ -17,8 +17,7 @@ MIDP_DECLARE_CLASS_DESCRIPTOR(AppEngineThread);
 // loop, unless quit asked for the end, the career and then the settings are saved.
 class AppEngineThread : public midp::Thread {
 public:
-    // Holds a reference to the engine for the thread object's life.
-    // The clock is owned by the thread object.
+    // Holds a reference to the engine for the thread object's life; the clock is the engine's.
     AppEngineThread(AppEngine* engine, framepacing::Clock* clock);
     ~AppEngineThread() override;
 
@@ -27,6 +26,7 @@ public:
 
     void requestExit() { m_exit.store(true, std::memory_order_release); }
     void requestQuit() { m_quit.store(true, std::memory_order_release); }
+    bool quitRequested() const { return m_quit.load(std::memory_order_acquire); }
 
 private:
     // One pass of the loop.

@@ -1,5 +1,12 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+#include "media/MediaClock.h"
+
 // The frame loop's pacing: one frame per 33 ms slot, on a monotonic millisecond clock.
 namespace framepacing {
 
@@ -34,15 +41,42 @@ public:
     void sleepMs(int ms) override;
 };
 
-// Fixed-step: time moves by one slot at the start of every pass and sleeps take no time.
-class FixedStepClock : public Clock {
+// Fixed-step: time moves by one slot at the start of every pass and sleeps take no time. While it
+// exists it is also the media clock, so the sound manager's volume fades and the jukebox's track
+// changes follow the frames. A pass waits until every fade has done what the time allows, before
+// and after moving it (each fade counts as working from its start to its end, except while it
+// sleeps on the clock), within a bound of real time, so the volumes a frame sees do not depend on
+// the machine's speed.
+class FixedStepClock : public Clock, public MediaClock {
 public:
-    void startPass() override { m_now += FRAME_MS; }
-    long long nowMs() override { return m_now; }
+    // How long a pass waits, in real milliseconds, for the fades to catch up.
+    static constexpr int SETTLE_BOUND_MS = 2000;
+
+    FixedStepClock();
+    ~FixedStepClock() override;
+
+    void startPass() override;
+    long long nowMs() override;
     void sleepMs(int) override {}
 
+    long long nowMillis() override { return nowMs(); }
+    void sleepMillis(long ms, const std::atomic<bool>& stop) override;
+    void wake() override;
+    void workStarted() override;
+    void workEnded() override;
+
 private:
+    bool settledLocked() const;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
     long long m_now = 0;
+    int m_working = 0;
+    // Each sleeper's wake time and stop flag.
+    std::multimap<long long, const std::atomic<bool>*> m_sleepers;
 };
+
+// The program's clock: fixed-step with --fixed-step, else the monotonic one.
+Clock* makeClock(bool fixedStep);
 
 }  // namespace framepacing

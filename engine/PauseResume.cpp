@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/AppEngine.h"
+#include "engine/AppEngineThread.h"
 #include "engine/EngineThread.h"
 #include "framework/Scene.h"
 #include "media/JukeboxBGM.h"
@@ -55,6 +56,9 @@ void AppEngine::showNotify() {
 }
 
 void AppEngine::hideNotify() {
+    // At exit the display lets the canvas go after end: the scene has ended and the media are
+    // freed, so there is nothing left to pause.
+    if (m_saver->m_exit.load(std::memory_order_acquire)) return;
     m_saver->m_idle.store(true);
     pauseGame();
 }
@@ -68,8 +72,11 @@ void AppEngine::end() {
     // A video still showing is closed and let go: its player would hold the engine for good.
     releaseVideoPlayer();
     m_videoPlaying.store(false, std::memory_order_release);
-    m_saver->m_saveSettings.store(true);
-    m_saver->m_saveGameData.store(true);
+    // quit ends the game without saving, here as in the loop's final saves.
+    if (m_frameThread == nullptr || !m_frameThread->quitRequested()) {
+        m_saver->m_saveSettings.store(true);
+        m_saver->m_saveGameData.store(true);
+    }
     if (m_mediaManager) m_mediaManager->freeAllMedia();
     m_saver->m_exit.store(true);
 }

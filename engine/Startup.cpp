@@ -5,12 +5,14 @@
 
 #include "engine/AppEngine.h"
 #include "engine/EngineThread.h"
+#include "engine/FramePacing.h"
 #include "framework/Scene.h"
 #include "m3g/Graphics3D.h"
 #include "media/JukeboxBGM.h"
 #include "media/MediaManager.h"
 #include "runtime/io/InputStream.h"
 #include "runtime/lang/Thread.h"
+#include "runtime/program/Program.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ constexpr int STARTUP_QUAD_GROUPS[] = {17, 18};
 }  // namespace
 
 void AppEngine::initLifeCycle() {
+    m_clock = framepacing::makeClock(midp::programOptions().fixedStep);
     m_mutex = midp::Thread::createMutex();
     m_navigatorPPS = midp::PPSImplementation::CreatePPSMsgData("/pps/services/navigator/control", 500, false);
     AnimationManager::constructAnimationManager(m_animData);
@@ -48,6 +51,8 @@ void AppEngine::endLifeCycle() {
     m_mediaManager = nullptr;
     delete m_mutex;
     m_mutex = nullptr;
+    delete m_clock;
+    m_clock = nullptr;
 }
 
 void AppEngine::loadAnimManager3D() {

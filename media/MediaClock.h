@@ -16,6 +16,11 @@ public:
     virtual void sleepMillis(long ms, const std::atomic<bool>& stop) = 0;
     // Wakes every sleeper, so one whose stop flag was just set returns.
     virtual void wake() = 0;
+    // A thread that sleeps on the clock is counted as working from just before it starts to its
+    // end (the sound manager counts its fades), so a clock that steps time can wait for it to
+    // catch up. The system's clock ignores the count.
+    virtual void workStarted() {}
+    virtual void workEnded() {}
 
     // The clock in use: the installed one, else the system's.
     static MediaClock& current();

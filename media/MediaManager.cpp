@@ -480,7 +480,8 @@ void MediaManager::fadeMediaVolumeTo(int group, int soundId, float target, int d
 void MediaManager::startFade(int kind, int group, int soundId, float target, int durationMs,
                              MediaManagerFadeListener* listener) {
     auto* fade = new MediaFadeThread(this, kind, group, soundId, target, durationMs, listener);
-    INCREF(fade);  // the list's reference, dropped when the fade ends
+    MediaClock::current().workStarted();  // ended in fadeEnded
+    INCREF(fade);                         // the list's reference, dropped when the fade ends
     {
         Lock lock(m_mutex);
         m_fades.push_back(fade);
@@ -576,4 +577,5 @@ void MediaManager::fadeEnded(MediaFadeThread* fade) {
     if (it == m_fades.end()) return;
     m_fades.erase(it);
     DECREF(fade);
+    MediaClock::current().workEnded();
 }

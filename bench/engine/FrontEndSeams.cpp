@@ -6,13 +6,14 @@ bool frontEndQuickRaceCarChoiceOpen() {
     return false;
 }
 
-// The benchmarks build no scenes.
+// Both scenes are the loop benchmark's idle scene.
+#include "bench/engine/IdleScene.h"
 #include "engine/SceneMakers.h"
 
-Scene* makeSceneMenu(AppEngine*) {
-    return nullptr;
+Scene* makeSceneMenu(AppEngine* engine) {
+    return new enginebench::IdleScene(engine);
 }
 
-Scene* makeSceneGame(AppEngine*, AnimationManager3D&) {
-    return nullptr;
+Scene* makeSceneGame(AppEngine* engine, AnimationManager3D&) {
+    return new enginebench::IdleScene(engine);
 }

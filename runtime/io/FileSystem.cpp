@@ -1,6 +1,9 @@
 #include "runtime/io/FileSystem.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <climits>
@@ -61,6 +64,14 @@ std::string FileSystem::resourcePrefix() {
 
 std::string FileSystem::dataPrefix() {
     return baseFolder().get() + "/data/";
+}
+
+bool FileSystem::makeDataFolder() {
+    std::string folder = dataPrefix();
+    folder.pop_back();
+    if (mkdir(folder.c_str(), 0777) == 0) return true;
+    struct stat status {};
+    return errno == EEXIST && stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 bool FileSystem::pathResolves(const char* path) {

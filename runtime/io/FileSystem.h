@@ -15,6 +15,10 @@ public:
     static std::string resourcePrefix();  // base + "/app/native/res/"
     static std::string dataPrefix();      // base + "/data/"
 
+    // Makes the data folder when it is missing (its parent, the base folder, must exist). False
+    // when it cannot be made; a save then fails as it would without the folder.
+    static bool makeDataFolder();
+
     // True when the path names an existing file or folder (resolved with realpath).
     static bool pathResolves(const char* path);
 

@@ -2,6 +2,7 @@
 
 #include "runtime/io/DataOutputStream.h"
 #include "runtime/io/FileOutputStreamIPhone.h"
+#include "runtime/io/FileSystem.h"
 
 namespace midp {
 
@@ -14,6 +15,8 @@ RecordStoreIPhone::RecordStoreIPhone(String* storeName, const array<array<signed
 
 bool RecordStoreIPhone::closeRecordStore() {
     std::lock_guard<std::mutex> guard(nameLock(name));
+    // The first save of a fresh installation makes the data folder.
+    FileSystem::makeDataFolder();
     DataOutputStream out(new FileOutputStreamIPhone(name, FileOutputStreamIPhone::REPLACE));
     bool ok = writeRecords(out, records);
     return out.close() && ok;

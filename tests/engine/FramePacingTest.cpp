@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "media/MediaManager.h"
+#include "media/MediaManagerFadeListener.h"
+
 namespace {
 
 struct PaceCase {
@@ -43,6 +46,31 @@ TEST(FramePacing, FixedStepCountsOneSlotPerPassWithoutSleeping) {
         EXPECT_EQ(pace.sleepMs, 0);
         EXPECT_EQ(pace.frameMs, framepacing::FRAME_MS);
         mark = pace.nextMark;
+    }
+}
+
+struct FadeEnds : MediaManagerFadeListener {
+    std::atomic<int> count{0};
+    void soundFadedTo(MediaManager*, int, int, int) override { ++count; }
+};
+
+// The fixed-step clock is the media clock: a fade of 330 ms steps every 50 ms of pass time, and each
+// pass sees exactly what its time allows, however the fade's thread is scheduled.
+TEST(FramePacing, FixedStepCarriesTheSoundManagersFadesAlong) {
+    framepacing::FixedStepClock clock;
+    FadeEnds ends;
+    {
+        MediaManager media(2);
+        media.setGroupVolume(1, 1.0f);
+        media.fadeGroupVolumeTo(1, 0.0f, 330, &ends);
+        // Pass times 33, 66, ... 363; the fade's steps at 0, 66, 132, 198, 264 and 330.
+        const float expected[] = {1.0f, 0.8f, 0.8f, 0.6f, 0.6f, 0.4f, 0.4f, 0.2f, 0.2f, 0.0f, 0.0f};
+        for (int pass = 0; pass < 11; ++pass) {
+            clock.startPass();
+            EXPECT_NEAR(media.getGroupVolume(1), expected[pass], 1e-5) << "pass " << pass;
+            EXPECT_EQ(ends.count.load(), pass >= 9 ? 1 : 0) << "pass " << pass;
+        }
+        EXPECT_EQ(media.getRunningFadeCount(), 0);
     }
 }
 

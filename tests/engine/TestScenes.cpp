@@ -12,6 +12,11 @@ namespace {
 TestScene* latestScene = nullptr;
 int clearColor = 0xFFFFFF;
 
+TestScene::Hook& hook() {
+    static TestScene::Hook current;
+    return current;
+}
+
 }  // namespace
 
 TestScene::TestScene(AppEngine* engine, const char* name) : Scene(engine), m_name(name) {
@@ -47,7 +52,12 @@ void TestScene::setClearColor(int rgb) {
     clearColor = rgb;
 }
 
+void TestScene::setHook(Hook newHook) {
+    hook() = std::move(newHook);
+}
+
 void TestScene::log(const std::string& call) {
+    if (hook()) hook()(*this, call);
     calls().push_back(m_name + " " + call);
 }
 
@@ -79,6 +89,7 @@ void TestScene::pointerReleased(int x, int y, int id) {
 }
 
 void TestScene::update(int dt) {
+    ++m_updates;
     log("update " + std::to_string(dt));
 }
 

@@ -3,6 +3,7 @@
 // The scenes the engine tests build through makeSceneMenu and makeSceneGame: each records every
 // call the engine makes into one shared log, so tests check order across scenes.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,17 @@ public:
     static TestScene* latest();
     // The RGB the scenes clear the screen to in render (0xFFFFFF by default).
     static void setClearColor(int rgb);
+    // Called before every call is logged, with the scene and the call as it will be logged (without
+    // the name), so a test can act inside the frame, for example on "update 33". Empty: none.
+    using Hook = std::function<void(TestScene& scene, const std::string& call)>;
+    static void setHook(Hook hook);
+    // The number of update calls this scene has had.
+    int updates() const { return m_updates; }
 
 private:
     void log(const std::string& call);
     std::string m_name;
+    int m_updates = 0;
 };
 
 }  // namespace enginetest

@@ -372,9 +372,20 @@ TEST_F(RecordStoreFile, FailedSaveKeepsTheOldFile) {
         EXPECT_EQ(recordsOf(reread.store), (std::vector<Bytes>{{1, 2, 3}}));
     }
 
+    // A data folder that cannot be made (a file holds its name): the save fails, the file stays.
     std::filesystem::remove_all(base + "/data");
+    put(base + "/data", {4, 2});
     StoreRef store = open("gamedata", true);
-    EXPECT_FALSE(store->closeRecordStore()) << "no data folder";
+    EXPECT_FALSE(store->closeRecordStore()) << "data is a file";
+    EXPECT_EQ(get(base + "/data"), (Bytes{4, 2}));
+}
+
+TEST_F(RecordStoreFile, TheFirstSaveMakesAMissingDataFolder) {
+    std::filesystem::remove_all(base + "/data");
+    StoreRef store = open("gamesett", true);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->closeRecordStore());
+    EXPECT_EQ(get(data("gamesett")), concat({kHeader, {0, 0, 0, 0}}));
 }
 
 TEST_F(RecordStoreFile, SaveOverTheFileSizeLimitFailsAndKeepsTheOldFile) {

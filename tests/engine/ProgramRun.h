@@ -1,0 +1,110 @@
+#pragma once
+
+// Runs of the game's real program path, headless: the runtime asks for the game's MIDlet, which
+// builds and starts the engine over the sample folder and runs the frame loop with the test
+// scenes. Each test gets a base folder of its own (the sample's resources linked in, no data
+// folder yet) and a PPS root of its own.
+
+#include <stdlib.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/img/Img.h"
+#include "runtime/io/FileSystemTest.h"
+#include "runtime/program/Program.h"
+#include "tests/engine/TestScenes.h"
+#include "tests/runtime/EAGLViewFixture.h"
+
+namespace enginetest {
+
+using Rgb = std::array<int, 3>;
+
+// A frame captured by the screen layer (--capture), decoded.
+struct CapturedFrame {
+    platform::img::img_t picture{};
+    explicit CapturedFrame(const std::string& path) {
+        platform::img::img_lib_t lib = nullptr;
+        platform::img::img_lib_attach(&lib);
+        EXPECT_EQ(platform::img::img_load_file(lib, path.c_str(), nullptr, &picture), 0) << path;
+        platform::img::img_lib_detach(lib);
+    }
+    ~CapturedFrame() { std::free(picture.data); }
+    CapturedFrame(const CapturedFrame&) = delete;
+    CapturedFrame& operator=(const CapturedFrame&) = delete;
+    // The pixel's RGB; -1s outside the picture (or when it could not be read).
+    Rgb at(int x, int y) const {
+        if (picture.data == nullptr || x < 0 || y < 0 || x >= static_cast<int>(picture.w) ||
+            y >= static_cast<int>(picture.h))
+            return {-1, -1, -1};
+        const unsigned char* p =
+            picture.data + static_cast<size_t>(y) * picture.stride + static_cast<size_t>(x) * 4;
+        return {p[0], p[1], p[2]};
+    }
+};
+
+class ProgramRun : public WindowFixture {
+protected:
+    static constexpr const char* kSampleFolder = VOSKET_RESPACK_DIR "/folder";
+
+    void SetUp() override {
+        WindowFixture::SetUp();
+        unsetenv("VOSKET_HEADLESS");
+        m_base = m_root + "/base";
+        std::filesystem::create_directories(m_base);
+        std::filesystem::create_directory_symlink(std::string(kSampleFolder) + "/app", m_base + "/app");
+        midp::test::setBaseFolder(m_base.c_str());
+        ASSERT_TRUE(platform::pps::publish("/pps/services/navigator/control", ""));
+        TestScene::calls().clear();
+        TestScene::setHook({});
+    }
+    void TearDown() override {
+        TestScene::setHook({});
+        midp::test::setBaseFolder(nullptr);
+        WindowFixture::TearDown();
+    }
+
+    // Runs the program headless (with --fixed-step unless m_fixedStep is cleared) for the given
+    // frames and input script lines; its standard output goes to m_stdout.
+    int run(int frames, const std::string& script, std::vector<std::string> extra = {}) {
+        const std::string input = m_root + "/input.txt";
+        std::ofstream(input) << script;
+        std::vector<std::string> args = {"vosket",   "--headless",           "--pps-root", m_root,
+                                         "--frames", std::to_string(frames), "--input",    input};
+        if (m_fixedStep) args.push_back("--fixed-step");
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        int code = -1;
+        m_stdout =
+            captureStdout([&] { code = midp::runProgram(static_cast<int>(argv.size()), argv.data()); });
+        return code;
+    }
+
+    // Gets the window layer ready for another run in this process, as a new process would find it.
+    void prepareAnotherRun() {
+        resetWindow();
+        platform::screen::test::reset();
+        ASSERT_TRUE(platform::pps::publish("/pps/services/navigator/control", ""));
+        TestScene::calls().clear();
+    }
+
+    // The captured file of a frame (numbered as in the input script) in folder.
+    static std::string capturedFile(const std::string& folder, int frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%05d.png", frame);
+        return folder + name;
+    }
+
+    std::string m_base;
+    std::string m_stdout;
+    bool m_fixedStep = true;
+};
+
+}  // namespace enginetest
