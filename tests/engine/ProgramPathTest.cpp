@@ -1,7 +1,4 @@
-// The game's real program path, headless: the runtime asks for the game's MIDlet, which builds and
-// starts the engine over the sample folder and runs the frame loop with the test scenes.
-
-#include <stdlib.h>
+// The game's real program path, headless: start-up, the first frames, touches and exit status.
 
 #include <filesystem>
 #include <fstream>
@@ -11,54 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/AppEngine.h"
-#include "runtime/io/FileSystemTest.h"
-#include "runtime/program/Program.h"
+#include "tests/engine/ProgramRun.h"
 #include "tests/engine/TestScenes.h"
-#include "tests/runtime/EAGLViewFixture.h"
 
 namespace {
 
 using enginetest::TestScene;
 using Calls = std::vector<std::string>;
 
-class ProgramPath : public WindowFixture {
-protected:
-    static constexpr const char* kSampleFolder = VOSKET_RESPACK_DIR "/folder";
-
-    void SetUp() override {
-        WindowFixture::SetUp();
-        unsetenv("VOSKET_HEADLESS");
-        m_base = m_root + "/base";
-        std::filesystem::create_directories(m_base + "/data");
-        std::filesystem::create_directory_symlink(std::string(kSampleFolder) + "/app", m_base + "/app");
-        midp::test::setBaseFolder(m_base.c_str());
-        ASSERT_TRUE(platform::pps::publish("/pps/services/navigator/control", ""));
-        TestScene::calls().clear();
-    }
-    void TearDown() override {
-        midp::test::setBaseFolder(nullptr);
-        WindowFixture::TearDown();
-    }
-
-    // Runs the program headless with a fixed step for the given frames and input script lines.
-    int run(int frames, const std::string& script, std::vector<std::string> extra = {}) {
-        const std::string input = m_root + "/input.txt";
-        std::ofstream(input) << script;
-        std::vector<std::string> args = {"vosket",       "--headless", "--pps-root",
-                                         m_root,         "--frames",   std::to_string(frames),
-                                         "--fixed-step", "--input",    input};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        int code = -1;
-        m_stdout =
-            captureStdout([&] { code = midp::runProgram(static_cast<int>(argv.size()), argv.data()); });
-        return code;
-    }
-
-    std::string m_base;
-    std::string m_stdout;
-};
+using ProgramPath = ProgramRun;
 
 TEST_F(ProgramPath, AFirstRunSavesBothStoresStartsTheFrontEndAndDeliversTouchesInOrder) {
     ASSERT_FALSE(std::filesystem::exists(m_base + "/data/gamesett"));
@@ -101,15 +59,8 @@ TEST_F(ProgramPath, RunsTwiceInOneProcess) {
 }
 
 TEST_F(ProgramPath, ARefusedTableEndsTheProgramWithItsLineAndStatusOne) {
-    // The resource folder of links to the sample's files, with a damaged car table.
-    const std::string res = "/app/native/res";
-    std::filesystem::remove(m_base + "/app");
-    std::filesystem::create_directories(m_base + res);
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(kSampleFolder) + res)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "cars.bin") std::filesystem::create_symlink(entry.path(), m_base + res + "/" + name);
-    }
-    std::ofstream(m_base + res + "/cars.bin") << std::string(7, '\x05');
+    linkResourcesWithout({"cars.bin"});
+    std::ofstream(resourcePath("cars.bin")) << std::string(7, '\x05');
     testing::internal::CaptureStderr();
     const int code = run(3, "");
     const std::string errors = testing::internal::GetCapturedStderr();

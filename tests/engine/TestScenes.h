@@ -3,10 +3,15 @@
 // The scenes the engine tests build through makeSceneMenu and makeSceneGame: each records every
 // call the engine makes into one shared log, so tests check order across scenes.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/Scene.h"
+
+namespace midp {
+class Thread;
+}
 
 namespace enginetest {
 
@@ -18,14 +23,14 @@ public:
     void start(int arg) override;
     void pause() override { log("pause"); }
     void resume() override { log("resume"); }
-    void end() override { log("end"); }
+    void end() override;
     void render(midp::Graphics* g) override;
     void processKeys(int keys, int commands) override;
     void pointerDragged(int x, int y, int id) override;
     void pointerPressed(int x, int y, int id, int extra) override;
     void pointerReleased(int x, int y, int id) override;
     void update(int dt) override;
-    void run() override {}
+    void run() override;
 
     void setPopupKind(int kind) { m_popupKind = kind; }
 
@@ -37,10 +42,18 @@ public:
     static TestScene* latest();
     // The RGB the scenes clear the screen to in render (0xFFFFFF by default).
     static void setClearColor(int rgb);
+    // What every scene does in update and in render after logging it (empty: nothing more).
+    static std::function<void(TestScene& scene, int dt)>& updateHook();
+    static std::function<void(TestScene& scene)>& renderHook();
+    // The body of a loading thread that every scene starts in start and waits for in end (empty:
+    // no thread), as the game's scenes load on a thread of their own.
+    static std::function<void(TestScene& scene)>& loadingBody();
 
 private:
     void log(const std::string& call);
     std::string m_name;
+    std::function<void(TestScene&)> m_loadingBody;
+    midp::Thread* m_loader = nullptr;  // counted
 };
 
 }  // namespace enginetest
