@@ -643,7 +643,7 @@ public:
     // suspended, a playing video stops (to be replayed), and a paint in progress is waited for.
     void pauseGame();
     // Probes the channels the game may still need; sound resumes only when all of them are free,
-    // otherwise the scene shows the channel popup.
+    // otherwise the scene shows the channel popup (which enough free channels hide again).
     void resumeGame();
     void showNotify() override;
     void hideNotify() override;
@@ -657,6 +657,8 @@ public:
     // The channels the game may still need: 24 minus those the sound manager holds.
     int getChannelsNeeded() const;
     int getAvailableChannels() const { return m_availableChannels; }
+    // The sound manager's record of what its own probe found.
+    void setAvailableChannels(int count) { m_availableChannels = count; }
     void loadSounds();
     void unloadSounds();
 
