@@ -1084,13 +1084,13 @@ public:
     static constexpr int WINDOW_KIND_QUICK_RACE = 8;  // the front end's quick-race screen, no window
 
     // Flags of initWindow.
-    static constexpr int WINDOW_FLAG_WRAP = 0x1;     // wrap the text to the text width
-    static constexpr int WINDOW_FLAG_PAGED = 0x2;    // show the text page by page
-    static constexpr int WINDOW_FLAG_COUNTER = 0x4;  // with paging: a page counter under the text
-    static constexpr int WINDOW_FLAG_ACCEPT = 0x8;   // accept button (group 71)
+    static constexpr int WINDOW_FLAG_WRAP = 0x1;      // wrap the text to the text width
+    static constexpr int WINDOW_FLAG_PAGED = 0x2;     // show the text page by page
+    static constexpr int WINDOW_FLAG_COUNTER = 0x4;   // with paging: a page counter under the text
+    static constexpr int WINDOW_FLAG_ACCEPT = 0x8;    // accept button (group 71)
     static constexpr int WINDOW_FLAG_DECLINE = 0x10;  // decline button (group 74)
-    static constexpr int WINDOW_FLAG_HEADER = 0x20;  // header strip 427
-    static constexpr int WINDOW_FLAG_EXTRA = 0x40;   // extra frame element 425
+    static constexpr int WINDOW_FLAG_HEADER = 0x20;   // header strip 427
+    static constexpr int WINDOW_FLAG_EXTRA = 0x40;    // extra frame element 425
 
     // Quad-layer ids of the window.
     static constexpr int WINDOW_MESH_EXTRA = 425;
@@ -1119,8 +1119,8 @@ public:
     // Opens the window on the rectangle (x, y, w, h) with the text (2: none), the story steps
     // (empty: none), the WINDOW_FLAG_* bits and the text's anchor bits. The title and subtitle
     // are only kept in the reopen record.
-    void initWindow(int titleId, int subtitleId, int textId, const midp::array<CutsceneStep>& steps, int flags,
-                    int x, int y, int w, int h, int textAnchor);
+    void initWindow(int titleId, int subtitleId, int textId, const midp::array<CutsceneStep>& steps,
+                    int flags, int x, int y, int w, int h, int textAnchor);
     // The openers; each records its kind and arguments first (not while a popup shows).
     void initWindowMultiPageText(int titleId, int subtitleId, int textId);
     void initWindowMessageBox(int textId);
