@@ -55,23 +55,33 @@ bool engineIsCheckingSwipe(AppEngine* engine) {
     return engine->isCheckingSwipe();
 }
 
-int engineWindowKind(AppEngine*) {
-    return -1;  // the message window is not built yet: no window was recorded
+int engineWindowKind(AppEngine* engine) {
+    return engine->getWindowKind();
 }
 
-void engineInitWindowMessageBox(AppEngine*, int) {}
+void engineInitWindowMessageBox(AppEngine* engine, int textId) {
+    engine->initWindowMessageBox(textId);
+}
 
-void engineReopenWindow(AppEngine*) {}
+void engineReopenWindow(AppEngine* engine) {
+    engine->reopenWindow();
+}
 
-void engineUpdateWindow(AppEngine*, int) {}
+void engineUpdateWindow(AppEngine* engine, int dt) {
+    engine->updateWindow(dt);
+}
 
-void engineRenderWindow(AppEngine*, midp::Graphics*) {}
+void engineRenderWindow(AppEngine* engine, midp::Graphics* g) {
+    engine->renderWindow(g);
+}
 
 void engineRenderBackgroundDim(AppEngine* engine, midp::Graphics* g) {
     engine->renderBackgroundDim(g);
 }
 
-void engineWrapLoadingTip(AppEngine*) {}
+void engineWrapLoadingTip(AppEngine* engine) {
+    engine->wrapLoadingText();
+}
 
 void engineSetSoftKeys(AppEngine* engine, int left, int right) {
     engine->setSoftKeys(left, right);

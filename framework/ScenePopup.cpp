@@ -11,7 +11,6 @@ constexpr int WINDOW_FRAME_MESH = 426;  // the message window's frame, the popup
 // popup's box shows the frame itself and hides it again.
 constexpr int WINDOW_KIND_QUICK_RACE = 8;
 constexpr int TEXT_CHANNELS_WARNING = 529;
-constexpr int TEXT_NONE = 2;
 
 }  // namespace
 
@@ -29,15 +28,8 @@ void Scene::hidePopup() {
     m_popupKind = POPUP_NONE;
     // The popup's box took the engine's single wrap buffer from the loading screen's tip.
     framework::engineWrapLoadingTip(m_engine);
-    if (framework::engineWindowKind(m_engine) == WINDOW_KIND_QUICK_RACE) {
-        // Opened as if a popup showed, so that the quick-race kind stays the recorded one.
-        m_popupKind = POPUP_CHANNELS;
-        framework::engineInitWindowMessageBox(m_engine, TEXT_NONE);
-        m_popupKind = POPUP_NONE;
-        framework::engineQuadLayer(m_engine).setMeshVisible(WINDOW_FRAME_MESH, false);
-    } else {
-        framework::engineReopenWindow(m_engine);
-    }
+    // The quick-race screen's kind gets an empty box, unrecorded, and its frame hidden again.
+    framework::engineReopenWindow(m_engine);
     framework::engineUnsetSMSKeys(m_engine);
     framework::engineSetSoftKeys(m_engine, framework::enginePopupSoftKeyLeft(m_engine),
                                  framework::enginePopupSoftKeyRight(m_engine));

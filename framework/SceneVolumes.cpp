@@ -23,7 +23,7 @@ constexpr int FILL_SCOPE = 0x2000;
 constexpr int FILL_STEPS = 20;  // the fills move in steps of 5 %
 
 constexpr int TEXT_TITLE = 87;
-constexpr int TEXT_NONE = 2;
+constexpr int TEXT_SUBTITLE = 24;
 constexpr int TEXT_EFFECTS = 454;
 constexpr int TEXT_MUSIC = 455;
 constexpr int LABEL_FONT = 12;
@@ -42,7 +42,7 @@ void Scene::initVolumesState() {
     QuadEffectManager& quads = framework::engineQuadLayer(m_engine);
     quads.setGroupVisible(VOLUME_GROUP, true);
     quads.playAnim(VOLUME_ANIM, QuadEffectManager::QUAD_PLAY_RESTART);
-    framework::engineInitTitle(m_engine, TEXT_TITLE, TEXT_NONE);
+    framework::engineInitTitle(m_engine, TEXT_TITLE, TEXT_SUBTITLE);
 }
 
 void Scene::processPointerVolumes(int kind, int x, int y, int id) {

@@ -42,8 +42,9 @@ bool engineIsCheckingSwipe(AppEngine* engine);
 // The kind of the last window the engine recorded (8: the front end's quick-race screen).
 int engineWindowKind(AppEngine* engine);
 void engineInitWindowMessageBox(AppEngine* engine, int textId);
-// Opens the recorded window again (kinds 0 to 7) with the arguments recorded for it; any other
-// kind opens nothing.
+// Opens the recorded window again (kinds 0 to 7) with the arguments recorded for it; for the
+// quick-race screen's kind 8 an empty box, unrecorded, and the window frame hidden; any other kind
+// opens nothing.
 void engineReopenWindow(AppEngine* engine);
 void engineUpdateWindow(AppEngine* engine, int dt);
 void engineRenderWindow(AppEngine* engine, midp::Graphics* g);

@@ -57,51 +57,31 @@ TEST_F(ScenePopupTest, ShowsItsBoxWithoutSoftKeysAndRestoresTheWindowAndKeys) {
         const char* name;
         signed char kind;
         int windowKind;
-        std::vector<std::string> shown, hidden;
-        bool frameWhileShown;
+        const char* box;
+        bool frameShown;  // the quick-race screen shows no engine window: the box needs the frame
     };
     const Case cases[] = {
-        {"channels over a confirmation",
-         0,
-         2,
-         {"messagebox 529 popup 0", "softkeys 0 0"},
-         {"wrap tip", "reopen 2", "unset sms keys", "softkeys 1 2"},
-         false},
-        {"another kind over a story",
-         3,
-         4,
-         {"messagebox 0 popup 3", "softkeys 0 0"},
-         {"wrap tip", "reopen 4", "unset sms keys", "softkeys 1 2"},
-         false},
-        {"no window recorded",
-         0,
-         -1,
-         {"messagebox 529 popup 0", "softkeys 0 0"},
-         {"wrap tip", "reopen -1", "unset sms keys", "softkeys 1 2"},
-         false},
-        // The quick-race screen shows no engine window: the frame is shown for the box and hidden
-        // again after an empty box that the engine must not record.
-        {"over the quick-race screen",
-         0,
-         8,
-         {"messagebox 529 popup 0", "softkeys 0 0"},
-         {"wrap tip", "messagebox 2 popup 0", "unset sms keys", "softkeys 1 2"},
-         true},
+        {"channels over a confirmation", 0, 2, "messagebox 529 popup 0", false},
+        {"another kind over a story", 3, 4, "messagebox 0 popup 3", false},
+        {"no window recorded", 0, -1, "messagebox 529 popup 0", false},
+        {"over the quick-race screen", 0, 8, "messagebox 529 popup 0", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine->log.clear();
         engine->windowKind = c.windowKind;
+        quads.setMeshVisible(FRAME, false);
         scene.showPopup(c.kind);
         EXPECT_EQ(scene.getPopupKind(), c.kind);
-        EXPECT_EQ(engine->log, c.shown);
-        EXPECT_EQ(quads.getMeshVisible(FRAME), c.frameWhileShown);
+        // The engine records neither the box nor the cleared keys: the popup kind is set first.
+        EXPECT_EQ(engine->log, (std::vector<std::string>{c.box, "softkeys 0 0"}));
+        EXPECT_EQ(quads.getMeshVisible(FRAME), c.frameShown);
 
         engine->log.clear();
         scene.hidePopup();
         EXPECT_EQ(scene.getPopupKind(), Scene::POPUP_NONE);
-        EXPECT_EQ(engine->log, c.hidden);
-        EXPECT_FALSE(quads.getMeshVisible(FRAME));
+        EXPECT_EQ(engine->log, (std::vector<std::string>{"wrap tip", "reopen " + std::to_string(c.windowKind),
+                                                         "unset sms keys", "softkeys 1 2"}));
     }
 }
 
