@@ -16,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/QuadEffectManager.h"
+#include "framework/ResourceManager.h"
 #include "platform/img/Img.h"
 #include "runtime/io/FileSystemTest.h"
 #include "runtime/program/Program.h"
 #include "tests/engine/TestScenes.h"
+#include "tests/framework/QuadEngineStubs.h"
 #include "tests/runtime/EAGLViewFixture.h"
 
 class ProgramRun : public WindowFixture {
@@ -35,6 +38,7 @@ protected:
         midp::test::setBaseFolder(m_base.c_str());
         ASSERT_TRUE(platform::pps::publish("/pps/services/navigator/control", ""));
         enginetest::TestScene::calls().clear();
+        giveQuadPictures();
     }
     void TearDown() override {
         midp::test::setBaseFolder(nullptr);
@@ -56,6 +60,19 @@ protected:
         m_stdout =
             captureStdout([&] { code = midp::runProgram(static_cast<int>(argv.size()), argv.data()); });
         return code;
+    }
+
+    // The engine tests answer the quad layer's requests for pictures from a table of their own:
+    // it gets every picture the sample quads.bin names, so the program draws its real quads.
+    static void giveQuadPictures() {
+        ResourceManager resources;
+        QuadEffectManager quads;
+        quads.loadQuadData(resources.loadBinaryFile(63));
+        frameworktest::QuadEngine& pictures = frameworktest::resetQuadEngine();
+        for (int i = 0; i < quads.images().length; ++i) {
+            const int id = quads.images()[i].m_resourceId;
+            if (!pictures.images.count(id)) pictures.images[id] = resources.loadM3GImage2D(id);
+        }
     }
 
     // Makes the resource folder one of links to the sample's files, without the named ones.
