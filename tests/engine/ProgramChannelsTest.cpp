@@ -114,11 +114,16 @@ TEST_F(ProgramChannels, RefusedChannelsShowThePopupOnTheMainThreadUntilTheyAreFr
             touchCalls.push_back(call);
     EXPECT_EQ(touchCalls, (Calls{"menu pressed 100 200 0 1", "menu released 100 200 0"}));
 
-    // The captured frame: the scene (white) under black lines on every second row.
+    // The captured frame: the scene (white) under black lines on every second row, and the
+    // message box over the centre.
     const Frame picture = frame(CAPTURED);
     ASSERT_EQ(picture.width, 1024);
     for (int y : {0, 2, 100, 598}) EXPECT_EQ(picture.rgb(20, y), 0x000000) << "row " << y;
     for (int y : {1, 3, 101, 599}) EXPECT_EQ(picture.rgb(20, y), 0xFFFFFF) << "row " << y;
+    for (int y : {300, 301}) {
+        EXPECT_NE(picture.rgb(512, y), 0x000000) << "row " << y;
+        EXPECT_NE(picture.rgb(512, y), 0xFFFFFF) << "row " << y;
+    }
 }
 
 }  // namespace
