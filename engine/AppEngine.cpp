@@ -23,6 +23,8 @@ AppEngine* AppEngine::getCanvas() {
 
 AppEngine::AppEngine(VosketApp* midlet) : m_midlet(midlet) {
     initLifeCycle();
+    initWindowLayout();
+    initLoadingLayout();
     startSaver();
 }
 

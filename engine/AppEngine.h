@@ -7,6 +7,7 @@
 
 #include "engine/Event.h"
 #include "engine/UpgradeTree.h"
+#include "framework/AnimPlayer.h"
 #include "framework/AnimationManager.h"
 #include "framework/AnimationManager3D.h"
 #include "framework/PostEffects.h"
@@ -649,7 +650,7 @@ public:
     // suspended, a playing video stops (to be replayed), and a paint in progress is waited for.
     void pauseGame();
     // Probes the channels the game may still need; sound resumes only when all of them are free,
-    // otherwise the scene shows the channel popup.
+    // otherwise the scene shows the channel popup (which enough free channels hide again).
     void resumeGame();
     void showNotify() override;
     void hideNotify() override;
@@ -663,6 +664,8 @@ public:
     // The channels the game may still need: 24 minus those the sound manager holds.
     int getChannelsNeeded() const;
     int getAvailableChannels() const { return m_availableChannels; }
+    // The sound manager's record of what its own probe found.
+    void setAvailableChannels(int count) { m_availableChannels = count; }
     void loadSounds();
     void unloadSounds();
 
@@ -1056,10 +1059,270 @@ private:
     // ---- Car carousel (CarCarousel.cpp) ----
 
     // ---- Message window (MessageWindow*.cpp) ----
+    // One boxed window for every text the scenes show in a frame: multi-page texts, message
+    // boxes, confirmations, notices, statistics panels, unlocked cars and story messages with a
+    // speaker's portrait. Quads of scope 4 draw the frame and buttons; the engine draws the text,
+    // the page counter and the portrait. Main thread only.
+public:
+    // States (m_windowState).
+    static constexpr int WINDOW_CLOSED = 0;
+    static constexpr int WINDOW_OPEN = 1;              // waiting for the player
+    static constexpr int WINDOW_OPENING = 2;           // animation 127 forwards
+    static constexpr int WINDOW_CLOSING = 3;           // animation 127 backwards
+    static constexpr int WINDOW_SPEAKER_ARRIVING = 4;  // story: the portrait's arrival
+    static constexpr int WINDOW_SPEAKING = 5;          // story: the step's text shows
+    static constexpr int WINDOW_SPEAKER_LEAVING = 6;   // story: the portrait's departure
+    static constexpr int WINDOW_BUTTON_PRESSED = 7;    // a button flashes, then the window closes
+
+    // Results (m_windowResult).
+    static constexpr int WINDOW_RESULT_NONE = 0;
+    static constexpr int WINDOW_RESULT_ACCEPT = 1;
+    static constexpr int WINDOW_RESULT_DECLINE = 2;
+
+    // Kinds of the reopen record: the opener that made the last window.
+    static constexpr int WINDOW_KIND_NONE = -1;
+    static constexpr int WINDOW_KIND_MULTI_PAGE = 0;
+    static constexpr int WINDOW_KIND_MESSAGE_BOX = 1;
+    static constexpr int WINDOW_KIND_CONFIRM = 2;
+    static constexpr int WINDOW_KIND_DECLINE = 3;
+    static constexpr int WINDOW_KIND_SMS = 4;
+    static constexpr int WINDOW_KIND_STATS = 5;
+    static constexpr int WINDOW_KIND_STATS_TITLED = 6;
+    static constexpr int WINDOW_KIND_CARS_UNLOCKED = 7;
+    static constexpr int WINDOW_KIND_QUICK_RACE = 8;  // the front end's quick-race screen, no window
+
+    // Flags of initWindow.
+    static constexpr int WINDOW_FLAG_WRAP = 0x1;      // wrap the text to the text width
+    static constexpr int WINDOW_FLAG_PAGED = 0x2;     // show the text page by page
+    static constexpr int WINDOW_FLAG_COUNTER = 0x4;   // with paging: a page counter under the text
+    static constexpr int WINDOW_FLAG_ACCEPT = 0x8;    // accept button (group 71)
+    static constexpr int WINDOW_FLAG_DECLINE = 0x10;  // decline button (group 74)
+    static constexpr int WINDOW_FLAG_HEADER = 0x20;   // header strip 427
+    static constexpr int WINDOW_FLAG_EXTRA = 0x40;    // extra frame element 425
+
+    // Quad-layer ids of the window.
+    static constexpr int WINDOW_MESH_EXTRA = 425;
+    static constexpr int WINDOW_MESH_FRAME = 426;
+    static constexpr int WINDOW_MESH_HEADER = 427;
+    static constexpr int WINDOW_MESH_ACCEPT = 428;  // the accept button's hit area
+    static constexpr int WINDOW_MESH_NOTICE = 431;
+    static constexpr int WINDOW_MESH_DECLINE = 435;  // the decline button's hit area
+    static constexpr int WINDOW_MESH_SEPARATOR = 97;
+    static constexpr int WINDOW_GROUP_ACCEPT = 71;
+    static constexpr int WINDOW_GROUP_NOTICE = 72;
+    static constexpr int WINDOW_GROUP_DECLINE = 74;
+    static constexpr int WINDOW_ANIM_OPEN = 127;  // forwards opens, backwards closes
+    static constexpr int WINDOW_ANIM_ACCEPT_FLASH = 124;
+    static constexpr int WINDOW_ANIM_DECLINE_FLASH = 126;
+    static constexpr int WINDOW_SCOPE = 4;
+    // The portrait's 2D animations between story speakers.
+    static constexpr int WINDOW_PORTRAIT_ARRIVING = 19;
+    static constexpr int WINDOW_PORTRAIT_LEAVING = 18;
+    // How long a story step's speaker animation plays before its follow-up (ms).
+    static constexpr int WINDOW_SPEAKING_TIME = 4000;
+    static constexpr int WINDOW_COUNTER_GAP = 8;
+    // The system language whose texts get an extra notice page.
+    static constexpr int LANGUAGE_KOREAN = 14;
+
+    // Opens the window on the rectangle (x, y, w, h) with the text (2: none), the story steps
+    // (empty: none), the WINDOW_FLAG_* bits and the text's anchor bits. The title and subtitle
+    // are only kept in the reopen record.
+    void initWindow(int titleId, int subtitleId, int textId, const midp::array<CutsceneStep>& steps,
+                    int flags, int x, int y, int w, int h, int textAnchor);
+    // The openers; each records its kind and arguments first (not while a popup shows).
+    void initWindowMultiPageText(int titleId, int subtitleId, int textId);
+    void initWindowMessageBox(int textId);
+    void initWindowConfirm(int textId, int y, int h);
+    void initWindowDecline(int textId, int y, int h);
+    void initWindowStats(int lines, int y, int w);
+    void initWindowStatsTitled(int lines, int font, int extra);
+    void initWindowCarsUnlocked(int textId);
+    // With no steps opens nothing; tag is only kept in the reopen record.
+    void initWindowSms(const midp::array<CutsceneStep>& steps, int tag, bool skipPlayed);
+    // Opens the recorded window again with its recorded arguments (the popup's close). Kind 8
+    // opens an empty message box that is not recorded and hides the frame; other kinds open
+    // nothing.
+    void reopenWindow();
+
+    void setConfirmFont(int font) { m_confirmFont = font; }
+    int getConfirmFont() const { return m_confirmFont; }
+    // Advances the state machine by dt ms; every frame while the window may show.
+    void updateWindow(int dt);
+    void renderWindow(midp::Graphics* g);
+    // Turns the page (open state, more than one page) or moves the story on.
+    void nextPage();
+    void prevPage();
+    // A release at a point: in the open state, on a button, presses it.
+    void windowPointerReleased(int x, int y);
+    // Closes the window: at once when immediate, else through the closing animation.
+    void clearWindow(bool immediate);
+    // Story stepping: the current step's text, paging and speaking time; and the move past
+    // steps without text (or already played, when skipping them).
+    void windowInitCutsceneStep();
+    void windowMoveToValidSMSMessage();
+
+    int getWindowState() const { return m_windowState; }
+    int getWindowResult() const { return m_windowResult; }
+    int getWindowPage() const { return m_windowPage; }
+    int getWindowPageCount() const { return m_windowPageCount; }
+    int getWindowLinesPerPage() const { return m_windowLinesPerPage; }
+    int getWindowStep() const { return m_windowStep; }
+    // The text area and the text's anchor point ((-1, -1): no text).
+    int getWindowTextX() const { return m_windowTextX; }
+    int getWindowTextY() const { return m_windowTextY; }
+    int getWindowTextW() const { return m_windowTextW; }
+    int getWindowTextH() const { return m_windowTextH; }
+    int getWindowAnchorX() const { return m_windowAnchorX; }
+    int getWindowAnchorY() const { return m_windowAnchorY; }
+    int getWindowCounterX() const { return m_windowCounterX; }
+    int getWindowCounterY() const { return m_windowCounterY; }
+    const AnimPlayer& getWindowPortrait() const { return m_windowPortrait; }
+    // The reopen record's kind; the front end's quick-race screen sets 8.
+    int getWindowKind() const { return m_windowKind; }
+    void setWindowKind(int kind) { m_windowKind = kind; }
+
+private:
+    // The layout constants from the screen size (the constructor's).
+    void initWindowLayout();
+    // False while the current scene shows a popup (and during the quick-race stand-in): only
+    // otherwise do the openers write the reopen record.
+    bool windowRecords() const;
+    void recordWindow(int kind);
+    // The page count of a text of so many lines at the current lines per page.
+    int windowPagesOf(int lines);
+    bool windowAnimPlaying(int anim) const;
+    // Starts one of the portrait's 2D animations from its start.
+    void startWindowPortrait(int anim, bool loop);
+    // Marks the current story step played, under the saved-state lock (the career save reads it).
+    void markWindowStepPlayed();
+    // The closing of a story after its last step: no text from here on.
+    void closeWindowAfterStory();
+    // An interface sound at full volume; restart stops it first so it plays from its start.
+    void playWindowSound(int sound, bool restart);
+    // The counter's page text from m_windowPage (the two counter texts are made at first use).
+    void setWindowPageText();
+    // The text lines of the page shown, or all lines without paging.
+    void renderWindowText(midp::Graphics* g);
+
+    int m_windowScreenW = 0;
+    int m_windowScreenH = 0;
+    int m_windowMarginX = 0;
+    int m_windowMarginTop = 0;
+    int m_windowMarginBottom = 0;
+    int m_windowBottomReserve = 0;
+    int m_windowState = WINDOW_CLOSED;
+    int m_windowResult = WINDOW_RESULT_NONE;
+    int m_confirmFont = 1;
+    int m_windowTextX = 0;
+    int m_windowTextY = 0;
+    int m_windowTextW = 0;
+    int m_windowTextH = 0;
+    int m_windowTextAnchor = 0;
+    int m_windowAnchorX = -1;
+    int m_windowAnchorY = -1;
+    int m_windowPage = -1;
+    int m_windowPageCount = -1;
+    int m_windowLinesPerPage = -1;
+    int m_windowCounterX = -1;
+    int m_windowCounterY = -1;
+    SDKStringIM m_windowPageText;
+    SDKStringIM m_windowPageCountText;
+    midp::array<CutsceneStep> m_windowSteps;
+    int m_windowStep = 0;
+    bool m_windowSkipPlayed = false;
+    int m_windowTalkTimer = 0;
+    AnimPlayer m_windowPortrait;
+    int m_windowPortraitX = 0;
+    int m_windowPortraitY = 0;
+    // The reopen record.
+    int m_windowKind = WINDOW_KIND_NONE;
+    int m_windowTextId = 2;
+    int m_windowTitleId = 2;
+    int m_windowSubtitleId = 2;
+    int m_windowArgY = 0;
+    int m_windowArgH = 0;
+    int m_windowArgLines = 0;
+    int m_windowArgWidth = 0;
+    int m_windowArgFont = 0;
+    int m_windowArgExtra = -1;
+    midp::array<CutsceneStep> m_windowReopenSteps;
+    int m_windowReopenSkip = 0;
+    bool m_windowRecordingOff = false;
 
     // ---- Loading screen (LoadingScreen.cpp) ----
+    // A black screen with a progress bar and a tip: a fixed text, or thirteen illustrated tips
+    // each held for 4 s and cross-faded into the next over 1 s. The tip shares the engine's one
+    // wrap buffer. Main thread only.
+public:
+    static constexpr int LOADING_TIP_COUNT = 13;
+    // Per tip: its picture mesh (-1: none) and its text id.
+    static const short LOADING_TUTES[LOADING_TIP_COUNT][2];
+    static constexpr int LOADING_GROUP = 77;
+    static constexpr int LOADING_MESH_BAR = 456;
+    static constexpr int LOADING_SCOPE_BAR = 128;
+    static constexpr int LOADING_SCOPE_OVER = 256;
+    static constexpr int LOADING_HOLD_MS = 4000;
+    static constexpr int LOADING_FADE_MS = 1000;
+
+    void initLoadingFixed(int textId);
+    // A tip outside 0 to 12 is ignored.
+    void initLoadingCycling(int tip);
+    // A random tip, 0 to 12.
+    void initLoadingCycling();
+    void updateLoading(int dt);
+    // progress in percent; at 100 the bar is not drawn. The third argument is not used.
+    void renderLoading(midp::Graphics* g, int progress) { renderLoading(g, progress, 0); }
+    void renderLoading(midp::Graphics* g, int progress, int unused);
+    int getLoadingText() const { return m_loadingText; }
+    int getLoadingTip() const { return m_loadingTip; }
+    int getLoadingWrapWidth() const { return m_loadingWrapWidth; }
+    int getLoadingHold() const { return m_loadingHold; }
+    int getLoadingFade() const { return m_loadingFade; }
+    // Wraps the tip text again (after another wrapString user, such as the popup's box).
+    void wrapLoadingText();
+
+private:
+    // The tip's wrap width from the screen width (the constructor's).
+    void initLoadingLayout();
+    // Shows the screen's group with the tip text wrapped; the hold starts.
+    void openLoading(int textId, int tip);
+    // The alpha of a tip picture (0 to 1); a mesh of -1 is skipped.
+    void setLoadingTipAlpha(int mesh, float alpha);
+
+    int m_loadingScreenW = 0;
+    int m_loadingScreenH = 0;
+    int m_loadingWrapWidth = 0;
+    int m_loadingText = 2;
+    int m_loadingTip = -1;
+    int m_loadingHold = 0;
+    int m_loadingFade = 0;
 
     // ---- Text scrollers (TextScrollers.cpp) ----
+    // Two slots (members in the text services' block) that keep a text's slide: still for
+    // 1.5 s, then 20 pixels per 1024 ms to the left in an endless loop, a second copy 20 pixels
+    // behind. Main thread only.
+public:
+    static constexpr int SCROLLER_PAUSE_MS = 1500;
+    static constexpr int SCROLLER_SPEED = 20;  // pixels per 1024 ms
+    static constexpr int SCROLLER_GAP = 20;    // pixels between the two copies
+
+    void setupScroller(int slot, int font, int id);
+    void setupScroller(int slot, int font, SDKStringIM& text);
+    void updateScrollers(long long dt);
+    void renderScroller(int slot, midp::Graphics* g, int id, int font, int x, int y, int width, int anchor);
+    void renderScroller(int slot, midp::Graphics* g, SDKStringIM& text, int font, int x, int y, int width,
+                        int anchor);
+    int getScrollerWidth(int slot) const;
+    int getScrollerOffset(int slot) const;
+    long long getScrollerTime(int slot) const;
+    void resetScrollers();
+
+private:
+    static bool validScroller(int slot) { return slot >= 0 && slot < TEXT_SCROLLER_COUNT; }
+    // The slot's text (by id or its own) at a point.
+    void drawScrollerText(int slot, midp::Graphics* g, int font, int x, int y, int anchor);
+    // Plain when the text fits the box, else clipped to the box, twice, moved left by its offset.
+    void drawScroller(int slot, midp::Graphics* g, int font, int x, int y, int width, int anchor);
 
     // ---- Car table (CarTable.cpp, LoadBlock.cpp) ----
 public:

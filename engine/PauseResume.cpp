@@ -38,7 +38,14 @@ void AppEngine::resumeGame() {
     if (m_mediaManager && enough) m_mediaManager->resume();
     if (m_jukebox && !midp::Manager::isOtherAudioPlaying() && !isVideoPlaying() && enough)
         m_jukebox->resume();
-    if (m_scene) m_scene->resume();
+    if (m_scene) {
+        m_scene->resume();
+        if (!enough) {
+            m_scene->showPopup(Scene::POPUP_CHANNELS);
+        } else if (m_scene->getPopupKind() != Scene::POPUP_NONE) {
+            m_scene->hidePopup();
+        }
+    }
     clearCommandKeys();
     clearKeysPressedDown();
     m_keyEventCount = 0;

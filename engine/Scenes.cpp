@@ -87,9 +87,13 @@ void AppEngine::update(int dt) {
     if (m_scene != nullptr) {
         if (m_scene->getPopupKind() != Scene::POPUP_NONE) {
             // The popup freezes the scene: no fade step, keys, touches or scene update, and the
-            // soft-key animations wait too.
+            // soft-key animations wait too. Once a second the channels are probed again; the popup
+            // goes when every channel the game may need is free (the sound stays as it was).
+            m_scene->updatePopup(dt);
             if (m_channelProbeTimer >= CHANNEL_PROBE_INTERVAL) {
-                m_availableChannels = GetDeviceAvailableChannelCount(getChannelsNeeded());
+                const int needed = getChannelsNeeded();
+                m_availableChannels = GetDeviceAvailableChannelCount(needed);
+                if (m_availableChannels >= needed) m_scene->hidePopup();
                 m_channelProbeTimer = 0;
             }
             m_channelProbeTimer += dt;
@@ -105,7 +109,10 @@ void AppEngine::update(int dt) {
 
 void AppEngine::paint(midp::Graphics* g) {
     SDKUtils::setGraphics(g);
-    if (isRunning() && m_scene != nullptr) m_scene->render(g);
+    if (isRunning() && m_scene != nullptr) {
+        m_scene->render(g);
+        if (m_scene->getPopupKind() != Scene::POPUP_NONE) m_scene->renderPopup(g);
+    }
     if (m_fadeLevel < FADE_CLEAR) renderFade(g);
     m_quads.render(g, ENGINE_QUAD_SCOPE);
     m_painting.store(false, std::memory_order_release);

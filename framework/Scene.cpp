@@ -1,13 +1,21 @@
 // The scene base: its class descriptor, the interface sounds and the key test.
 #include "framework/Scene.h"
 
+#include "framework/QuadEngine.h"
 #include "framework/SceneEngine.h"
 #include "media/MediaManager.h"
 #include "runtime/lang/String.h"
 
 MIDP_DEFINE_CLASS_DESCRIPTOR(Scene, "game.Scene", nullptr)
 
-Scene::Scene(AppEngine* engine) : m_engine(engine) {}
+Scene::Scene(AppEngine* engine)
+    : m_engine(engine),
+      m_volumeLeft(framework::engineCanvasWidth() * 203 / 480),
+      m_volumeRight(framework::engineCanvasWidth() * 343 / 480),
+      m_volumeBarHeight(framework::engineCanvasHeight() * 38 / 320),
+      m_volumeTop(framework::engineCanvasHeight() * 224 / 320),
+      m_volumeMid(m_volumeTop + m_volumeBarHeight),
+      m_volumeBottom(m_volumeTop + 2 * m_volumeBarHeight) {}
 
 midp::Class* Scene::getClass() {
     return new SceneClass();

@@ -68,11 +68,46 @@ public:
     int getLoadingProgress() const { return m_loadingProgress; }
     int getPopupKind() const { return m_popupKind; }
 
+    // The popup over the scene (ScenePopup.cpp), shown in the engine's message window over the
+    // dimmed scene. showPopup opens it (kind 0: the warning that too few sound channels are free;
+    // other kinds show an empty box) and clears the soft keys; neither is recorded by the engine,
+    // so hidePopup reopens the window that showed before and restores its soft-key pair.
+    static constexpr int POPUP_CHANNELS = 0;
+    void showPopup(signed char kind);
+    void hidePopup();
+    void updatePopup(int dt);
+    void renderPopup(midp::Graphics* g);
+
+    // The volume screen (SceneVolumes.cpp): two touch sliders, music above sound effects, that the
+    // scenes open on entry, feed with touches and frames, draw, and close on leaving.
+    void initVolumesState();
+    // Advances the screen's animation and title, and applies a held slider; the settings are
+    // saved only when a volume changed.
+    void updateVolumes(int dt);
+    void renderVolumes(midp::Graphics* g);
+    void clearVolumesState();
+    // kind: 0 down, 1 move, 2 up (AppEngine::POINTER_*).
+    void processPointerVolumes(int kind, int x, int y, int id);
+    int getVolumePointerId() const { return m_volumePointerId; }
+    bool isVolumeEffects() const { return m_volumeIsEffects; }
+
 protected:
     AppEngine* m_engine;  // not counted: the engine outlives its scenes
     // Loading progress in percent (0 to 100), set by the loading states of the derived scenes.
     int m_loadingProgress = 0;
     int m_popupKind = POPUP_NONE;
+
+    // The volume screen: the touch holding a slider (-1 none), which slider, its last x, and the
+    // sliders' geometry: a 480 x 320 layout scaled to the canvas at construction.
+    int m_volumePointerId = -1;
+    bool m_volumeIsEffects = false;
+    int m_volumeDragX = -1;
+    int m_volumeLeft;
+    int m_volumeRight;
+    int m_volumeBarHeight;
+    int m_volumeTop;     // top of the music band
+    int m_volumeMid;     // top of the effects band
+    int m_volumeBottom;  // bottom of the effects band
 
 private:
     void playInterfaceSound(int soundId);

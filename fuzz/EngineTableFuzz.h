@@ -9,7 +9,6 @@
 #include "engine/AppEngine.h"
 #include "framework/CacheFlags.h"
 #include "framework/QuadEngine.h"
-#include "media/ChannelProbe.h"
 #include "runtime/program/MIDlet.h"
 #include "runtime/util/array.h"
 
@@ -20,7 +19,7 @@ midp::MIDlet* implementation_getMIDlet() {
 int engineCacheFlags(int) {
     return 0;
 }
-// The engine's quad layer and sound manager are built with it but never drawn or probed here.
+// The engine's quad layer is built with it but never drawn here.
 namespace framework {
 m3g::Graphics3D* engineGraphics3D() {
     return nullptr;
@@ -38,13 +37,6 @@ m3g::Image2D* engineLoadImage2D(int) {
     return nullptr;
 }
 }  // namespace framework
-namespace media {
-int GetDeviceAvailableChannelCount(int count) {
-    return count;
-}
-void setDeviceChannelCount(int) {}
-void showChannelPopup() {}
-}  // namespace media
 
 namespace enginetablefuzz {
 

@@ -54,6 +54,11 @@ bool JukeboxBGM::isStartingTrack() const {
     return m_startThread && m_startThread->isAlive();
 }
 
+bool JukeboxBGM::isSuspended() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_suspended;
+}
+
 void JukeboxBGM::update() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_changing || m_suspended) return;

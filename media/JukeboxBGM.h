@@ -53,6 +53,8 @@ public:
 
     // Whether a track-start thread is still running.
     bool isStartingTrack() const;
+    // Whether the music is held by suspend (true from construction until the first resume).
+    bool isSuspended() const;
 
 private:
     void nextTrack();

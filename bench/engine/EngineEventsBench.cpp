@@ -48,19 +48,12 @@ void BM_TouchQueuePerEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_TouchQueuePerEvent)->Arg(10)->Arg(150);
 
-// Every channel free: 24 opened, configured and closed.
+// Every channel free: 24 opened, configured and closed, probe after probe on one device without
+// recording, as a long channel popup probes in the program.
 void BM_ChannelProbe24(benchmark::State& state) {
     platform::audio::test::reset();
     platform::audio::test::setRecording(false);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(AppEngine::GetDeviceAvailableChannelCount(24));
-        // The null device keeps a record of every channel ever opened; a fresh device per probe
-        // measures the probe, not the growth of that list.
-        state.PauseTiming();
-        platform::audio::test::reset();
-        platform::audio::test::setRecording(false);
-        state.ResumeTiming();
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(AppEngine::GetDeviceAvailableChannelCount(24));
     platform::audio::test::reset();
 }
 BENCHMARK(BM_ChannelProbe24)->Unit(benchmark::kMicrosecond);

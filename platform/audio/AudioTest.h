@@ -8,7 +8,8 @@
 #include "platform/audio/Audio.h"
 
 // Test controls of the PCM audio layer. Channels are numbered 1, 2, 3... in the order they were
-// opened since the last reset; a closed channel keeps its record (and what it played) until then.
+// opened since the last reset. While recording, a closed channel keeps its record (and what it
+// played) until then; otherwise, as in the program, its record goes when it closes.
 namespace platform::audio::test {
 
 // Back to a fresh device on the tests' clock: every channel and mixer handle closed and forgotten,
@@ -17,7 +18,8 @@ namespace platform::audio::test {
 // keeps neither).
 void reset();
 
-// Whether the calls and the bytes played are kept (on after a reset; off as in the program).
+// Whether the calls, the bytes played and the records of closed channels are kept (on after a
+// reset; off as in the program). Turning it off drops what was kept.
 void setRecording(bool on);
 
 // Moves the tests' clock on: every RUNNING channel consumes its queue meanwhile.
@@ -70,7 +72,7 @@ struct Channel {
     float gain = 1.0f;                        // the amplitude factor of the first present channel
 };
 
-// Every channel opened since the reset, in order.
+// Every channel opened since the reset, in order (while not recording: those still open).
 std::vector<int> channelIds();
 // The channel's record; id 0 when there is no such channel.
 Channel channel(int id);

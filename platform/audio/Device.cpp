@@ -81,6 +81,22 @@ bool Device::planned(const char* call, int channel, long* result) {
     return true;
 }
 
+void Device::retire(ChannelRecord& channel) {
+    const int id = channel.id;
+    channel.output.reset();
+    channel.open = false;
+    channel.configured = false;
+    if (recording) closed[id] = std::move(channel);
+    channels.erase(id);
+}
+
+ChannelRecord* Device::anyChannel(int id) {
+    auto open = channels.find(id);
+    if (open != channels.end()) return &open->second;
+    auto gone = closed.find(id);
+    return gone != closed.end() ? &gone->second : nullptr;
+}
+
 void Device::closeAll() {
     for (auto& [id, channel] : channels) channel.output.reset();
     for (snd_pcm_t* pcm : pcms) delete pcm;
@@ -88,6 +104,7 @@ void Device::closeAll() {
     pcms.clear();
     mixers.clear();
     channels.clear();
+    closed.clear();
     closeOpenAL();
     backend = Backend::Null;
 }

@@ -66,7 +66,11 @@ struct Device {
     int fragmentCount = DEFAULT_FRAGMENT_COUNT;
     int channelLimit = DEFAULT_CHANNEL_LIMIT;
     int nextId = 1;
-    std::map<int, ChannelRecord> channels;  // every channel since the reset, by number
+    // The open channels, by number. A closed channel's record leaves it, so a program that opens
+    // and closes channels for hours (the free-channel probe) keeps no more than it holds open.
+    std::map<int, ChannelRecord> channels;
+    // Closed channels, by number, kept only while recording (the tests read them back).
+    std::map<int, ChannelRecord> closed;
     std::set<snd_pcm_t*> pcms;
     std::set<snd_mixer_t*> mixers;
     std::vector<std::pair<std::string, std::pair<int, long>>> log;  // name, channel, result
@@ -87,6 +91,10 @@ struct Device {
     long done(const char* call, int channel, long result);
     // A planned failure of `call`: logged, and its negative error returned through *result.
     bool planned(const char* call, int channel, long* result);
+    // Ends an open channel's record: kept among the closed ones while recording, else dropped.
+    void retire(ChannelRecord& channel);
+    // The record of a channel, open or closed, else null.
+    ChannelRecord* anyChannel(int id);
     // Closes every handle, the OpenAL device too, and forgets every channel.
     void closeAll();
 };

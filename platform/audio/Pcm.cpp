@@ -99,9 +99,7 @@ int snd_pcm_close(snd_pcm_t* pcm) {
     if (channel == nullptr) return static_cast<int>(d.done("snd_pcm_close", 0, -EBADF));
     d.catchUp(*channel);
     d.dropQueue(*channel);
-    channel->output.reset();
-    channel->open = false;
-    channel->configured = false;
+    d.retire(*channel);
     d.pcms.erase(pcm);
     delete pcm;
     return static_cast<int>(d.done("snd_pcm_close", id, 0));

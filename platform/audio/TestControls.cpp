@@ -33,6 +33,7 @@ void setRecording(bool on) {
     d.recording = on;
     if (!on) {
         for (auto& [id, channel] : d.channels) channel.queueBytes.clear();
+        d.closed.clear();
     }
 }
 
@@ -95,6 +96,8 @@ std::vector<int> channelIds() {
     Lock lock(d.mutex);
     std::vector<int> ids;
     for (const auto& [id, channel] : d.channels) ids.push_back(id);
+    for (const auto& [id, channel] : d.closed) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
     return ids;
 }
 
@@ -102,9 +105,9 @@ Channel channel(int id) {
     Device& d = device();
     Lock lock(d.mutex);
     Channel out;
-    auto it = d.channels.find(id);
-    if (it == d.channels.end()) return out;
-    ChannelRecord& c = it->second;
+    ChannelRecord* record = d.anyChannel(id);
+    if (record == nullptr) return out;
+    ChannelRecord& c = *record;
     d.catchUp(c);
     out.id = c.id;
     out.open = c.open;
@@ -147,8 +150,10 @@ int findChannel(const std::string& name) {
     Device& d = device();
     Lock lock(d.mutex);
     int found = 0;
-    for (const auto& [id, channel] : d.channels) {
-        if (channel.name == name) found = id;
+    for (const auto* records : {&d.channels, &d.closed}) {
+        for (const auto& [id, channel] : *records) {
+            if (channel.name == name) found = std::max(found, id);
+        }
     }
     return found;
 }
@@ -156,10 +161,10 @@ int findChannel(const std::string& name) {
 std::vector<uint8_t> played(int id) {
     Device& d = device();
     Lock lock(d.mutex);
-    auto it = d.channels.find(id);
-    if (it == d.channels.end()) return {};
-    d.catchUp(it->second);
-    return it->second.played;
+    ChannelRecord* record = d.anyChannel(id);
+    if (record == nullptr) return {};
+    d.catchUp(*record);
+    return record->played;
 }
 
 int openChannelCount() {

@@ -301,9 +301,11 @@ private:
             gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), m_window);
             m_sink = sink;
         } else {
-            // Only the latest frame is kept; the decoder never waits for a reader.
+            // Only the latest frame is kept; the decoder never waits for a reader. Capture reads the
+            // last sample and never takes the queued frame, so the end of stream must not wait for
+            // it to be taken either, or the video never ends.
             g_object_set(sink, "max-buffers", 1, "drop", TRUE, "sync", TRUE, "enable-last-sample", TRUE,
-                         nullptr);
+                         "wait-on-eos", FALSE, nullptr);
             m_frames = sink;
         }
         return bin;

@@ -36,6 +36,8 @@ namespace enginetest {
 
 // What the test version of frontEndQuickRaceCarChoiceOpen answers (FrontEndStubs.cpp).
 extern std::atomic<bool> quickRaceCarChoiceOpen;
+// What the test version of frontEndSceneMenuState answers (FrontEndStubs.cpp).
+extern int sceneMenuState;
 
 }  // namespace enginetest
 

@@ -109,12 +109,19 @@ TEST_F(PauseResumeTest, AResumeRestartsTheSoundOnlyWhenEveryNeededChannelIsFree)
         int inUse;  // channels the game holds
         Calls expected;
         int available;
+        int popup;  // the scene's popup after the resume
     };
     const Case cases[] = {
-        {"all free", 0, 0, {"media resume", "music resume", "scene resume"}, 24},
-        {"four held elsewhere", 4, 0, {"scene resume"}, 20},
-        {"the game holds what the others lack", 4, 4, {"media resume", "music resume", "scene resume"}, 20},
+        {"all free", 0, 0, {"media resume", "music resume", "scene resume"}, 24, Scene::POPUP_NONE},
+        {"four held elsewhere", 4, 0, {"scene resume"}, 20, Scene::POPUP_CHANNELS},
+        {"the game holds what the others lack",
+         4,
+         4,
+         {"media resume", "music resume", "scene resume"},
+         20,
+         Scene::POPUP_NONE},
     };
+    // Each case resumes with the popup of the case before still up: enough channels hide it.
     for (const Case& c : cases) {
         audio::test::reset();
         HeldChannels other(c.held);
@@ -126,6 +133,7 @@ TEST_F(PauseResumeTest, AResumeRestartsTheSoundOnlyWhenEveryNeededChannelIsFree)
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(take(), c.expected) << c.name;
         EXPECT_EQ(engine().getAvailableChannels(), c.available) << c.name;
+        EXPECT_EQ(engine().getCurrentScene()->getPopupKind(), c.popup) << c.name;
         EXPECT_FALSE(engine().isPaused()) << c.name;
         EXPECT_FALSE(saver().m_idle) << c.name;
     }

@@ -296,15 +296,8 @@ TEST_F(ProgramPath, RunsTwiceInOneProcess) {
 }
 
 TEST_F(ProgramPath, ARefusedTableEndsTheProgramWithItsLineAndStatusOne) {
-    // The resource folder of links to the sample's files, with a damaged car table.
-    const std::string res = "/app/native/res";
-    std::filesystem::remove(m_base + "/app");
-    std::filesystem::create_directories(m_base + res);
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(kSampleFolder) + res)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "cars.bin") std::filesystem::create_symlink(entry.path(), m_base + res + "/" + name);
-    }
-    std::ofstream(m_base + res + "/cars.bin") << std::string(7, '\x05');
+    linkResourcesWithout({"cars.bin"});
+    std::ofstream(resourcePath("cars.bin")) << std::string(7, '\x05');
     testing::internal::CaptureStderr();
     const int code = run(3, "");
     const std::string errors = testing::internal::GetCapturedStderr();

@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -16,10 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/QuadEffectManager.h"
+#include "framework/ResourceManager.h"
 #include "platform/img/Img.h"
 #include "runtime/io/FileSystemTest.h"
 #include "runtime/program/Program.h"
 #include "tests/engine/TestScenes.h"
+#include "tests/framework/QuadEngineStubs.h"
 #include "tests/runtime/EAGLViewFixture.h"
 
 namespace enginetest {
@@ -63,9 +67,11 @@ protected:
         ASSERT_TRUE(platform::pps::publish("/pps/services/navigator/control", ""));
         TestScene::calls().clear();
         TestScene::setHook({});
+        giveQuadPictures();
     }
     void TearDown() override {
         TestScene::setHook({});
+        TestScene::loadingBody() = nullptr;
         midp::test::setBaseFolder(nullptr);
         WindowFixture::TearDown();
     }
@@ -101,6 +107,39 @@ protected:
         std::snprintf(name, sizeof name, "/frame-%05d.png", frame);
         return folder + name;
     }
+
+    // The engine tests answer the quad layer's requests for pictures from a table of their own:
+    // it gets every picture the sample quads.bin names, so the program draws its real quads.
+    static void giveQuadPictures() {
+        ResourceManager resources;
+        QuadEffectManager quads;
+        quads.loadQuadData(resources.loadBinaryFile(63));
+        frameworktest::QuadEngine& pictures = frameworktest::resetQuadEngine();
+        for (int i = 0; i < quads.images().length; ++i) {
+            const int id = quads.images()[i].m_resourceId;
+            if (!pictures.images.count(id)) pictures.images[id] = resources.loadM3GImage2D(id);
+        }
+    }
+
+    // Makes the resource folder one of links to the sample's files, without the named ones.
+    void linkResourcesWithout(const std::vector<std::string>& names) {
+        const std::string res = "/app/native/res";
+        std::filesystem::remove(m_base + "/app");
+        std::filesystem::create_directories(m_base + res);
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(kSampleFolder) + res)) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                std::filesystem::create_symlink(entry.path(), m_base + res + "/" + name);
+        }
+    }
+    std::string resourcePath(const std::string& name) const { return m_base + "/app/native/res/" + name; }
+
+    // The options that capture the listed frames (as --capture-frames takes them) into the test's
+    // capture folder.
+    std::vector<std::string> captureFrames(const std::string& frames) const {
+        return {"--capture", captureFolder(), "--capture-frames", frames};
+    }
+    std::string captureFolder() const { return m_root + "/capture"; }
 
     std::string m_base;
     std::string m_stdout;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "media/ChannelProbe.h"
+#include "platform/audio/AudioTest.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/HeldChannels.h"
 #include "tests/engine/TestScenes.h"
 
 namespace {
@@ -64,6 +67,54 @@ TEST_F(ScenesTest, APopupFreezesKeysAndUpdatesButNotTheRender) {
     TestScene::latest()->setPopupKind(Scene::POPUP_NONE);
     engine().update(33);
     EXPECT_EQ(TestScene::calls(), (Calls{"menu keys 0 0", "menu update 33"}));
+}
+
+// The sound manager's hooks: what its probe found is the engine's count, and its popup is the
+// current scene's channel popup (none without a scene).
+TEST_F(ScenesTest, TheSoundManagerShowsTheChannelPopupOfTheCurrentScene) {
+    media::setDeviceChannelCount(7);
+    EXPECT_EQ(engine().getAvailableChannels(), 7);
+    media::showChannelPopup();
+    engine().changeScene(AppEngine::SCENE_MENU, -1);
+    engine().update(33);
+    media::showChannelPopup();
+    EXPECT_EQ(TestScene::latest()->getPopupKind(), Scene::POPUP_CHANNELS);
+    TestScene::calls().clear();
+    engine().update(33);
+    EXPECT_TRUE(TestScene::callsOf("update").empty()) << "the popup holds the scene";
+}
+
+// While the popup is up the channels are probed once a second of frame time: with 33 ms frames the
+// first probe runs in the 32nd update (1023 ms), and the popup goes there when every channel the
+// game may need is free; the scene updates again from the next frame.
+TEST_F(ScenesTest, TheProbeHidesThePopupOnlyWhenEveryChannelIsFree) {
+    struct Case {
+        const char* name;
+        int held;              // channels other applications hold
+        int firstSceneUpdate;  // the update that reaches the scene again, 0: none of the 40
+    };
+    const Case cases[] = {{"all free", 0, 33}, {"four held", 4, 0}};
+    for (const Case& c : cases) {
+        platform::audio::test::reset();
+        HeldChannels others(c.held);
+        engine().changeScene(AppEngine::SCENE_MENU, -1);
+        engine().update(33);
+        TestScene::latest()->showPopup(Scene::POPUP_CHANNELS);
+        TestScene::calls().clear();
+        int firstSceneUpdate = 0;
+        testing::internal::CaptureStderr();
+        for (int u = 1; u <= 40 && firstSceneUpdate == 0; ++u) {
+            engine().update(33);
+            if (!TestScene::callsOf("update").empty()) firstSceneUpdate = u;
+            if (u == 32) {
+                EXPECT_EQ(engine().getAvailableChannels(), 24 - c.held) << c.name;
+            }
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(firstSceneUpdate, c.firstSceneUpdate) << c.name;
+        EngineTestAccess::setScene(engine(), nullptr);
+    }
+    platform::audio::test::reset();
 }
 
 TEST_F(ScenesTest, AnUnknownIdPrintsOneLineAndKeepsTheScene) {

@@ -3,6 +3,7 @@
 #include "tests/engine/TestScenes.h"
 
 #include "engine/SceneMakers.h"
+#include "runtime/lang/Thread.h"
 #include "runtime/lcdui/Graphics.h"
 
 namespace enginetest {
@@ -25,6 +26,10 @@ TestScene::TestScene(AppEngine* engine, const char* name) : Scene(engine), m_nam
 
 TestScene::~TestScene() {
     if (latestScene == this) latestScene = nullptr;
+    if (m_loader != nullptr) {
+        m_loader->join();
+        midp::DECREF(m_loader);
+    }
 }
 
 std::vector<std::string>& TestScene::calls() {
@@ -61,8 +66,32 @@ void TestScene::log(const std::string& call) {
     calls().push_back(m_name + " " + call);
 }
 
+std::function<void(TestScene&)>& TestScene::loadingBody() {
+    static std::function<void(TestScene&)> body;
+    return body;
+}
+
 void TestScene::start(int arg) {
     log("start " + std::to_string(arg));
+    m_loadingBody = loadingBody();
+    if (m_loadingBody) {
+        m_loader = new midp::Thread(this);
+        midp::INCREF(m_loader);
+        m_loader->start();
+    }
+}
+
+void TestScene::end() {
+    log("end");
+    if (m_loader != nullptr) {
+        m_loader->join();
+        midp::DECREF(m_loader);
+        m_loader = nullptr;
+    }
+}
+
+void TestScene::run() {
+    if (m_loadingBody) m_loadingBody(*this);
 }
 
 void TestScene::render(midp::Graphics* g) {

@@ -9,6 +9,10 @@
 
 #include "framework/Scene.h"
 
+namespace midp {
+class Thread;
+}
+
 namespace enginetest {
 
 class TestScene : public Scene {
@@ -19,14 +23,14 @@ public:
     void start(int arg) override;
     void pause() override { log("pause"); }
     void resume() override { log("resume"); }
-    void end() override { log("end"); }
+    void end() override;
     void render(midp::Graphics* g) override;
     void processKeys(int keys, int commands) override;
     void pointerDragged(int x, int y, int id) override;
     void pointerPressed(int x, int y, int id, int extra) override;
     void pointerReleased(int x, int y, int id) override;
     void update(int dt) override;
-    void run() override {}
+    void run() override;
 
     void setPopupKind(int kind) { m_popupKind = kind; }
 
@@ -44,11 +48,16 @@ public:
     static void setHook(Hook hook);
     // The number of update calls this scene has had.
     int updates() const { return m_updates; }
+    // The body of a loading thread that every scene starts in start and waits for in end (empty:
+    // no thread), as the game's scenes load on a thread of their own.
+    static std::function<void(TestScene& scene)>& loadingBody();
 
 private:
     void log(const std::string& call);
     std::string m_name;
     int m_updates = 0;
+    std::function<void(TestScene&)> m_loadingBody;
+    midp::Thread* m_loader = nullptr;  // counted
 };
 
 }  // namespace enginetest

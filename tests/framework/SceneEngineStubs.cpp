@@ -1,11 +1,7 @@
-// The engine as the scene base sees it, in the framework tests: recorded, not performed. The
-// sound manager's channel probe is answered as by a device with every channel free.
+// The engine as the scene base sees it, in the framework tests: recorded, not performed.
 #include "SceneEngineStubs.h"
 
-#include <algorithm>
-
 #include "framework/SceneEngine.h"
-#include "media/ChannelProbe.h"
 
 namespace frameworktest {
 
@@ -40,15 +36,3 @@ void engineClearKeyBit(AppEngine* engine, int bits) {
 }
 
 }  // namespace framework
-
-namespace media {
-
-int GetDeviceAvailableChannelCount(int count) {
-    return std::clamp(count, 0, 24);
-}
-
-void setDeviceChannelCount(int) {}
-
-void showChannelPopup() {}
-
-}  // namespace media

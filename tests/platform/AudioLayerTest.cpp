@@ -375,6 +375,24 @@ TEST_F(AudioLayer, TheProbeCountsTheChannelsStillFree) {
     EXPECT_FALSE(probe.open);
 }
 
+// A long channel popup probes 24 channels a second for as long as it shows: without recording, as
+// in the program, the device keeps no record of a closed channel, so what it holds, and the time
+// a probe takes, do not grow.
+TEST_F(AudioLayer, ClosedChannelsLeaveNoRecordUnlessRecording) {
+    snd_pcm_t* held = prepared();
+    const int heldId = test::channelOf(held);
+    probeFreeChannels(2);
+    EXPECT_EQ(test::channelIds().size(), 3u) << "recording keeps the closed probe channels";
+
+    test::setRecording(false);
+    EXPECT_EQ(test::channelIds(), std::vector<int>{heldId}) << "turning recording off drops them";
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(probeFreeChannels(24), 23);
+    EXPECT_EQ(test::channelIds(), std::vector<int>{heldId});
+    EXPECT_EQ(test::channel(heldId + 1).id, 0);
+    EXPECT_TRUE(test::channel(heldId).open) << "the channel still open keeps its record";
+    EXPECT_EQ(test::configuredChannelCount(), 1);
+}
+
 TEST_F(AudioLayer, RateConverterSetsTheRateAndReturnsWholeFramesWithinFourFragments) {
     const Params mono{};
     const Params stereo{.voices = 2};

@@ -103,27 +103,38 @@ TEST_F(MmrGst, DurationsAreKnownWhenTheAttachReturns) {
     mmr_context_destroy(context);
 }
 
+// Music, and a video decoded headless into memory, whose latest frame nobody takes.
 TEST_F(MmrGst, PlaysToTheEndOfStream) {
-    const std::string name = "bgm_lowtide_night_shift.mp3";
-    const Entry entry = manifestEntry(name);
-    mmr_context_t* context = make("ZVTQ0");
-    ASSERT_EQ(mmr_output_attach(context, "audio:default", "audio"), 0);
-    ASSERT_TRUE(attach(context, name));
-    // A seek lands within 100 ms of where it was sent.
-    ASSERT_EQ(mmr_seek(context, "20000"), 0);
-    EXPECT_NEAR(test::context("ZVTQ0").positionMs, 20000, 100);
-    // Near the end, it plays out and stops.
-    ASSERT_EQ(mmr_seek(context, std::to_string(entry.durationMs - 300).c_str()), 0);
-    ASSERT_EQ(mmr_play(context), 0);
-    EXPECT_EQ(object("ZVTQ0", "state"), "@state\nstate::playing\n");
-    EXPECT_TRUE(waitForState("ZVTQ0", "@state\nstate::stopped\n"));
-    EXPECT_FALSE(test::context("ZVTQ0").playing);
-    // Rewound, it plays again.
-    ASSERT_EQ(mmr_seek(context, "-1500"), 0);
-    EXPECT_NEAR(test::context("ZVTQ0").positionMs, 0, 100);
-    ASSERT_EQ(mmr_play(context), 0);
-    EXPECT_EQ(mmr_stop(context), 0);
-    mmr_context_destroy(context);
+    struct Case {
+        const char* name;
+        const char* output;
+        const char* type;
+        int64_t seekMs;
+    } cases[] = {
+        {"bgm_lowtide_night_shift.mp3", "audio:default", "audio", 20000},
+        {"Movie01.m4v", kVideoUrl, "video", 1000},
+    };
+    for (const Case& c : cases) {
+        const Entry entry = manifestEntry(c.name);
+        mmr_context_t* context = make("ZVTQ0");
+        ASSERT_EQ(mmr_output_attach(context, c.output, c.type), 0) << c.name;
+        ASSERT_TRUE(attach(context, c.name));
+        // A seek lands within 100 ms of where it was sent.
+        ASSERT_EQ(mmr_seek(context, std::to_string(c.seekMs).c_str()), 0) << c.name;
+        EXPECT_NEAR(test::context("ZVTQ0").positionMs, c.seekMs, 100) << c.name;
+        // Near the end, it plays out and stops.
+        ASSERT_EQ(mmr_seek(context, std::to_string(entry.durationMs - 300).c_str()), 0) << c.name;
+        ASSERT_EQ(mmr_play(context), 0) << c.name;
+        EXPECT_EQ(object("ZVTQ0", "state"), "@state\nstate::playing\n") << c.name;
+        EXPECT_TRUE(waitForState("ZVTQ0", "@state\nstate::stopped\n")) << c.name;
+        EXPECT_FALSE(test::context("ZVTQ0").playing) << c.name;
+        // Rewound, it plays again.
+        ASSERT_EQ(mmr_seek(context, "-1500"), 0) << c.name;
+        EXPECT_NEAR(test::context("ZVTQ0").positionMs, 0, 100) << c.name;
+        ASSERT_EQ(mmr_play(context), 0) << c.name;
+        EXPECT_EQ(mmr_stop(context), 0) << c.name;
+        mmr_context_destroy(context);
+    }
 }
 
 TEST_F(MmrGst, VolumeReachesThePipeline) {

@@ -194,6 +194,11 @@ class GameFileTest(unittest.TestCase):
             self.assertEqual(TABLES["meshes"][fill]["scope"], 0x2000)
             self.assertFalse(TABLES["meshes"][fill]["visible"])
         self.assertGreater(len(TABLES["animations"][130]["durations"]), 1)
+        # The bars lie over the sliders' touch bands: x 433-731, music y 420-490, effects 491-562.
+        for bar, fill, top, bottom in ((439, 441, 420, 490), (442, 444, 491, 562)):
+            r = TABLES_RESOLVED[fill]
+            self.assertEqual(((r["x"] - r["width"] // 2) >> 16, (r["x"] + r["width"] // 2) >> 16), (433, 731))
+            self.assertTrue(top < TABLES_RESOLVED[bar]["y"] >> 16 < bottom)
         # Region 185 gives the paint bars their blend mode.
         self.assertLess(185, len(TABLES["regions"]))
 

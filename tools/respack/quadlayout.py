@@ -285,18 +285,22 @@ def _flashes(L):
 
 
 def _volume(L):
-    """The volume screen: group 58 (hidden until opened) with two bars; animation 130 opens it."""
+    """The volume screen: group 58 (hidden until opened) with two bars; animation 130 opens it. The
+    bars lie over the sliders' touch bands (x 433-731; music y 420-490, effects 491-562 on 1024 x
+    600); each fill spans its bar and is clipped to the volume."""
     L.group(58, "volume screen", meshes=range(439, 445), visible=False)
-    bar_x, bar_w, music_y, effects_y = 162 * W // 480 + 230, 400, 260, 380
-    L.mesh(439, 58, 209, "music bar backing; its centre is the music bar's y", x=bar_x, y=music_y, width=bar_w,
-           height=32)
+    left, right, top, band = 203 * W // 480, 343 * W // 480, 224 * H // 320, 38 * H // 320
+    bar_x, bar_w, music_y, effects_y = (left + right) // 2, right - left, top + band // 2, top + band + band // 2
+    L.mesh(439, 58, 209, "music bar backing; its centre is the music bar's y", x=bar_x, y=music_y,
+           width=bar_w + 12, height=40)
     L.mesh(440, 58, 210, "volume title backing", x=0, y=150, width=560, height=64, anchor=ANCHOR_HCENTER)
-    L.mesh(441, 58, 208, "music fill, drawn under a clip", x=bar_x, y=music_y, width=bar_w, height=24,
+    L.mesh(441, 58, 208, "music fill, drawn under a clip", x=bar_x, y=music_y, width=bar_w, height=28,
            scope=SCOPE_VOLUME_FILL, layer=2, visible=False)
     L.mesh(442, 58, 209, "effects bar backing; its centre is the effects bar's y", x=bar_x, y=effects_y,
-           width=bar_w, height=32)
-    L.mesh(443, 58, 0, "volume panel", x=0, y=10, width=-1, height=360, anchor=CENTRE, layer=0, alpha=ONE * 3 // 4)
-    L.mesh(444, 58, 208, "effects fill, drawn under a clip", x=bar_x, y=effects_y, width=bar_w, height=24,
+           width=bar_w + 12, height=40)
+    L.mesh(443, 58, 0, "volume panel", x=0, y=100, width=-1, height=380, anchor=CENTRE, layer=0,
+           alpha=ONE * 3 // 4)
+    L.mesh(444, 58, 208, "effects fill, drawn under a clip", x=bar_x, y=effects_y, width=bar_w, height=28,
            scope=SCOPE_VOLUME_FILL, layer=2, visible=False)
     L.anim(130, "volume screen opens (forward) or closes (reverse)",
            [(443, ALPHA), (440, OFFSET_Y), (439, OFFSET_X), (442, OFFSET_X)],
