@@ -54,7 +54,6 @@
     X(PopMatrix, (), (), "")                                                                                 \
     X(PushMatrix, (), (), "")                                                                                \
     X(Scalef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z), "fff")                                           \
-    X(Scissor, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height), "iiii")             \
     X(ShadeModel, (GLenum mode), (mode), "e")                                                                \
     X(TexCoordPointer, (GLint size, GLenum type, GLsizei stride, const void* pointer),                       \
       (size, type, stride, pointer), "ieip")                                                                 \

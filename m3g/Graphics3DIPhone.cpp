@@ -19,19 +19,7 @@ void Graphics3DIPhone::bindTarget(midp::Object* newTarget, int newHints) {
     Graphics3D::bindTarget(newTarget, newHints);
     if (!newTarget) return;
     const midp::EAGLView* view = midp::EAGLView::getStaticEAGLView();
-    Renderer* renderer = getRenderer();
-    if (!renderer) return;
-    renderer->bind(view->getWidth(), view->getHeight());
-    // A Graphics clipped to part of the screen clips the 3D drawing into it too (a Graphics whose
-    // clip was never set has an empty one, and clips nothing).
-    if (auto* graphics = dynamic_cast<midp::Graphics*>(newTarget)) {
-        const int x = graphics->getClipX(), y = graphics->getClipY();
-        const int w = graphics->getClipWidth(), h = graphics->getClipHeight();
-        const bool part = x > 0 || y > 0 || x + w < view->getWidth() || y + h < view->getHeight();
-        if (w > 0 && h > 0 && part) {
-            renderer->setScissor(x, y, w, h);
-        }
-    }
+    if (Renderer* renderer = getRenderer()) renderer->bind(view->getWidth(), view->getHeight());
 }
 
 void Graphics3DIPhone::releaseTarget() {

@@ -209,13 +209,6 @@ void OpenGLESRenderer::setViewport(int x, int y, int w, int h) {
     gl::Viewport(x, height - y - h, w, h);
 }
 
-void OpenGLESRenderer::setScissor(int x, int y, int w, int h) {
-    w = std::max(w, 0);
-    h = std::max(h, 0);
-    gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(x, height - y - h, w, h);
-}
-
 void OpenGLESRenderer::clear(const Background* background) {
     GLbitfield mask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     if (!background) {

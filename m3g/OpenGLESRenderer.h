@@ -42,8 +42,6 @@ public:
     void popModelTransform() override;
     // glViewport with y turned to GL's bottom-up convention on the height of the last bind.
     void setViewport(int x, int y, int width, int height) override;
-    // The scissor test on the box, y turned as for the viewport; the next bind turns it off.
-    void setScissor(int x, int y, int width, int height) override;
     // The colour and depth masks are forced on for the clear (a draw may have turned them off),
     // so the next draw sets its compositing state again.
     void clear(const Background* background) override;

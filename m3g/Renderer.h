@@ -32,9 +32,6 @@ public:
     // Starts a pass on a target of that size: known state, empty caches.
     virtual void bind(int width, int height) = 0;
     virtual void release() = 0;
-    // Keeps drawing inside the box (pixels from the target's top-left corner) until the next bind:
-    // 3D drawing into a Graphics stays inside its clip, as its 2D drawing does.
-    virtual void setScissor(int, int, int, int) {}
     // Draws one submesh with the node alpha.
     virtual void render(const VertexBuffer* vertexBuffer, const IndexBuffer* indexBuffer,
                         const AppearanceBase* appearance, float alpha) = 0;
