@@ -30,7 +30,7 @@ class IconMenuTest : public WidgetFixture {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        for (int i = 0; i < icons.length; ++i) icons[i] = 168 + i;
+        for (int i = 0; i < icons.length; ++i) icons[i] = enginetest::ICONS[i];
     }
     // Opens a menu of the given items and lets it slide on; the sounds of opening are forgotten.
     void open(std::initializer_list<int> ids) {

@@ -13,6 +13,9 @@
 
 namespace enginetest {
 
+// Icon pictures (texture regions) the tests give the icon menu, one per button position.
+constexpr int ICONS[6] = {168, 169, 171, 172, 173, 174};
+
 class WidgetScene : public Scene {
 public:
     explicit WidgetScene(AppEngine* engine) : Scene(engine) {}
@@ -62,8 +65,11 @@ protected:
         engine().loadTextSDKStrings();
         engine().initWraps();
         engine().initTempStringBuffers();
-        this->loadSampleQuads({17, 20, 55, 59, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 75, 76});
+        // Child groups first: loading a group loads its children, with the pictures known by then.
+        this->loadSampleQuads({17, 20, 68, 69, 70, 61, 62, 63, 64, 65, 66, 67, 55, 75, 76, 59});
+        // The button backings and the icons the tests give the icon menu.
         for (int region : {195, 197}) this->loadSampleRegionPicture(region);
+        for (int region : ICONS) this->loadSampleRegionPicture(region);
         scene = new WidgetScene(&engine());
         EngineTestAccess::setScene(engine(), scene);
         EngineTestAccess::setMediaManager(engine(), &media);
