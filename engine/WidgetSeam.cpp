@@ -99,13 +99,21 @@ int enginePopupSoftKeyRight(AppEngine* engine) {
     return engine->getPopupSoftKeyRight();
 }
 
-void engineInitTitle(AppEngine*, int, int) {}
+void engineInitTitle(AppEngine* engine, int text, int subtitle) {
+    engine->initTitle(text, subtitle);
+}
 
-void engineUpdateTitle(AppEngine*, int) {}
+void engineUpdateTitle(AppEngine* engine, int dt) {
+    engine->updateTitle(dt);
+}
 
-void engineRenderTitle(AppEngine*, midp::Graphics*) {}
+void engineRenderTitle(AppEngine* engine, midp::Graphics* g) {
+    engine->renderTitle(g);
+}
 
-void engineClearTitle(AppEngine*) {}
+void engineClearTitle(AppEngine* engine) {
+    engine->clearTitle();
+}
 
 float engineGetSoundVolume(AppEngine* engine) {
     return engine->getSoundVolume();

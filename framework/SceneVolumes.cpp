@@ -102,11 +102,21 @@ void Scene::renderVolumes(midp::Graphics* g) {
     const int h = quads.getMeshHeight(MUSIC_FILL_MESH);
     const auto fill = [&](float volume, int barMesh, int fillMesh) {
         const int width = step * static_cast<int>(volume * FILL_STEPS);
-        if (width <= 0) return;
+        QuadMesh* mesh = quads.getMesh(fillMesh);
+        if (width <= 0 || mesh == nullptr) return;
         g->setClip(m_volumeLeft, quads.getMeshY(barMesh) - h / 2, width, h);
+        // The quad layer's 3D pass does not keep to the 2D clip, so the fill itself is cut to the
+        // clip's width, from the bar's left end, for the pass.
+        const int x = mesh->m_x, fullWidth = mesh->m_width;
+        mesh->m_width = width << 16;
+        mesh->m_x = (m_volumeLeft << 16) + (mesh->m_width >> 1) - mesh->m_offsetX;
+        quads.updateMesh(mesh);
         quads.setMeshVisible(fillMesh, true);
         quads.render(g, FILL_SCOPE);
         quads.setMeshVisible(fillMesh, false);
+        mesh->m_x = x;
+        mesh->m_width = fullWidth;
+        quads.updateMesh(mesh);
     };
     fill(framework::engineGetSoundVolume(m_engine), EFFECTS_BAR_MESH, EFFECTS_FILL_MESH);
     fill(framework::engineGetMusicVolume(m_engine), MUSIC_BAR_MESH, MUSIC_FILL_MESH);

@@ -234,6 +234,33 @@ class GameFileTest(unittest.TestCase):
         for g in (2, 3, 4, 6, 58, 59, 60, 77):  # shown by their screens
             self.assertFalse(TABLES["groups"][g]["visible"], g)
 
+    def test_icon_menu_layout(self):
+        # The engine places every button group at x 0: each count's slide animations hold its buttons,
+        # icons on them, side by side on screen, in position order.
+        for n in range(2, 7):
+            for a in (112 + 2 * (n - 1), 113 + 2 * (n - 1)):
+                with self.subTest(buttons=n, animation=a):
+                    anim = TABLES["animations"][a]
+                    xs = {at["mesh"]: anim["values"][-1][i] for i, at in enumerate(anim["attributes"])
+                          if at["kind"] == quads.OFFSET_X}
+                    buttons = [413 + 2 * i for i in range(n)]
+                    self.assertEqual(set(xs), set(buttons) | {b + 1 for b in buttons})
+                    right = 0
+                    for b in buttons:
+                        half = TABLES_RESOLVED[b]["width"] // 2
+                        self.assertEqual(xs[b + 1], xs[b])
+                        self.assertTrue(right < xs[b] - half and xs[b] + half < 1024 * ONE)
+                        right = xs[b] + half
+        # The label: groups 69 and 70 each hold left end, middle and right end under the highlight 61,
+        # whose stems 405 and 406 are group 68; animation 112's time is the middle's width in pixels.
+        self.assertEqual([self.group_meshes(g) for g in (68, 69, 70)], [[405, 406], [407, 408, 409], [410, 411, 412]])
+        self.assertEqual([TABLES["groups"][g]["parent"] for g in (68, 69, 70)], [61] * 3)
+        label = TABLES["animations"][112]
+        self.assertEqual(label["durations"], [1024, 0])
+        for middle in (408, 411):
+            i = [at["mesh"] for at in label["attributes"]].index(middle)
+            self.assertEqual([v[i] for v in label["values"]], [0, 1024 * ONE])
+
     def test_car_statistics_rows(self):
         # Rows 29-32 and 33-36 under the panels 22 and 23; every bar animation fills its row's bar over
         # 65536 ms (snapped to the fraction), the highlights 62, 67, 72, 77 excepted.
