@@ -23,7 +23,7 @@ from . import carshapes, cartable, names, tunershop
 from .caratlas import CarAtlas
 from .carshapes import WHEEL_LIFT, CarShape
 from .m3g import Group, write_m3g
-from .meshkit import MeshBuilder
+from .meshkit import Atlas, MeshBuilder
 
 # The model's move of the wheel carriers back by 0.0192 world units, in chassis units.
 WHEEL_BACK = 0.192
@@ -235,8 +235,6 @@ def spoiler(shape, atlas, k):
         deck = shape.top_at(z1 + 1.5)
         box = ((-s.width / 2 + 3.5, deck - 0.3, z1), (s.width / 2 - 3.5, deck + 0.9, z1 + 2.5))
         return _boxes([box], lambda p, n: atlas.swatch("paint")(p), SPOILER_IDS[0])
-    from .meshkit import Atlas
-
     height, chord, inset, plates = spoiler_design(k)
     deck = shape.top_at(z1 + chord / 2)
     half = s.width / 2 - inset
