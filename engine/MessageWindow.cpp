@@ -18,6 +18,16 @@ constexpr int MESSAGE_BOX_EXTRA = 50;
 constexpr int CARS_UNLOCKED_EXTRA = 24;
 constexpr int SOUND_SMS = 19;
 
+constexpr int MULTI_PAGE_FLAGS =
+    AppEngine::WINDOW_FLAG_WRAP | AppEngine::WINDOW_FLAG_PAGED | AppEngine::WINDOW_FLAG_COUNTER;
+constexpr int CONFIRM_FLAGS = AppEngine::WINDOW_FLAG_WRAP | AppEngine::WINDOW_FLAG_ACCEPT |
+                              AppEngine::WINDOW_FLAG_DECLINE | AppEngine::WINDOW_FLAG_EXTRA;
+constexpr int DECLINE_FLAGS =
+    AppEngine::WINDOW_FLAG_WRAP | AppEngine::WINDOW_FLAG_DECLINE | AppEngine::WINDOW_FLAG_EXTRA;
+constexpr int CARS_UNLOCKED_FLAGS = AppEngine::WINDOW_FLAG_WRAP | AppEngine::WINDOW_FLAG_HEADER;
+constexpr int SMS_FLAGS =
+    AppEngine::WINDOW_FLAG_WRAP | AppEngine::WINDOW_FLAG_PAGED | AppEngine::WINDOW_FLAG_EXTRA;
+
 constexpr int CENTRE = QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::ANCHOR_VCENTER;
 constexpr int TOP_LEFT = QuadEffectManager::ANCHOR_LEFT | QuadEffectManager::ANCHOR_TOP;
 constexpr int TOP_CENTRE = QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::ANCHOR_TOP;
@@ -62,6 +72,8 @@ void AppEngine::initWindow(int titleId, int subtitleId, int textId, const midp::
     m_quads.setMeshVisible(WINDOW_MESH_EXTRA, (flags & WINDOW_FLAG_EXTRA) != 0);
     m_quads.setGroupVisible(WINDOW_GROUP_ACCEPT, (flags & WINDOW_FLAG_ACCEPT) != 0);
     m_quads.setGroupVisible(WINDOW_GROUP_DECLINE, (flags & WINDOW_FLAG_DECLINE) != 0);
+    // The header is hidden again when not asked for, so no strip stays from an earlier window.
+    m_quads.setMeshVisible(WINDOW_MESH_HEADER, (flags & WINDOW_FLAG_HEADER) != 0);
 
     if (flags & (WINDOW_FLAG_ACCEPT | WINDOW_FLAG_DECLINE)) {
         const int b = m_quads.getMeshHeight(WINDOW_MESH_ACCEPT);
@@ -78,7 +90,6 @@ void AppEngine::initWindow(int titleId, int subtitleId, int textId, const midp::
 
     if (flags & WINDOW_FLAG_HEADER) {
         const int hh = m_quads.getMeshHeight(WINDOW_MESH_HEADER);
-        m_quads.setMeshVisible(WINDOW_MESH_HEADER, true);
         m_quads.setMeshPosition(WINDOW_MESH_HEADER, fixed(W / 2), fixed(m_windowTextY + hh / 2), CENTRE);
         m_windowTextY += hh + HEADER_GAP;
         m_windowTextH -= hh + HEADER_GAP;
@@ -172,8 +183,8 @@ void AppEngine::initWindowMultiPageText(int titleId, int subtitleId, int textId)
     recordWindow(WINDOW_KIND_MULTI_PAGE);
     // Work in progress: the title bar's height (getTitleHeight) comes with the title bar.
     const int top = 0;
-    initWindow(titleId, subtitleId, textId, midp::array<CutsceneStep>(), 0x7, 0, top, m_windowScreenW,
-               m_windowScreenH - top - m_windowBottomReserve,
+    initWindow(titleId, subtitleId, textId, midp::array<CutsceneStep>(), MULTI_PAGE_FLAGS, 0, top,
+               m_windowScreenW, m_windowScreenH - top - m_windowBottomReserve,
                QuadEffectManager::ANCHOR_LEFT | QuadEffectManager::ANCHOR_TOP);
 }
 
@@ -193,7 +204,8 @@ void AppEngine::initWindowConfirm(int textId, int y, int h) {
         m_windowArgY = y;
         m_windowArgH = h;
     }
-    initWindow(NO_TEXT, NO_TEXT, textId, midp::array<CutsceneStep>(), 0x59, 0, y, m_windowScreenW, h, CENTRE);
+    initWindow(NO_TEXT, NO_TEXT, textId, midp::array<CutsceneStep>(), CONFIRM_FLAGS, 0, y, m_windowScreenW, h,
+               CENTRE);
 }
 
 void AppEngine::initWindowDecline(int textId, int y, int h) {
@@ -202,7 +214,8 @@ void AppEngine::initWindowDecline(int textId, int y, int h) {
         m_windowArgY = y;
         m_windowArgH = h;
     }
-    initWindow(NO_TEXT, NO_TEXT, textId, midp::array<CutsceneStep>(), 0x51, 0, y, m_windowScreenW, h, CENTRE);
+    initWindow(NO_TEXT, NO_TEXT, textId, midp::array<CutsceneStep>(), DECLINE_FLAGS, 0, y, m_windowScreenW, h,
+               CENTRE);
 }
 
 void AppEngine::initWindowStats(int lines, int y, int w) {
@@ -246,7 +259,8 @@ void AppEngine::initWindowCarsUnlocked(int textId) {
     const int w = W / 2 + 2 * m_windowMarginX;
     const int h = separatorH + headerH + textHeight + CARS_UNLOCKED_EXTRA;
     const int y = (m_windowScreenH - h) / 2;
-    initWindow(NO_TEXT, NO_TEXT, textId, midp::array<CutsceneStep>(), 0x21, (W - w) / 2, y, w, h, CENTRE);
+    initWindow(NO_TEXT, NO_TEXT, textId, midp::array<CutsceneStep>(), CARS_UNLOCKED_FLAGS, (W - w) / 2, y, w,
+               h, CENTRE);
     m_quads.setMeshPosition(WINDOW_MESH_HEADER, fixed(W / 2), fixed(y + 6), TOP_CENTRE);
     m_quads.setMeshPosition(WINDOW_MESH_SEPARATOR, 0, fixed(y + headerH + 12), TOP_CENTRE);
     if (m_windowAnchorY != -1) m_windowAnchorY = y + separatorH + headerH + textHeight / 2 + 18;
@@ -263,7 +277,7 @@ void AppEngine::initWindowSms(const midp::array<CutsceneStep>& steps, int tag, b
     m_windowSkipPlayed = skipPlayed;
     const int h = m_windowMarginBottom + m_windowMarginTop +
                   AnimationManager::getAnimFrameHeight(steps[0].m_speaker, 0);
-    initWindow(NO_TEXT, NO_TEXT, steps[0].m_textId, steps, 0x43, 0, (m_windowScreenH - h) / 2,
+    initWindow(NO_TEXT, NO_TEXT, steps[0].m_textId, steps, SMS_FLAGS, 0, (m_windowScreenH - h) / 2,
                m_windowScreenW, h, QuadEffectManager::ANCHOR_LEFT | QuadEffectManager::ANCHOR_VCENTER);
     playWindowSound(SOUND_SMS, false);
     setSMSKeys();
