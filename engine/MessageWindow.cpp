@@ -32,6 +32,11 @@ constexpr int CENTRE = QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::AN
 constexpr int TOP_LEFT = QuadEffectManager::ANCHOR_LEFT | QuadEffectManager::ANCHOR_TOP;
 constexpr int TOP_CENTRE = QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::ANCHOR_TOP;
 
+// Text 2 is no text; so are the ids below the language's texts (0, and -1 for a story step).
+bool isNoText(int textId) {
+    return textId == NO_TEXT || textId <= 0;
+}
+
 int fixed(int pixels) {
     return pixels * (1 << FIXED);
 }
@@ -102,11 +107,16 @@ void AppEngine::initWindow(int titleId, int subtitleId, int textId, const midp::
         const int shift = AnimationManager::getAnimFrameWidth(steps[0].m_speaker, 0) + PORTRAIT_GAP;
         m_windowTextX += shift;
         m_windowTextW -= shift;
+        // A story's text is that of the first step it shows; with none to show there is none.
+        m_windowStep = 0;
+        windowMoveToValidSMSMessage();
+        textId = m_windowStep < steps.length ? steps[m_windowStep].m_textId : NO_TEXT;
     }
+    const bool text = !isNoText(textId);
 
-    if ((flags & WINDOW_FLAG_WRAP) && textId != NO_TEXT) wrapString(textId, m_confirmFont, m_windowTextW);
+    if ((flags & WINDOW_FLAG_WRAP) && text) wrapString(textId, m_confirmFont, m_windowTextW);
 
-    if ((flags & WINDOW_FLAG_PAGED) && textId != NO_TEXT) {
+    if ((flags & WINDOW_FLAG_PAGED) && text) {
         const int counterSpace = getLineHeightAllCaps(1) + WINDOW_COUNTER_GAP;
         if (flags & WINDOW_FLAG_COUNTER) {
             m_windowCounterX = x + w / 2;
@@ -137,15 +147,9 @@ void AppEngine::initWindow(int titleId, int subtitleId, int textId, const midp::
         m_windowCounterY = -1;
     }
 
-    if (steps.length > 0) {
-        m_windowStep = 0;
-        windowMoveToValidSMSMessage();
-        windowInitCutsceneStep();
-        // The story's text is that of the step shown; with none left there is none.
-        textId = m_windowStep < steps.length ? steps[m_windowStep].m_textId : NO_TEXT;
-    }
+    if (steps.length > 0) windowInitCutsceneStep();
 
-    if (textId == NO_TEXT) {
+    if (!text) {
         m_windowAnchorX = -1;
         m_windowAnchorY = -1;
     } else {

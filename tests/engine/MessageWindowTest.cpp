@@ -271,6 +271,10 @@ TEST_F(MessageWindowTest, AMessageBoxHasNoButtonsToRelease) {
     // Centred on the screen, half the screen wide plus the margins.
     EXPECT_EQ(quads().getMeshLeft(AppEngine::WINDOW_MESH_FRAME), (1024 - (512 + 230)) / 2);
     EXPECT_EQ(engine().getWindowAnchorX(), 512);
+    // Text 0 is no text: the box shows nothing of what was wrapped before it.
+    engine().initWindowMessageBox(0);
+    EXPECT_EQ(engine().getWindowAnchorX(), -1);
+    EXPECT_EQ(engine().getWindowAnchorY(), -1);
 }
 
 TEST_F(MessageWindowTest, AStoryShowsEachSpeakerArrivingTalkingAndLeavingAndKeepsOneForTheSameSpeaker) {
