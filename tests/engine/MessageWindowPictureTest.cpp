@@ -19,7 +19,7 @@ constexpr int TEXT_LONG = 422;
 constexpr int TEXT_ONE_LINE = 45;
 constexpr int LEFT_TOP = SDKTextUtils::ANCHOR_LEFT | SDKTextUtils::ANCHOR_TOP;
 
-class WindowPicture : public EngineFixtureOn<GLContextFixture> {
+class MessageWindowPicture : public EngineFixtureOn<GLContextFixture> {
 protected:
     void SetUp() override {
         EngineFixtureOn<GLContextFixture>::SetUp();
@@ -67,7 +67,7 @@ protected:
     std::vector<unsigned char> pixels;
 };
 
-TEST_F(WindowPicture, AnOpenWindowShowsItsPageAndCounterAndNothingWhileItOpens) {
+TEST_F(MessageWindowPicture, AnOpenWindowShowsItsPageAndCounterAndNothingWhileItOpens) {
     loadSampleQuads({71, 72, 73, 74, 18});  // the button groups first, with their pictures
     auto* scene = new enginetest::WindowScene(&engine());
     EngineTestAccess::setScene(engine(), scene);
@@ -111,7 +111,7 @@ TEST_F(WindowPicture, AnOpenWindowShowsItsPageAndCounterAndNothingWhileItOpens) 
     }
 }
 
-TEST_F(WindowPicture, TheLoadingBarFillsToItsProgressAndIsGoneAt100) {
+TEST_F(MessageWindowPicture, TheLoadingBarFillsToItsProgressAndIsGoneAt100) {
     loadSampleQuads({77});
     engine().initLoadingFixed(446);
     // The bar: 600 x 20 centred at (512, 540); 32 pixels of margin at each end stay filled.
