@@ -77,8 +77,10 @@ void AppEngine::initWindow(int titleId, int subtitleId, int textId, const midp::
     m_quads.setMeshVisible(WINDOW_MESH_EXTRA, (flags & WINDOW_FLAG_EXTRA) != 0);
     m_quads.setGroupVisible(WINDOW_GROUP_ACCEPT, (flags & WINDOW_FLAG_ACCEPT) != 0);
     m_quads.setGroupVisible(WINDOW_GROUP_DECLINE, (flags & WINDOW_FLAG_DECLINE) != 0);
-    // The header is hidden again when not asked for, so no strip stays from an earlier window.
+    // The header is hidden again when not asked for, and the notice shows only on a last page, so
+    // neither stays from an earlier window.
     m_quads.setMeshVisible(WINDOW_MESH_HEADER, (flags & WINDOW_FLAG_HEADER) != 0);
+    m_quads.setGroupVisible(WINDOW_GROUP_NOTICE, false);
 
     if (flags & (WINDOW_FLAG_ACCEPT | WINDOW_FLAG_DECLINE)) {
         const int b = m_quads.getMeshHeight(WINDOW_MESH_ACCEPT);

@@ -169,6 +169,12 @@ TEST_F(MessageWindowTest, PagesHoldTheLinesThatFitTheCounterTakesItsLineAndKorea
             seen += quads().getGroupVisible(AppEngine::WINDOW_GROUP_NOTICE) ? "n " : " ";
         }
         EXPECT_EQ(seen, c.turns);
+        if (c.korean) {
+            while (engine().getWindowPage() != c.pages - 1) engine().nextPage();
+            engine().initWindowMessageBox(TEXT_ONE_LINE);
+            EXPECT_FALSE(quads().getGroupVisible(AppEngine::WINDOW_GROUP_NOTICE))
+                << "not kept by the next window";
+        }
         engine().clearWindow(true);
     }
 }
@@ -259,7 +265,7 @@ TEST_F(MessageWindowTest, AButtonReleaseAnswersOnceAndClosesTheWindowWhenItsFlas
     }
 }
 
-TEST_F(MessageWindowTest, AMessageBoxHasNoButtonsToRelease) {
+TEST_F(MessageWindowTest, AMessageBoxHasNoButtonsHeaderOrStaleText) {
     engine().initWindowConfirm(TEXT_CONFIRM, 150, 300);
     const int x = quads().getMeshX(AppEngine::WINDOW_MESH_ACCEPT),
               y = quads().getMeshY(AppEngine::WINDOW_MESH_ACCEPT);
@@ -271,8 +277,12 @@ TEST_F(MessageWindowTest, AMessageBoxHasNoButtonsToRelease) {
     // Centred on the screen, half the screen wide plus the margins.
     EXPECT_EQ(quads().getMeshLeft(AppEngine::WINDOW_MESH_FRAME), (1024 - (512 + 230)) / 2);
     EXPECT_EQ(engine().getWindowAnchorX(), 512);
+    // A header shows only in the window that asks for it.
+    engine().initWindowCarsUnlocked(TEXT_CONFIRM);
+    EXPECT_TRUE(quads().getMeshVisible(AppEngine::WINDOW_MESH_HEADER));
     // Text 0 is no text: the box shows nothing of what was wrapped before it.
     engine().initWindowMessageBox(0);
+    EXPECT_FALSE(quads().getMeshVisible(AppEngine::WINDOW_MESH_HEADER));
     EXPECT_EQ(engine().getWindowAnchorX(), -1);
     EXPECT_EQ(engine().getWindowAnchorY(), -1);
 }
