@@ -1047,8 +1047,135 @@ private:
     int m_racingNitroExtra = 0x10000;
 
     // ---- Title bar and icon menu (TitleBar.cpp, IconMenu.cpp) ----
+    // The title bar slides in at the top of the screen with a title, an optional extra text and an
+    // optional subtitle (text id 2 means none). The icon menu is a bar of two to six icon buttons
+    // along the bottom of the screen over a menu model: the finger that pressed an item may slide
+    // across the buttons and chooses the item under it on release; a floating label shows the
+    // pressed item's text. Scenes forward their touches and call the update every frame. Main
+    // thread only.
+public:
+    static constexpr int ICON_MENU_MAX_ITEMS = 6;
+    // Quad numbers by button position (the slide animations by item count - 1; one item has none).
+    static const int ICON_MENU_BUTTON_MESHES[ICON_MENU_MAX_ITEMS];
+    static const int ICON_MENU_ICON_MESHES[ICON_MENU_MAX_ITEMS];
+    static const int ICON_MENU_BUTTON_GROUPS[ICON_MENU_MAX_ITEMS];
+    static const int ICON_MENU_SLIDE_ON_ANIMS[ICON_MENU_MAX_ITEMS];
+    static const int ICON_MENU_SLIDE_OFF_ANIMS[ICON_MENU_MAX_ITEMS];
+
+    // Values of m_iconMenuState.
+    static constexpr int ICON_MENU_CLOSED = 0;
+    static constexpr int ICON_MENU_IDLE = 1;
+    static constexpr int ICON_MENU_SLIDING_IN = 2;
+    static constexpr int ICON_MENU_SLIDING_OUT = 3;
+    static constexpr int ICON_MENU_CHOSEN = 4;       // reported by the next update
+    static constexpr int ICON_MENU_PRESSED = 5;      // a finger is on an item, its label shows
+    static constexpr int ICON_MENU_DRAGGED_OFF = 6;  // the pressing finger left the buttons
+
+    // Shows the title bar: the layout without texts when text is 2, the title-only layout when only
+    // the subtitle is 2, else the title with its subtitle; it slides in. The two-argument form keeps
+    // the stored extra text.
+    void initTitle(int text, int subtitle);
+    void initTitle(int text, int extra, int subtitle);
+    // Slides the title bar out; updateTitle hides it once it is back at its start.
+    void clearTitle();
+    void updateTitle(int dt);
+    // The title texts, while the title bar shows.
+    void renderTitle(midp::Graphics* g);
+    // Twice the top of the left soft key plus its height: where content below the title starts.
+    int getTitleHeight();
+
+    // Opens the icon menu over menu (shared, not copied) with the quad texture of each item's icon,
+    // its bar centred at y pixels. A menu of fewer than 2 or more than 6 items is refused with one
+    // printed line and the menu stays closed; returns whether it opened.
+    bool initIconMenu(midp::array<short>& menu, midp::array<int>& icons, int y);
+    // Slides the menu out (the bar too when withBar) together with the title; ignored while closed
+    // or already sliding out.
+    void clearIconMenu(bool withBar);
+    // Touches; only the touch id that pressed an item is followed.
+    void iconMenuPressed(int x, int y, int id);
+    void iconMenuDragged(int x, int y, int id);
+    void iconMenuReleased(int x, int y, int id);
+    // Selects the first button under the point (no margin) and places the highlight and the label
+    // on it; a point on no button changes nothing.
+    void iconMenuProcessPointer(int x, int y);
+    // Advances the slides; returns 1 once after an item was chosen (read it with menuGetSelection),
+    // else 0.
+    int updateIconMenu(int dt);
+    // The default quad scope, the title texts and, while pressed, the item's label text.
+    void renderIconMenu(midp::Graphics* g);
+
+    int m_iconMenuState = ICON_MENU_CLOSED;  // read by the scenes
+
+private:
+    // The label's style, place and width for the item at button position i.
+    void placeIconMenuLabel(int i);
+    void playInterfaceSound(int sound, bool restart);
+    int iconMenuCount() const { return m_iconMenu.length > MENU_COUNT ? menuGetLength(m_iconMenu) : 0; }
+
+    midp::array<short> m_iconMenu;  // the menu shown; empty while closed
+    int m_iconMenuTouchId = -1;
+    int m_titleText = 2;
+    int m_titleExtra = 2;
+    int m_titleSubtitle = 2;
 
     // ---- Car carousel (CarCarousel.cpp) ----
+    // The cars of a menu model (its item ids are car indices) as a horizontal row of names that
+    // wraps around: the selected car in the middle under a select button. Dragging or flinging the
+    // row moves the selection card by card; a tap on the select button chooses. Main thread only.
+public:
+    // Values of m_carMenuState.
+    static constexpr int CAR_MENU_IDLE = 0;
+    static constexpr int CAR_MENU_SLIDING_IN = 1;
+    static constexpr int CAR_MENU_SLIDING_OUT = 2;
+    static constexpr int CAR_MENU_SELECT_PRESSED = 3;
+    static constexpr int CAR_MENU_SELECT_CLOSING = 4;  // select pressed, close requested
+    static constexpr int CAR_MENU_PRESSED = 5;         // pressed, not yet dragged
+    static constexpr int CAR_MENU_DRAGGING = 6;
+    static constexpr int CAR_MENU_SETTLING = 7;
+    // A press becomes a drag once the finger has moved this far across.
+    static constexpr int CAR_MENU_DRAG_THRESHOLD = 16;
+    // The most cards one fling steps the selection.
+    static constexpr int MAX_FLING_CARDS = 64;
+    // Results of carMenuReleased.
+    static constexpr int CAR_MENU_RELEASE_NONE = 0;
+    static constexpr int CAR_MENU_RELEASE_SELECT = 1;
+    static constexpr int CAR_MENU_RELEASE_DRAG = 3;
+
+    // Opens the carousel over menu (shared, not copied); it slides in.
+    void initCarMenu(midp::array<short>& menu, bool selectEnabled);
+    // Slides it out with the title; while the select press plays, closes once it has ended.
+    void clearCarMenu();
+    bool isCarMenuVisible() const;
+    void enableCarSelectButton(bool enabled);
+    // Touches of one finger at a time. The release returns CAR_MENU_RELEASE_*.
+    void carMenuPressed(int x, int y, int id);
+    void carMenuDragged(int x, int y, int id);
+    int carMenuReleased(int x, int y, int id);
+    // For callers that moved the selection themselves: the row glides in from one card away.
+    void carMenuSlideLeft();
+    void carMenuSlideRight();
+    // Advances the carousel; returns 1 once when a select press has finished, else 0.
+    int updateCarMenu(int dt);
+    void renderCarMenu(midp::Graphics* g);
+
+    int m_carMenuState = CAR_MENU_IDLE;  // read by the scenes
+
+private:
+    // The distance between two cards: 3/8 of the screen width.
+    int carMenuSpacing() const { return getWidth() / 2 * 3 / 4; }
+    void carMenuSlide(int offset);
+    void showCarSelectButton(bool shown);
+    // The cards to draw: their menu indices from the left, the x of the first and which card is
+    // the selected one; returns how many (0 without items).
+    int carMenuCards(std::array<int, 4>& indices, int& x, int& selected) const;
+
+    midp::array<short> m_carMenu;  // the menu shown; empty while closed
+    int m_carMenuTouchId = -1;
+    int m_carMenuPressX = 0;
+    int m_carMenuPressY = 0;
+    int m_carMenuOffset = 0;  // the row's drawn offset in pixels
+    int m_carMenuTarget = 0;  // where the offset moves; while dragging, the finger's distance
+    bool m_carMenuSelectEnabled = false;
 
     // ---- Message window (MessageWindow*.cpp) ----
     // One boxed window for every text the scenes show in a frame: multi-page texts, message
@@ -1189,8 +1316,6 @@ private:
     void markWindowStepPlayed();
     // The closing of a story after its last step: no text from here on.
     void closeWindowAfterStory();
-    // An interface sound at full volume; restart stops it first so it plays from its start.
-    void playWindowSound(int sound, bool restart);
     // The counter's page text from m_windowPage (the two counter texts are made at first use).
     void setWindowPageText();
     // The text lines of the page shown, or all lines without paging.

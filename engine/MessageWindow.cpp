@@ -187,8 +187,7 @@ void AppEngine::recordWindow(int kind) {
 
 void AppEngine::initWindowMultiPageText(int titleId, int subtitleId, int textId) {
     recordWindow(WINDOW_KIND_MULTI_PAGE);
-    // Work in progress: the title bar's height (getTitleHeight) comes with the title bar.
-    const int top = 0;
+    const int top = getTitleHeight();
     initWindow(titleId, subtitleId, textId, midp::array<CutsceneStep>(), MULTI_PAGE_FLAGS, 0, top,
                m_windowScreenW, m_windowScreenH - top - m_windowBottomReserve,
                QuadEffectManager::ANCHOR_LEFT | QuadEffectManager::ANCHOR_TOP);
@@ -285,7 +284,7 @@ void AppEngine::initWindowSms(const midp::array<CutsceneStep>& steps, int tag, b
                   AnimationManager::getAnimFrameHeight(steps[0].m_speaker, 0);
     initWindow(NO_TEXT, NO_TEXT, steps[0].m_textId, steps, SMS_FLAGS, 0, (m_windowScreenH - h) / 2,
                m_windowScreenW, h, QuadEffectManager::ANCHOR_LEFT | QuadEffectManager::ANCHOR_VCENTER);
-    playWindowSound(SOUND_SMS, false);
+    playInterfaceSound(SOUND_SMS, false);
     setSMSKeys();
 }
 

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <initializer_list>
@@ -30,6 +31,12 @@ public:
     static void setMediaManager(AppEngine& engine, MediaManager* media) { engine.m_mediaManager = media; }
     // Makes jukebox (not owned; null: none) the engine's music jukebox.
     static void setJukebox(AppEngine& engine, JukeboxBGM* jukebox) { engine.m_jukebox = jukebox; }
+    // The car carousel's drawn offset and the menu indices of the cards it would draw now.
+    static int carMenuOffset(const AppEngine& engine) { return engine.m_carMenuOffset; }
+    static int carMenuCards(const AppEngine& engine, std::array<int, 4>& indices, int& selected) {
+        int x = 0;
+        return engine.carMenuCards(indices, x, selected);
+    }
 };
 
 namespace enginetest {
@@ -91,16 +98,21 @@ protected:
         ResourceManager resources;
         QuadEffectManager& quads = engine().m_quads;
         quads.loadQuadData(resources.loadBinaryFile(63));
-        frameworktest::QuadEngine& pictures = frameworktest::resetQuadEngine();
+        frameworktest::resetQuadEngine();
         for (int group : groups) {
             const QuadGroup& g = quads.groups()[group];
-            for (int m = g.m_firstMesh; m < g.m_firstMesh + g.m_meshCount; ++m) {
-                const QuadTexture& region = quads.m_textures[quads.meshes()[m].m_textureIndex];
-                const int id = quads.images()[region.m_imageIndex].m_resourceId;
-                if (!pictures.images.count(id)) pictures.images[id] = resources.loadM3GImage2D(id);
-            }
+            for (int m = g.m_firstMesh; m < g.m_firstMesh + g.m_meshCount; ++m)
+                loadSampleRegionPicture(quads.meshes()[m].m_textureIndex);
             quads.loadQuads(group);
         }
+    }
+    // The picture of a texture region of the loaded quads, from the sample folder, for meshes the
+    // test retextures.
+    void loadSampleRegionPicture(int texture) {
+        QuadEffectManager& quads = engine().m_quads;
+        frameworktest::QuadEngine& pictures = frameworktest::quadEngine();
+        const int id = quads.images()[quads.m_textures[texture].m_imageIndex].m_resourceId;
+        if (!pictures.images.count(id)) pictures.images[id] = ResourceManager().loadM3GImage2D(id);
     }
 
 private:

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "framework/AnimPlayerQuad.h"
-#include "media/MediaManager.h"
 #include "platform/pps/Pps.h"
 #include "platform/pps/PpsTest.h"
 #include "sdk/SDKTextUtils.h"
 #include "sdk/SDKUtils.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/RecordingMedia.h"
 #include "tests/engine/WindowScene.h"
 
 namespace {
@@ -26,19 +26,6 @@ constexpr int TEXT_CONFIRM = 46;
 constexpr int FONT = 1;
 constexpr int FRAME = 33;
 constexpr int LEFT_TOP = SDKTextUtils::ANCHOR_LEFT | SDKTextUtils::ANCHOR_TOP;
-
-class RecordingMedia : public MediaManager {
-public:
-    RecordingMedia() : MediaManager(12) {}
-    void stopMedia(int group, int soundId) override {
-        calls.push_back("stop " + std::to_string(group) + " " + std::to_string(soundId));
-    }
-    void playMedia(int group, int soundId, int volume) override {
-        calls.push_back("play " + std::to_string(group) + " " + std::to_string(soundId) + " " +
-                        std::to_string(volume));
-    }
-    std::vector<std::string> calls;
-};
 
 CutsceneStep step(int speaker, int followUp, int text, bool played = false) {
     CutsceneStep s;
@@ -67,7 +54,7 @@ protected:
         engine().loadTextSDKStrings();
         engine().initWraps();
         engine().initTempStringBuffers();
-        loadSampleQuads({71, 72, 73, 74, 18, 5});  // the button groups first, with their pictures
+        loadSampleQuads({71, 72, 73, 74, 18, 5, 17});  // the button groups first, with their pictures
         EngineTestAccess::setMediaManager(engine(), &media);
         scene = new enginetest::WindowScene(&engine());
         EngineTestAccess::setScene(engine(), scene);
@@ -118,7 +105,7 @@ protected:
     int leading() { return engine().getFontLeading(FONT); }
     int counterSpace() { return engine().getLineHeightAllCaps(FONT) + AppEngine::WINDOW_COUNTER_GAP; }
 
-    RecordingMedia media;
+    enginetest::RecordingMediaManager media;
     enginetest::WindowScene* scene = nullptr;  // counted by the engine
 
 private:
@@ -416,6 +403,19 @@ TEST_F(MessageWindowTest, WindowsOpenedUnderAPopupAreNotRecordedAndTheRecordReop
     engine().reopenWindow();
     ASSERT_GT(runUntil(AppEngine::WINDOW_SPEAKING), 0);
     EXPECT_EQ(engine().getWindowStep(), 1) << "the played step is skipped again";
+
+    // The multi-page text fills the screen below the title bar, down to the bottom reserve.
+    engine().initWindowMultiPageText(30, 31, TEXT_LONG);
+    scene->showPopup(true);
+    engine().initWindowMessageBox(529);
+    scene->showPopup(false);
+    engine().reopenWindow();
+    EXPECT_EQ(statesUntil(AppEngine::WINDOW_OPEN), "2 1");
+    const int top = engine().getTitleHeight();
+    ASSERT_GT(top, 0);
+    EXPECT_EQ(quads().getMeshTop(AppEngine::WINDOW_MESH_FRAME), top);
+    EXPECT_EQ(quads().getMeshHeight(AppEngine::WINDOW_MESH_FRAME), 600 - top - 15);
+    EXPECT_GT(engine().getWindowPageCount(), 0);
 
     // The quick-race screen's kind: an empty box, not recorded, without its frame.
     engine().setWindowKind(AppEngine::WINDOW_KIND_QUICK_RACE);

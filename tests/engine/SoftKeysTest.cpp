@@ -5,24 +5,12 @@
 #include <vector>
 
 #include "framework/AnimPlayerQuad.h"
-#include "media/MediaManager.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/RecordingMedia.h"
 
 namespace {
 
-// Records the click sounds and plays nothing.
-class RecordingMediaManager : public MediaManager {
-public:
-    RecordingMediaManager() : MediaManager(12) {}
-    void stopMedia(int group, int soundId) override {
-        calls.push_back("stop " + std::to_string(group) + " " + std::to_string(soundId));
-    }
-    void playMedia(int group, int soundId, int volume) override {
-        calls.push_back("play " + std::to_string(group) + " " + std::to_string(soundId) + " " +
-                        std::to_string(volume));
-    }
-    std::vector<std::string> calls;
-};
+using enginetest::RecordingMediaManager;
 
 // A scene whose popup the test raises and lowers.
 class PopupScene : public Scene {

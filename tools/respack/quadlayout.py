@@ -355,8 +355,14 @@ def _ripple(L):
 def _title_and_icon_menu(L):
     """Title bar (group 59 with children 75, 76; mesh 445 title with subtitle, 449 title-only box,
     animation 131) and icon menu (group 55 with bar 402 and children 61-67: highlight 61 with
-    meshes 403/404 and children 68-70, button groups 62-67 with meshes 413-424; animations 112, 113,
-    114-123)."""
+    meshes 403/404 and children 68 (the label stems 405/406), 69 and 70 (the label of each style:
+    left end, middle, right end 407-409 and 410-412); button groups 62-67 with meshes 413-424;
+    animations 112 (label width), 113 (bar), 114-123 (buttons)). The engine places every button
+    group at x 0: the slide animation of each button count carries the buttons to their places
+    across the screen. Regions 195 and 197 are the two button backings the engine gives the
+    buttons."""
+    L.regions[195] = Region(image=160, x=0, y=0, width=128, height=32)
+    L.regions[197] = Region(image=159, x=0, y=0, width=128, height=32)
     L.group(59, "title bar", meshes=range(445, 446), visible=False)
     L.mesh(445, 59, 210, "title with subtitle", x=0, y=40, width=640, height=72, anchor=ANCHOR_HCENTER, layer=3)
     L.group(75, "title bar without texts", meshes=range(446, 449), parent=59, visible=False)
@@ -366,7 +372,7 @@ def _title_and_icon_menu(L):
     L.anim(131, "title bar slides in (forward) or out (backward)", [(m, OFFSET_Y) for m in (445, 446, 449)],
            [(250, [-120 * ONE] * 3), (0, [0] * 3)])
 
-    bar_y = -110
+    bar_y, slide = -110, 200
     L.group(55, "icon menu bar", meshes=range(402, 403), visible=False)
     L.mesh(402, 55, 4, "icon bar area", x=0, y=bar_y, width=-1, height=140, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
            layer=1)
@@ -376,41 +382,48 @@ def _title_and_icon_menu(L):
     for i in range(6):
         g, button, icon = 62 + i, 413 + 2 * i, 414 + 2 * i
         L.group(g, f"icon menu button {i}", meshes=range(button, icon + 1), parent=55)
-        L.mesh(button, g, 195, f"icon menu button {i}: hit area and backing", x=(i - 2) * 150 - 75, y=bar_y,
-               width=128, height=128, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=2)
-        L.mesh(icon, g, 168 + i, f"icon menu button {i}: icon", x=(i - 2) * 150 - 75, y=bar_y, width=96, height=96,
-               anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=3)
-    L.group(68, "icon menu label stem and ends", meshes=range(407, 410), parent=61)
-    for m, dx, what in ((407, -60, "left end"), (408, 0, "middle"), (409, 60, "right end")):
-        L.mesh(m, 68, 89, f"icon menu label {what}", x=dx, y=0, width=24 if dx else 96, height=40,
-               anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=5)
-    for g, m in ((69, 405), (70, 406)):
-        L.group(g, f"icon menu label style {g - 68}", meshes=range(m, m + 1), parent=61)
-        L.mesh(m, g, 151, f"icon menu label backing, style {g - 68}", width=96, height=40,
-               anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=5)
+        L.mesh(button, g, 195, f"icon menu button {i}: hit area and backing", x=0, y=bar_y, width=128, height=128,
+               anchor=ANCHOR_BOTTOM, layer=2)
+        L.mesh(icon, g, 168 + i, f"icon menu button {i}: icon", x=0, y=bar_y, width=96, height=96,
+               anchor=ANCHOR_BOTTOM, layer=3)
+    L.group(68, "icon menu label stems", meshes=range(405, 407), parent=61)
+    L.mesh(405, 68, 89, "icon menu label stem", width=12, height=24, anchor=CENTRE, layer=5)
+    L.mesh(406, 68, 151, "icon menu label stem (item 29)", width=12, height=24, anchor=CENTRE, layer=5)
+    end = 24  # width of a label end
+    for g, first, region in ((69, 407, 89), (70, 410, 151)):
+        L.group(g, f"icon menu label, style {g - 68}", meshes=range(first, first + 3), parent=61)
+        for m, what in zip(range(first, first + 3), ("left end", "middle", "right end")):
+            L.mesh(m, g, region, f"icon menu label {what}, style {g - 68}", width=end if what != "middle" else 0,
+                   height=44, anchor=CENTRE, layer=5)
     L.anim(112, "icon menu label stretches to the text width (time = width)",
-           [(408, WIDTH), (407, OFFSET_X), (409, OFFSET_X)],
-           [(1024, [0, 0, 0]), (0, [1024 * ONE, -512 * ONE, 512 * ONE])])
+           [a for m in (407, 410) for a in ((m + 1, WIDTH), (m, OFFSET_X), (m + 2, OFFSET_X))],
+           [(1024, [0, -end // 2 * ONE, end // 2 * ONE] * 2),
+            (0, [1024 * ONE, -(512 + end // 2) * ONE, (512 + end // 2) * ONE] * 2)])
     L.anim(113, "icon bar slides in (keyframe 1) or out (keyframe 0)", [(402, OFFSET_Y)],
-           [(250, [200 * ONE]), (0, [0])])
+           [(250, [slide * ONE]), (0, [0])])
     for n in range(2, 7):
-        meshes = [m for i in range(n) for m in (413 + 2 * i, 414 + 2 * i)]
-        L.anim(112 + 2 * (n - 1), f"icon menu of {n} buttons slides on", [(m, OFFSET_Y) for m in meshes],
-               [(250, [200 * ONE] * len(meshes)), (0, [0] * len(meshes))])
-        L.anim(113 + 2 * (n - 1), f"icon menu of {n} buttons slides off", [(m, OFFSET_Y) for m in meshes],
-               [(250, [0] * len(meshes)), (0, [200 * ONE] * len(meshes))])
+        meshes = [(m, W // 2 + (2 * i - (n - 1)) * 75) for i in range(n) for m in (413 + 2 * i, 414 + 2 * i)]
+        xs = [x * ONE for _, x in meshes]
+        attributes = [(m, OFFSET_X) for m, _ in meshes] + [(m, OFFSET_Y) for m, _ in meshes]
+        L.anim(112 + 2 * (n - 1), f"icon menu of {n} buttons slides on", attributes,
+               [(250, xs + [slide * ONE] * len(meshes)), (0, xs + [0] * len(meshes))])
+        L.anim(113 + 2 * (n - 1), f"icon menu of {n} buttons slides off", attributes,
+               [(250, xs + [0] * len(meshes)), (0, xs + [slide * ONE] * len(meshes))])
 
 
 def _carousel(L):
     """The car carousel: group 20, select button 154, touch area 156 (its centre is the text line);
-    animations 42 (slide in), 43 (select button shown at 0, hidden at 1), 44 (button press)."""
+    animations 42 (slide in), 43 (select button shown at 0, hidden at 1), 44 (button press). The
+    names stand on the frame strip 153; the select button lies below them inside the touch area,
+    so a tap on it starts as a press on the row."""
     L.group(20, "car carousel", meshes=range(153, 158), visible=False)
-    L.mesh(153, 20, 88, "carousel frame", x=0, y=380, width=-1, height=64, anchor=ANCHOR_HCENTER, layer=2)
-    L.mesh(154, 20, 155, "carousel select button", x=0, y=-120, width=200, height=56,
+    L.mesh(153, 20, 88, "carousel frame", x=0, y=410, width=-1, height=80, anchor=ANCHOR_HCENTER, layer=2)
+    L.mesh(154, 20, 155, "carousel select button", x=0, y=-120, width=200, height=48,
            anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_CAROUSEL, layer=4)
-    L.mesh(155, 20, 87, "carousel select button press flash", x=0, y=-120, width=220, height=72,
+    L.mesh(155, 20, 87, "carousel select button press flash", x=0, y=-120, width=220, height=64,
            anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_CAROUSEL, layer=5, alpha=0)
-    L.mesh(156, 20, 86, "carousel touch area", x=0, y=380, width=-1, height=96, anchor=ANCHOR_HCENTER, layer=1)
+    L.mesh(156, 20, 86, "carousel touch area", x=0, y=420, width=-1, height=180, anchor=ANCHOR_HCENTER, layer=1,
+           alpha=ONE // 4)
     L.anim(42, "carousel slides in (forward) or out (backward)", [(153, OFFSET_X), (156, OFFSET_X)],
            [(300, [W * ONE, W * ONE]), (0, [0, 0])])
     L.anim(43, "carousel select button: shown at keyframe 0, hidden at 1", [(154, ALPHA), (154, OFFSET_Y)],

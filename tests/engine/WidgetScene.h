@@ -1,0 +1,94 @@
+#pragma once
+
+// The engine's shared widgets as a scene uses them: a scene that hands its touches to the icon
+// menu and the car carousel and runs their updates, and a fixture that makes it the engine's
+// scene over the sample quads, texts and car table. Touches go through the engine's queue and
+// reach the widgets in the engine's update, as in the game.
+
+#include <string>
+#include <vector>
+
+#include "tests/engine/EngineFixture.h"
+#include "tests/engine/RecordingMedia.h"
+
+namespace enginetest {
+
+class WidgetScene : public Scene {
+public:
+    explicit WidgetScene(AppEngine* engine) : Scene(engine) {}
+    void start(int) override {}
+    void pause() override {}
+    void resume() override {}
+    void end() override {}
+    void render(midp::Graphics* g) override {
+        if (getEngine()->isCarMenuVisible()) {
+            getEngine()->renderCarMenu(g);
+        } else {
+            getEngine()->renderIconMenu(g);
+        }
+    }
+    void processKeys(int, int) override {}
+    void pointerPressed(int x, int y, int id, int) override {
+        getEngine()->iconMenuPressed(x, y, id);
+        getEngine()->carMenuPressed(x, y, id);
+    }
+    void pointerDragged(int x, int y, int id) override {
+        getEngine()->iconMenuDragged(x, y, id);
+        getEngine()->carMenuDragged(x, y, id);
+    }
+    void pointerReleased(int x, int y, int id) override {
+        getEngine()->iconMenuReleased(x, y, id);
+        releases.push_back(getEngine()->carMenuReleased(x, y, id));
+    }
+    void update(int dt) override {
+        chosen += getEngine()->updateIconMenu(dt);
+        selected += getEngine()->updateCarMenu(dt);
+    }
+
+    int chosen = 0;             // choices the icon menu's updates reported
+    int selected = 0;           // select presses the carousel's updates reported
+    std::vector<int> releases;  // what each carousel release returned
+};
+
+template <class Base>
+class WidgetFixtureOn : public EngineFixtureOn<Base> {
+protected:
+    using EngineFixtureOn<Base>::engine;
+
+    void SetUp() override {
+        EngineFixtureOn<Base>::SetUp();
+        engine().sizeChanged(1024, 600);
+        ASSERT_TRUE(engine().loadTrackData() && engine().loadSplineData() && engine().loadCarData());
+        engine().loadTextSDKStrings();
+        engine().initWraps();
+        engine().initTempStringBuffers();
+        this->loadSampleQuads({17, 20, 55, 59, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 75, 76});
+        for (int region : {195, 197}) this->loadSampleRegionPicture(region);
+        scene = new WidgetScene(&engine());
+        EngineTestAccess::setScene(engine(), scene);
+        EngineTestAccess::setMediaManager(engine(), &media);
+    }
+    void TearDown() override {
+        EngineTestAccess::setMediaManager(engine(), nullptr);
+        EngineTestAccess::setScene(engine(), nullptr);
+        EngineFixtureOn<Base>::TearDown();
+    }
+
+    QuadEffectManager& quads() { return engine().m_quads; }
+    // One frame of the engine: the queued touches, then the scene's update.
+    void frame(int dt = 33) { engine().update(dt); }
+    // Frames until the widgets' animations have run their course.
+    void settle(int ms = 1000) {
+        for (int t = 0; t < ms; t += 33) frame();
+    }
+    void press(int x, int y, int id = 0) { engine().pointerPressed(x, y, id, 0); }
+    void drag(int x, int y, int id = 0) { engine().pointerDragged(x, y, id); }
+    void release(int x, int y, int id = 0) { engine().pointerReleased(x, y, id); }
+
+    WidgetScene* scene = nullptr;  // held by the engine
+    RecordingMediaManager media;
+};
+
+using WidgetFixture = WidgetFixtureOn<::testing::Test>;
+
+}  // namespace enginetest
