@@ -1324,8 +1324,6 @@ private:
     void markWindowStepPlayed();
     // The closing of a story after its last step: no text from here on.
     void closeWindowAfterStory();
-    // An interface sound at full volume; restart stops it first so it plays from its start.
-    void playWindowSound(int sound, bool restart);
     // The counter's page text from m_windowPage (the two counter texts are made at first use).
     void setWindowPageText();
     // The text lines of the page shown, or all lines without paging.

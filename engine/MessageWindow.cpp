@@ -18,9 +18,24 @@ constexpr int MESSAGE_BOX_EXTRA = 50;
 constexpr int CARS_UNLOCKED_EXTRA = 24;
 constexpr int SOUND_SMS = 19;
 
+constexpr int MULTI_PAGE_FLAGS =
+    AppEngine::WINDOW_FLAG_WRAP | AppEngine::WINDOW_FLAG_PAGED | AppEngine::WINDOW_FLAG_COUNTER;
+constexpr int CONFIRM_FLAGS = AppEngine::WINDOW_FLAG_WRAP | AppEngine::WINDOW_FLAG_ACCEPT |
+                              AppEngine::WINDOW_FLAG_DECLINE | AppEngine::WINDOW_FLAG_EXTRA;
+constexpr int DECLINE_FLAGS =
+    AppEngine::WINDOW_FLAG_WRAP | AppEngine::WINDOW_FLAG_DECLINE | AppEngine::WINDOW_FLAG_EXTRA;
+constexpr int CARS_UNLOCKED_FLAGS = AppEngine::WINDOW_FLAG_WRAP | AppEngine::WINDOW_FLAG_HEADER;
+constexpr int SMS_FLAGS =
+    AppEngine::WINDOW_FLAG_WRAP | AppEngine::WINDOW_FLAG_PAGED | AppEngine::WINDOW_FLAG_EXTRA;
+
 constexpr int CENTRE = QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::ANCHOR_VCENTER;
 constexpr int TOP_LEFT = QuadEffectManager::ANCHOR_LEFT | QuadEffectManager::ANCHOR_TOP;
 constexpr int TOP_CENTRE = QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::ANCHOR_TOP;
+
+// Text 2 is no text; so are the ids below the language's texts (0, and -1 for a story step).
+bool isNoText(int textId) {
+    return textId == NO_TEXT || textId <= 0;
+}
 
 int fixed(int pixels) {
     return pixels * (1 << FIXED);
@@ -62,6 +77,10 @@ void AppEngine::initWindow(int titleId, int subtitleId, int textId, const midp::
     m_quads.setMeshVisible(WINDOW_MESH_EXTRA, (flags & WINDOW_FLAG_EXTRA) != 0);
     m_quads.setGroupVisible(WINDOW_GROUP_ACCEPT, (flags & WINDOW_FLAG_ACCEPT) != 0);
     m_quads.setGroupVisible(WINDOW_GROUP_DECLINE, (flags & WINDOW_FLAG_DECLINE) != 0);
+    // The header is hidden again when not asked for, and the notice shows only on a last page, so
+    // neither stays from an earlier window.
+    m_quads.setMeshVisible(WINDOW_MESH_HEADER, (flags & WINDOW_FLAG_HEADER) != 0);
+    m_quads.setGroupVisible(WINDOW_GROUP_NOTICE, false);
 
     if (flags & (WINDOW_FLAG_ACCEPT | WINDOW_FLAG_DECLINE)) {
         const int b = m_quads.getMeshHeight(WINDOW_MESH_ACCEPT);
@@ -78,7 +97,6 @@ void AppEngine::initWindow(int titleId, int subtitleId, int textId, const midp::
 
     if (flags & WINDOW_FLAG_HEADER) {
         const int hh = m_quads.getMeshHeight(WINDOW_MESH_HEADER);
-        m_quads.setMeshVisible(WINDOW_MESH_HEADER, true);
         m_quads.setMeshPosition(WINDOW_MESH_HEADER, fixed(W / 2), fixed(m_windowTextY + hh / 2), CENTRE);
         m_windowTextY += hh + HEADER_GAP;
         m_windowTextH -= hh + HEADER_GAP;
@@ -91,11 +109,16 @@ void AppEngine::initWindow(int titleId, int subtitleId, int textId, const midp::
         const int shift = AnimationManager::getAnimFrameWidth(steps[0].m_speaker, 0) + PORTRAIT_GAP;
         m_windowTextX += shift;
         m_windowTextW -= shift;
+        // A story's text is that of the first step it shows; with none to show there is none.
+        m_windowStep = 0;
+        windowMoveToValidSMSMessage();
+        textId = m_windowStep < steps.length ? steps[m_windowStep].m_textId : NO_TEXT;
     }
+    const bool text = !isNoText(textId);
 
-    if ((flags & WINDOW_FLAG_WRAP) && textId != NO_TEXT) wrapString(textId, m_confirmFont, m_windowTextW);
+    if ((flags & WINDOW_FLAG_WRAP) && text) wrapString(textId, m_confirmFont, m_windowTextW);
 
-    if ((flags & WINDOW_FLAG_PAGED) && textId != NO_TEXT) {
+    if ((flags & WINDOW_FLAG_PAGED) && text) {
         const int counterSpace = getLineHeightAllCaps(1) + WINDOW_COUNTER_GAP;
         if (flags & WINDOW_FLAG_COUNTER) {
             m_windowCounterX = x + w / 2;
@@ -126,15 +149,9 @@ void AppEngine::initWindow(int titleId, int subtitleId, int textId, const midp::
         m_windowCounterY = -1;
     }
 
-    if (steps.length > 0) {
-        m_windowStep = 0;
-        windowMoveToValidSMSMessage();
-        windowInitCutsceneStep();
-        // The story's text is that of the step shown; with none left there is none.
-        textId = m_windowStep < steps.length ? steps[m_windowStep].m_textId : NO_TEXT;
-    }
+    if (steps.length > 0) windowInitCutsceneStep();
 
-    if (textId == NO_TEXT) {
+    if (!text) {
         m_windowAnchorX = -1;
         m_windowAnchorY = -1;
     } else {
@@ -170,10 +187,9 @@ void AppEngine::recordWindow(int kind) {
 
 void AppEngine::initWindowMultiPageText(int titleId, int subtitleId, int textId) {
     recordWindow(WINDOW_KIND_MULTI_PAGE);
-    // Work in progress: the title bar's height (getTitleHeight) comes with the title bar.
-    const int top = 0;
-    initWindow(titleId, subtitleId, textId, midp::array<CutsceneStep>(), 0x7, 0, top, m_windowScreenW,
-               m_windowScreenH - top - m_windowBottomReserve,
+    const int top = getTitleHeight();
+    initWindow(titleId, subtitleId, textId, midp::array<CutsceneStep>(), MULTI_PAGE_FLAGS, 0, top,
+               m_windowScreenW, m_windowScreenH - top - m_windowBottomReserve,
                QuadEffectManager::ANCHOR_LEFT | QuadEffectManager::ANCHOR_TOP);
 }
 
@@ -193,7 +209,8 @@ void AppEngine::initWindowConfirm(int textId, int y, int h) {
         m_windowArgY = y;
         m_windowArgH = h;
     }
-    initWindow(NO_TEXT, NO_TEXT, textId, midp::array<CutsceneStep>(), 0x59, 0, y, m_windowScreenW, h, CENTRE);
+    initWindow(NO_TEXT, NO_TEXT, textId, midp::array<CutsceneStep>(), CONFIRM_FLAGS, 0, y, m_windowScreenW, h,
+               CENTRE);
 }
 
 void AppEngine::initWindowDecline(int textId, int y, int h) {
@@ -202,7 +219,8 @@ void AppEngine::initWindowDecline(int textId, int y, int h) {
         m_windowArgY = y;
         m_windowArgH = h;
     }
-    initWindow(NO_TEXT, NO_TEXT, textId, midp::array<CutsceneStep>(), 0x51, 0, y, m_windowScreenW, h, CENTRE);
+    initWindow(NO_TEXT, NO_TEXT, textId, midp::array<CutsceneStep>(), DECLINE_FLAGS, 0, y, m_windowScreenW, h,
+               CENTRE);
 }
 
 void AppEngine::initWindowStats(int lines, int y, int w) {
@@ -246,7 +264,8 @@ void AppEngine::initWindowCarsUnlocked(int textId) {
     const int w = W / 2 + 2 * m_windowMarginX;
     const int h = separatorH + headerH + textHeight + CARS_UNLOCKED_EXTRA;
     const int y = (m_windowScreenH - h) / 2;
-    initWindow(NO_TEXT, NO_TEXT, textId, midp::array<CutsceneStep>(), 0x21, (W - w) / 2, y, w, h, CENTRE);
+    initWindow(NO_TEXT, NO_TEXT, textId, midp::array<CutsceneStep>(), CARS_UNLOCKED_FLAGS, (W - w) / 2, y, w,
+               h, CENTRE);
     m_quads.setMeshPosition(WINDOW_MESH_HEADER, fixed(W / 2), fixed(y + 6), TOP_CENTRE);
     m_quads.setMeshPosition(WINDOW_MESH_SEPARATOR, 0, fixed(y + headerH + 12), TOP_CENTRE);
     if (m_windowAnchorY != -1) m_windowAnchorY = y + separatorH + headerH + textHeight / 2 + 18;
@@ -263,9 +282,9 @@ void AppEngine::initWindowSms(const midp::array<CutsceneStep>& steps, int tag, b
     m_windowSkipPlayed = skipPlayed;
     const int h = m_windowMarginBottom + m_windowMarginTop +
                   AnimationManager::getAnimFrameHeight(steps[0].m_speaker, 0);
-    initWindow(NO_TEXT, NO_TEXT, steps[0].m_textId, steps, 0x43, 0, (m_windowScreenH - h) / 2,
+    initWindow(NO_TEXT, NO_TEXT, steps[0].m_textId, steps, SMS_FLAGS, 0, (m_windowScreenH - h) / 2,
                m_windowScreenW, h, QuadEffectManager::ANCHOR_LEFT | QuadEffectManager::ANCHOR_VCENTER);
-    playWindowSound(SOUND_SMS, false);
+    playInterfaceSound(SOUND_SMS, false);
     setSMSKeys();
 }
 

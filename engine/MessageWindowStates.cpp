@@ -5,7 +5,6 @@
 
 #include "engine/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
-#include "media/MediaManager.h"
 
 namespace {
 
@@ -13,7 +12,6 @@ constexpr int NO_TEXT = 2;
 constexpr int SOUND_SPEAKER_LEAVES = 20;
 constexpr int SOUND_ACCEPT = 4;
 constexpr int SOUND_DECLINE = 5;
-constexpr int SOUND_VOLUME = 100;
 
 bool stepHasNoText(const CutsceneStep& step) {
     return step.m_textId == NO_TEXT || step.m_textId == -1;
@@ -24,12 +22,6 @@ bool stepHasNoText(const CutsceneStep& step) {
 bool AppEngine::windowAnimPlaying(int anim) const {
     const AnimPlayerQuad* player = m_quads.getAnim(anim);
     return player != nullptr && player->m_playing;
-}
-
-void AppEngine::playWindowSound(int sound, bool restart) {
-    if (m_mediaManager == nullptr) return;
-    if (restart) m_mediaManager->stopMedia(MEDIA_GROUP_UI, sound);
-    m_mediaManager->playMedia(MEDIA_GROUP_UI, sound, SOUND_VOLUME);
 }
 
 void AppEngine::startWindowPortrait(int anim, bool loop) {
@@ -155,7 +147,7 @@ void AppEngine::nextPage() {
         return;
     }
     startWindowPortrait(WINDOW_PORTRAIT_LEAVING, false);
-    playWindowSound(SOUND_SPEAKER_LEAVES, false);
+    playInterfaceSound(SOUND_SPEAKER_LEAVES, false);
     m_windowState = WINDOW_SPEAKER_LEAVING;
     setSMSKeys();
 }
@@ -174,13 +166,13 @@ void AppEngine::windowPointerReleased(int x, int y) {
         m_quads.playAnim(WINDOW_ANIM_ACCEPT_FLASH, QuadEffectManager::QUAD_PLAY_RESTART);
         m_windowState = WINDOW_BUTTON_PRESSED;
         m_windowResult = WINDOW_RESULT_ACCEPT;
-        playWindowSound(SOUND_ACCEPT, true);
+        playInterfaceSound(SOUND_ACCEPT, true);
     } else if (m_quads.isPointWithinMesh(m_quads.getMesh(WINDOW_MESH_DECLINE), x, y, 0, 0)) {
         m_quads.playAnim(WINDOW_ANIM_DECLINE_FLASH, QuadEffectManager::QUAD_PLAY_RESTART);
         m_windowState = WINDOW_BUTTON_PRESSED;
         m_windowResult = WINDOW_RESULT_DECLINE;
         setConfirmFont(1);
-        playWindowSound(SOUND_DECLINE, true);
+        playInterfaceSound(SOUND_DECLINE, true);
     }
 }
 

@@ -309,16 +309,19 @@ def _volume(L):
 
 def _message_window(L):
     """The engine's message window (group 18, loaded at start-up): frame 426 (stretched to the
-    window; also the next-page arrow and the popup's backing), header 427, extra element 425, the
-    accept (71, hit area 428) and decline (74, hit area 435) buttons, the Korean notice (72, mesh
-    431), group 73 (mesh 432); animation 127 opens it, 124 and 126 flash the buttons."""
+    window; also the next-page arrow and the popup's backing), header 427 (hidden until a window
+    asks for it), extra element 425, the accept (71, hit area 428) and decline (74, hit area 435)
+    buttons, the Korean notice (72, mesh 431), group 73 (mesh 432); animation 127 opens it (fading
+    the frame and the buttons in and lifting the frame into place), 124 and 126 flash the buttons.
+    The window places each button group with one anchor point, so a button's meshes share their
+    centre: its frame behind, the button, the press glow over it."""
     L.group(18, "the engine's quads: message window", meshes=range(425, 428))
-    L.mesh(425, 18, 89, "window extra frame element (flag 0x40)", x=0, y=60, width=560, height=8, anchor=CENTRE,
-           scope=SCOPE_WINDOW, layer=3, visible=False)
+    L.mesh(425, 18, 218, "window extra frame element (flag 0x40): an accent line", x=0, y=60, width=560, height=6,
+           anchor=CENTRE, scope=SCOPE_WINDOW, layer=3, visible=False)
     L.mesh(426, 18, 48, "window frame, stretched to the window; next-page arrow", x=0, y=0, width=640, height=240,
            anchor=CENTRE, scope=SCOPE_WINDOW, layer=2)
     L.mesh(427, 18, 99, "window header strip", x=0, y=-100, width=560, height=40, anchor=CENTRE, scope=SCOPE_WINDOW,
-           layer=3)
+           layer=3, visible=False)
     buttons = [(71, 428, 204, 124, "accept", 115), (74, 435, 205, 126, "decline", -115)]
     for g, first, region, flash, what, dx in buttons:
         L.group(g, f"window {what} button", meshes=range(first, first + 3), parent=18, visible=False)
@@ -327,8 +330,8 @@ def _message_window(L):
                scope=SCOPE_WINDOW, layer=4)
         L.mesh(first + 1, g, 45, f"window {what} button: press glow", x=x, y=y, width=200, height=72, anchor=CENTRE,
                scope=SCOPE_WINDOW, layer=5, alpha=0)
-        L.mesh(first + 2, g, 159, f"window {what} button: edge", x=x, y=y + 28, width=176, height=8, anchor=CENTRE,
-               scope=SCOPE_WINDOW, layer=5)
+        L.mesh(first + 2, g, 209, f"window {what} button: frame", x=x, y=y, width=192, height=60, anchor=CENTRE,
+               scope=SCOPE_WINDOW, layer=3)
         L.anim(flash, f"window {what} button flashes when pressed (keyframe 1: done)",
                *_fade(first + 1, 150, ONE, 0))
     L.group(72, "window notice on the last page (Korean)", meshes=range(431, 432), parent=18, visible=False)
@@ -336,8 +339,10 @@ def _message_window(L):
     L.group(73, "window page counter", meshes=range(432, 435), parent=18, visible=False)
     L.mesh(432, 73, 151, "window page counter backing", x=0, y=100, width=128, height=32, anchor=CENTRE,
            scope=SCOPE_WINDOW, layer=4)
-    L.anim(127, "window opens (forward) or closes (backward)", [(426, ALPHA), (427, ALPHA), (426, HEIGHT)],
-           [(200, [0, 0, 40 * ONE]), (0, [ONE, ONE, 240 * ONE])])
+    faded = [426, 427, 425, 428, 430, 435, 437]
+    L.anim(127, "window opens (forward) or closes (backward): fades in, the frame rising 40 pixels into place",
+           [(m, ALPHA) for m in faded] + [(426, OFFSET_Y), (427, OFFSET_Y)],
+           [(200, [0] * len(faded) + [40 * ONE, 40 * ONE]), (0, [ONE] * len(faded) + [0, 0])])
 
 
 def _ripple(L):

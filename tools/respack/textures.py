@@ -203,13 +203,20 @@ def _bar(x):
     base = hue_colour(x, 0.8, 0.95)
     frame = "frame" in x or "backing" in x
     if frame:
-        d.rounded_rectangle((0, 0, 127, 15), radius=4, fill=(20, 24, 32, 160), outline=(220, 220, 230, 255), width=2)
+        # The loading bar's frame lies over its fill, so its inside stays clear; backings lie under.
+        inside = (0, 0, 0, 0) if x == "loading_bar_frame" else (20, 24, 32, 160)
+        d.rounded_rectangle((0, 0, 127, 15), radius=4, fill=inside, outline=(220, 220, 230, 255), width=2)
     else:
         for px in range(128):
             t = px / 127
             d.line((px, 2, px, 13), fill=tuple(round(c * (0.45 + 0.55 * t)) for c in base) + (255,))
         d.line((0, 3, 127, 3), fill=(255, 255, 255, 110))
     return image
+
+
+# Panels stretched under text the game draws (the message window's frame and header): no label of
+# their own.
+PLAIN_PANELS = {"race_message_backing", "menu_levelselect_title_backing"}
 
 
 def _panel(x):
@@ -223,7 +230,8 @@ def _panel(x):
         for k in range(16, 128, 16):
             d.line((k, 6, k, 121), fill=(255, 255, 255, 40))
             d.line((6, k, 121, k), fill=(255, 255, 255, 40))
-    centred_text(d, (8, 8, w - 8, min(h - 8, 40)), label(x), (235, 240, 250, 255), 14)
+    if x not in PLAIN_PANELS:
+        centred_text(d, (8, 8, w - 8, min(h - 8, 40)), label(x), (235, 240, 250, 255), 14)
     return image
 
 

@@ -1,0 +1,28 @@
+#pragma once
+
+// A scene that hosts the engine's message window as the front end and the race do: releases go
+// to the window's buttons, every update advances it, every render draws it. The test raises and
+// lowers its popup.
+
+#include "engine/AppEngine.h"
+#include "framework/Scene.h"
+
+namespace enginetest {
+
+class WindowScene : public Scene {
+public:
+    explicit WindowScene(AppEngine* engine) : Scene(engine) {}
+    void showPopup(bool shown) { m_popupKind = shown ? 0 : POPUP_NONE; }
+    void start(int) override {}
+    void pause() override {}
+    void resume() override {}
+    void end() override {}
+    void render(midp::Graphics* g) override { m_engine->renderWindow(g); }
+    void processKeys(int, int) override {}
+    void pointerDragged(int, int, int) override {}
+    void pointerPressed(int, int, int, int) override {}
+    void pointerReleased(int x, int y, int) override { m_engine->windowPointerReleased(x, y); }
+    void update(int dt) override { m_engine->updateWindow(dt); }
+};
+
+}  // namespace enginetest
