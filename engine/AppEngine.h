@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -1118,7 +1119,10 @@ private:
     // The label's style, place and width for the item at button position i.
     void placeIconMenuLabel(int i);
     void playInterfaceSound(int sound, bool restart);
-    int iconMenuCount() const { return m_iconMenu.length > MENU_COUNT ? menuGetLength(m_iconMenu) : 0; }
+    // The items shown, 0 to 6: the menu is the caller's, who may change it while it shows.
+    int iconMenuCount() const;
+    // The slide animations' index for the items shown.
+    int iconMenuSlideIndex() const { return std::max(iconMenuCount(), 2) - 1; }
 
     midp::array<short> m_iconMenu;  // the menu shown; empty while closed
     int m_iconMenuTouchId = -1;

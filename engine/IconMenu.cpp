@@ -1,5 +1,6 @@
 // The icon menu: opening and closing, the touch rules, the hit test with its label, the update
 // and the label text.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -60,6 +61,11 @@ bool restsAt(const QuadEffectManager& quads, int anim, int keyframe) {
 
 }  // namespace
 
+int AppEngine::iconMenuCount() const {
+    if (m_iconMenu.length <= MENU_COUNT) return 0;
+    return std::clamp(menuGetLength(m_iconMenu), 0, ICON_MENU_MAX_ITEMS);
+}
+
 void AppEngine::playInterfaceSound(int sound, bool restart) {
     if (!m_mediaManager) return;
     if (restart) m_mediaManager->stopMedia(MEDIA_GROUP_UI, sound);
@@ -100,7 +106,7 @@ bool AppEngine::initIconMenu(midp::array<short>& menu, midp::array<int>& icons, 
 void AppEngine::clearIconMenu(bool withBar) {
     if (m_iconMenuState == ICON_MENU_CLOSED || m_iconMenuState == ICON_MENU_SLIDING_OUT) return;
     clearTitle();
-    m_quads.playAnim(ICON_MENU_SLIDE_OFF_ANIMS[iconMenuCount() - 1], QuadEffectManager::QUAD_PLAY_RESTART);
+    m_quads.playAnim(ICON_MENU_SLIDE_OFF_ANIMS[iconMenuSlideIndex()], QuadEffectManager::QUAD_PLAY_RESTART);
     if (withBar) m_quads.playAnimReverse(ANIM_BAR_SLIDE, 0);
     // Closing ends a press: its label goes with it (the bar may stay on screen).
     m_quads.setGroupVisible(GROUP_HIGHLIGHT, false);
@@ -170,7 +176,7 @@ void AppEngine::iconMenuPressed(int x, int y, int id) {
 void AppEngine::iconMenuDragged(int x, int y, int id) {
     if (id != m_iconMenuTouchId) return;
     if (m_iconMenuState == ICON_MENU_PRESSED) {
-        const int last = ICON_MENU_BUTTON_MESHES[iconMenuCount() - 1];
+        const int last = ICON_MENU_BUTTON_MESHES[std::max(iconMenuCount(), 1) - 1];
         if (m_quads.isPointWithinMesh(MESH_BAR, x, y) &&
             x >= m_quads.getMeshLeft(ICON_MENU_BUTTON_MESHES[0]) && x <= m_quads.getMeshRight(last)) {
             const int before = menuGetSelection(m_iconMenu);
@@ -208,7 +214,7 @@ void AppEngine::iconMenuReleased(int, int, int id) {
 int AppEngine::updateIconMenu(int dt) {
     switch (m_iconMenuState) {
         case ICON_MENU_SLIDING_IN: {
-            const int slide = ICON_MENU_SLIDE_ON_ANIMS[iconMenuCount() - 1];
+            const int slide = ICON_MENU_SLIDE_ON_ANIMS[iconMenuSlideIndex()];
             updateTitle(dt);
             m_quads.updateAnim(slide, dt);
             m_quads.updateAnim(ANIM_BAR_SLIDE, dt);
@@ -218,7 +224,7 @@ int AppEngine::updateIconMenu(int dt) {
             return 0;
         }
         case ICON_MENU_SLIDING_OUT: {
-            const int slide = ICON_MENU_SLIDE_OFF_ANIMS[iconMenuCount() - 1];
+            const int slide = ICON_MENU_SLIDE_OFF_ANIMS[iconMenuSlideIndex()];
             updateTitle(dt);
             m_quads.updateAnim(slide, dt);
             m_quads.updateAnim(ANIM_BAR_SLIDE, dt);

@@ -152,6 +152,18 @@ TEST_F(CarCarouselTest, AFlingOfTwentyCardsGlidesBackWithEveryCardInsideTheMenu)
     settleChecked();
 }
 
+TEST_F(CarCarouselTest, BeforeTheScreenHasASizeFlingsAndDrawingStepNothing) {
+    open(3);
+    engine().sizeChanged(0, 0);  // no card spacing: the stepping loops must still end
+    press(512, ROW_Y);
+    drag(100, ROW_Y);
+    release(100, ROW_Y);
+    checkedFrame();
+    EXPECT_EQ(selection(), 0);
+    engine().carMenuSlideLeft();
+    settleChecked();
+}
+
 TEST_F(CarCarouselTest, AOneCarMenuNeverDragsAndShowsOneCard) {
     open(1);
     press(512, ROW_Y);

@@ -108,6 +108,20 @@ TEST_F(IconMenuTest, RefusesMenusTheButtonTablesCannotShow) {
     }
 }
 
+TEST_F(IconMenuTest, AMenuItsCallerEmptiesWhileShownStillClosesCleanly) {
+    open({TEXT_QUIT, TEXT_QUIT, TEXT_QUIT});
+    press(buttonX(0), BAR_Y);
+    frame();
+    AppEngine::menuClear(menu);
+    drag(buttonX(1), BAR_Y);
+    release(buttonX(1), BAR_Y);
+    frame();
+    engine().clearIconMenu(true);
+    settle();
+    EXPECT_EQ(state(), AppEngine::ICON_MENU_CLOSED);
+    EXPECT_FALSE(quads().getGroupVisible(55));
+}
+
 TEST_F(IconMenuTest, APressSlidesAcrossButtonsAndOffAndBackAndIsChosenOnce) {
     open({TEXT_QUIT, TEXT_QUIT, TEXT_QUIT, TEXT_QUIT});
     // Between two buttons nothing is pressed.
