@@ -5,35 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "media/MediaManager.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/RecordingMedia.h"
 #include "tests/engine/SceneHosts.h"
-#include "tests/framework/SceneEngineStubs.h"
 
 namespace {
-
-// Records the stops and plays of the interface sounds.
-class SoundLog : public MediaManager {
-public:
-    SoundLog() : MediaManager(12) {}
-    void stopMedia(int group, int soundId) override { calls.push_back("stop " + key(group, soundId)); }
-    void playMedia(int group, int soundId, int volume) override {
-        calls.push_back("play " + key(group, soundId) + " " + std::to_string(volume));
-    }
-    std::vector<std::string> calls;
-
-private:
-    static std::string key(int group, int soundId) {
-        return std::to_string(group) + " " + std::to_string(soundId);
-    }
-};
 
 // On 1024 x 600: sliders from x 433 to 731, music band y 420-490, effects band 491-562.
 class VolumeScreen : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        frameworktest::resetSceneEngine().media = &sounds;
+        EngineTestAccess::setMediaManager(engine(), &sounds);
         loadSampleQuads({58, 59});
         scene = new enginetest::HostScene(&engine(), true);
         EngineTestAccess::setScene(engine(), scene);
@@ -41,7 +24,7 @@ protected:
     }
     void TearDown() override {
         EngineTestAccess::setScene(engine(), nullptr);
-        frameworktest::resetSceneEngine();
+        EngineTestAccess::setMediaManager(engine(), nullptr);
         EngineFixture::TearDown();
     }
     void frames(int n) {
@@ -57,7 +40,7 @@ protected:
         return count;
     }
 
-    SoundLog sounds;
+    enginetest::RecordingMediaManager sounds;
     enginetest::HostScene* scene = nullptr;  // held by the engine
 };
 

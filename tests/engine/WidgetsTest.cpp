@@ -5,22 +5,10 @@
 
 #include "framework/UIButton.h"
 #include "framework/UIScroller.h"
-#include "media/MediaManager.h"
 #include "tests/engine/EngineFixture.h"
-#include "tests/framework/SceneEngineStubs.h"
+#include "tests/engine/RecordingMedia.h"
 
 namespace {
-
-// Records the stops and plays of the interface sounds.
-class SoundLog : public MediaManager {
-public:
-    SoundLog() : MediaManager(12) {}
-    void stopMedia(int group, int soundId) override {
-        calls.push_back("stop " + std::to_string(group) + " " + std::to_string(soundId));
-    }
-    void playMedia(int, int, int) override {}
-    std::vector<std::string> calls;
-};
 
 // A chooser as the quick-race screen has: a carousel of three items centred at (500, 300) on the
 // swipe area of mesh 47, and a button at (500, 450) spanning x 450-550, y 425-475. The scene
@@ -62,21 +50,21 @@ class Widgets : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        frameworktest::resetSceneEngine().media = &sounds;
+        EngineTestAccess::setMediaManager(engine(), &sounds);
         loadSampleQuads({3});
         scene = new ChooserScene(&engine());
         EngineTestAccess::setScene(engine(), scene);
     }
     void TearDown() override {
         EngineTestAccess::setScene(engine(), nullptr);
-        frameworktest::resetSceneEngine();
+        EngineTestAccess::setMediaManager(engine(), nullptr);
         EngineFixture::TearDown();
     }
     void frames(int n, int dt = 100) {
         for (int i = 0; i < n; ++i) engine().update(dt);
     }
 
-    SoundLog sounds;
+    enginetest::RecordingMediaManager sounds;
     ChooserScene* scene = nullptr;  // held by the engine
 };
 
@@ -120,7 +108,7 @@ TEST_F(Widgets, TheButtonClicksOnceOnARelease) {
     engine().pointerReleased(500, 450, 2);
     frames(1);
     EXPECT_EQ(scene->clicks, 1);
-    EXPECT_EQ(sounds.calls, std::vector<std::string>{"stop 1 4"});
+    EXPECT_EQ(sounds.calls, (std::vector<std::string>{"stop 1 4", "play 1 4 100"}));
 }
 
 }  // namespace

@@ -22,7 +22,14 @@ public:
     using Rgba = std::array<int, 4>;
 
     static void SetUpTestSuite() {
-        if (s_context != EGL_NO_CONTEXT) return;
+        if (s_context != EGL_NO_CONTEXT) {
+            if (eglMakeCurrent(s_display, s_surface, s_surface, s_context) == EGL_TRUE) return;
+            // A run of the program path ends the process's EGL display (it is one per platform),
+            // and with it this context and surface: start them again.
+            s_context = EGL_NO_CONTEXT;
+            s_surface = EGL_NO_SURFACE;
+            s_display = EGL_NO_DISPLAY;
+        }
         s_display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         ASSERT_NE(s_display, EGL_NO_DISPLAY);
         ASSERT_TRUE(eglInitialize(s_display, nullptr, nullptr));
@@ -115,7 +122,8 @@ private:
     struct ContextEnd : ::testing::Environment {
         void TearDown() override { endContext(); }
     };
-    static inline ::testing::Environment* const s_contextEnd = ::testing::AddGlobalTestEnvironment(new ContextEnd);
+    static inline ::testing::Environment* const s_contextEnd =
+        ::testing::AddGlobalTestEnvironment(new ContextEnd);
 };
 
 // Expects the pixel at screen position (x, y) to be `expected` within the tolerance.
