@@ -24,8 +24,9 @@ class Node;
 //
 // The class is split by concern: TrackObjectLifecycle.cpp (construction, init, states, destroy,
 // assets), TrackObjectAccessors.cpp (queries), TrackObjectSpeed.cpp (speed and gears),
-// TrackObjectMotion.cpp (motion along the spline), TrackObjectAI.cpp, TrackObjectHostiles.cpp,
-// TrackObjectCollisions.cpp and TrackObjectSounds.cpp.
+// TrackObjectUpdate.cpp (the frame step), TrackObjectMotion.cpp (motion along the spline),
+// TrackObjectAI.cpp, TrackObjectHostiles.cpp, TrackObjectCollisions.cpp and
+// TrackObjectSounds.cpp.
 class TrackObject {
 public:
     // ---- object types (also the row of the engine's objects table)
@@ -145,6 +146,19 @@ public:
     static constexpr int HOT_CAR_COP_BRAKING_F = 19660;        // 0.3
     static constexpr int CORNER_DRAG_MIN_SPEED_F = 204800;     // 3.125
     static constexpr int NO_OFFROAD_SLOWING_ENVIRONMENT = 37;  // the environment resource
+    // Motion.
+    static constexpr int BLINK_TIME = 1080;  // three blink cycles after a crash or spin-out
+    static constexpr int CIV_MAX_PASSED_DIST_F = 4 << 16;
+    static constexpr int OFF_TRACK_F = 89784;            // the road's edge, 1.37
+    static constexpr int FAR_OFF_TRACK_F = 115998;       // the player car's hard limit, 1.77
+    static constexpr int SPLINE_SPEED_FACTOR_F = 58982;  // 0.9 of the speed moves along the spline
+    static constexpr int LATERAL_SPRING_F = 2 << 16;
+    static constexpr int LATERAL_DAMPING_F = 85197;           // 1.3
+    static constexpr int SLOWEST_SPEED_LATCHANGE = 40960;     // 0.625
+    static constexpr int FASTEST_SPEED_LAT_PENALTY = 245760;  // 3.75
+    static constexpr int LAT_FORCE_KILL_F = 163840;           // 2.5
+    static constexpr int LAT_FORCE_KILL_RAGDOLL_F = 209715;   // 3.2
+    static constexpr int LAT_FORCE_KILL_CRASH_F = 13107;      // 0.2
     // 0.04, 0.08, 0.12, 0.15 by the absolute corner rating.
     static constexpr int CORNER_SPEED_FACTORS[4] = {2621, 5242, 7864, 9830};
     static constexpr int CIVILIAN_CARS[4] = {25, 23, 22, 24};
@@ -379,10 +393,24 @@ public:
     void incrementGear();
     void decrementGear();
 
+    // ---- the frame step (TrackObjectUpdate.cpp)
+
+    // One frame of dt ms; an object freed during it skips the rest.
+    void update(int dt);
+    // Latches the previous frame's contact and advances the car model's anim rig.
+    void updateAnimRig(int dt);
+    void setBoosting(bool on);
+    void turnBoostOff();
+
     // ---- motion along the spline (TrackObjectMotion.cpp)
 
     // The speed corrected for the lane in a corner: faster on the outside.
     int getCornerSpeedF() const;
+    // Moves along the spline by the frame's corner speed (0.9 of it); open tracks stop at
+    // their ends.
+    void updateSpline(int dt);
+    // The world position from the tracker and the lateral offset.
+    void updateWorldPos();
 
     // ---- driving AI of rivals and traffic (TrackObjectAI.cpp)
 
@@ -437,6 +465,21 @@ private:
     void freePlayerSounds();
     // The set-up of police and attacker cars.
     void initHostile();
+    void updateMotion(int dt);
+    void updateLateralPosition(int dt);
+    void updateAILateralPosition(int dt);
+    void updateCollision(int dt);
+    void updateRollCorrect(int dtS);
+    void updateRecentering(int dt);
+    void updateYawTarget(int dt);
+    void updateSteering();
+    void updateWheelRotation(int dt);
+    void updateTypePlayer(int dt);
+    void updateBoost(int dt);
+    // Starts the scene's slipstream behind this object when the player is in its wake.
+    void checkSlipstream();
+    // Traffic too far behind or ahead of the player for its type.
+    bool outOfTrafficRange() const;
     // The gear count bounded by the gear arrays, and the inverse top speed.
     void boundGears();
     // The current gear's limits from the gear arrays.
