@@ -25,8 +25,8 @@ class Node;
 // The class is split by concern: TrackObjectLifecycle.cpp (construction, init, states, destroy,
 // assets), TrackObjectAccessors.cpp (queries), TrackObjectSpeed.cpp (speed and gears),
 // TrackObjectUpdate.cpp (the frame step), TrackObjectMotion.cpp (motion along the spline),
-// TrackObjectAI.cpp, TrackObjectHostiles.cpp, TrackObjectCollisions.cpp and
-// TrackObjectSounds.cpp.
+// TrackObjectLighting.cpp (the track's light on a car), TrackObjectAI.cpp, TrackObjectHostiles.cpp,
+// TrackObjectCollisions.cpp and TrackObjectSounds.cpp.
 class TrackObject {
 public:
     // ---- object types (also the row of the engine's objects table)
@@ -411,6 +411,15 @@ public:
     void updateSpline(int dt);
     // The world position from the tracker and the lateral offset.
     void updateWorldPos();
+
+    // ---- track lighting (TrackObjectLighting.cpp)
+
+    // Tints the car model to the lights of the section under the object.
+    void updateTrackLighting();
+    // The tint (ARGB) for the lighting flags of a section at fraction t (16.16) of its way.
+    static int trackLightingColor(int flags, int t);
+    // How far through its track section the object is (0 .. 1.0); 0 in a section of length 0.
+    int getSectionFraction() const;
 
     // ---- driving AI of rivals and traffic (TrackObjectAI.cpp)
 

@@ -31,6 +31,7 @@ void TrackObject::updateSpline(int dt) {
         advance = std::clamp(advance, -distance, m_spline->getMaxDistance() - distance);
     }
     m_spline->updateTracking(m_tracker, advance);
+    if (getFlags(FLAG_CAR)) updateTrackLighting();
     updateWorldPos();
 }
 
