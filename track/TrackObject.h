@@ -146,6 +146,14 @@ public:
     static constexpr int HOT_CAR_COP_BRAKING_F = 19660;        // 0.3
     static constexpr int CORNER_DRAG_MIN_SPEED_F = 204800;     // 3.125
     static constexpr int NO_OFFROAD_SLOWING_ENVIRONMENT = 37;  // the environment resource
+    // Speeds and flags of the car rig's animation windows.
+    static constexpr int FROM_SLOW_SPEED = 163840;  // 2.5
+    static constexpr int FROM_FAST_SPEED = 5 << 16;
+    static constexpr int TO_FAST_SPEED = 614400;  // 9.375
+    static constexpr int RIG_SLOW = 0x08;         // starts from the slow speed (alone: holds it)
+    static constexpr int RIG_TO_STOP = 0x10;      // runs down to a stop
+    static constexpr int RIG_TO_FAST = 0x20;      // runs up to the fast speed
+    static constexpr int RIG_BRAKE = 0x40;        // brake lights on
     // Motion.
     static constexpr int BLINK_TIME = 1080;  // three blink cycles after a crash or spin-out
     static constexpr int CIV_MAX_PASSED_DIST_F = 4 << 16;
@@ -397,7 +405,8 @@ public:
 
     // One frame of dt ms; an object freed during it skips the rest.
     void update(int dt);
-    // Latches the previous frame's contact and advances the car model's anim rig.
+    // Latches the previous frame's contact and advances the car model's anim rig, whose
+    // windows may drive the car's speed and move it a second time in the frame.
     void updateAnimRig(int dt);
     void setBoosting(bool on);
     void turnBoostOff();

@@ -6,6 +6,7 @@
 #include "engine/AppEngine.h"
 #include "engine/Event.h"
 #include "framework/AnimPlayer3D.h"
+#include "framework/AnimationManager3D.h"
 #include "framework/MathExt.h"
 #include "media/MediaManager.h"
 #include "track/CarModel.h"
@@ -177,17 +178,47 @@ void TrackObject::updateAnimRig(int dt) {
     m_wasColliding = isColliding();
     if (!m_carModel || !m_carModel->isAnimRigAnimating()) return;
     AnimPlayer3D* rig = m_carModel->getAnimRig();
-    const int anim = rig ? rig->m_range : -1;
+    const int anim = rig->m_range;
     m_carModel->animRigUpdate(dt);
+    AppEngine& engine = *AppEngine::getCanvas();
     if (!m_carModel->isAnimRigAnimating()) {
         if (keepsRigPose(anim)) return;
-        AppEngine& engine = *AppEngine::getCanvas();
         const bool hotCar = engine.getCurrentEventType() == Event::TYPE_HOT_CAR;
         const bool alive =
             hotCar ? !isPlayerCar() || m_healthPercentageF > engine.getCurrentEvent().m_hotCarHealthLimit
                    : m_healthPercentageF > 0;
         if (alive) m_carModel->animRigReset();
+        return;
     }
+    bool brakes = false;
+    const int window = rig->getWindowIndex();
+    const AnimationManager3D& table = engine.getAnimationManager3D();
+    if (window >= 0 && anim >= 0 && anim < table.m_windowFlags.length &&
+        window < table.m_windowFlags[anim].length && window < table.m_windowStart[anim].length &&
+        window < table.m_windowEnd[anim].length) {
+        const int flags = table.m_windowFlags[anim][window] & 0xFF;
+        if (flags & (RIG_TO_STOP | RIG_TO_FAST)) {
+            // The speed runs across the window from its start speed to its end speed.
+            const int lo = (flags & RIG_SLOW) ? FROM_SLOW_SPEED : FROM_FAST_SPEED;
+            const int hi = (flags & RIG_TO_STOP) ? 0 : TO_FAST_SPEED;
+            const int start = table.m_windowStart[anim][window];
+            const int span = table.m_windowEnd[anim][window] - start;
+            const int frame = rig->m_frameMs != 0 ? rig->m_animTime / rig->m_frameMs : 0;
+            // A window of one frame gives its end speed at once.
+            const long long speed =
+                span <= 0 ? hi : lo + static_cast<long long>(hi - lo) * (frame - start) / span;
+            m_speedF = static_cast<int>(std::clamp<long long>(speed, 0, TO_FAST_SPEED));
+        } else if (flags & RIG_SLOW) {
+            m_speedF = FROM_SLOW_SPEED;
+        }
+        if (flags & (RIG_SLOW | RIG_TO_STOP | RIG_TO_FAST)) {
+            // The rig drives the car: it moves a second time this frame.
+            updateSpline(dt);
+            updateWheelRotation(dt);
+        }
+        brakes = (rig->getWindowFlags() & RIG_BRAKE) != 0;
+    }
+    m_carModel->setVisibilityBrakes(brakes);
 }
 
 void TrackObject::updateMotion(int dt) {
