@@ -25,7 +25,8 @@ class Node;
 // The class is split by concern: TrackObjectLifecycle.cpp (construction, init, states, destroy,
 // assets), TrackObjectAccessors.cpp (queries), TrackObjectSpeed.cpp (speed and gears),
 // TrackObjectUpdate.cpp (the frame step), TrackObjectMotion.cpp (motion along the spline),
-// TrackObjectLighting.cpp (the track's light on a car), TrackObjectAI.cpp, TrackObjectHostiles.cpp,
+// TrackObjectLighting.cpp (the track's light on a car), TrackObjectNodes.cpp (scene nodes and
+// mini-map marker), TrackObjectAI.cpp, TrackObjectHostiles.cpp,
 // TrackObjectCollisions.cpp and TrackObjectSounds.cpp.
 class TrackObject {
 public:
@@ -149,11 +150,18 @@ public:
     // Speeds and flags of the car rig's animation windows.
     static constexpr int FROM_SLOW_SPEED = 163840;  // 2.5
     static constexpr int FROM_FAST_SPEED = 5 << 16;
-    static constexpr int TO_FAST_SPEED = 614400;  // 9.375
-    static constexpr int RIG_SLOW = 0x08;         // starts from the slow speed (alone: holds it)
-    static constexpr int RIG_TO_STOP = 0x10;      // runs down to a stop
-    static constexpr int RIG_TO_FAST = 0x20;      // runs up to the fast speed
-    static constexpr int RIG_BRAKE = 0x40;        // brake lights on
+    static constexpr int TO_FAST_SPEED = 614400;      // 9.375
+    static constexpr int RIG_SLOW = 0x08;             // starts from the slow speed (alone: holds it)
+    static constexpr int RIG_TO_STOP = 0x10;          // runs down to a stop
+    static constexpr int RIG_TO_FAST = 0x20;          // runs up to the fast speed
+    static constexpr int RIG_BRAKE = 0x40;            // brake lights on
+    static constexpr int SMOKE_MIN_SPEED_F = 122880;  // 1.875
+    // Mini-map marker colours.
+    static constexpr unsigned MINIMAP_PLAYER_COLOR = 0xFF00FFB6;
+    static constexpr unsigned MINIMAP_RIVAL_COLOR = 0xFFEEEE00;
+    static constexpr unsigned MINIMAP_HOSTILE_COLOR = 0xFFEE1200;  // tutorial and network rivals too
+    static constexpr unsigned MINIMAP_COP_COLOR = 0xFF06AED2;
+    static constexpr unsigned MINIMAP_COP_FLASH_COLOR = 0xFFFF0000;  // the first 100 ms of a cycle
     // Motion.
     static constexpr int BLINK_TIME = 1080;  // three blink cycles after a crash or spin-out
     static constexpr int CIV_MAX_PASSED_DIST_F = 4 << 16;
@@ -294,6 +302,7 @@ public:
     int getLateralPosF() const { return m_lateralPosF; }
     void setLateralPosF(int lateral) { m_lateralPosF = lateral; }
     int getLateralTargetF() const { return m_lateralTargetF; }
+    void setLateralTargetF(int lateral) { m_lateralTargetF = lateral; }
     int getLateralSpeedF() const { return m_lateralSpeedF; }
     void setLateralSpeedF(int speed) { m_lateralSpeedF = speed; }
     int getLateralForceF() const { return m_lateralForceF; }
@@ -410,6 +419,22 @@ public:
     void updateAnimRig(int dt);
     void setBoosting(bool on);
     void turnBoostOff();
+    // The frame step's parts.
+    void updateMotion(int dt);
+    void updateLateralPosition(int dt);
+    void updateAILateralPosition(int dt);
+    void updateCollision(int dt);
+    void updateRollCorrect(int dtS);
+    void updateRecentering(int dt);
+    void updateYawTarget(int dt);
+    void updateSteering();
+    void updateWheelRotation(int dt);
+    // The player car's lean in corners.
+    void updateCornerRoll(int dt);
+    // The player car's tyre and road-edge smoke and its skid sounds.
+    void updateWheelSmoke(int dt);
+    void updateTypePlayer(int dt);
+    void updateBoost(int dt);
 
     // ---- motion along the spline (TrackObjectMotion.cpp)
 
@@ -420,6 +445,15 @@ public:
     void updateSpline(int dt);
     // The world position from the tracker and the lateral offset.
     void updateWorldPos();
+
+    // ---- scene nodes and mini-map marker (TrackObjectNodes.cpp)
+
+    // Places the car model, or node 1 of a node object, at the world position and turns it.
+    void updateNodes();
+    // Shows, colours, places and turns the mini-map marker (racers, police and hostiles only).
+    void updateMiniMapNodes();
+    // The yaw the object is drawn with: track yaw, facing, collision and steering yaw (radians).
+    int getDrawYawF() const;
 
     // ---- track lighting (TrackObjectLighting.cpp)
 
@@ -483,17 +517,6 @@ private:
     void freePlayerSounds();
     // The set-up of police and attacker cars.
     void initHostile();
-    void updateMotion(int dt);
-    void updateLateralPosition(int dt);
-    void updateAILateralPosition(int dt);
-    void updateCollision(int dt);
-    void updateRollCorrect(int dtS);
-    void updateRecentering(int dt);
-    void updateYawTarget(int dt);
-    void updateSteering();
-    void updateWheelRotation(int dt);
-    void updateTypePlayer(int dt);
-    void updateBoost(int dt);
     // Starts the scene's slipstream behind this object when the player is in its wake.
     void checkSlipstream();
     // Traffic too far behind or ahead of the player for its type.

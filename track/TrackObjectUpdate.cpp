@@ -131,6 +131,8 @@ void TrackObject::update(int dt) {
     if (getFlags(FLAG_CAR) && !isPlayerCar() && m_collisionAnim != 16 && m_collisionAnim != 17 &&
         m_objectType != TYPE_LATERAL_CIVILIAN) {
         updateSteering();
+    } else if (isPlayerCar()) {
+        updateCornerRoll(dt);
     }
     // 18.
     checkSlipstream();
@@ -141,6 +143,7 @@ void TrackObject::update(int dt) {
     }
     // 20.
     if (getFlags(FLAG_CAR)) updateWheelRotation(dt);
+    if (isPlayerCar()) updateWheelSmoke(dt);
     // 21.
     if (m_carModel && m_scene->inMainState()) m_carModel->setVisibilityBrakes(isBraking());
     // 22.
@@ -294,6 +297,67 @@ void TrackObject::updateYawTarget(int dt) {
 void TrackObject::updateSteering() {
     m_steeringYawF = static_cast<int>(
         std::atan2(-static_cast<double>(m_lateralSpeedF), std::abs(static_cast<double>(m_speedF))) * 65536.0);
+}
+
+void TrackObject::updateCornerRoll(int dt) {
+    const int steer = m_scene->getPlayerCarSteeringAngleF();
+    const bool big = std::abs(steer) > 13107;  // 0.2
+    const bool left = big && m_scene->isSteering(7);
+    const bool right = big && m_scene->isSteering(56);
+    int target = 0;
+    if (m_speedF > 0) {
+        const int rating = getSplineCurvature();
+        int base = 0;
+        if (rating != 0) {
+            base = -MathExt::Fmul(MathExt::Fmul(std::abs(rating) << 16, m_rollSlope) + m_rollOffset,
+                                  getSpeedFactor());
+            if (rating < 0) base = -base;
+        }
+        target = left ? base + m_rollSteer : right ? base - m_rollSteer : base;
+    }
+    const bool beyond = (m_cornerRollF > target && target > 0) || (m_cornerRollF < target && target < 0);
+    const bool slow = target == 0 || beyond;
+    const int step = MathExt::Fmul(slow ? 6553 : 19660, dt << 6);  // 0.1 or 0.3 a second
+    const int before = m_cornerRollF;
+    m_cornerRollF += m_cornerRollF < target ? step : m_cornerRollF > target ? -step : 0;
+    if (!slow) {
+        if ((target > 0 && m_cornerRollF > target) || (target < 0 && m_cornerRollF < target))
+            m_cornerRollF = target;
+    } else if (target == 0 && ((before > 0 && m_cornerRollF < 0) || (before < 0 && m_cornerRollF > 0))) {
+        m_cornerRollF = 0;
+    }
+}
+
+void TrackObject::updateWheelSmoke(int dt) {
+    bool a = false, b = false, c = false, d = false, spin = false;
+    if (isSpinningOut()) {
+        a = b = m_speedF > SMOKE_MIN_SPEED_F;
+    } else if (!isCrashing()) {
+        AppEngine& engine = *AppEngine::getCanvas();
+        if (getFlags(FLAG_OFF_TRACK) && m_speedF > SMOKE_MIN_SPEED_F && engine.getTrackEnvironment() != 0) {
+            const int margin = 19660;  // 0.3 beyond the edge
+            if (m_lateralPosF < -OFF_TRACK_F) {
+                c = true;
+                d = m_lateralPosF < -OFF_TRACK_F - margin;
+            } else if (m_lateralPosF > OFF_TRACK_F) {
+                d = true;
+                c = m_lateralPosF > OFF_TRACK_F + margin;
+            }
+        }
+        const bool launching = ((isAccelerating() && !isBraking()) || (isBoosting() && isBraking())) &&
+                               getSpeedFactor() <= 13106;  // below 0.2 of the top speed
+        if (launching) {
+            a = b = spin = true;
+        } else if (m_scene->isDriftMiniGameActive()) {
+            a = b = true;
+        } else if (m_speedF > 368640) {  // 5.625
+            const int rating = getSplineCurvature();
+            b = rating <= -2 && m_scene->isSteering(7);
+            a = rating >= 2 && m_scene->isSteering(56);
+        }
+    }
+    if (m_carModel) m_carModel->updateSmoke(dt, a, b, c, d);
+    m_scene->updatePlayerCarSkidSoundEffects(dt, spin, a, b, c, d);
 }
 
 void TrackObject::updateWheelRotation(int dt) {

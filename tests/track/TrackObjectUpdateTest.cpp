@@ -2,7 +2,11 @@
 // spark's end.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "framework/AnimPlayer3D.h"
+#include "m3g/Group.h"
+#include "m3g/Transform.h"
 #include "tests/track/TrackObjectFixture.h"
 
 namespace {
@@ -119,6 +123,78 @@ TEST_F(TrackObjectUpdate, SparksLetTheirFinishedPlayerGoAndFreeTheSlot) {
     sparks.update(DT);
     EXPECT_FALSE(sparks.isInitialised());
     EXPECT_EQ(sparks.getAnimPlayer3D(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrackObjectUpdate, ASlowCarCannotSlideSidewaysThroughTheSpring) {
+    player();
+    for (auto [speed, moves] : {std::pair{ONE / 2, false}, {4 * ONE, true}}) {
+        TrackObject& car = slot();
+        ASSERT_TRUE(car.init(T::TYPE_NETWORK_ENEMY));
+        car.setLocation(110 * ONE, 0);
+        car.setSpeedF(speed);
+        car.setTargetSpeedF(speed);
+        car.setLateralTargetF(ONE);
+        car.updateLateralPosition(DT);
+        EXPECT_EQ(car.getLateralPosF() != 0, moves) << speed;
+        EXPECT_EQ(car.getLateralSpeedF() != 0, moves) << speed;
+    }
+}
+
+TEST_F(TrackObjectUpdate, OffTrackFlagsSetWithoutClearingEachOtherAndClearTogether) {
+    player();
+    TrackObject& car = slot();
+    ASSERT_TRUE(car.init(T::TYPE_NETWORK_ENEMY));
+    car.setSpeedF(0);  // no spring motion: the offset is what the test sets
+    const std::tuple<int, bool, bool> steps[] = {{ONE + ONE / 2, true, false},
+                                                 {2 * ONE, true, true},
+                                                 {ONE + ONE / 2, true, true},
+                                                 {ONE, false, false}};
+    for (auto [lateral, off, far] : steps) {
+        car.setLateralPosF(lateral);
+        car.updateAILateralPosition(DT);
+        EXPECT_EQ(car.getFlags(T::FLAG_OFF_TRACK), off) << lateral;
+        EXPECT_EQ(car.getFlags(T::FLAG_FAR_OFF_TRACK), far) << lateral;
+    }
+}
+
+TEST_F(TrackObjectUpdate, CrossingTrafficStaysAtItsIntersectionUntilItDies) {
+    TrackObject& crossing = slot();
+    ASSERT_TRUE(crossing.init(T::TYPE_LATERAL_CIVILIAN));
+    crossing.setLocation(100 * ONE, 0);
+    crossing.setSpeedF(5 * ONE);
+    crossing.updateSpline(DT);
+    EXPECT_EQ(crossing.getSplineDistance(), 100 * ONE);
+    crossing.startDying();
+    crossing.updateSpline(DT);
+    EXPECT_GT(crossing.getSplineDistance(), 100 * ONE);
+}
+
+TEST_F(TrackObjectUpdate, ANodeObjectIsPlacedAtItsWorldPosition) {
+    TrackObject& prop = slot();
+    ASSERT_TRUE(prop.init(T::TYPE_PROP_FIRST));
+    midp::array<m3g::Node*> nodes(2);
+    nodes[0] = new m3g::Group();
+    nodes[1] = new m3g::Group();
+    prop.setNodes(nodes);
+    prop.setLocation(30 * ONE, ONE);
+    prop.updateSpline(DT);
+    prop.updateNodes();
+    midp::array<float> m(16);
+    m3g::Transform t;
+    nodes[1]->getTransform(&t);
+    t.get(m);
+    EXPECT_NEAR(m[3], prop.getWorldXF() / 65536.0, 1e-3);
+    EXPECT_NEAR(m[11], prop.getWorldZF() / 65536.0, 1e-3);
+    // The lateral offset moves it off the centre line by one unit.
+    TrackObject& centre = slot();
+    ASSERT_TRUE(centre.init(T::TYPE_PROP_FIRST));
+    centre.setLocation(30 * ONE, 0);
+    centre.updateSpline(DT);
+    EXPECT_NEAR(prop.worldDistTo(&centre), ONE, ONE / 100);
 }
 
 }  // namespace
