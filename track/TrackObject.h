@@ -4,6 +4,7 @@
 #include "runtime/util/array.h"
 
 class AnimPlayer3D;
+class AnimationManager3D;
 class CarModel;
 class MiniMapNode;
 class NonUniformSpline;
@@ -517,6 +518,8 @@ private:
     void freePlayerSounds();
     // The set-up of police and attacker cars.
     void initHostile();
+    // The chassis of a lowered car through a rig animation.
+    void settleChassis(const AnimPlayer3D& rig, const AnimationManager3D& table);
     // Starts the scene's slipstream behind this object when the player is in its wake.
     void checkSlipstream();
     // Traffic too far behind or ahead of the player for its type.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/AppEngine.h"
 #include "engine/Event.h"
@@ -221,7 +222,31 @@ void TrackObject::updateAnimRig(int dt) {
         }
         brakes = (rig->getWindowFlags() & RIG_BRAKE) != 0;
     }
+    settleChassis(*rig, table);
     m_carModel->setVisibilityBrakes(brakes);
+}
+
+void TrackObject::settleChassis(const AnimPlayer3D& rig, const AnimationManager3D& table) {
+    // Lowered cars rise to their default height over the first 15 frames of these animations
+    // and sink back over the last 15.
+    static constexpr int SETTLING[] = {15, 16, 18, 20, 21, 22, 24, 27, 30};
+    static constexpr int SETTLE_FRAMES = 15;
+    const int anim = rig.m_range;
+    if (std::find(std::begin(SETTLING), std::end(SETTLING), anim) == std::end(SETTLING)) return;
+    if (anim >= table.m_startFrame.length || anim >= table.m_endFrame.length) return;
+    const int current = m_carModel->getChassisYF();
+    const int def = m_carModel->getDefaultChassisYF();
+    if (current >= def) return;
+    const int s = table.m_startFrame[anim];
+    const int e = table.m_endFrame[anim];
+    const int frame = rig.m_frameMs != 0 ? rig.m_animTime / rig.m_frameMs : 0;
+    int k = ONE;
+    if (frame < (s + e) / 2) {
+        if (frame < s + SETTLE_FRAMES) k = MathExt::Fdiv((frame - s) << 16, SETTLE_FRAMES << 16);
+    } else if (frame > e - SETTLE_FRAMES) {
+        k = MathExt::Fdiv((e - frame) << 16, SETTLE_FRAMES << 16);
+    }
+    m_carModel->setTempChassisYF(MathExt::Fmul(def, k) + MathExt::Fmul(current, ONE - k));
 }
 
 void TrackObject::updateMotion(int dt) {

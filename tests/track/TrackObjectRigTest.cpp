@@ -5,6 +5,7 @@
 #include "framework/AnimPlayer3D.h"
 #include "framework/AnimationManager3D.h"
 #include "framework/MathExt.h"
+#include "m3g/Node.h"
 #include "tests/track/TrackObjectFixture.h"
 #include "track/CarModel.h"
 
@@ -73,6 +74,29 @@ TEST_F(TrackObjectRig, AOneFrameWindowGivesItsEndSpeedAtOnce) {
     car->updateAnimRig(1);
     ASSERT_EQ(model->getAnimRig()->getWindowIndex(), 0);
     EXPECT_EQ(car->getSpeedF(), T::TO_FAST_SPEED);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrackObjectRig, ALoweredCarRisesToItsDefaultHeightOverFifteenFrames) {
+    const int def = model->getDefaultChassisYF();
+    const int low = def - ONE / 10;
+    model->setChassisYF(low);
+    ASSERT_EQ(model->getChassisYF(), low);
+    car->startAnimRig(20, 128);  // a spin-out
+    const int first = engine().getAnimationManager3D().m_startFrame[20];
+    midp::array<int> ride(3);
+    for (int frame = 1; frame <= 16; ++frame) {
+        car->updateAnimRig(DT);
+        ASSERT_EQ(rigFrame(), first + frame);
+        const int k = frame < 15 ? MathExt::Fdiv(frame << 16, 15 << 16) : ONE;
+        model->getNode(CarModel::SLOT_RIDE)->getTranslationx(ride);
+        EXPECT_EQ(ride[1],
+                  MathExt::Fmul(MathExt::Fmul(def, k) + MathExt::Fmul(low, ONE - k), CarModel::SCALE_BODY))
+            << "frame " << frame;
+    }
 }
 
 }  // namespace
