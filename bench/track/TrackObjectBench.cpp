@@ -80,6 +80,9 @@ void BM_TrackObjectFrame(benchmark::State& state) {
         // Keep the field together: the player drives at the traffic's pace.
         race.scene.playerCar->setSpeedF(TrackObject::CIV_MAX_SPEED_LEFT_F);
     }
+    int live = 0;
+    for (auto& object : race.objects) live += object->isInitialised() ? 1 : 0;
+    state.counters["live_objects"] = live;
 }
 BENCHMARK(BM_TrackObjectFrame)->Unit(benchmark::kMicrosecond);
 
