@@ -69,12 +69,14 @@ bool FakeRaceScene::isSteering(int mask) {
 
 void FakeRaceScene::updatePlayerCarSkidSoundEffects(int dt, bool wheelSpin, bool skidA, bool skidB,
                                                     bool surfaceA, bool surfaceB) {
+    if (!recording) return;  // the argument list alone would allocate
     record("updatePlayerCarSkidSoundEffects", nullptr,
            {static_cast<double>(dt), double(wheelSpin), double(skidA), double(skidB), double(surfaceA),
             double(surfaceB)});
 }
 
 void FakeRaceScene::setStaticSoundPositions(float x, float y, float z, float vx, float vy, float vz) {
+    if (!recording) return;
     record("setStaticSoundPositions", nullptr, {x, y, z, vx, vy, vz});
 }
 
