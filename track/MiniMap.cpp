@@ -223,8 +223,10 @@ void MiniMap::createMarkers(const midp::array<MiniMapNode*>& markers) {
     for (int i = 0; i < markers.length; ++i) {
         MiniMapNode* node = markers[i];
         if (!node) continue;
-        // Each marker on a copy of the vertex buffer, so each has its own default colour.
-        auto* marker = new m3g::Mesh(static_cast<m3g::VertexBuffer*>(shape->duplicate()), strip, shared);
+        // Each marker on a copy of the vertex buffer, so each has its own default colour, and on
+        // a copy of the appearance, so each has its own draw layer (the player's is above).
+        auto* marker = new m3g::Mesh(static_cast<m3g::VertexBuffer*>(shape->duplicate()), strip,
+                                     static_cast<m3g::Appearance*>(shared->duplicate()));
         marker->commit();
         node->setMesh(marker);
         m_world->addChild(marker);

@@ -42,10 +42,13 @@ TEST_F(TrackObjectFixture, MarkersShowRacersPoliceAndHostilesInTheirColours) {
     }
     MiniMap map;
     map.create(&spline, true, false, 0, 0, markers);
+    // All updated first: one marker's layer must not change another's.
+    for (int i = 0; i < count; ++i) objects[i]->updateMiniMapNodes();
+    EXPECT_NE(markers[0]->getMesh()->getAppearance(0), markers[1]->getMesh()->getAppearance(0))
+        << "each marker has a draw layer of its own";
     for (int i = 0; i < count; ++i) {
         const MarkerCase& c = MARKER_CASES[i];
         SCOPED_TRACE(c.type);
-        objects[i]->updateMiniMapNodes();
         m3g::Mesh* mesh = markers[i]->getMesh();
         ASSERT_NE(mesh, nullptr);
         EXPECT_EQ(mesh->renderingEnabled, c.shown);
