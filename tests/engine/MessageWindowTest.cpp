@@ -12,8 +12,8 @@
 #include "sdk/SDKTextUtils.h"
 #include "sdk/SDKUtils.h"
 #include "tests/engine/EngineFixture.h"
-#include "tests/engine/RecordingMedia.h"
 #include "tests/engine/WindowScene.h"
+#include "tests/framework/SceneDoubles.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ protected:
     int leading() { return engine().getFontLeading(FONT); }
     int counterSpace() { return engine().getLineHeightAllCaps(FONT) + AppEngine::WINDOW_COUNTER_GAP; }
 
-    enginetest::RecordingMediaManager media;
+    frameworktest::RecordingMediaManager media;
     enginetest::WindowScene* scene = nullptr;  // counted by the engine
 
 private:

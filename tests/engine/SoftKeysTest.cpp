@@ -6,11 +6,11 @@
 
 #include "framework/AnimPlayerQuad.h"
 #include "tests/engine/EngineFixture.h"
-#include "tests/engine/RecordingMedia.h"
+#include "tests/framework/SceneDoubles.h"
 
 namespace {
 
-using enginetest::RecordingMediaManager;
+using frameworktest::RecordingMediaManager;
 
 // A scene whose popup the test raises and lowers.
 class PopupScene : public Scene {

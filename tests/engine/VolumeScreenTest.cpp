@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tests/engine/EngineFixture.h"
-#include "tests/engine/RecordingMedia.h"
 #include "tests/engine/SceneHosts.h"
+#include "tests/framework/SceneDoubles.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
         return count;
     }
 
-    enginetest::RecordingMediaManager sounds;
+    frameworktest::RecordingMediaManager sounds;
     enginetest::HostScene* scene = nullptr;  // held by the engine
 };
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/engine/EngineFixture.h"
-#include "tests/engine/RecordingMedia.h"
+#include "tests/framework/SceneDoubles.h"
 
 namespace enginetest {
 
@@ -92,7 +92,7 @@ protected:
     void release(int x, int y, int id = 0) { engine().pointerReleased(x, y, id); }
 
     WidgetScene* scene = nullptr;  // held by the engine
-    RecordingMediaManager media;
+    frameworktest::RecordingMediaManager media;
 };
 
 using WidgetFixture = WidgetFixtureOn<::testing::Test>;

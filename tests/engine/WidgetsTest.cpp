@@ -6,7 +6,7 @@
 #include "framework/UIButton.h"
 #include "framework/UIScroller.h"
 #include "tests/engine/EngineFixture.h"
-#include "tests/engine/RecordingMedia.h"
+#include "tests/framework/SceneDoubles.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ protected:
         for (int i = 0; i < n; ++i) engine().update(dt);
     }
 
-    enginetest::RecordingMediaManager sounds;
+    frameworktest::RecordingMediaManager sounds;
     ChooserScene* scene = nullptr;  // held by the engine
 };
 

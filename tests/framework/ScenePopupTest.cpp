@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "QuadFileBuilder.h"
+#include "SceneDoubles.h"
 #include "WidgetEngineStubs.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/Scene.h"
@@ -9,21 +10,6 @@
 namespace {
 
 AppEngine* const ENGINE = reinterpret_cast<AppEngine*>(0x1000);
-
-class PopupScene : public Scene {
-public:
-    PopupScene() : Scene(ENGINE) {}
-    void start(int) override {}
-    void pause() override {}
-    void resume() override {}
-    void end() override {}
-    void render(midp::Graphics*) override {}
-    void processKeys(int, int) override {}
-    void pointerDragged(int, int, int) override {}
-    void pointerPressed(int, int, int, int) override {}
-    void pointerReleased(int, int, int) override {}
-    void update(int) override {}
-};
 
 // Mesh 426, the window frame, in a quad layer of 430 meshes, loaded and hidden.
 class ScenePopupTest : public ::testing::Test {
@@ -49,7 +35,7 @@ protected:
 
     QuadEffectManager quads;
     frameworktest::WidgetEngine* engine = nullptr;
-    PopupScene scene;
+    frameworktest::PlainScene scene{ENGINE};
 };
 
 TEST_F(ScenePopupTest, ShowsItsBoxWithoutSoftKeysAndRestoresTheWindowAndKeys) {

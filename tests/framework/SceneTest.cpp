@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SceneDoubles.h"
 #include "SceneEngineStubs.h"
 #include "media/MediaManager.h"
 #include "runtime/lang/String.h"
@@ -15,41 +16,8 @@ namespace {
 // Never dereferenced: the scene only hands it back to the engine's calls.
 AppEngine* const ENGINE = reinterpret_cast<AppEngine*>(0x1000);
 
-// A scene that does nothing of its own, telling when it is destroyed.
-class EmptyScene : public Scene {
-public:
-    EmptyScene(AppEngine* engine, bool* destroyed = nullptr) : Scene(engine), m_destroyed(destroyed) {}
-    ~EmptyScene() override {
-        if (m_destroyed != nullptr) *m_destroyed = true;
-    }
-    void start(int) override {}
-    void pause() override {}
-    void resume() override {}
-    void end() override {}
-    void render(midp::Graphics*) override {}
-    void processKeys(int, int) override {}
-    void pointerDragged(int, int, int) override {}
-    void pointerPressed(int, int, int, int) override {}
-    void pointerReleased(int, int, int) override {}
-    void update(int) override {}
-
-private:
-    bool* m_destroyed;
-};
-
-// Records the sound manager calls the interface sounds make, and plays nothing.
-class RecordingMediaManager : public MediaManager {
-public:
-    RecordingMediaManager() : MediaManager(12) {}
-    void stopMedia(int group, int soundId) override {
-        calls.push_back("stop " + std::to_string(group) + " " + std::to_string(soundId));
-    }
-    void playMedia(int group, int soundId, int volume) override {
-        calls.push_back("play " + std::to_string(group) + " " + std::to_string(soundId) + " " +
-                        std::to_string(volume));
-    }
-    std::vector<std::string> calls;
-};
+using frameworktest::PlainScene;
+using frameworktest::RecordingMediaManager;
 
 class SceneTest : public ::testing::Test {
 protected:
@@ -57,12 +25,12 @@ protected:
     void TearDown() override { frameworktest::resetSceneEngine(); }
 
     RecordingMediaManager media;
-    EmptyScene scene{ENGINE};
+    PlainScene scene{ENGINE};
 };
 
 TEST(Scene, StartsWithoutPopupOrProgressAndLivesByItsCount) {
     bool destroyed = false;
-    auto* scene = new EmptyScene(ENGINE, &destroyed);
+    auto* scene = new PlainScene(ENGINE, &destroyed);
     EXPECT_EQ(scene->getEngine(), ENGINE);
     EXPECT_EQ(scene->getLoadingProgress(), 0);
     EXPECT_EQ(scene->getPopupKind(), Scene::POPUP_NONE);
@@ -79,7 +47,7 @@ TEST(Scene, StartsWithoutPopupOrProgressAndLivesByItsCount) {
 }
 
 TEST(Scene, ClassIsGameSceneWithoutInstances) {
-    EmptyScene scene(ENGINE);
+    PlainScene scene(ENGINE);
     midp::Class* cls = scene.getClass();
     midp::INCREF(cls);
     midp::String* name = cls->getName();
