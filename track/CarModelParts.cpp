@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int ONE = 65536;
 // Wheel carriers sit a little above their locators and a little behind them.
 constexpr int WHEEL_LIFT = 34075;        // 5.2 x 0.1
 constexpr int WHEEL_BACK = -1259;        // -1.5 x 0.128 x 0.1

@@ -8,7 +8,6 @@
 namespace {
 
 using T = TrackObject;
-constexpr int ONE = 1 << 16;
 constexpr int DT = FakeRaceScene::FRAME_MS;
 
 TEST_F(TrackObjectFixture, ASteadyFrameOfFortyObjectsAllocatesNothing) {

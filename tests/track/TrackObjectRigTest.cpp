@@ -12,7 +12,6 @@
 namespace {
 
 using T = TrackObject;
-constexpr int ONE = 1 << 16;
 constexpr int DT = FakeRaceScene::FRAME_MS;
 constexpr int DRIVE_PAST = 28;  // frames 0-44 run up to the fast speed, 45-59 brake
 

@@ -12,7 +12,6 @@
 namespace {
 
 using T = TrackObject;
-constexpr int ONE = 1 << 16;
 constexpr int DT = FakeRaceScene::FRAME_MS;
 
 class TrackObjectUpdate : public TrackObjectFixture {
