@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "runtime/device/AccelerometerIPhone.h"
+#include "runtime/device/EAGLView.h"
+#include "runtime/lang/RuntimeIPhone.h"
+#include "runtime/lang/System.h"
 #include "runtime/lcdui/Display.h"
 #include "runtime/lcdui/DisplayIPhone.h"
 #include "runtime/lcdui/Displayable.h"
-#include "runtime/device/EAGLView.h"
 #include "runtime/program/MIDlet.h"
-#include "runtime/lang/RuntimeIPhone.h"
-#include "runtime/lang/System.h"
 
 namespace midp {
 
@@ -92,6 +92,10 @@ bool Runtime::initialize() {
     }
 
     MIDlet* midlet = implementation_getMIDlet();
+    if (midlet == nullptr) {
+        std::fprintf(stderr, "Runtime: the application made no MIDlet\n");
+        return false;
+    }
     setMIDlet(midlet, display);
 
     // The runtime's timer: registered (the registry holds the only reference), never run.

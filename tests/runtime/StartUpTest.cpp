@@ -22,6 +22,7 @@
 #include "runtime/lcdui/DisplayIPhone.h"
 #include "runtime/lcdui/Graphics.h"
 #include "runtime/program/Program.h"
+#include "tests/support/GameStubs.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -297,6 +298,22 @@ TEST(StartUpDeathTest, WithoutADisplayItPrintsWhyAndFails) {
         std::_Exit(code == 1 && testapp::appLog().midletsMade == 0 ? 1 : 10 + code);
     };
     EXPECT_EXIT(body(), ::testing::ExitedWithCode(1), "Runtime: no display");
+}
+
+// An application that makes no MIDlet: one line and a non-zero exit, not a crash.
+TEST(StartUpDeathTest, WithoutAMIDletItPrintsWhyAndFails) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto body = [] {
+        platform::screen::test::reset();
+        gamestubs::setMIDletMaker(nullptr);
+        char program[] = "vosket";
+        char headless[] = "--headless";
+        char* argv[] = {program, headless};
+        const int code = midp::runProgram(2, argv);
+        std::fflush(stdout);
+        std::_Exit(code);
+    };
+    EXPECT_EXIT(body(), ::testing::ExitedWithCode(1), "Runtime: the application made no MIDlet");
 }
 
 }  // namespace
