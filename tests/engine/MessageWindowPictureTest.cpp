@@ -5,13 +5,9 @@
 
 #include <vector>
 
-#include "m3g/Graphics3D.h"
-#include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "sdk/SDKTextUtils.h"
-#include "sdk/SDKUtils.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/EnginePicture.h"
 #include "tests/engine/WindowScene.h"
-#include "tests/runtime/GLContextFixture.h"
 
 namespace {
 
@@ -19,32 +15,12 @@ constexpr int TEXT_LONG = 422;
 constexpr int TEXT_ONE_LINE = 45;
 constexpr int LEFT_TOP = SDKTextUtils::ANCHOR_LEFT | SDKTextUtils::ANCHOR_TOP;
 
-class MessageWindowPicture : public EngineFixtureOn<GLContextFixture> {
+class MessageWindowPicture : public EnginePicture {
 protected:
-    void SetUp() override {
-        EngineFixtureOn<GLContextFixture>::SetUp();
-        engine().loadTextSDKStrings();
-        engine().initWraps();
-        engine().initTempStringBuffers();
-        graphics = new midp::GraphicsIPhoneGLES(nullptr);
-        graphics->_incRef();
-        SDKUtils::setGraphics(graphics);
-    }
-    void TearDown() override {
-        SDKUtils::setGraphics(nullptr);
-        EngineTestAccess::setScene(engine(), nullptr);
-        if (graphics->_decRef()) delete graphics;
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        EngineFixtureOn<GLContextFixture>::TearDown();
-    }
-    // A black frame, as a scene clears it, then draw.
+    // A black frame, as a scene clears it, then draw; read back whole.
     template <class Draw>
     void frame(Draw draw) {
-        m3g::Graphics3D* g3d = m3g::Graphics3D::getInstance();
-        g3d->bindTarget(graphics);
-        clear({0, 0, 0, 255});
-        g3d->releaseTarget();
-        draw();
+        blackFrame(draw);
         pixels.resize(static_cast<size_t>(kWidth) * kHeight * 4);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     }
@@ -63,7 +39,6 @@ protected:
         return count;
     }
 
-    midp::GraphicsIPhoneGLES* graphics = nullptr;
     std::vector<unsigned char> pixels;
 };
 

@@ -1,53 +1,28 @@
 // The volume fills and the popup drawn by Mesa into a headless 1024 x 600 picture over the sample
 // quads and fonts: fills in steps of a twentieth of the bar, clipped to it; the popup's box over
 // the scene dimmed by black even rows.
-#include <GLES/gl.h>
-
-#include "m3g/Graphics3D.h"
-#include "runtime/lcdui/GraphicsIPhoneGLES.h"
-#include "sdk/SDKUtils.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/EnginePicture.h"
 #include "tests/engine/SceneHosts.h"
 #include "tests/engine/TestScenes.h"
-#include "tests/runtime/GLContextFixture.h"
 
 namespace {
 
-class PopupPicture : public EngineFixtureOn<GLContextFixture> {
+class PopupPicture : public EnginePicture {
 protected:
     void SetUp() override {
-        EngineFixtureOn<GLContextFixture>::SetUp();
-        engine().loadTextSDKStrings();
-        engine().initWraps();
-        engine().initTempStringBuffers();
+        EnginePicture::SetUp();
         loadSampleQuads({18, 58, 59});
         engine().sizeChanged(kWidth, kHeight);
-        graphics = new midp::GraphicsIPhoneGLES(nullptr);
-        graphics->_incRef();
-        SDKUtils::setGraphics(graphics);
-    }
-    void TearDown() override {
-        SDKUtils::setGraphics(nullptr);
-        EngineTestAccess::setScene(engine(), nullptr);
-        if (graphics->_decRef()) delete graphics;
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        EngineFixtureOn<GLContextFixture>::TearDown();
     }
     // A black frame, as a scene clears it, then the scene drawn.
     void frame(Scene* scene) {
-        m3g::Graphics3D* g3d = m3g::Graphics3D::getInstance();
-        g3d->bindTarget(graphics);
-        clear({0, 0, 0, 255});
-        g3d->releaseTarget();
-        scene->render(graphics);
+        blackFrame([&] { scene->render(graphics); });
     }
     static bool differs(Rgba a, Rgba b) {
         for (int i = 0; i < 3; ++i)
             if (std::abs(a[i] - b[i]) > 24) return true;
         return false;
     }
-
-    midp::GraphicsIPhoneGLES* graphics = nullptr;
 };
 
 TEST_F(PopupPicture, VolumeFillsGrowInTwentiethsClippedToTheBar) {
