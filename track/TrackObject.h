@@ -492,15 +492,70 @@ public:
 
     // ---- collisions, canned animations and damage (TrackObjectCollisions.cpp)
 
+    // The canned collision animations, one row per kind of contact (16.16). A row of length 1
+    // names an animation of the car model's anim rig. Any other row holds the time from rest to
+    // its first key, then keys of six values: pitch, yaw, roll (radians), sideways speed (units
+    // a second), vertical offset, and the time to the next key (0 in the last key).
+    static constexpr int CANIM_COUNT = 20;
+    static constexpr int CANIM_VALUES = 66;
+    static constexpr int CANIM_KEY_VALUES = 6;
+    static const int CANIMS[CANIM_COUNT][CANIM_VALUES];
+    // How many values follow each row's first value.
+    static const int CANIMS_LENGTHS[CANIM_COUNT];
+    // Rows with a meaning of their own: spin-outs and flips (rig animations that no bump
+    // interrupts), police-car crashes (rig) and the props knocked away.
+    static constexpr int CANIM_SPIN_OUT_A = 3;
+    static constexpr int CANIM_SPIN_OUT_B = 4;
+    static constexpr int CANIM_FLIP_A = 16;
+    static constexpr int CANIM_FLIP_B = 17;
+    static constexpr int CANIM_COP_CRASH_A = 18;
+    static constexpr int CANIM_COP_CRASH_B = 19;
+    static constexpr int CANIM_PROP_FIRST = 10;
+    static constexpr int CANIM_PROP_LAST = 15;
+    // Braking while a bump plays, and the times between which the speed runs down to 0.
+    static constexpr int BUMPANIM_BUMP_BRAKE = 32768;             // 0.5
+    static constexpr int BUMPANIM_SLIDE_BRAKE = 32768;            // 0.5
+    static constexpr int BUMPANIM_SPINOUT_BRAKE = 98304;          // 1.5
+    static constexpr int BUMPANIM_SPINOUT_STOPTIME = 98304;       // 1.5 s
+    static constexpr int BUMPANIM_SPINOUT_BOOST = 85197;          // a spin-out starts at 1.3 x the speed
+    static constexpr int BUMPANIM_PROP_HEAVY_BRAKE = 20 << 16;    // kind 14
+    static constexpr int BUMPANIM_PROP_HEAVIER_BRAKE = 30 << 16;  // kind 15
+    static constexpr int BUMPANIM_FLIP_STOPTIME = 2 << 16;        // 2.0 s
+    static constexpr int BUMPANIM_COP_CRASH_STARTBRAKE = 39321;   // 0.6 s
+    static constexpr int BUMPANIM_COP_CRASH_STOPTIME = 163840;    // 2.5 s
+    static constexpr int CANIM_NO_STOP = -1;                      // stop end: the speed is left alone
+    static constexpr int RIG_PLAYBACK_RATE = 128;                 // the rig's normal playback rate
+    // A civilian that is hit brakes hard to a stop and dies; a rival keeps its lane a moment.
+    static constexpr int CIV_HIT_BRAKING_F = 20 << 16;
+    static constexpr int CIV_HIT_BRAKING_INC_F = 8 << 16;
+    static constexpr int ENEMY_HIT_LANE_HOLD = 500;
+    // Only cars faster than 5.625 leave a wake to slipstream in.
+    static constexpr int SLIPSTREAM_MIN_SPEED_F = 368640;
+
+    // Told of the other object of a contact by the race scene.
     void onCollision(TrackObject* other);
     bool canCollide();
     bool causesSlipstream();
+    // Starts the row of the kind with its braking and stop times; side non-zero plays it as
+    // authored, 0 mirrored. Ignored during a spin-out or flip, and for a kind above 1 that is
+    // already playing. Kinds outside the table are ignored.
     void playBumpAnim(int kind, int side);
+    // A prop knocked away by a car: one of the rows 10 to 15 at random.
     void hitObstacle(int side);
     void startDramaticCrash(int kind);
     void startCannedCollision(int anim, int side, int stopStart, int stopEnd);
+    // One step of the animation at its time (already advanced by dtS, 16.16 seconds).
     void updateCannedCollision(int dtS);
 
+private:
+    // The speed runs down linearly to 0 at the stop end.
+    void updateCannedStop(int dtS);
+    // Ends a rig row once the rig has stopped: recentering, the player's blink, volumes.
+    void endRigCollision();
+    // Ends a keyframed row past its last key: a prop is freed, anything else holds the key.
+    void endKeyedCollision(const int* lastKey);
+
+public:
     // ---- engine and siren sounds (TrackObjectSounds.cpp)
 
     void fadeInEngineSound();

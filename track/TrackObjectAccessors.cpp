@@ -205,8 +205,9 @@ int TrackObject::getLatPosForSwerve(const TrackObject* other, int side) const {
 }
 
 void TrackObject::inflictDamage(int damage) {
-    m_healthPercentageF -= MathExt::Fmul(damage, m_healthMultiplierF);
-    if (m_carModel) m_carModel->setHealthLevel(m_healthPercentageF >> 16);
+    // Health stops at 0: a wreck hit again neither shows less than nothing nor wraps around.
+    m_healthPercentageF = std::max(m_healthPercentageF - MathExt::Fmul(damage, m_healthMultiplierF), 0);
+    if (m_carModel) m_carModel->setHealthLevel(std::min(m_healthPercentageF >> 16, 100));
 }
 
 void TrackObject::reset() {
@@ -218,5 +219,7 @@ void TrackObject::reset() {
 void TrackObject::startAnimRig(int anim, int duration) {
     unsetFlags(FLAG_RIG_COLLISION | FLAG_CANNED_COLLISION | FLAG_COLLIDING | FLAG_BOOSTING | FLAG_BRAKING |
                FLAG_ACCELERATING);
+    // The rig now plays something else: no collision animation is current any more.
+    m_collisionAnim = -1;
     if (m_carModel) m_carModel->animRigStart(anim, duration);
 }

@@ -127,6 +127,8 @@ void TrackObject::update(int dt) {
     // 14. to 16.
     updateMotion(dt);
     updateCollision(dt);
+    // A prop whose hit animation has ended is freed by it.
+    if (!isInitialised()) return;
     if (getFlags(FLAG_RAGDOLL) && m_yawTarget != 0) updateYawTarget(dt);
     // 17.
     if (getFlags(FLAG_CAR) && !isPlayerCar() && m_collisionAnim != 16 && m_collisionAnim != 17 &&
@@ -265,6 +267,7 @@ void TrackObject::updateCollision(int dt) {
     if (getFlags(FLAG_CAR) && isAnimatingCollision() && m_speedF < 0 && m_collisionStopEndF == -1) {
         unsetFlags(FLAG_CANNED_COLLISION);
         setFlags(FLAG_RECENTERING);
+        m_collisionAnim = -1;  // no animation is current any more: the same kind may play again
     }
     if (getFlags(FLAG_CAR) && !isAnimatingCollision()) updateRollCorrect(dtS);
     if (getFlags(FLAG_RECENTERING)) {

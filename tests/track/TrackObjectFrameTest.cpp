@@ -1,8 +1,12 @@
-// A steady race frame of 40 road objects allocates nothing.
+// A steady race frame of 40 road objects allocates nothing, and a whole race of them depends
+// only on its seed.
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "m3g/Group.h"
 #include "tests/support/AllocationCount.h"
+#include "tests/track/RaceField.h"
 #include "tests/track/TrackObjectFixture.h"
 
 namespace {
@@ -43,6 +47,62 @@ TEST_F(TrackObjectFixture, ASteadyFrameOfFortyObjectsAllocatesNothing) {
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_EQ(testsupport::allocationCount() - before, 0);
     for (auto& object : objects) EXPECT_TRUE(object->isInitialised()) << object->getID();
+}
+
+// Plays, loads and frees nothing and records nothing (recording allocates).
+class SilentSounds : public MediaManager {
+public:
+    SilentSounds() : MediaManager(12) {}
+    bool loadMedia(int, int, int) override { return true; }
+    void freeMedia(int, int) override {}
+    void playMedia(int, int, int) override {}
+    void stopMedia(int, int) override {}
+};
+
+TEST_F(TrackObjectFixture, ASteadyFrameWithRivalsTrafficAndPoliceAllocatesNothing) {
+    SilentSounds silent;
+    EngineTestAccess::setMediaManager(engine(), &silent);
+    NonUniformSpline track;
+    racefield::buildTrack(track);
+    FakeRaceScene race{11};
+    race.spline = &track;
+    race.reseedEngine();
+    race.recording = false;
+    {
+        racefield::RaceField field(race, track, {10, 20, 4});
+        for (int i = 0; i < 50; ++i) field.frame(DT);
+        const long long before = testsupport::allocationCount();
+        for (int i = 0; i < 10; ++i) field.frame(DT, false);
+        EXPECT_EQ(testsupport::allocationCount() - before, 0);
+    }
+    EngineTestAccess::setMediaManager(engine(), &sounds);
+}
+
+// A race of 60 seconds (1500 frames) on a generated track: the digest of its final state.
+uint64_t raceOf(long long seed, int* contacts = nullptr) {
+    NonUniformSpline track;
+    racefield::buildTrack(track);
+    FakeRaceScene race{seed};
+    race.spline = &track;
+    race.reseedEngine();
+    racefield::RaceField field(race, track, {5, 10, 2});
+    const int start = field.player().getSplineDistance();
+    for (int frame = 0; frame < 1500; ++frame) field.frame(DT);
+    // The player has driven on, the field kept its size.
+    EXPECT_NE(field.player().getSplineDistance(), start);
+    int live = 0;
+    for (const auto& o : field.objects) live += o->isInitialised() ? 1 : 0;
+    EXPECT_GE(live, 35);
+    if (contacts) *contacts = field.contactCount();
+    return field.digest();
+}
+
+TEST_F(TrackObjectFixture, ASixtySecondRaceDependsOnlyOnItsSeed) {
+    int contacts = 0;
+    const uint64_t first = raceOf(7, &contacts);
+    EXPECT_GT(contacts, 0);
+    EXPECT_EQ(raceOf(7), first);
+    EXPECT_NE(raceOf(8), first);
 }
 
 }  // namespace
