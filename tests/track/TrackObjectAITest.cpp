@@ -227,6 +227,32 @@ TEST_F(TrackObjectAI, RivalHoldsItsLaneThenHoldsEachRandomLaneUntilItsTimerRunsO
     }
 }
 
+TEST_F(TrackObjectAI, TheFrameStepHoldsEachRandomLaneOneToFourSeconds) {
+    player();
+    // A rival without gear data stands on the straight by the start.
+    TrackObject& rival = object(T::TYPE_ENEMY, onNode(0), 0);
+    A::laneHoldTime(rival) = 0;
+    std::vector<int> drawFrames, drawnTimes;
+    for (int frame = 0; frame < 750; ++frame) {
+        const int before = A::decisionTimer(rival);
+        rival.update(DT);
+        ASSERT_EQ(rival.getLateralTargetF(), A::randomLaneF(rival));
+        // A new draw, counted down once in the same frame.
+        if (A::decisionTimer(rival) > before) {
+            drawFrames.push_back(frame);
+            drawnTimes.push_back(A::decisionTimer(rival) + DT);
+        }
+    }
+    ASSERT_GE(drawFrames.size(), 6u);
+    for (size_t i = 1; i < drawFrames.size(); ++i) {
+        const int held = (drawFrames[i] - drawFrames[i - 1]) * DT;
+        const int time = drawnTimes[i - 1];
+        ASSERT_GE(time, T::RANDOM_LANE_TIME_MIN);
+        ASSERT_LE(time, T::RANDOM_LANE_TIME_MAX);
+        EXPECT_EQ(held, (time / DT + 1) * DT) << "draw " << i;
+    }
+}
+
 struct CornerLineCase {
     int difficulty;
     int rc;
