@@ -480,6 +480,16 @@ public:
 
     // ---- police, attackers and helicopter (TrackObjectHostiles.cpp)
 
+    static constexpr int COP_MAX_IDLE_SPEED_F = 163840;    // 2.5, police idling outside hot-car events
+    static constexpr int COP_MAX_CRUISE_SPEED_F = 368640;  // 5.625, cruising hostiles brake above it
+    static constexpr int COP_CHECK_RANGE_F = 12 << 16;     // the attack starts this near the target
+    static constexpr int CHASE_DECISION_TIME = 3500;       // ms between decisions while chasing
+    static constexpr int RAM_TIME = 1500;                  // ms a ram lasts without contact
+    static constexpr int WRECK_REMOVAL_TIME = 2000;        // ms a wreck rests at least
+    static constexpr int COP_DOT_CYCLE = 200;              // ms, the police dot's blink cycle
+    static constexpr int CHOPPER_LEAD_F = 10 << 16;        // the helicopter hovers this far ahead
+
+    // The step of police cars and attackers: siren, state machine, police dot.
     void updateTypeAttacker(int dt);
     void updateTargetChase(int dt, bool aggressive);
     void updateTypeAttackerForward();
@@ -489,6 +499,14 @@ public:
     void updateTargetCarProximityTimer(int dt);
     void copDied();
     void updateChopper();
+
+private:
+    // States 1 and 2: starts the attack once the target is in range.
+    void checkAttack(int dt);
+    // Beside the target car, on the side this car is on.
+    int sideBySideLateral() const;
+
+public:
 
     // ---- collisions, canned animations and damage (TrackObjectCollisions.cpp)
 
@@ -503,6 +521,31 @@ public:
 
     // ---- engine and siren sounds (TrackObjectSounds.cpp)
 
+    // The engine's pitch runs from 0.95 - gear/24 at the gear's minimum speed to 2.2 - gear/10
+    // at its maximum, within 0.95..2.2.
+    static constexpr float PITCH_LOW_LIMIT = 0.95f;
+    static constexpr float PITCH_LOW_FACTOR = 24.0f;
+    static constexpr float PITCH_HIGH_LIMIT = 2.2f;
+    static constexpr float PITCH_HIGH_FACTOR = 10.0f;
+    // The engine's loudness, 90 at the gear's minimum to 100 at its maximum; the turbo's 10 to 40.
+    static constexpr int ENGINEVOL_LOW_LIMIT = 90;
+    static constexpr int ENGINEVOL_RANGE = 10;
+    static constexpr int TURBOVOL_LOW_LIMIT = 10;
+    static constexpr int TURBOVOL_RANGE = 30;
+    // Nitro raises the pitch by 0.6 a second up to 0.2; it falls back by 0.3 a second.
+    static constexpr float BOOST_PITCH_MAX = 0.2f;
+    static constexpr float BOOST_PITCH_RISE = 0.6f;
+    static constexpr float BOOST_PITCH_FALL = 0.3f;
+    static constexpr int ENGINE_PITCH_JITTER = 983;  // up to +-0.015
+    // The siren sounds 123 to 128 (124 is loaded but never chosen) and their volumes.
+    static constexpr int SOUND_SIREN_LONG = 123;
+    static constexpr int SOUND_SIREN_MANUAL_1 = 125;
+    static constexpr int SOUND_SIREN_MANUAL_2 = 126;
+    static constexpr int SOUND_POLICE_HORN = 127;
+    static constexpr int SOUND_SIREN_MERGED = 128;
+    static constexpr int SIREN_VOLUME = 100;
+    static constexpr int SIREN_NEXT_VOLUME = 65;
+
     void fadeInEngineSound();
     void updateEngineSound(int dt);
     void loadPoliceSounds();
@@ -511,6 +554,22 @@ public:
     void updateSiren(int dt);
     void pickNewSirenSound();
     void deactivateSiren();
+    int getPoliceSoundGroup() const { return m_policeSoundGroup; }
+    int getSirenSound() const { return m_sirenSound; }
+    bool isSirenActive() const { return m_sirenActive; }
+    int getSirenPlays() const { return m_sirenPlays; }
+    int getSirenPlayLimit() const { return m_sirenPlayLimit; }
+    // The nitro's engine pitch offset: one value for the whole program (only the player car has
+    // engine sounds), used on the main thread only.
+    static float getBoostPitch() { return m_boostPitch; }
+    static void resetBoostPitch() { m_boostPitch = 0.0f; }
+
+private:
+    // The listener's (or a siren's) position and velocity: world units, and 2.5 x units per
+    // second over the last dt ms (0 for a dt of 0).
+    void soundPose(int dt, float pose[6]) const;
+
+    static inline float m_boostPitch = 0.0f;
 
 private:
     // The engine sounds of the player car's car, with the turbo and gear sounds.
