@@ -467,19 +467,155 @@ public:
 
     // ---- driving AI of rivals and traffic (TrackObjectAI.cpp)
 
+    // The AI parameters run from their easy value (difficulty 0) to their hard value (1.0).
+    // Near the player a rival holds its top speed; further behind it speeds up (panic), further
+    // ahead it eases off (relax), each over a distance range.
+    static constexpr int RELAX_DIST_MIN_EASY = 1 << 16;
+    static constexpr int RELAX_DIST_MIN_HARD = 294912;  // 4.5
+    static constexpr int RELAX_DIST_MAX_EASY = 20 << 16;
+    static constexpr int RELAX_DIST_MAX_HARD = 29 << 16;
+    static constexpr int RELAX_SPEED_MIN_EASY = 58982;  // 0.9
+    static constexpr int RELAX_SPEED_MIN_HARD = 63569;  // 0.97
+    static constexpr int RELAX_SPEED_MAX_EASY = 55705;  // 0.85
+    static constexpr int RELAX_SPEED_MAX_HARD = 57671;  // 0.88
+    static constexpr int PANIC_DIST_MIN_EASY = 6 << 16;
+    static constexpr int PANIC_DIST_MIN_HARD = 498073;  // 7.6
+    static constexpr int PANIC_DIST_MAX_EASY = 30 << 16;
+    static constexpr int PANIC_DIST_MAX_HARD = 10 << 16;
+    static constexpr int PANIC_SPEED_MIN_EASY = 66191;   // 1.01
+    static constexpr int PANIC_SPEED_MIN_HARD = 131727;  // 2.01
+    static constexpr int PANIC_SPEED_MAX_EASY = 77987;   // 1.19
+    static constexpr int PANIC_SPEED_MAX_HARD = 143523;  // 2.19
+    static constexpr int BOOST_FACTOR_EASY = 104857;     // 1.6, acceleration of the initial speed-up
+    static constexpr int BOOST_FACTOR_HARD = 99614;      // 1.52
+    static constexpr int PASS_FACTOR_EASY = 1 << 16;
+    static constexpr int PASS_FACTOR_HARD = 68812;              // 1.05
+    static constexpr int TRACKSIDE_MARGIN_GOOD_EASY = 52428;    // 0.8
+    static constexpr int TRACKSIDE_MARGIN_GOOD_HARD = 6553;     // 0.1
+    static constexpr int TRACKSIDE_MARGIN_SLOPPY_EASY = 91750;  // 1.4
+    static constexpr int TRACKSIDE_MARGIN_SLOPPY_HARD = 26214;  // 0.4
+    static constexpr int AI_INITIAL_SPEEDUP_DURATION_EASY = 17000;
+    static constexpr int AI_INITIAL_SPEEDUP_DURATION_HARD = 20000;
+    static constexpr int AI_TOPSPEED_EASY = 409600;   // 6.25
+    static constexpr int AI_TOPSPEED_HARD = 1024000;  // 15.625
+    // Rivals above this difficulty (0.4) use nitro in any race, the others in the career only.
+    static constexpr int LOWEST_AIDIFF_BOOST = 26213;
+    // A rival near the player passes it (x pass factor) above difficulty 0.1 when it is more
+    // than 0.5 beside it.
+    static constexpr int MIN_PASS_DIFFICULTY = 6552;
+    static constexpr int PASS_DISTANCE = 32768;
+    // A chasedown target slows by up to 0.4 of its speed from 0.5 to 9.0 ahead, and crawls at
+    // 1.875 beyond 45.0.
+    static constexpr int CHASEDOWN_SLOW_DIST_F = 32768;
+    static constexpr int CHASEDOWN_SLOW_RANGE_F = 557056;  // 8.5
+    static constexpr int CHASEDOWN_SLOW_MAX_F = 26214;     // 0.4
+    static constexpr int CHASEDOWN_CRAWL_DIST_F = 45 << 16;
+    static constexpr int CHASEDOWN_CRAWL_SPEED_F = 122880;  // 1.875
+    // Random lanes of a rival on straights (-0.87..0.87), each held 1 to 4 s.
+    static constexpr int RANDOM_LANE_F = 57016;
+    static constexpr int RANDOM_LANE_TIME_MIN = 1000;
+    static constexpr int RANDOM_LANE_TIME_MAX = 4000;
+    // Rival nitro (ms): a roll every 4 s once 5 s into the race, 1 in 10 wins; 4 s of boost,
+    // then 10 s of cooldown; only behind the player or less than 4.0 ahead of it.
+    static constexpr int AI_BOOST_TIME = 4000;
+    static constexpr int AI_BOOST_COOLDOWN = 10000;
+    static constexpr int AI_BOOST_CHECK_TIME = 4000;
+    static constexpr int AI_BOOST_MIN_LIFE_TIME = 5000;
+    static constexpr int AI_BOOST_MAX_AHEAD_F = 4 << 16;
+    // The tutorial rival paces the player: 3.75 ahead it drives 3.125 slower than the player,
+    // behind that up to 2.5 faster; never above 1.3 times the player's top speed. Once dying it
+    // drives 1.25 slower and is freed when the player is 3.0 past it.
+    static constexpr int TUTORIAL_ENEMY_LATERAL_F = 19661;        // 0.3
+    static constexpr int TUTORIAL_ENEMY_PACE_DIST_F = 245760;     // 3.75
+    static constexpr int TUTORIAL_ENEMY_AHEAD_SLOWER_F = 204800;  // 3.125
+    static constexpr int TUTORIAL_ENEMY_CATCHUP_F = 163840;       // 2.5
+    static constexpr int TUTORIAL_ENEMY_CATCHUP_DIST_F = 2 << 16;
+    static constexpr float TUTORIAL_ENEMY_TOPSPEED_FACTOR = 1.3f;
+    static constexpr int TUTORIAL_ENEMY_DYING_SLOWER_F = 81920;  // 1.25
+    static constexpr int TUTORIAL_ENEMY_LEAVE_DIST_F = 3 << 16;
+    // Traffic stops on nodes with this flag bit (intersections): braking from 5.0 growing by 8.0
+    // a second with the track, from 3.0 growing by 2.0 otherwise.
+    static constexpr int CIV_STOP_NODE_FLAG = 2;
+    static constexpr int CIV_INT_BRAKE_INIT = 5 << 16;
+    static constexpr int CIV_INT_BRAKE_INC = 8 << 16;
+    static constexpr int CIV_REV_FAST_INT_BRAKE_INIT = 3 << 16;
+    static constexpr int CIV_REV_FAST_INT_BRAKE_INC = 2 << 16;
+    // Traffic's lane changes: 0.12..0.92 from the centre on its own side; a wrecked crossing car
+    // drifts to 0.8.
+    static constexpr int CIV_LANE_OUTER_F = 60293;   // 0.92
+    static constexpr int CIV_LANE_SPREAD_F = 52428;  // 0.8
+    static constexpr int CIV_OTHER_LANE_F = 52428;   // 0.8
+    // A civilian honks, at most once a second, at a player car coming up less than 0.5 behind
+    // it, within 1.5 beside it and more than 5.0 faster.
+    static constexpr int CIV_HORN_TIME = 1000;
+    static constexpr int CIV_HORN_DIST_F = 32768;
+    static constexpr int CIV_HORN_LAT_F = 98304;  // 1.5
+    static constexpr int CIV_HORN_SPEED_DIFF_F = 5 << 16;
+    static constexpr int SOUND_GROUP_HORN = 11;
+    static constexpr int SOUND_HORN = 149;
+    static constexpr int SOUND_HORN_VOLUME = 50;
+    // Cross traffic is freed 10.0 from the centre line or once the player is 2.0 past it.
+    static constexpr int LAT_CIV_MAX_LATERAL_F = 10 << 16;
+    static constexpr int LAT_CIV_PASSED_DIST_F = 2 << 16;
+    // Avoidance: no swerve for a car with the track, as fast and more than 3.0 ahead; a gap of
+    // 0.3 decides the side; swerve positions beyond 0.8 from the centre have no room; with no
+    // room a car 2.0 ahead makes the swerve change sides, a nearer one is followed at 0.7 of
+    // its speed; above 3.125 a contact less than 0.5 s away brakes.
+    static constexpr int SWERVE_NO_NEED_DIST_F = 3 << 16;
+    static constexpr int SWERVE_LAT_GAP_F = 19660;  // 0.3
+    static constexpr int SWERVE_ROOM_F = 52428;     // 0.8
+    static constexpr int SWERVE_SWAP_DIST_F = 2 << 16;
+    static constexpr int SWERVE_SLOW_FACTOR_F = 45875;   // 0.7
+    static constexpr int SWERVE_MIN_SPEED_F = 204800;    // 3.125
+    static constexpr int SWERVE_CONTACT_TIME_F = 32768;  // 0.5 s
+    // How quickly each behaviour wants to change lanes. Kept for tuning; the lateral spring uses
+    // fixed constants for every car and reads none of these.
+    static constexpr int CORNER_SPEED_EASY = 26214;  // 0.4
+    static constexpr int CORNER_SPEED_HARD = 1 << 16;
+    static constexpr int SWERVE_SPEED_EASY = 78643;  // 1.2
+    static constexpr int SWERVE_SPEED_HARD = 98304;  // 1.5
+    static constexpr int COP_LAT_SPEED = 91750;      // 1.4
+    static constexpr int CIV_LAT_SPEED = 13107;      // 0.2
+
+    // Clamps the difficulty to 0..1.0 and derives the AI parameters from it.
     void setDifficulty(int difficulty);
     void initEnemyVars();
+    // A rival's target speed, lane and nitro (dt in ms).
     void updateTypeEnemy(int dt);
     void updateAIBoost(int dt);
     void startAIBoost();
     void stopAIBoost();
     void updateTypeTutorialEnemy(int dt);
+    // Traffic with and against the track (and a wrecked crossing car).
     void updateTypeCivilian(int dt);
+    // Cross traffic sliding over the road.
     void updateTypeCivLateral(int dt);
+    // The lateral position to swerve to around the closest car recorded near this one; keeps
+    // the swerve side and may ask for braking or a lower target speed.
     int updateAvoidance();
+    int getSwerveSide() const { return m_swerveSide; }
+    int getLateralResponsivenessF() const { return m_lateralResponsivenessF; }
 
+private:
+    // Keeps the lateral target on the chosen side of the swerve position of updateAvoidance:
+    // at most it when passing left of the obstacle, at least it when passing right.
+    void applySwerve();
+    // The rival's lateral target on a corner line or in its random lane.
+    void updateEnemyLane(int rc, int t);
+
+public:
     // ---- police, attackers and helicopter (TrackObjectHostiles.cpp)
 
+    static constexpr int COP_MAX_IDLE_SPEED_F = 163840;    // 2.5, police idling outside hot-car events
+    static constexpr int COP_MAX_CRUISE_SPEED_F = 368640;  // 5.625, cruising hostiles brake above it
+    static constexpr int COP_CHECK_RANGE_F = 12 << 16;     // the attack starts this near the target
+    static constexpr int CHASE_DECISION_TIME = 3500;       // ms between decisions while chasing
+    static constexpr int RAM_TIME = 1500;                  // ms a ram lasts without contact
+    static constexpr int WRECK_REMOVAL_TIME = 2000;        // ms a wreck rests at least
+    static constexpr int COP_DOT_CYCLE = 200;              // ms, the police dot's blink cycle
+    static constexpr int CHOPPER_LEAD_F = 10 << 16;        // the helicopter hovers this far ahead
+
+    // The step of police cars and attackers: siren, state machine, police dot.
     void updateTypeAttacker(int dt);
     void updateTargetChase(int dt, bool aggressive);
     void updateTypeAttackerForward();
@@ -489,6 +625,14 @@ public:
     void updateTargetCarProximityTimer(int dt);
     void copDied();
     void updateChopper();
+
+private:
+    // States 1 and 2: starts the attack once the target is in range.
+    void checkAttack(int dt);
+    // Beside the target car, on the side this car is on.
+    int sideBySideLateral() const;
+
+public:
 
     // ---- collisions, canned animations and damage (TrackObjectCollisions.cpp)
 
@@ -558,6 +702,31 @@ private:
 public:
     // ---- engine and siren sounds (TrackObjectSounds.cpp)
 
+    // The engine's pitch runs from 0.95 - gear/24 at the gear's minimum speed to 2.2 - gear/10
+    // at its maximum, within 0.95..2.2.
+    static constexpr float PITCH_LOW_LIMIT = 0.95f;
+    static constexpr float PITCH_LOW_FACTOR = 24.0f;
+    static constexpr float PITCH_HIGH_LIMIT = 2.2f;
+    static constexpr float PITCH_HIGH_FACTOR = 10.0f;
+    // The engine's loudness, 90 at the gear's minimum to 100 at its maximum; the turbo's 10 to 40.
+    static constexpr int ENGINEVOL_LOW_LIMIT = 90;
+    static constexpr int ENGINEVOL_RANGE = 10;
+    static constexpr int TURBOVOL_LOW_LIMIT = 10;
+    static constexpr int TURBOVOL_RANGE = 30;
+    // Nitro raises the pitch by 0.6 a second up to 0.2; it falls back by 0.3 a second.
+    static constexpr float BOOST_PITCH_MAX = 0.2f;
+    static constexpr float BOOST_PITCH_RISE = 0.6f;
+    static constexpr float BOOST_PITCH_FALL = 0.3f;
+    static constexpr int ENGINE_PITCH_JITTER = 983;  // up to +-0.015
+    // The siren sounds 123 to 128 (124 is loaded but never chosen) and their volumes.
+    static constexpr int SOUND_SIREN_LONG = 123;
+    static constexpr int SOUND_SIREN_MANUAL_1 = 125;
+    static constexpr int SOUND_SIREN_MANUAL_2 = 126;
+    static constexpr int SOUND_POLICE_HORN = 127;
+    static constexpr int SOUND_SIREN_MERGED = 128;
+    static constexpr int SIREN_VOLUME = 100;
+    static constexpr int SIREN_NEXT_VOLUME = 65;
+
     void fadeInEngineSound();
     void updateEngineSound(int dt);
     void loadPoliceSounds();
@@ -566,6 +735,22 @@ public:
     void updateSiren(int dt);
     void pickNewSirenSound();
     void deactivateSiren();
+    int getPoliceSoundGroup() const { return m_policeSoundGroup; }
+    int getSirenSound() const { return m_sirenSound; }
+    bool isSirenActive() const { return m_sirenActive; }
+    int getSirenPlays() const { return m_sirenPlays; }
+    int getSirenPlayLimit() const { return m_sirenPlayLimit; }
+    // The nitro's engine pitch offset: one value for the whole program (only the player car has
+    // engine sounds), used on the main thread only.
+    static float getBoostPitch() { return m_boostPitch; }
+    static void resetBoostPitch() { m_boostPitch = 0.0f; }
+
+private:
+    // The listener's (or a siren's) position and velocity: world units, and 2.5 x units per
+    // second over the last dt ms (0 for a dt of 0).
+    void soundPose(int dt, float pose[6]) const;
+
+    static inline float m_boostPitch = 0.0f;
 
 private:
     // The engine sounds of the player car's car, with the turbo and gear sounds.
@@ -699,6 +884,8 @@ private:
     int m_tracksideMarginSloppyF = 0;
     int m_initialSpeedupDuration = 0;
     int m_aiTopSpeedF = 0;
+    // How quickly the current behaviour wants to change lanes (read by nothing).
+    int m_lateralResponsivenessF = 0;
     int m_aiBoostCooldown = 0;
     int m_aiBoostCheckTime = 0;
     int m_policeSoundGroup = -1;

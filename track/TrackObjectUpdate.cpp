@@ -85,7 +85,7 @@ void TrackObject::update(int dt) {
             break;
         case TYPE_ENEMY:
             updateTypeEnemy(dt);
-            if (m_difficulty > 26213 || engine.isCurrentRaceCareer()) updateAIBoost(dt);
+            if (m_difficulty > LOWEST_AIDIFF_BOOST || engine.isCurrentRaceCareer()) updateAIBoost(dt);
             break;
         case TYPE_CIVILIAN:
         case TYPE_CIVILIAN_ONCOMING:

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/AppEngine.h"
+#include "track/TrackObject.h"
 
 FakeRaceScene::FakeRaceScene(long long seed) : seed(seed), pursuers(MAX_PURSUERS) {}
 
@@ -122,6 +123,7 @@ void FakeRaceScene::startPursuit(TrackObject* pursuer) {
         }
     }
     if (!present && free >= 0) pursuers[free] = pursuer;
+    pursuer->setFlags(TrackObject::FLAG_IN_PURSUIT);
     record("startPursuit", pursuer);
 }
 
@@ -129,6 +131,7 @@ void FakeRaceScene::stopPursuit(TrackObject* pursuer) {
     for (int i = 0; i < pursuers.length; ++i) {
         if (pursuers[i] == pursuer) pursuers[i] = nullptr;
     }
+    pursuer->unsetFlags(TrackObject::FLAG_IN_PURSUIT);
     record("stopPursuit", pursuer);
 }
 
