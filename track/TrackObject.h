@@ -545,15 +545,15 @@ public:
     static constexpr int CIV_LANE_OUTER_F = 60293;   // 0.92
     static constexpr int CIV_LANE_SPREAD_F = 52428;  // 0.8
     static constexpr int CIV_OTHER_LANE_F = 52428;   // 0.8
-    // A civilian honks, at most once a second, at a player car coming up less than 0.5 behind
-    // it, within 1.5 beside it and more than 5.0 faster.
+    // A civilian sounds the pass-by whoosh, at most once a second (its horn time), for a player
+    // car coming up less than 0.5 behind it, within 1.5 beside it and more than 5.0 faster.
     static constexpr int CIV_HORN_TIME = 1000;
     static constexpr int CIV_HORN_DIST_F = 32768;
     static constexpr int CIV_HORN_LAT_F = 98304;  // 1.5
     static constexpr int CIV_HORN_SPEED_DIFF_F = 5 << 16;
-    static constexpr int SOUND_GROUP_HORN = 11;
-    static constexpr int SOUND_HORN = 149;
-    static constexpr int SOUND_HORN_VOLUME = 50;
+    static constexpr int SOUND_GROUP_WHOOSH = 11;
+    static constexpr int SOUND_WHOOSH = 149;
+    static constexpr int SOUND_WHOOSH_VOLUME = 50;
     // Cross traffic is freed 10.0 from the centre line or once the player is 2.0 past it.
     static constexpr int LAT_CIV_MAX_LATERAL_F = 10 << 16;
     static constexpr int LAT_CIV_PASSED_DIST_F = 2 << 16;
