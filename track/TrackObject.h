@@ -574,13 +574,12 @@ public:
     static constexpr int CORNER_SPEED_HARD = 1 << 16;
     static constexpr int SWERVE_SPEED_EASY = 78643;  // 1.2
     static constexpr int SWERVE_SPEED_HARD = 98304;  // 1.5
-    static constexpr int COP_LAT_SPEED = 91750;      // 1.4
     static constexpr int CIV_LAT_SPEED = 13107;      // 0.2
 
     // Clamps the difficulty to 0..1.0 and derives the AI parameters from it.
     void setDifficulty(int difficulty);
     void initEnemyVars();
-    // A rival's target speed, lane and nitro (dt in ms).
+    // A rival's target speed and lane; its nitro (dt in ms).
     void updateTypeEnemy(int dt);
     void updateAIBoost(int dt);
     void startAIBoost();
@@ -770,7 +769,7 @@ private:
     int m_tracksideMarginSloppyF = 0;
     int m_initialSpeedupDuration = 0;
     int m_aiTopSpeedF = 0;
-    // How quickly the current behaviour wants to change lanes (read by nothing).
+    // How quickly the current behaviour wants to change lanes (the lateral spring ignores it).
     int m_lateralResponsivenessF = 0;
     int m_aiBoostCooldown = 0;
     int m_aiBoostCheckTime = 0;
