@@ -439,6 +439,21 @@ TEST_F(TrackObjectAI, TheTutorialRivalPacesThePlayer) {
     }
 }
 
+TEST_F(TrackObjectAI, TheTutorialRivalSwervesOnlyWhileSomethingIsClose) {
+    player(F(5.0));
+    TrackObject& rival = object(T::TYPE_TUTORIAL_ENEMY, onNode(0), 0, F(5.0));
+    TrackObject& car = object(T::TYPE_CIVILIAN, onNode(0) + F(2.5), F(0.5), F(3.0));
+    rival.setRacerProximity(&car);
+    rival.updateTypeTutorialEnemy(DT);
+    // Left of the car: at most 0.4 left of it, below its usual 0.3.
+    EXPECT_EQ(rival.getSwerveSide(), 1);
+    EXPECT_EQ(rival.getLateralTargetF(), F(0.5) - F(0.4));
+    rival.clearAllProximity();
+    rival.updateTypeTutorialEnemy(DT);
+    EXPECT_EQ(rival.getSwerveSide(), 0);
+    EXPECT_EQ(rival.getLateralTargetF(), T::TUTORIAL_ENEMY_LATERAL_F);
+}
+
 TEST_F(TrackObjectAI, TheTutorialRivalPicksItsGearFromItsDoubledGears) {
     player(F(5.0));
     TrackObject& rival = object(T::TYPE_TUTORIAL_ENEMY, 90 * ONE, 0);
