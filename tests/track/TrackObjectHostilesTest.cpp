@@ -187,6 +187,20 @@ TEST_F(TrackObjectHostiles, AChaseDecidesAgainEveryThreeAndAHalfSeconds) {
     EXPECT_EQ(car.getDecisionTimer(), T::CHASE_DECISION_TIME);
 }
 
+TEST_F(TrackObjectHostiles, ThePoliceDotBlinksInCyclesOfTwoHundredMilliseconds) {
+    player();
+    TrackObject& cop = hostile(T::TYPE_COP, 50 * ONE, T::STATE_CRUISE);
+    const int expected[] = {200, 160, 120, 80, 40, 0, 200, 160};
+    for (int time : expected) {
+        cop.updateTypeAttacker(DT);
+        EXPECT_EQ(cop.getCopDotTime(), time);
+    }
+    // Outside the state machine's states the step does nothing at all.
+    cop.stateTransition(T::STATE_DEFAULT);
+    cop.updateTypeAttacker(DT);
+    EXPECT_EQ(cop.getCopDotTime(), 160);
+}
+
 TEST_F(TrackObjectHostiles, AWreckIsFreedTwoSecondsAfterDeathOnceThePlayerIsAhead) {
     TrackObject& target = player();
     for (int side : {-1, 1}) {
