@@ -507,7 +507,6 @@ private:
     int sideBySideLateral() const;
 
 public:
-
     // ---- collisions, canned animations and damage (TrackObjectCollisions.cpp)
 
     void onCollision(TrackObject* other);
