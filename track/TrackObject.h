@@ -545,15 +545,15 @@ public:
     static constexpr int CIV_LANE_OUTER_F = 60293;   // 0.92
     static constexpr int CIV_LANE_SPREAD_F = 52428;  // 0.8
     static constexpr int CIV_OTHER_LANE_F = 52428;   // 0.8
-    // A civilian honks, at most once a second, at a player car coming up less than 0.5 behind
-    // it, within 1.5 beside it and more than 5.0 faster.
+    // A civilian sounds the pass-by whoosh, at most once a second (its horn time), for a player
+    // car coming up less than 0.5 behind it, within 1.5 beside it and more than 5.0 faster.
     static constexpr int CIV_HORN_TIME = 1000;
     static constexpr int CIV_HORN_DIST_F = 32768;
     static constexpr int CIV_HORN_LAT_F = 98304;  // 1.5
     static constexpr int CIV_HORN_SPEED_DIFF_F = 5 << 16;
-    static constexpr int SOUND_GROUP_HORN = 11;
-    static constexpr int SOUND_HORN = 149;
-    static constexpr int SOUND_HORN_VOLUME = 50;
+    static constexpr int SOUND_GROUP_WHOOSH = 11;
+    static constexpr int SOUND_WHOOSH = 149;
+    static constexpr int SOUND_WHOOSH_VOLUME = 50;
     // Cross traffic is freed 10.0 from the centre line or once the player is 2.0 past it.
     static constexpr int LAT_CIV_MAX_LATERAL_F = 10 << 16;
     static constexpr int LAT_CIV_PASSED_DIST_F = 2 << 16;
@@ -574,13 +574,12 @@ public:
     static constexpr int CORNER_SPEED_HARD = 1 << 16;
     static constexpr int SWERVE_SPEED_EASY = 78643;  // 1.2
     static constexpr int SWERVE_SPEED_HARD = 98304;  // 1.5
-    static constexpr int COP_LAT_SPEED = 91750;      // 1.4
     static constexpr int CIV_LAT_SPEED = 13107;      // 0.2
 
     // Clamps the difficulty to 0..1.0 and derives the AI parameters from it.
     void setDifficulty(int difficulty);
     void initEnemyVars();
-    // A rival's target speed, lane and nitro (dt in ms).
+    // A rival's target speed and lane; its nitro (dt in ms).
     void updateTypeEnemy(int dt);
     void updateAIBoost(int dt);
     void startAIBoost();
@@ -633,7 +632,6 @@ private:
     int sideBySideLateral() const;
 
 public:
-
     // ---- collisions, canned animations and damage (TrackObjectCollisions.cpp)
 
     // The canned collision animations, one row per kind of contact (16.16). A row of length 1
@@ -884,7 +882,7 @@ private:
     int m_tracksideMarginSloppyF = 0;
     int m_initialSpeedupDuration = 0;
     int m_aiTopSpeedF = 0;
-    // How quickly the current behaviour wants to change lanes (read by nothing).
+    // How quickly the current behaviour wants to change lanes (the lateral spring ignores it).
     int m_lateralResponsivenessF = 0;
     int m_aiBoostCooldown = 0;
     int m_aiBoostCheckTime = 0;

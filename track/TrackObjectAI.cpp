@@ -268,7 +268,7 @@ void TrackObject::updateTypeCivilian(int dt) {
         m_lateralResponsivenessF = CIV_LAT_SPEED;
         m_actionTimer = CIV_ACTION_TIME;
     }
-    // 8. The horn, at most once a second.
+    // 8. The pass-by whoosh of a much faster player car, at most once a second.
     if (m_hornTime > 0) {
         m_hornTime -= dt;
         if (m_hornTime > 0) return;
@@ -279,7 +279,7 @@ void TrackObject::updateTypeCivilian(int dt) {
         m_playerCar->m_speedF - m_speedF > CIV_HORN_SPEED_DIFF_F) {
         m_hornTime = CIV_HORN_TIME;
         if (MediaManager* media = AppEngine::getCanvas()->getMediaManager())
-            media->playMedia(SOUND_GROUP_HORN, SOUND_HORN, SOUND_HORN_VOLUME);
+            media->playMedia(SOUND_GROUP_WHOOSH, SOUND_WHOOSH, SOUND_WHOOSH_VOLUME);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "track/TrackObject.h"
+
 namespace {
 
 TrackObject* object(int id) {
@@ -26,14 +28,18 @@ TEST(FakeRaceScene, KeepsTheRaceBookkeeping) {
     EXPECT_EQ(scene.getFreePoliceGroup(), 9);
     EXPECT_EQ(scene.getFreePoliceGroup(), -1);
 
-    scene.startPursuit(object(1));
-    scene.startPursuit(object(2));
-    scene.startPursuit(object(1));
-    scene.stopPursuit(object(1));
+    // Pursuers are real slots: registering sets their pursuit flag, removing clears it.
+    TrackObject first(&fake), second(&fake);
+    scene.startPursuit(&first);
+    scene.startPursuit(&second);
+    scene.startPursuit(&first);
+    scene.stopPursuit(&first);
     midp::array<TrackObject*> pursuers = scene.getPursuers();
     EXPECT_EQ(pursuers[0], nullptr);
-    EXPECT_EQ(pursuers[1], object(2));
+    EXPECT_EQ(pursuers[1], &second);
     EXPECT_EQ(fake.getPursuers().elements(), pursuers.elements());
+    EXPECT_FALSE(first.getFlags(TrackObject::FLAG_IN_PURSUIT));
+    EXPECT_TRUE(second.getFlags(TrackObject::FLAG_IN_PURSUIT));
 
     scene.startSlipstreaming(object(3));
     EXPECT_TRUE(scene.isSlipstreaming());

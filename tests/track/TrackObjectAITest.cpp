@@ -1,14 +1,17 @@
 // The driving AI: the rivals' target speed and lanes, their nitro, the tutorial rival, traffic
-// (stops, braking, lane changes, horn), cross traffic and the avoidance all of them share.
+// (stops, braking, lane changes, the pass-by whoosh), cross traffic and the avoidance all of them
+// share.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/Event.h"
 #include "framework/MathExt.h"
+#include "media/SoundFiles.h"
 #include "tests/track/TrackObjectFixture.h"
 #include "tests/track/TrackObjectTestAccess.h"
 #include "track/CarModel.h"
@@ -436,6 +439,21 @@ TEST_F(TrackObjectAI, TheTutorialRivalPacesThePlayer) {
     }
 }
 
+TEST_F(TrackObjectAI, TheTutorialRivalSwervesOnlyWhileSomethingIsClose) {
+    player(F(5.0));
+    TrackObject& rival = object(T::TYPE_TUTORIAL_ENEMY, onNode(0), 0, F(5.0));
+    TrackObject& car = object(T::TYPE_CIVILIAN, onNode(0) + F(2.5), F(0.5), F(3.0));
+    rival.setRacerProximity(&car);
+    rival.updateTypeTutorialEnemy(DT);
+    // Left of the car: at most 0.4 left of it, below its usual 0.3.
+    EXPECT_EQ(rival.getSwerveSide(), 1);
+    EXPECT_EQ(rival.getLateralTargetF(), F(0.5) - F(0.4));
+    rival.clearAllProximity();
+    rival.updateTypeTutorialEnemy(DT);
+    EXPECT_EQ(rival.getSwerveSide(), 0);
+    EXPECT_EQ(rival.getLateralTargetF(), T::TUTORIAL_ENEMY_LATERAL_F);
+}
+
 TEST_F(TrackObjectAI, TheTutorialRivalPicksItsGearFromItsDoubledGears) {
     player(F(5.0));
     TrackObject& rival = object(T::TYPE_TUTORIAL_ENEMY, 90 * ONE, 0);
@@ -578,30 +596,37 @@ TEST_F(TrackObjectAI, TrafficBrakesForACarCloseAheadInItsLane) {
     }
 }
 
-TEST_F(TrackObjectAI, TrafficHonksOnceASecondAtAFastPlayerCarRightBehindIt) {
+TEST_F(TrackObjectAI, TrafficWhooshesOnceASecondForAFastPlayerCarRightBehindIt) {
     player(F(3.75) + F(6.0));
     TrackObject& car = object(T::TYPE_CIVILIAN_ONCOMING, 100 * ONE + F(0.3), F(1.0), F(3.75));
     A::distanceFromPlayerF(car) = F(0.3);
-    std::vector<int> honks;
+    std::vector<int> whooshes;
     for (int frame = 0; frame < 60; ++frame) {
         const size_t before = plays().size();
         car.updateTypeCivilian(DT);
-        if (plays().size() > before) honks.push_back(frame);
+        if (plays().size() > before) whooshes.push_back(frame);
     }
-    EXPECT_EQ(honks, (std::vector<int>{0, 25, 50}));
+    EXPECT_EQ(whooshes, (std::vector<int>{0, 25, 50}));
     EXPECT_EQ(plays().back(), "play 11 149 50");
 }
 
-struct HornCase {
+TEST_F(TrackObjectAI, TheWhooshIsASoundOfTheSampleFolder) {
+    const char* name = media::soundFileName(T::SOUND_WHOOSH);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "sfx_whoosh.wav");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::string(kSampleFolder) + "/app/native/res/" + name));
+}
+
+struct WhooshCase {
     const char* name;
     int ahead;    // this car's distance ahead of the player
     int lateral;  // the player's lateral distance
     int faster;   // the player's speed above this car's
-    bool honks;
+    bool sounds;
 };
 
-TEST_F(TrackObjectAI, TheHornNeedsThePlayerCloseBehindBesideAndMuchFaster) {
-    const HornCase cases[] = {
+TEST_F(TrackObjectAI, TheWhooshNeedsThePlayerCloseBehindBesideAndMuchFaster) {
+    const WhooshCase cases[] = {
         {"0.5 behind", F(0.5), 0, F(6.0), true},
         {"0.51 behind", F(0.51), 0, F(6.0), false},
         {"level", 0, 0, F(6.0), false},
@@ -611,7 +636,7 @@ TEST_F(TrackObjectAI, TheHornNeedsThePlayerCloseBehindBesideAndMuchFaster) {
         {"5.0 faster", F(0.3), 0, F(5.0), false},
         {"a little more than 5.0 faster", F(0.3), 0, F(5.0) + 1, true},
     };
-    for (const HornCase& c : cases) {
+    for (const WhooshCase& c : cases) {
         SCOPED_TRACE(c.name);
         sounds.calls.clear();
         TrackObject& me = player(F(3.75) + c.faster);
@@ -619,8 +644,8 @@ TEST_F(TrackObjectAI, TheHornNeedsThePlayerCloseBehindBesideAndMuchFaster) {
         TrackObject& car = object(T::TYPE_CIVILIAN, 100 * ONE + c.ahead, 0, F(3.75));
         A::distanceFromPlayerF(car) = c.ahead;
         car.updateTypeCivilian(DT);
-        EXPECT_EQ(plays().size(), c.honks ? 1u : 0u);
-        EXPECT_EQ(A::hornTime(car), c.honks ? T::CIV_HORN_TIME : 0);
+        EXPECT_EQ(plays().size(), c.sounds ? 1u : 0u);
+        EXPECT_EQ(A::hornTime(car), c.sounds ? T::CIV_HORN_TIME : 0);
     }
 }
 

@@ -20,17 +20,20 @@ class RecordingSounds : public MediaManager {
 public:
     RecordingSounds() : MediaManager(12) {}
     bool loadMedia(int group, int id, int) override {
-        calls.push_back("load " + std::to_string(group) + " " + std::to_string(id));
+        if (recording) calls.push_back("load " + std::to_string(group) + " " + std::to_string(id));
         return true;
     }
     void freeMedia(int group, int id) override {
-        calls.push_back("free " + std::to_string(group) + " " + std::to_string(id));
+        if (recording) calls.push_back("free " + std::to_string(group) + " " + std::to_string(id));
     }
     void playMedia(int group, int id, int volume) override {
-        calls.push_back("play " + std::to_string(group) + " " + std::to_string(id) + " " +
-                        std::to_string(volume));
+        if (recording)
+            calls.push_back("play " + std::to_string(group) + " " + std::to_string(id) + " " +
+                            std::to_string(volume));
     }
     std::vector<std::string> calls;
+    // Off: calls are not recorded (recording allocates; a steady frame must not).
+    bool recording = true;
 };
 
 class TrackObjectFixture : public EngineFixtureOn<::testing::Test> {

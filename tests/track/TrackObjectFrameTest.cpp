@@ -32,6 +32,7 @@ TEST_F(TrackObjectFixture, ASteadyFrameOfFortyObjectsAllocatesNothing) {
         object.setLocation(100 * ONE + i * ONE / 2, object.getLateralPosF());
     }
     scene.recording = false;
+    sounds.recording = false;
     auto frame = [&] {
         for (auto& object : objects) {
             if (object->isInitialised()) object->update(DT);
