@@ -50,33 +50,20 @@ TEST_F(TrackObjectFixture, ASteadyFrameOfFortyObjectsAllocatesNothing) {
     for (auto& object : objects) EXPECT_TRUE(object->isInitialised()) << object->getID();
 }
 
-// Plays, loads and frees nothing and records nothing (recording allocates).
-class SilentSounds : public MediaManager {
-public:
-    SilentSounds() : MediaManager(12) {}
-    bool loadMedia(int, int, int) override { return true; }
-    void freeMedia(int, int) override {}
-    void playMedia(int, int, int) override {}
-    void stopMedia(int, int) override {}
-};
-
 TEST_F(TrackObjectFixture, ASteadyFrameWithRivalsTrafficAndPoliceAllocatesNothing) {
-    SilentSounds silent;
-    EngineTestAccess::setMediaManager(engine(), &silent);
+    sounds.recording = false;
     NonUniformSpline track;
     racefield::buildTrack(track);
     FakeRaceScene race{11};
     race.spline = &track;
     race.reseedEngine();
     race.recording = false;
-    {
-        racefield::RaceField field(race, track, {10, 20, 4});
-        for (int i = 0; i < 50; ++i) field.frame(DT);
-        const long long before = testsupport::allocationCount();
-        for (int i = 0; i < 10; ++i) field.frame(DT, false);
-        EXPECT_EQ(testsupport::allocationCount() - before, 0);
-    }
-    EngineTestAccess::setMediaManager(engine(), &sounds);
+    racefield::RaceField field(race, track, {10, 20, 4});
+    for (int i = 0; i < 50; ++i) field.frame(DT);
+    // Without respawning: a new object takes new nodes.
+    const long long before = testsupport::allocationCount();
+    for (int i = 0; i < 10; ++i) field.frame(DT, false);
+    EXPECT_EQ(testsupport::allocationCount() - before, 0);
 }
 
 // A race of 60 seconds (1500 frames) on a generated track: the digest of its final state.
