@@ -71,6 +71,8 @@ public:
             m_minimum[g] = minimum[g];
             m_maximum[g] = maximum[g];
         }
+        // The off-road rules read the current track's environment from the engine's track table.
+        AppEngine::getCanvas()->loadTrackData();
         static constexpr int TRAFFIC[] = {
             TrackObject::TYPE_CIVILIAN, TrackObject::TYPE_CIVILIAN, TrackObject::TYPE_CIVILIAN_ONCOMING,
             TrackObject::TYPE_CIVILIAN_PARKED, TrackObject::TYPE_LATERAL_CIVILIAN};
