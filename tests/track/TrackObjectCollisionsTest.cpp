@@ -271,7 +271,7 @@ TEST_F(TrackObjectFixture, TheStopPhaseRunsTheSpeedDownToZeroExactlyAtTheStopEnd
     }
 }
 
-TEST_F(TrackObjectFixture, ACarThatRollsBackwardsEndsItsBumpAndMayPlayItAgain) {
+TEST_F(TrackObjectFixture, ABumpCutShortLeavesNoRowBehind) {
     TrackObject& car = slot();
     ASSERT_TRUE(car.init(T::TYPE_ENEMY));
     car.playBumpAnim(2, 1);
@@ -282,6 +282,13 @@ TEST_F(TrackObjectFixture, ACarThatRollsBackwardsEndsItsBumpAndMayPlayItAgain) {
     car.playBumpAnim(2, 1);
     EXPECT_TRUE(car.isAnimatingCollision());
     EXPECT_EQ(car.getCollisionAnim(), 2);
+    // A spin-out whose rig is taken for another animation no longer blocks bumps.
+    car.playBumpAnim(T::CANIM_SPIN_OUT_A, 1);
+    car.startAnimRig(28, 128);
+    EXPECT_EQ(car.getCollisionAnim(), -1);
+    EXPECT_FALSE(car.isSpinningOut());
+    car.playBumpAnim(1, 1);
+    EXPECT_EQ(car.getCollisionAnim(), 1);
 }
 
 TEST_F(TrackObjectFixture, ADramaticCrashStraightensTheCarAndFlipsIt) {
