@@ -2,6 +2,7 @@
 // target comes within range, then registers as a pursuer and alternates between tailing the
 // target, ramming it and chasing it side by side; a wreck rests until the player has passed.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "engine/AppEngine.h"
@@ -34,9 +35,17 @@ constexpr int fixedOf(float value) {
     return static_cast<int>(value * 65536.0f);
 }
 
+// A single-precision 16.16 value truncated to an int, held within the int range: the speeds
+// come from car data, which may hold any value.
+int truncated(float value) {
+    if (value >= 2147483648.0f) return INT_MAX;
+    if (value <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(value);
+}
+
 // A 16.16 value times a factor in single precision, truncated.
 int scaled(float factor, int value) {
-    return static_cast<int>(factor * static_cast<float>(value));
+    return truncated(factor * static_cast<float>(value));
 }
 
 }  // namespace
@@ -189,20 +198,20 @@ void TrackObject::updateTargetChase(int, bool aggressive) {
     } else if (e < -near) {
         // The target is slightly behind: wait for it.
         if (scaled(0.8f, ts) < getCornerSpeedF() && !target.isBoosting())
-            m_targetSpeedF = std::max(0, static_cast<int>(k * 0.99f * static_cast<float>(ts)));
+            m_targetSpeedF = std::max(0, truncated(k * 0.99f * static_cast<float>(ts)));
         if (eventType == Event::TYPE_COP_TAKEOUT) m_lateralTargetF = sideBySideLateral();
     } else {
         const int m = std::max(CHASE_MIN_SPEED_F, scaled(1.2f, ts));
-        const int catchUp = static_cast<int>(k * (static_cast<float>(tt) * 1.5f));
+        const int catchUp = truncated(k * (static_cast<float>(tt) * 1.5f));
         if (e < 0) {
-            m_targetSpeedF = static_cast<int>(k * static_cast<float>(m));
+            m_targetSpeedF = truncated(k * static_cast<float>(m));
             m_lateralTargetF = sideBySideLateral();
         } else if (e < 3 * ONE) {
             m_targetSpeedF = catchUp;
             if (scaled(1.2f, tt) < m_speedF) setFlags(FLAG_BRAKING);
             m_lateralTargetF = sideBySideLateral();
         } else if (e < 6 * ONE) {
-            m_targetSpeedF = static_cast<int>(k * static_cast<float>(m));
+            m_targetSpeedF = truncated(k * static_cast<float>(m));
         } else {
             m_targetSpeedF = catchUp;
         }

@@ -2,9 +2,9 @@
 // revs, and the turbo loop), the listener's pose, and the police sirens, each police car cycling
 // through the six siren sounds in a media group of its own.
 #include <algorithm>
+#include <climits>
 
 #include "engine/AppEngine.h"
-#include "framework/MathExt.h"
 #include "media/MediaManager.h"
 #include "track/RaceScene.h"
 #include "track/TrackObject.h"
@@ -52,12 +52,15 @@ void TrackObject::updateEngineSound(int dt) {
     AppEngine& engine = *AppEngine::getCanvas();
     MediaManager* media = engine.getMediaManager();
     if (media && m_currentGear >= 0) {
-        // How far the revs are through the gear: negative below its minimum, at most 1. Car
-        // data may give a gear no range at all; it then counts as 0.
-        const int range = m_gearMaxSpeedF - m_gearMinSpeedF;
+        // How far the revs are through the gear (16.16, truncated): negative below its minimum,
+        // at most 1. Car data may give a gear no range at all (it then counts as 0) or limits
+        // whose difference leaves the int range, so the quotient is taken in 64 bits.
+        const long long range = static_cast<long long>(m_gearMaxSpeedF) - m_gearMinSpeedF;
+        const long long revs = static_cast<long long>(m_speedF) - m_gearMinSpeedF;
         float f = range == 0
                       ? 0.0f
-                      : static_cast<float>(MathExt::Fdiv(m_speedF - m_gearMinSpeedF, range)) / 65536.0f;
+                      : static_cast<float>(std::clamp<long long>(revs * 65536 / range, INT_MIN, INT_MAX)) /
+                            65536.0f;
         f = std::min(f, 1.0f);
         const float g = static_cast<float>(m_currentGear);
         float pitch = (PITCH_HIGH_LIMIT - g / PITCH_HIGH_FACTOR) * f +

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "engine/Event.h"
@@ -343,6 +344,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileChase,
                          [](const ::testing::TestParamInfo<ChaseCase>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(TrackObjectHostiles, AbsurdCarSpeedsSaturateTheChaseTargets) {
+    TrackObject& target = player();
+    midp::array<int> accel(1), minimum(1), maximum(1);
+    maximum[0] = INT_MAX;
+    target.setGearData(accel, minimum, maximum);
+    target.setSpeedF(INT_MAX);
+    for (int e : {-ONE, ONE, 7 * ONE}) {
+        TrackObject& car = hostile(ATTACKER, -e, T::STATE_CHASE);
+        car.updateTargetChase(DT, true);
+        EXPECT_EQ(car.getTargetSpeedF(), INT_MAX) << e;
+    }
+}
 
 TEST_F(TrackObjectHostiles, PursuersAheadOfTheTargetSpreadApart) {
     player();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -218,6 +219,22 @@ TEST_F(TrackObjectSounds, AGearWithoutRangeSoundsAsItsBottom) {
         EXPECT_EQ(volume(ids[1]), 30);
         EXPECT_EQ(volume(ids[2]), 42);
         EXPECT_EQ(volume(T::SOUND_TURBO_LOOP), T::TURBOVOL_LOW_LIMIT);
+    }
+}
+
+TEST_F(TrackObjectSounds, GearLimitsAcrossTheWholeIntRangeStillGiveTheRevs) {
+    TrackObject& car = player();
+    midp::array<int> accel(1), minimum(1), maximum(1);
+    minimum[0] = -INT_MAX;
+    maximum[0] = INT_MAX;
+    car.setGearData(accel, minimum, maximum);
+    car.setNumGears(1);
+    car.setCurrentGear(0);
+    for (int speed : {-INT_MAX, INT_MAX}) {
+        car.setSpeedF(speed);
+        const float jitter = nextJitter();
+        car.updateEngineSound(DT);
+        EXPECT_NEAR(pitch(), (speed < 0 ? T::PITCH_LOW_LIMIT : T::PITCH_HIGH_LIMIT) + jitter, 1e-5f) << speed;
     }
 }
 
