@@ -179,7 +179,7 @@ def sky_domes():
 def lightning_node(row, which):
     """A bolt (which 1) or its after-glow (2) standing on the horizon in the row's direction."""
     a = math.radians(LIGHTNING_AZIMUTHS[row])
-    r = DOME_RADIUS * 0.9
+    r = DOME_RADIUS * 0.8
     half = 28.0 if which == 1 else 40.0
     bottom, top = r * math.sin(math.radians(1)), r * math.sin(math.radians(28))
     cx, cz = r * math.sin(a), r * math.cos(a)
