@@ -80,30 +80,36 @@ TEXCOORD_SCALE = 1 / 512
 
 
 class CentreLine:
-    """A piece's centre line from its nodes: a straight (or hill) from the origin along +z, or an arc
-    of the rating's radius, carried on by one more node step to the piece's end."""
+    """A piece's centre line: a straight from the origin along +z to the piece's end, rising and
+    falling through its nodes' heights (crests and dips), or an arc of the rating's radius turning
+    by the piece's turn. Distances are measured in the ground plane."""
 
     def __init__(self, piece):
         nodes = [(x / tracks.ONE, y / tracks.ONE, z / tracks.ONE, r) for x, y, z, r in piece.nodes]
         self.rating = nodes[0][3]
-        if self.rating == 0:
-            (x0, y0, z0, _), (x1, y1, z1, _) = nodes[-2], nodes[-1]
-            self.end = (2 * x1 - x0, 2 * y1 - y0, 2 * z1 - z0)
-            self.length = math.sqrt(sum(c * c for c in self.end))
+        self.bend = piece.turn != 0
+        if not self.bend:
+            self.end = tuple(piece.end)
+            self.length = math.hypot(self.end[0], self.end[2])
+            # (distance, height) through the nodes to the end.
+            self.heights = [(math.hypot(x, z), y) for x, y, z, _ in nodes] + [(self.length, self.end[1])]
         else:
             self.radius = tracks.BEND_RADII[abs(self.rating)]
-            self.side = -1.0 if self.rating > 0 else 1.0
-            step = math.atan2(nodes[1][2], self.radius - self.side * nodes[1][0])
-            last = math.atan2(nodes[-1][2], self.radius - self.side * nodes[-1][0])
-            self.angle = last + step
+            self.side = -1.0 if piece.turn > 0 else 1.0
+            self.angle = math.radians(abs(piece.turn))
             self.length = self.radius * self.angle
+
+    def _height(self, s):
+        for (s0, y0), (s1, y1) in zip(self.heights, self.heights[1:]):
+            if s <= s1:
+                return y0 + (y1 - y0) * (s - s0) / (s1 - s0) if s1 > s0 else y1
+        return self.heights[-1][1]
 
     def at(self, s):
         """(point, (dx, dz) heading) at distance s along the piece."""
-        if self.rating == 0:
-            u = s / self.length
-            flat = math.hypot(self.end[0], self.end[2])
-            return (self.end[0] * u, self.end[1] * u, self.end[2] * u), (self.end[0] / flat, self.end[2] / flat)
+        if not self.bend:
+            dx, dz = self.end[0] / self.length, self.end[2] / self.length
+            return (dx * s, self._height(s), dz * s), (dx, dz)
         a = s / self.radius
         point = (self.side * (self.radius - self.radius * math.cos(a)), 0.0, self.radius * math.sin(a))
         return point, (self.side * math.sin(a), math.cos(a))
@@ -115,12 +121,16 @@ class CentreLine:
         return ((x - dz * lateral) * SCALE, (y + height) * SCALE, (z + dx * lateral) * SCALE)
 
     def stations(self, s0=0.0, s1=None, step=None):
-        """Distances from s0 to s1 (the end) at most `step` apart (finer on tight bends)."""
+        """Distances from s0 to s1 (the end) at most `step` apart (finer on tight bends), and every
+        node between them where the road's height turns."""
         s1 = self.length if s1 is None else s1
         if step is None:
-            step = 8.0 if self.rating == 0 else min(4.0, self.radius * math.radians(15))
+            step = min(4.0, self.radius * math.radians(15)) if self.bend else 8.0
         n = max(1, math.ceil((s1 - s0) / step - 1e-9))
-        return [s0 + (s1 - s0) * i / n for i in range(n + 1)]
+        out = {s0 + (s1 - s0) * i / n for i in range(n + 1)}
+        if not self.bend and any(y for _, y in self.heights):
+            out |= {d for d, _ in self.heights if s0 < d < s1}
+        return sorted(out)
 
 
 # --- the districts -------------------------------------------------------------------------------
