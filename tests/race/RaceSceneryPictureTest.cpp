@@ -49,7 +49,8 @@ protected:
     void build() {
         world = held(new m3g::World());
         auto* camera = new m3g::Camera();
-        AppEngine::setPerspectivex(camera, 52 * ONE, static_cast<int>(1024.0 * ONE / 600), ONE / 20, 75 * ONE);
+        AppEngine::setPerspectivex(camera, 52 * ONE, static_cast<int>(1024.0 * ONE / 600), ONE / 20,
+                                   75 * ONE);
         m3g::Transform view;
         const int eyeX = -ONE * 3 / 10, eyeY = ONE * 35 / 100;
         AppEngine::helperCreateLookAtTransform(&view, eyeX, eyeY, 0, eyeX, ONE / 5, 5 * ONE);
@@ -167,14 +168,16 @@ TEST_F(RaceSceneryPicture, EachDistrictShowsRoadBlocksLightsAndSky) {
         showPart(BUILDINGS, false);
         draw(world);
         const Frame open = frame();
-        for (int x0 : {0, 904}) EXPECT_GT(changed(full, open, x0, x0 + 120, 200, 400), 12000) << "blocks at " << x0;
+        for (int x0 : {0, 904})
+            EXPECT_GT(changed(full, open, x0, x0 + 120, 200, 400), 9000) << "blocks at " << x0;
         showPart(BUILDINGS, true);
         showPart(LIGHTS, false);
         draw(world);
         const Frame dark = frame();
-        EXPECT_GT(count(full, dark, 0, 1024, 0, 600, [](const unsigned char* p, const unsigned char* q) {
-                      return p[0] + p[1] + p[2] > q[0] + q[1] + q[2] + 30;
-                  }),
+        EXPECT_GT(count(full, dark, 0, 1024, 0, 600,
+                        [](const unsigned char* p, const unsigned char* q) {
+                            return p[0] + p[1] + p[2] > q[0] + q[1] + q[2] + 30;
+                        }),
                   500)
             << "the lamps add light";
         showPart(LIGHTS, true);

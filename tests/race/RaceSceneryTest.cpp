@@ -32,6 +32,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(engine().loadTrackData());
         ASSERT_TRUE(engine().loadSplineData());
+        ASSERT_TRUE(engine().loadCarData());
         ASSERT_TRUE(engine().loadObjectData());
         ASSERT_TRUE(AppEngine::initAppearanceLibrary());
         ASSERT_TRUE(engine().getAnimationManager3D().loadAnimFile(resources()));
@@ -111,7 +112,8 @@ TEST_F(RaceScenery, EveryObjectTypeWithAMeshGetsItsPreparedProp) {
         AppEngine::helperCommitMesh(node);
         m3g::Mesh* first = firstMesh(node);
         ASSERT_NE(first, nullptr) << "type " << type;
-        EXPECT_EQ(first->getAppearance(0), AppEngine::getLibraryAppearance(AppEngine::OBJECT_APPEARANCE_OPAQUE))
+        EXPECT_EQ(first->getAppearance(0),
+                  AppEngine::getLibraryAppearance(AppEngine::OBJECT_APPEARANCE_OPAQUE))
             << "type " << type;
         midp::DECREF(node);
         ++props;
@@ -124,7 +126,8 @@ TEST_F(RaceScenery, EveryEnvironmentHasItsSkyDomeSkyAndReflection) {
     for (int track : trackPerEnvironment()) {
         engine().loadTrack(track);
         m3g::Node* dome = resources().cachedLoadMergedM3GNode(engine().getTrackSkyDomeGeomResID());
-        ASSERT_NE(m3g::m3g_cast<m3g::Group>(dome), nullptr) << "track " << track;  // the lightning hangs under it
+        ASSERT_NE(m3g::m3g_cast<m3g::Group>(dome), nullptr)
+            << "track " << track;  // the lightning hangs under it
         ASSERT_NE(firstMesh(dome), nullptr);
         for (int image : {engine().getTrackSkyDomeTextureResID(), engine().getTrackEnvironmentMapResID()}) {
             m3g::Image2D* picture = resources().loadM3GImage2D(image);
