@@ -5,6 +5,7 @@
 #include "track/RaceScene.h"
 
 class AnimationManager3D;
+struct Event;
 class NonUniformSpline;
 class TrackObject;
 
@@ -87,7 +88,64 @@ public:
 
     // ---- the track file and its sections (SceneGameTrack.cpp; BoundingRectangle.h)
 
-    // ---- object creation and the starting grid (SceneGameSetup.cpp)
+    // ---- object creation and the starting grid (SceneGameSetup.cpp; also the body of
+    // destroyTrackObjectAssets above)
+public:
+    // Every object comes onto the road here: the lowest free slot is initialised as the type,
+    // shown as the appearance (-1: the type's own), given its model and nodes and placed at
+    // (distance, lateral). Null when a traffic limit is reached, no slot is free, init refuses
+    // the type or a car finds no free model in its pool; callers then create nothing.
+    TrackObject* createObject(int type, int appearance, int distance, int lateral);
+    // The lowest slot whose object is free, or -1.
+    int getFreeObjectIDX();
+    // Attaches the model or nodes the object's kind needs and adds its top node to the world.
+    void loadTrackObjectAssets(TrackObject* object);
+    // A prop: its merged mesh, scaled 0.1, under two nested groups (outer, inner).
+    void loadObjectAssets(TrackObject* object);
+    // Sparks: the two nested groups without a mesh.
+    void loadParticleAssets(TrackObject* object);
+    // The field at each start: every slot freed, then the player, the rivals on the grid with
+    // their difficulties, the camera animations and the traffic parameters of the event.
+    void createTrackObjects();
+    // The two police cars across the road in front of the stopped player (busted scene).
+    void setupWantedFailureCars();
+    // Resets the whole race for its first start or a retry, then enters the intro.
+    void startRace();
+
+    // Camera animations per event type (intro, won, lost).
+    static constexpr int CAMERA_ANIM_INTRO_DEFAULT = 26;
+    static constexpr int CAMERA_ANIM_WON_DEFAULT = 23;
+    static constexpr int CAMERA_ANIM_LOST_DEFAULT = 25;
+    // The player's grid place: 1.0 behind the start, 0.3 right of the centre line.
+    static constexpr int GRID_ROW_GAP_F = 1 << 16;
+    static constexpr int GRID_PLAYER_LATERAL_F = 19661;
+    // Grid lanes: 0.9 - 0.6 x lane.
+    static constexpr int GRID_LANE_FIRST_F = 58982;
+    static constexpr int GRID_LANE_STEP_F = 39321;
+    // A chasedown's target starts 10.0 further back.
+    static constexpr int CHASEDOWN_GRID_BACK_F = 10 << 16;
+    // A finished career makes every rival of a multi-rival event 0.3 harder.
+    static constexpr int FINISHED_CAREER_DIFFICULTY_F = 19660;
+    // Bit 0 of the traffic suppression: no lane traffic; bit 1: no cross traffic.
+    static constexpr int TRAFFIC_SUPPRESS_ALL = 3;
+    static constexpr int TRAFFIC_LANES = 3;
+    static constexpr int CROSS_TRAFFIC_LANES = 2;
+
+private:
+    // The rivals of the event on their grid places, and the race order of the racers present.
+    void createGrid(const Event& event, bool pointToPoint);
+    // The track section of the spline node at the distance; -1 on an empty spline.
+    int sectionAtDistance(int distance) const;
+
+    int m_startSection = -1;
+    int m_finishSection = -1;
+    int m_trafficDensity = 0;
+    int m_civilianLimit = 0;
+    int m_trafficSpacing = 0;
+    int m_trafficSuppression = 0;
+    int m_laneTrafficTimers[TRAFFIC_LANES] = {};
+    int m_laneTrafficDistances[TRAFFIC_LANES] = {};
+    int m_crossTrafficTimers[CROSS_TRAFFIC_LANES] = {};
 
     // ---- car models and car parameters (SceneGameCars.cpp)
 
