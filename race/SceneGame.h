@@ -101,7 +101,8 @@ public:
     void loadTrack(int trackResId, int environmentResId);
     // The same over a layout file's bytes and an environment world whose children the pieces copy
     // (null: none); fileName names the file in the line a refusal prints. False when refused.
-    bool loadTrackLayout(const midp::array<signed char>& bytes, const char* fileName, m3g::World* pieceLibrary);
+    bool loadTrackLayout(const midp::array<signed char>& bytes, const char* fileName,
+                         m3g::World* pieceLibrary);
     // The first section in index order whose rectangle holds the point, the hint first when it
     // holds it; -1 for none.
     int determineObjectTrackSection(int x, int z, int hint);
@@ -159,7 +160,7 @@ private:
     // scaled 0.1 and committed; null when the child holds no node.
     static m3g::Node* copyPiece(m3g::World* pieceLibrary, int child);
 
-    m3g::Group* m_trackGroup = nullptr;                 // counted; holds the section groups
+    m3g::Group* m_trackGroup = nullptr;             // counted; holds the section groups
     midp::array<m3g::Group*> m_trackSectionGroups;  // the track group's children
     int m_startDistance = 0;
     int m_finishDistance = 0;
