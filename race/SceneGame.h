@@ -1,11 +1,18 @@
 #pragma once
 
 #include "framework/Scene.h"
+#include "race/BoundingRectangle.h"
 #include "runtime/util/array.h"
 #include "track/RaceScene.h"
 
 class AnimationManager3D;
 struct Event;
+class TrackLayout;
+namespace m3g {
+class Group;
+class Node;
+class World;
+}  // namespace m3g
 class NonUniformSpline;
 class TrackObject;
 
@@ -86,7 +93,86 @@ public:
 
     // ---- loading and the worker thread (SceneGameLoading.cpp; the worker in SceneGameThread.h)
 
-    // ---- the track file and its sections (SceneGameTrack.cpp; BoundingRectangle.h)
+    // ---- the track file and its sections (SceneGameTrack.cpp; BoundingRectangle.h, TrackLayout.h)
+public:
+    // Reads the track layout file and builds the track from it over the pieces of the environment
+    // scene: the sections' groups (hidden) under a new track group in the race world, the spline
+    // through their centre lines, their rectangles and the placed objects. A refused file leaves
+    // an empty track (no sections, no objects, an empty spline) and the race goes on.
+    void loadTrack(int trackResId, int environmentResId);
+    // The same over a layout file's bytes and an environment world whose children the pieces copy
+    // (null: none); fileName names the file in the line a refusal prints. False when refused.
+    bool loadTrackLayout(const midp::array<signed char>& bytes, const char* fileName,
+                         m3g::World* pieceLibrary);
+    // The first section in index order whose rectangle holds the point, the hint first when it
+    // holds it; -1 for none.
+    int determineObjectTrackSection(int x, int z, int hint);
+    int determineObjectTrackSection(int x, int z) { return determineObjectTrackSection(x, z, -1); }
+    // The section's rectangle; null outside the sections.
+    const BoundingRectangle* getTrackSectionBoundingRect(int section) const;
+    // Shows the sections from 5.0 behind the player (12.0 while the focus is on a car behind it) to
+    // 65.0 ahead, wrapping past the last section, and hides the others; a section that changes
+    // creates or frees its objects.
+    void updateTrackVisibility();
+    // The window around a reference distance with the given look-behind (16.16).
+    void updateTrackVisibility(int referenceDistance, int lookBehind);
+    // Creates the section's placed objects (cars placed on the track only once, and not in
+    // chasedown and cop takeout events) and its start or finish line marker.
+    void showTrackSection(int section);
+    // Frees the props placed in the section and the no-collision objects on its part of the spline.
+    void hideTrackSection(int section);
+    // Takes the track group out of the world and lets it go with its sections (the destructor's).
+    void releaseTrack();
+    // Lighting flags a piece code adds to its section's nodes (0 for codes without any).
+    static int getPieceLightingFlags(int pieceCode);
+
+    m3g::Group* getTrackGroup() const { return m_trackGroup; }
+    int getTrackSectionCount() const { return m_trackSectionCount; }
+    // The section's group; null outside the sections.
+    m3g::Group* getTrackSectionGroup(int section) const;
+    int getStartDistance() const { return m_startDistance; }
+    int getFinishDistance() const { return m_finishDistance; }
+    int getPlacedObjectCount() const { return m_objectKinds.length; }
+    int getPlacedObjectLateral(int i) const { return m_objectLateralOffsets[i]; }
+    int getPlacedObjectDistance(int i) const { return m_objectDistances[i]; }
+    int getPlacedObjectYaw(int i) const { return m_objectYaws[i]; }
+    int getPlacedObjectSection(int i) const { return m_objectSections[i]; }
+    int getPlacedObjectKind(int i) const { return m_objectKinds[i]; }
+    bool isPlacedObjectSpawned(int i) const { return m_objectSpawned[i]; }
+    void clearPlacedObjectsSpawned();
+
+    static constexpr int TRACK_LOOK_AHEAD_F = 65 << 16;
+    static constexpr int TRACK_LOOK_BEHIND_F = 5 << 16;
+    static constexpr int TRACK_LOOK_BEHIND_FOCUS_F = 12 << 16;
+    static constexpr int PIECE_SCALE_F = 6554;  // 0.1: the environment's meshes are ten times the world
+    static constexpr int PIECE_LAYER_ADDITIVE = 10;
+    static constexpr int PIECE_LAYER_ALPHA = 4;
+    // Object-table flags: a car placed on the track (created once), and a kind sections never place.
+    static constexpr int OBJECT_FLAG_PLACED_CAR = 4;
+    static constexpr int OBJECT_FLAG_NOT_PLACED = 0x20;
+    static constexpr int OBJECT_KIND_START_LINE = 45;
+    static constexpr int OBJECT_KIND_FINISH_LINE = 46;
+    static constexpr int OBJECT_KIND_BODYKIT_CAR = 13;
+
+private:
+    // The layout's sections and objects built into the scene; an empty layout clears the track.
+    void buildTrack(const TrackLayout& layout, m3g::World* pieceLibrary);
+    // A copy of the library child's first child, its first appearance set for its blending,
+    // scaled 0.1 and committed; null when the child holds no node.
+    static m3g::Node* copyPiece(m3g::World* pieceLibrary, int child);
+
+    m3g::Group* m_trackGroup = nullptr;             // counted; holds the section groups
+    midp::array<m3g::Group*> m_trackSectionGroups;  // the track group's children
+    int m_startDistance = 0;
+    int m_finishDistance = 0;
+    signed char m_trackSectionCount = 0;
+    midp::array<BoundingRectangle> m_trackSectionRects;
+    midp::array<int> m_objectLateralOffsets;
+    midp::array<int> m_objectDistances;
+    midp::array<short> m_objectYaws;
+    midp::array<short> m_objectSections;
+    midp::array<signed char> m_objectKinds;
+    midp::array<bool> m_objectSpawned;
 
     // ---- object creation and the starting grid (SceneGameSetup.cpp; also the body of
     // destroyTrackObjectAssets above)
