@@ -1,11 +1,14 @@
 // The race scene: construction, destruction and the operations the engine drives it through.
 #include "race/SceneGame.h"
 
-SceneGame::SceneGame(AppEngine* engine, AnimationManager3D& anim3D) : Scene(engine), m_anim3D(anim3D) {}
+SceneGame::SceneGame(AppEngine* engine, AnimationManager3D& anim3D) : Scene(engine), m_anim3D(anim3D) {
+    startWorker();
+}
 
-SceneGame::~SceneGame() = default;
+SceneGame::~SceneGame() {
+    stopWorker();
+}
 
-void SceneGame::run() {}
 void SceneGame::start(int) {}
 void SceneGame::pause() {}
 void SceneGame::resume() {}

@@ -1,20 +1,33 @@
 #pragma once
 
+#include <atomic>
+
 #include "framework/Scene.h"
 #include "race/BoundingRectangle.h"
+#include "runtime/util/VectorSE.h"
 #include "runtime/util/array.h"
+#include "track/CarModel.h"
 #include "track/RaceScene.h"
 
 class AnimationManager3D;
+class AnimPlayer3D;
 struct Event;
+class MiniMap;
 class TrackLayout;
+class NonUniformSpline;
+class SceneGameLoader;
+class SceneGameThread;
+class TrackObject;
 namespace m3g {
+class Background;
+class Camera;
+class Fog;
 class Group;
+class Image2D;
 class Node;
+class Transform;
 class World;
 }  // namespace m3g
-class NonUniformSpline;
-class TrackObject;
 
 // The race scene (scene 1 of the engine): one race from loading to the post-race pages. It owns
 // everything on the road for its lifetime: the 40 road-object slots, the track spline with one
@@ -51,6 +64,16 @@ private:
     midp::array<TrackObject*> m_allObjects;
     midp::array<TrackObject*> m_raceOrder;
     NonUniformSpline* m_trackSpline = nullptr;
+    // Police sounds and ambience: event types 3, 5 and 9.
+    bool m_policeAmbience = false;
+    // The 3-2-1-go node and its player; the police helicopter and the tutorial's rain with theirs
+    // (built while loading, counted).
+    m3g::Node* m_countdownNode = nullptr;
+    AnimPlayer3D* m_countdownPlayer = nullptr;
+    m3g::Node* m_helicopterNode = nullptr;
+    AnimPlayer3D* m_helicopterPlayer = nullptr;
+    m3g::Node* m_rainNode = nullptr;
+    AnimPlayer3D* m_rainPlayer = nullptr;
 
     // ---- the road objects' view of the scene (SceneGameQueries.cpp)
 public:
@@ -92,6 +115,105 @@ public:
     void addBountyScore(int type) override;
 
     // ---- loading and the worker thread (SceneGameLoading.cpp; the worker in SceneGameThread.h)
+public:
+    // The loading control: the loading thread runs the steps, waits, or has ended.
+    static constexpr int LOADING_RUN = 0;
+    static constexpr int LOADING_PAUSED = 1;
+    static constexpr int LOADING_FINISHED = 2;
+    // The last loading step: it ends the thread (once no video plays).
+    static constexpr int LOADING_STEP_LAST = 12;
+    // The frame time the loading thread hands each step.
+    static constexpr int LOADING_THREAD_DT = 100;
+    // Texture of the nitro meter's mesh (105) by nitro level; its own texture 60 stands for 0.
+    static constexpr int NITRO_METER_MESH = 105;
+    static constexpr int NITRO_METER_TEXTURE_NONE = 60;
+    static constexpr int NITRO_METER_TEXTURES[5] = {-1, 61, 62, 63, 64};
+    // How long stopWorker waits for the worker to acknowledge its quit request.
+    static constexpr long WORKER_QUIT_WAIT_MS = 5000;
+
+    // The worker: made and started by the constructor; stopWorker (the destructor's first act)
+    // asks it to quit and waits for it, bounded, then stops a loading thread that still runs after
+    // its current step and waits for it too.
+    void startWorker();
+    void stopWorker();
+    SceneGameThread* getWorker() const { return m_worker; }
+
+    // State 0's entry: step -1, progress 0, no loading thread, control LOADING_RUN.
+    void preLoadSetup();
+    // Main thread, every loading frame: starts the loading thread once no fade and no video
+    // runs, and finishes the load once the progress is 100.
+    void updateLoading(int dt);
+    // One loading step (the loading thread's unit of work; tests call it directly).
+    void updateLoadingState(int dt);
+    // Step 4: one 2D image per call; true once the progress has reached 50.
+    bool updateLoading2DAssets(int dt);
+    // Main thread, once the progress is 100: the music resumes, then the state ends.
+    void doneLoading();
+    // Pause and resume hold and release the loading thread between steps (a finished load stays
+    // finished); end stops it after its current step and waits for it.
+    void pauseLoading();
+    void resumeLoading();
+    void stopLoading();
+    int getLoadingControl() const { return m_loadingControl.load(std::memory_order_acquire); }
+    int getLoadingStep() const { return m_loadingStep; }
+    bool hasLoadingThread() const { return m_loadingThread != nullptr; }
+
+    void loadSounds();
+    void unloadSounds();
+    // Mutes (off) or restores the race's sound groups: the player car at 1.0, the others at 0.5.
+    void setGameSoundEnabled(bool on);
+
+    // The worker's requests (any thread).
+    void setWorkerIdle(bool idle);
+    void requestAccelerometerReading();
+    void requestSaveGameData();
+    void requestSaveSettings();
+
+private:
+    SceneGameThread* m_worker = nullptr;         // counted
+    SceneGameLoader* m_loadingThread = nullptr;  // counted; main thread only
+    std::atomic<int> m_loadingControl{LOADING_RUN};
+    long long m_2DImageMask = 0;
+    int m_2DAssetDelay = 0;
+    int m_2DAssetIndex = 0;
+    int m_loadingStep = -1;  // loading thread only while it runs
+    int m_nitroMeterLevel = 0;
+
+    void loadSceneBase();    // step 1
+    void loadTrackAndFog();  // step 2
+    void loadEffects();      // step 5
+    void loadSmoke();        // step 6
+    void loadSky();          // step 8
+    // A counted node from fx.m3g, textured with the master texture and the object appearance.
+    m3g::Node* loadEffectNode(int object);
+
+    // The race's 3D scene, built by the loading steps and, after progress 100, used by the main
+    // thread alone. Each field holds one reference.
+    m3g::World* m_world = nullptr;
+    m3g::Camera* m_camera = nullptr;
+    m3g::Background* m_background = nullptr;
+    m3g::Fog* m_fog = nullptr;
+    // The camera's and the car's placement, for the cameras.
+    m3g::Transform* m_placementTransforms[3] = {};
+    // The camera rig and its two reference nodes (user ids 10 and 11), played by the cameras.
+    m3g::Node* m_cameraRig = nullptr;
+    m3g::Node* m_cameraRigRefs[2] = {};
+    AnimPlayer3D* m_cameraAnimPlayer = nullptr;
+    m3g::Node* m_sky = nullptr;
+    // Lightning over the sky of environment 4: four rows of two nodes.
+    m3g::Node* m_lightningNodes[4][2] = {};
+    int m_lightningState[3] = {};
+    int m_lightningIndex = -1;
+    // Boost effects (objects 19 and 13), the slipstream effects with their players (22 and 23).
+    m3g::Node* m_boostNodes[2] = {};
+    m3g::Node* m_slipstreamNodes[2] = {};
+    AnimPlayer3D* m_slipstreamPlayers[2] = {};
+    // The pool of spark nodes and their players.
+    static constexpr int SPARK_NODES = 5;
+    m3g::Node* m_sparkNodes[SPARK_NODES] = {};
+    AnimPlayer3D* m_sparkPlayers[SPARK_NODES] = {};
+    // The player car's smoke (objects 24, 21, 25).
+    m3g::Node* m_smokeNodes[3] = {};
 
     // ---- the track file and its sections (SceneGameTrack.cpp; BoundingRectangle.h, TrackLayout.h)
 public:
@@ -234,6 +356,72 @@ private:
     int m_crossTrafficTimers[CROSS_TRAFFIC_LANES] = {};
 
     // ---- car models and car parameters (SceneGameCars.cpp)
+public:
+    // Police models every cop takeout, hot-car and bounty event has, police objects or not.
+    static constexpr int REQUIRED_POLICE_MODELS = 2;
+    static constexpr int POLICE_CAR = 20;
+    // Car flag of the cars that drive as traffic.
+    static constexpr int CAR_FLAG_TRAFFIC = 8;
+    // Object flag of the placed objects that are cars.
+    static constexpr int OBJECT_FLAG_CAR = 4;
+    static constexpr int NO_OBJECT_COLOUR = static_cast<int>(0xff000000u);
+
+    void loadCarModels();
+    void loadPlayerCarModel();
+    void setupPlayerCarModel();
+    // Attaches the car table's data and a free pool model to a car other than the player; false
+    // when its pool has no free model of the wanted kind (nothing is attached then).
+    bool loadCarAssets(TrackObject* car);
+    void loadPlayerCarAssets(TrackObject* car);
+    // True when loadCarAssets would find a model for the car.
+    bool hasFreeCarModel(const TrackObject* car) const;
+    void setCarParameters();
+    // The map's meshes over the loaded spline and the slots' markers.
+    void createMiniMap();
+    // The hot-car warning's share of the health lost: (100 - health) / (100 - threshold), 16.16
+    // percentages; 0 when the threshold is 100.
+    static int hotCarWarningRatioF(int healthF, int thresholdF);
+
+    CarModel* getPlayerCarModel() const { return m_playerCarModel; }
+    const midp::VectorSE<CarModel>& getTrafficPool() const { return m_trafficPool; }
+    const midp::VectorSE<CarModel>& getRacerPool() const { return m_racerPool; }
+    const midp::VectorSE<CarModel>& getHostilePool() const { return m_hostilePool; }
+    const midp::array<int>& getGearLowSpeeds() const { return m_gearLowSpeeds; }
+    const midp::array<int>& getGearInverseRanges() const { return m_gearInverseRanges; }
+    MiniMap* getMiniMap() const { return m_miniMap; }
+
+private:
+    // The car the player drives: the hot-car event's car or the saved active car.
+    int playerCarIndex();
+    // The texture of the road objects and effects (the master texture), loaded on first use.
+    m3g::Image2D* objectsTexture();
+    static void attachCarData(AppEngine* engine, TrackObject* car, int carIndex);
+    // The first free model of the car in the pool, or (car -1) a free one of any car, the scan
+    // starting at `start`; null when none is free.
+    static CarModel* freeModel(const midp::VectorSE<CarModel>& pool, int car, int start);
+    // A new model of the car, committed after `dress` has added its parts.
+    template <class Dress>
+    CarModel* newCarModel(int car, Dress dress);
+
+    m3g::Image2D* m_masterTexture = nullptr;
+    midp::array<m3g::Node*> m_nitroFlames;
+    m3g::Node* m_brakeLightNode = nullptr;
+    m3g::Node* m_headlightNode = nullptr;
+    m3g::Node* m_healthBarNode = nullptr;
+    midp::array<m3g::Node*> m_carMarkers;
+    CarModel* m_playerCarModel = nullptr;
+    m3g::Image2D* m_reflectionTexture = nullptr;
+    midp::VectorSE<CarModel> m_trafficPool;
+    midp::VectorSE<CarModel> m_racerPool;
+    midp::VectorSE<CarModel> m_hostilePool;
+    midp::array<int> m_gearLowSpeeds;
+    midp::array<int> m_gearInverseRanges;
+    // The player's steering, for the driving code.
+    int m_steeringRate = 0;
+    int m_baseSteering = 0;
+    int m_returnRate = 0;
+    AnimPlayer3D* m_boostAnimPlayer = nullptr;
+    MiniMap* m_miniMap = nullptr;
 
     // ---- driving: car movement, the player car, race order and laps (SceneGameDriving.cpp)
     // Written by the next step; declared here where the core calls them.
