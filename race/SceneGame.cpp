@@ -7,6 +7,8 @@ SceneGame::SceneGame(AppEngine* engine, AnimationManager3D& anim3D) : Scene(engi
 
 SceneGame::~SceneGame() {
     stopWorker();
+    releaseCarModels();
+    releaseLoadedScene();
 }
 
 void SceneGame::start(int) {}
