@@ -76,6 +76,9 @@ SceneGame::~SceneGame() {
         m_allObjects[i] = nullptr;
         delete object;
     }
+    releaseCarModels();
+    releaseTrack();
+    releaseLoadedScene();
     for (int i = 0; i < m_raceIndicatorNodes.length; ++i) {
         quads().removeRawChild(m_raceIndicatorNodes[i]);
         midp::releaseRef(m_raceIndicatorNodes[i]);
