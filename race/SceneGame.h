@@ -1,23 +1,38 @@
 #pragma once
 
+#include <atomic>
+
 #include "engine/Event.h"
 #include "framework/Scene.h"
+#include "race/BoundingRectangle.h"
 #include "race/StatEntry.h"
 #include "race/StylePointStats.h"
+#include "runtime/util/VectorSE.h"
 #include "runtime/util/array.h"
+#include "track/CarModel.h"
 #include "track/RaceScene.h"
 
 class AnimPlayer3D;
 class AnimationManager3D;
 class MediaManager;
+class MiniMap;
 class NonUniformSpline;
 class QuadEffectManager;
+class SceneGameLoader;
+class SceneGameThread;
 class SignalFilter;
+class TrackLayout;
 class TrackObject;
-
 namespace m3g {
+class Background;
+class Camera;
+class Fog;
+class Group;
+class Image2D;
 class Node;
-}
+class Transform;
+class World;
+}  // namespace m3g
 
 // The race scene (scene 1 of the engine): one race from loading to the post-race pages. It owns
 // everything on the road for its lifetime: the 40 road-object slots, the track spline with one
@@ -158,8 +173,6 @@ public:
     static constexpr int QUAD_GROUP_HELP_FRAME = 60;
     static constexpr int QUAD_ANIM_HELP = 132;
     static constexpr int TUTORIAL_HAND_MESHES[3] = {109, 110, 111};
-    static constexpr int NITRO_METER_MESH = 105;
-    static constexpr int NITRO_METER_BASE_TEXTURE = 60;
 
     // Track flags: laps are counted where the spline distance wraps; a finish line (point to point).
     static constexpr int TRACK_FLAG_LAPS = 0x1;
@@ -315,7 +328,6 @@ private:
     bool m_chopperShowOn = false;
     bool m_helicopterAnimRunning = false;
     int m_policeGroupsInUse = 0;
-    m3g::Node* m_copHealthBarNode = nullptr;  // counted
     midp::array<m3g::Node*> m_raceIndicatorNodes;
     bool m_focusActive = false;
     int m_flashTimer = 0;
@@ -387,27 +399,313 @@ public:
     void addBountyScore(int type) override;
 
     // ---- loading and the worker thread (SceneGameLoading.cpp; the worker in SceneGameThread.h)
-    // What the scene core calls; the loading work writes them.
 public:
-    // Makes and starts the worker thread (construction), and tells it to quit (destruction).
+    // The loading control: the loading thread runs the steps, waits, or has ended.
+    static constexpr int LOADING_RUN = 0;
+    static constexpr int LOADING_PAUSED = 1;
+    static constexpr int LOADING_FINISHED = 2;
+    // The last loading step: it ends the thread (once no video plays).
+    static constexpr int LOADING_STEP_LAST = 12;
+    // The frame time the loading thread hands each step.
+    static constexpr int LOADING_THREAD_DT = 100;
+    // Texture of the nitro meter's mesh (105) by nitro level; its own texture 60 stands for 0.
+    static constexpr int NITRO_METER_MESH = 105;
+    static constexpr int NITRO_METER_TEXTURE_NONE = 60;
+    static constexpr int NITRO_METER_TEXTURES[5] = {-1, 61, 62, 63, 64};
+    // How long stopWorker waits for the worker to acknowledge its quit request.
+    static constexpr long WORKER_QUIT_WAIT_MS = 5000;
+
+    // The worker: made and started by the constructor; stopWorker (the destructor's first act)
+    // asks it to quit and waits for it, bounded, then stops a loading thread that still runs after
+    // its current step and waits for it too.
     void startWorker();
     void stopWorker();
-    // Asks the worker for an accelerometer reading (every frame).
-    void requestAccelerometerReading();
-    // The game's pause and resume: the worker idles or wakes, a running load holds or goes on.
+    SceneGameThread* getWorker() const { return m_worker; }
+
+    // State 0's entry: step -1, progress 0, no loading thread, control LOADING_RUN.
+    void preLoadSetup();
+    // Main thread, every loading frame: starts the loading thread once no fade and no video
+    // runs, and finishes the load once the progress is 100.
+    void updateLoading(int dt);
+    // One loading step (the loading thread's unit of work; tests call it directly).
+    void updateLoadingState(int dt);
+    // Step 4: one 2D image per call; true once the progress has reached 50.
+    bool updateLoading2DAssets(int dt);
+    // Main thread, once the progress is 100: the music resumes, then the state ends.
+    void doneLoading();
+    // Pause and resume hold and release the loading thread between steps (a finished load stays
+    // finished); end stops it after its current step and waits for it.
     void pauseLoading();
     void resumeLoading();
-    void preLoadSetup();
-    void updateLoading(int dt);
-    void doneLoading();
+    void stopLoading();
+    int getLoadingControl() const { return m_loadingControl.load(std::memory_order_acquire); }
+    int getLoadingStep() const { return m_loadingStep; }
+    bool hasLoadingThread() const { return m_loadingThread != nullptr; }
+
+    void loadSounds();
     void unloadSounds();
+    // Mutes (off) or restores the race's sound groups: the player car at 1.0, the others at 0.5.
     void setGameSoundEnabled(bool on);
 
-    // ---- the track file and its sections (SceneGameTrack.cpp; BoundingRectangle.h)
+    // The worker's requests (any thread).
+    void setWorkerIdle(bool idle);
+    void requestAccelerometerReading();
+    void requestSaveGameData();
+    void requestSaveSettings();
 
-    // ---- object creation and the starting grid (SceneGameSetup.cpp)
+private:
+    SceneGameThread* m_worker = nullptr;         // counted
+    SceneGameLoader* m_loadingThread = nullptr;  // counted; main thread only
+    std::atomic<int> m_loadingControl{LOADING_RUN};
+    long long m_2DImageMask = 0;
+    int m_2DAssetDelay = 0;
+    int m_2DAssetIndex = 0;
+    int m_loadingStep = -1;  // loading thread only while it runs
+    int m_nitroMeterLevel = 0;
+
+    void loadSceneBase();    // step 1
+    void loadTrackAndFog();  // step 2
+    void loadEffects();      // step 5
+    void loadSmoke();        // step 6
+    void loadSky();          // step 8
+    // A counted node from fx.m3g, textured with the master texture and the object appearance.
+    m3g::Node* loadEffectNode(int object);
+
+    // The race's 3D scene, built by the loading steps and, after progress 100, used by the main
+    // thread alone. Each field holds one reference.
+    m3g::World* m_world = nullptr;
+    m3g::Camera* m_camera = nullptr;
+    m3g::Background* m_background = nullptr;
+    m3g::Fog* m_fog = nullptr;
+    // The camera's and the car's placement, for the cameras.
+    m3g::Transform* m_placementTransforms[3] = {};
+    // The camera rig and its two reference nodes (user ids 10 and 11), played by the cameras.
+    m3g::Node* m_cameraRig = nullptr;
+    m3g::Node* m_cameraRigRefs[2] = {};
+    AnimPlayer3D* m_cameraAnimPlayer = nullptr;
+    m3g::Node* m_sky = nullptr;
+    // Lightning over the sky of environment 4: four rows of two nodes.
+    m3g::Node* m_lightningNodes[4][2] = {};
+    int m_lightningState[3] = {};
+    int m_lightningIndex = -1;
+    // Boost effects (objects 19 and 13), the slipstream effects with their players (22 and 23).
+    m3g::Node* m_boostNodes[2] = {};
+    m3g::Node* m_slipstreamNodes[2] = {};
+    AnimPlayer3D* m_slipstreamPlayers[2] = {};
+    // The pool of spark nodes and their players.
+    static constexpr int SPARK_NODES = 5;
+    m3g::Node* m_sparkNodes[SPARK_NODES] = {};
+    AnimPlayer3D* m_sparkPlayers[SPARK_NODES] = {};
+    // The player car's smoke (objects 24, 21, 25).
+    m3g::Node* m_smokeNodes[3] = {};
+
+    // ---- the track file and its sections (SceneGameTrack.cpp; BoundingRectangle.h, TrackLayout.h)
+public:
+    // Reads the track layout file and builds the track from it over the pieces of the environment
+    // scene: the sections' groups (hidden) under a new track group in the race world, the spline
+    // through their centre lines, their rectangles and the placed objects. A refused file leaves
+    // an empty track (no sections, no objects, an empty spline) and the race goes on.
+    void loadTrack(int trackResId, int environmentResId);
+    // The same over a layout file's bytes and an environment world whose children the pieces copy
+    // (null: none); fileName names the file in the line a refusal prints. False when refused.
+    bool loadTrackLayout(const midp::array<signed char>& bytes, const char* fileName,
+                         m3g::World* pieceLibrary);
+    // The first section in index order whose rectangle holds the point, the hint first when it
+    // holds it; -1 for none.
+    int determineObjectTrackSection(int x, int z, int hint);
+    int determineObjectTrackSection(int x, int z) { return determineObjectTrackSection(x, z, -1); }
+    // The section's rectangle; null outside the sections.
+    const BoundingRectangle* getTrackSectionBoundingRect(int section) const;
+    // Shows the sections from 5.0 behind the player (12.0 while the focus is on a car behind it) to
+    // 65.0 ahead, wrapping past the last section, and hides the others; a section that changes
+    // creates or frees its objects.
+    void updateTrackVisibility();
+    // The window around a reference distance with the given look-behind (16.16).
+    void updateTrackVisibility(int referenceDistance, int lookBehind);
+    // Creates the section's placed objects (cars placed on the track only once, and not in
+    // chasedown and cop takeout events) and its start or finish line marker.
+    void showTrackSection(int section);
+    // Frees the props placed in the section and the no-collision objects on its part of the spline.
+    void hideTrackSection(int section);
+    // Takes the track group out of the world and lets it go with its sections (the destructor's).
+    void releaseTrack();
+    // Lighting flags a piece code adds to its section's nodes (0 for codes without any).
+    static int getPieceLightingFlags(int pieceCode);
+
+    m3g::Group* getTrackGroup() const { return m_trackGroup; }
+    int getTrackSectionCount() const { return m_trackSectionCount; }
+    // The section's group; null outside the sections.
+    m3g::Group* getTrackSectionGroup(int section) const;
+    int getStartDistance() const { return m_startDistance; }
+    int getFinishDistance() const { return m_finishDistance; }
+    int getPlacedObjectCount() const { return m_objectKinds.length; }
+    int getPlacedObjectLateral(int i) const { return m_objectLateralOffsets[i]; }
+    int getPlacedObjectDistance(int i) const { return m_objectDistances[i]; }
+    int getPlacedObjectYaw(int i) const { return m_objectYaws[i]; }
+    int getPlacedObjectSection(int i) const { return m_objectSections[i]; }
+    int getPlacedObjectKind(int i) const { return m_objectKinds[i]; }
+    bool isPlacedObjectSpawned(int i) const { return m_objectSpawned[i]; }
+    void clearPlacedObjectsSpawned();
+
+    static constexpr int TRACK_LOOK_AHEAD_F = 65 << 16;
+    static constexpr int TRACK_LOOK_BEHIND_F = 5 << 16;
+    static constexpr int TRACK_LOOK_BEHIND_FOCUS_F = 12 << 16;
+    static constexpr int PIECE_SCALE_F = 6554;  // 0.1: the environment's meshes are ten times the world
+    static constexpr int PIECE_LAYER_ADDITIVE = 10;
+    static constexpr int PIECE_LAYER_ALPHA = 4;
+    // Object-table flags: a car placed on the track (created once), and a kind sections never place.
+    static constexpr int OBJECT_FLAG_PLACED_CAR = 4;
+    static constexpr int OBJECT_FLAG_NOT_PLACED = 0x20;
+    static constexpr int OBJECT_KIND_START_LINE = 45;
+    static constexpr int OBJECT_KIND_FINISH_LINE = 46;
+    static constexpr int OBJECT_KIND_BODYKIT_CAR = 13;
+
+private:
+    // The layout's sections and objects built into the scene; an empty layout clears the track.
+    void buildTrack(const TrackLayout& layout, m3g::World* pieceLibrary);
+    // A copy of the library child's first child, its first appearance set for its blending,
+    // scaled 0.1 and committed; null when the child holds no node.
+    static m3g::Node* copyPiece(m3g::World* pieceLibrary, int child);
+
+    m3g::Group* m_trackGroup = nullptr;             // counted; holds the section groups
+    midp::array<m3g::Group*> m_trackSectionGroups;  // the track group's children
+    int m_startDistance = 0;
+    int m_finishDistance = 0;
+    signed char m_trackSectionCount = 0;
+    midp::array<BoundingRectangle> m_trackSectionRects;
+    midp::array<int> m_objectLateralOffsets;
+    midp::array<int> m_objectDistances;
+    midp::array<short> m_objectYaws;
+    midp::array<short> m_objectSections;
+    midp::array<signed char> m_objectKinds;
+    midp::array<bool> m_objectSpawned;
+
+    // ---- object creation and the starting grid (SceneGameSetup.cpp; also the body of
+    // destroyTrackObjectAssets above)
+public:
+    // Every object comes onto the road here: the lowest free slot is initialised as the type,
+    // shown as the appearance (-1: the type's own), given its model and nodes and placed at
+    // (distance, lateral). Null when a traffic limit is reached, no slot is free, init refuses
+    // the type or a car finds no free model in its pool; callers then create nothing.
+    TrackObject* createObject(int type, int appearance, int distance, int lateral);
+    // The lowest slot whose object is free, or -1.
+    int getFreeObjectIDX();
+    // Attaches the model or nodes the object's kind needs and adds its top node to the world.
+    void loadTrackObjectAssets(TrackObject* object);
+    // A prop: its merged mesh, scaled 0.1, under two nested groups (outer, inner).
+    void loadObjectAssets(TrackObject* object);
+    // Sparks: the two nested groups without a mesh.
+    void loadParticleAssets(TrackObject* object);
+    // The field at each start: every slot freed, then the player, the rivals on the grid with
+    // their difficulties, the camera animations and the traffic parameters of the event.
+    void createTrackObjects();
+    // The two police cars across the road in front of the stopped player (busted scene).
+    void setupWantedFailureCars();
+    // Resets the whole race for its first start or a retry, then enters the intro.
+    void startRace();
+
+    // Camera animations per event type (intro, won, lost).
+    static constexpr int CAMERA_ANIM_INTRO_DEFAULT = 26;
+    static constexpr int CAMERA_ANIM_WON_DEFAULT = 23;
+    static constexpr int CAMERA_ANIM_LOST_DEFAULT = 25;
+    // The player's grid place: 1.0 behind the start, 0.3 right of the centre line.
+    static constexpr int GRID_ROW_GAP_F = 1 << 16;
+    static constexpr int GRID_PLAYER_LATERAL_F = 19661;
+    // Grid lanes: 0.9 - 0.6 x lane.
+    static constexpr int GRID_LANE_FIRST_F = 58982;
+    static constexpr int GRID_LANE_STEP_F = 39321;
+    // A chasedown's target starts 10.0 further back.
+    static constexpr int CHASEDOWN_GRID_BACK_F = 10 << 16;
+    // A finished career makes every rival of a multi-rival event 0.3 harder.
+    static constexpr int FINISHED_CAREER_DIFFICULTY_F = 19660;
+    // Bit 0 of the traffic suppression: no lane traffic; bit 1: no cross traffic.
+    static constexpr int TRAFFIC_SUPPRESS_ALL = 3;
+    static constexpr int TRAFFIC_LANES = 3;
+    static constexpr int CROSS_TRAFFIC_LANES = 2;
+
+private:
+    // The rivals of the event on their grid places, and the race order of the racers present.
+    void createGrid(const Event& event, bool pointToPoint);
+    // The track section of the spline node at the distance; -1 on an empty spline.
+    int sectionAtDistance(int distance) const;
+
+    int m_startSection = -1;
+    int m_finishSection = -1;
+    int m_trafficDensity = 0;
+    int m_civilianLimit = 0;
+    int m_trafficSpacing = 0;
+    int m_trafficSuppression = 0;
+    int m_laneTrafficTimers[TRAFFIC_LANES] = {};
+    int m_laneTrafficDistances[TRAFFIC_LANES] = {};
+    int m_crossTrafficTimers[CROSS_TRAFFIC_LANES] = {};
 
     // ---- car models and car parameters (SceneGameCars.cpp)
+public:
+    // Police models every cop takeout, hot-car and bounty event has, police objects or not.
+    static constexpr int REQUIRED_POLICE_MODELS = 2;
+    static constexpr int POLICE_CAR = 20;
+    // Car flag of the cars that drive as traffic.
+    static constexpr int CAR_FLAG_TRAFFIC = 8;
+    // Object flag of the placed objects that are cars.
+    static constexpr int OBJECT_FLAG_CAR = 4;
+    static constexpr int NO_OBJECT_COLOUR = static_cast<int>(0xff000000u);
+
+    void loadCarModels();
+    void loadPlayerCarModel();
+    void setupPlayerCarModel();
+    // Attaches the car table's data and a free pool model to a car other than the player; false
+    // when its pool has no free model of the wanted kind (nothing is attached then).
+    bool loadCarAssets(TrackObject* car);
+    void loadPlayerCarAssets(TrackObject* car);
+    // True when loadCarAssets would find a model for the car.
+    bool hasFreeCarModel(const TrackObject* car) const;
+    void setCarParameters();
+    // The map's meshes over the loaded spline and the slots' markers.
+    void createMiniMap();
+    // The hot-car warning's share of the health lost: (100 - health) / (100 - threshold), 16.16
+    // percentages; 0 when the threshold is 100.
+    static int hotCarWarningRatioF(int healthF, int thresholdF);
+
+    CarModel* getPlayerCarModel() const { return m_playerCarModel; }
+    const midp::VectorSE<CarModel>& getTrafficPool() const { return m_trafficPool; }
+    const midp::VectorSE<CarModel>& getRacerPool() const { return m_racerPool; }
+    const midp::VectorSE<CarModel>& getHostilePool() const { return m_hostilePool; }
+    const midp::array<int>& getGearLowSpeeds() const { return m_gearLowSpeeds; }
+    const midp::array<int>& getGearInverseRanges() const { return m_gearInverseRanges; }
+    MiniMap* getMiniMap() const { return m_miniMap; }
+
+private:
+    // The car the player drives: the hot-car event's car or the saved active car.
+    int playerCarIndex();
+    // The texture of the road objects and effects (the master texture), loaded on first use.
+    m3g::Image2D* objectsTexture();
+    static void attachCarData(AppEngine* engine, TrackObject* car, int carIndex);
+    // The first free model of the car in the pool, or (car -1) a free one of any car, the scan
+    // starting at `start`; null when none is free.
+    static CarModel* freeModel(const midp::VectorSE<CarModel>& pool, int car, int start);
+    // A new model of the car, committed after `dress` has added its parts.
+    template <class Dress>
+    CarModel* newCarModel(int car, Dress dress);
+
+    m3g::Image2D* m_masterTexture = nullptr;
+    midp::array<m3g::Node*> m_nitroFlames;
+    m3g::Node* m_brakeLightNode = nullptr;
+    m3g::Node* m_headlightNode = nullptr;
+    m3g::Node* m_healthBarNode = nullptr;
+    midp::array<m3g::Node*> m_carMarkers;
+    CarModel* m_playerCarModel = nullptr;
+    m3g::Image2D* m_reflectionTexture = nullptr;
+    midp::VectorSE<CarModel> m_trafficPool;
+    midp::VectorSE<CarModel> m_racerPool;
+    midp::VectorSE<CarModel> m_hostilePool;
+    midp::array<int> m_gearLowSpeeds;
+    midp::array<int> m_gearInverseRanges;
+    // The player's steering, for the driving code.
+    int m_steeringRate = 0;
+    int m_baseSteering = 0;
+    int m_returnRate = 0;
+    AnimPlayer3D* m_boostAnimPlayer = nullptr;
+    MiniMap* m_miniMap = nullptr;
 
     // ---- driving: car movement, the player car, race order and laps (SceneGameDriving.cpp)
     // Written by the next step; declared here where the core calls them.
