@@ -228,6 +228,7 @@ void SceneGame::stopLoading() {
 void SceneGame::doneLoading() {
     JukeboxBGM* jukebox = m_engine->getJukebox();
     if (jukebox && !m_engine->isVideoPlaying() && !midp::Manager::isOtherAudioPlaying()) jukebox->resume();
+    endState();
 }
 
 void SceneGame::updateLoadingState(int dt) {
