@@ -409,6 +409,7 @@ public:
     // The frame time the loading thread hands each step.
     static constexpr int LOADING_THREAD_DT = 100;
     // Texture of the nitro meter's mesh (105) by nitro level; its own texture 60 stands for 0.
+    static constexpr int NITRO_METER_MESH = 105;
     static constexpr int NITRO_METER_TEXTURE_NONE = 60;
     static constexpr int NITRO_METER_TEXTURES[5] = {-1, 61, 62, 63, 64};
     // How long stopWorker waits for the worker to acknowledge its quit request.
@@ -772,6 +773,9 @@ private:
     int m_focusHoldTime = 0;
     int m_focusCameraValueF = 0;
     bool m_focusFlag = false;
+    // The spline distance a camera shot is anchored to, also the reference of the track's
+    // visibility window; -1 none.
+    int m_cameraOverrideDistance = -1;
 
     // ---- traffic, pursuit and ambience (SceneGameTraffic.cpp)
     // Written by the next step; declared here where the core calls them.
