@@ -76,11 +76,13 @@ SceneGame::~SceneGame() {
         m_allObjects[i] = nullptr;
         delete object;
     }
+    // Then the pools' models and the 3D scene the loading built.
+    releaseCarModels();
+    releaseLoadedScene();
     for (int i = 0; i < m_raceIndicatorNodes.length; ++i) {
         quads().removeRawChild(m_raceIndicatorNodes[i]);
         midp::releaseRef(m_raceIndicatorNodes[i]);
     }
-    quads().setMeshTexture(NITRO_METER_MESH, NITRO_METER_TEXTURE_NONE);
     freeHudQuads();
     for (int i = 0; i < m_messageQueue.length; ++i) AppEngine::releaseStringBuffer(m_messageQueue[i].m_text);
     midp::releaseRef(m_countdownNode);
