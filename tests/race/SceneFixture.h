@@ -46,6 +46,9 @@ public:
     static int& slipstreamState(SceneGame& s) { return s.m_slipstreamState; }
     static int& activeCops(SceneGame& s) { return s.m_activeCops; }
     static int& copsInPlay(SceneGame& s) { return s.m_copsInPlay; }
+    static int civCount(SceneGame& s) { return s.m_civCount; }
+    static int latCivCount(SceneGame& s) { return s.m_latCivCount; }
+    static int racerCount(SceneGame& s) { return s.m_racerCount; }
     static bool& copSpawnAllowed(SceneGame& s) { return s.m_copSpawnAllowed; }
     static bool& hotCarFailed(SceneGame& s) { return s.m_hotCarFailed; }
     static signed char& trackFlags(SceneGame& s) { return s.m_trackFlags; }
