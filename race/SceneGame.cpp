@@ -76,6 +76,7 @@ SceneGame::~SceneGame() {
         m_allObjects[i] = nullptr;
         delete object;
     }
+    // Then the pools' models, the track and the 3D scene the loading built.
     releaseCarModels();
     releaseTrack();
     releaseLoadedScene();
@@ -83,7 +84,6 @@ SceneGame::~SceneGame() {
         quads().removeRawChild(m_raceIndicatorNodes[i]);
         midp::releaseRef(m_raceIndicatorNodes[i]);
     }
-    quads().setMeshTexture(NITRO_METER_MESH, NITRO_METER_TEXTURE_NONE);
     freeHudQuads();
     for (int i = 0; i < m_messageQueue.length; ++i) AppEngine::releaseStringBuffer(m_messageQueue[i].m_text);
     midp::releaseRef(m_countdownNode);
