@@ -254,6 +254,12 @@ TEST_F(TrackTest, PiecesAreCopiedWithTheirLayersAndLightingIntoHiddenSectionGrou
     EXPECT_EQ(spline->getNodeLightingFlags(0), 0x289);
     EXPECT_EQ(spline->getNodeLightingFlags(spline->getNodeCount() - 1), 0);
     midp::DECREF(library);
+
+    // Without an environment world the sections stay bare but keep their lighting.
+    SceneGame* bare = makeScene(true);
+    ASSERT_TRUE(bare->loadTrackLayout(toArray(raw.bytes()), "pieces.bin", nullptr));
+    EXPECT_EQ(bare->getTrackSectionGroup(0)->getChildCount(), 0);
+    EXPECT_EQ(bare->getTrackSpline()->getNodeLightingFlags(0), 0x289);
 }
 
 // A point-to-point road of two straights of 80 heading along -x (turned 90
