@@ -2,18 +2,24 @@
 
 #include <atomic>
 
+#include "engine/Event.h"
 #include "framework/Scene.h"
+#include "race/StatEntry.h"
+#include "race/StylePointStats.h"
 #include "runtime/util/VectorSE.h"
 #include "runtime/util/array.h"
 #include "track/CarModel.h"
 #include "track/RaceScene.h"
 
-class AnimationManager3D;
 class AnimPlayer3D;
+class AnimationManager3D;
+class MediaManager;
 class MiniMap;
 class NonUniformSpline;
+class QuadEffectManager;
 class SceneGameLoader;
 class SceneGameThread;
+class SignalFilter;
 class TrackObject;
 namespace m3g {
 class Background;
@@ -40,6 +46,150 @@ public:
 
     // ---- lifecycle, states and the frame (SceneGame.cpp, SceneGameStates.cpp)
 public:
+    // The race states, in the numbers of the state table.
+    static constexpr int STATE_LOADING = 0;        // loading thread runs under the loading screen
+    static constexpr int STATE_START_RACE = 1;     // the field is set up anew, then the intro
+    static constexpr int STATE_PRERACE_STATS = 2;  // never entered
+    static constexpr int STATE_INTRO = 3;          // intro camera flight over the standing grid
+    static constexpr int STATE_CUTSCENE = 4;       // story messages before the start
+    static constexpr int STATE_COUNTDOWN = 5;      // 3-2-1-go lights, the cars stand
+    static constexpr int STATE_MAIN = 6;           // racing
+    static constexpr int STATE_CUTSCENE_2 = 7;     // never entered
+    static constexpr int STATE_WON = 8;            // won camera shot and result
+    static constexpr int STATE_LOST = 9;           // lost camera shot and result
+    static constexpr int STATE_BUSTED = 10;        // caught by the police
+    static constexpr int STATE_POST_RACE = 11;     // the post-race pages
+    static constexpr int STATE_RETRY = 12;         // "race again?" after a lost race
+    static constexpr int STATE_EXIT = 13;          // asks the engine for the front end
+    static constexpr int STATE_UPLOAD = 14;        // never entered
+    static constexpr int STATE_LOGIN = 15;         // never entered
+    static constexpr int STATE_LOGIN_ERROR = 16;   // never entered
+    static constexpr int STATE_COUNT = 17;
+
+    // Overlay menus over the race.
+    static constexpr int MENU_NONE = 0;
+    static constexpr int MENU_PAUSE = 1;
+    static constexpr int MENU_HELP = 2;
+    static constexpr int MENU_ABOUT = 3;
+    static constexpr int MENU_OPTIONS = 4;
+    static constexpr int MENU_VOLUMES = 5;
+    static constexpr int MENU_CONFIRM_QUIT = 6;
+    static constexpr int MENU_CONFIRM_RESTART = 7;
+
+    // Race results.
+    static constexpr int RESULT_NONE = 0;
+    static constexpr int RESULT_WON = 1;
+    static constexpr int RESULT_LOST = 2;
+
+    // Post-race pages, one bit each, shown lowest bit first.
+    static constexpr int PAGE_RESULTS = 0x1;
+    static constexpr int PAGE_NEW_RECORD = 0x2;
+    static constexpr int PAGE_STYLE_POINTS = 0x4;
+    static constexpr int PAGE_STORY = 0x8;         // the outro story
+    static constexpr int PAGE_AFTER_STORY = 0x10;  // the after-race story of the career event
+    static constexpr int PAGE_SECTOR = 0x20;       // a new sector opened
+    static constexpr int PAGE_CARS_UNLOCKED = 0x40;
+    static constexpr int PAGE_PHASE_DONE = 6;  // the current page has finished
+
+    // Front-end states the race returns to.
+    static constexpr int FRONT_END_BUY_CAR_INITIAL_SMS = 9;
+    static constexpr int FRONT_END_SAFEHOUSE_BONUS_COMPLETE = 14;
+    static constexpr int FRONT_END_MAIN_MENU = 15;
+    static constexpr int FRONT_END_EVENT_SELECT = 39;
+    static constexpr int FRONT_END_SECTOR_SELECT_AFTER_RACE = 42;
+    static constexpr int FRONT_END_GAME_COMPLETE = 48;
+
+    // Media groups of the race.
+    static constexpr int MEDIA_GROUP_MUSIC = 0;
+    static constexpr int MEDIA_GROUP_RACE = 2;
+    static constexpr int MEDIA_GROUP_PLAYER_CAR = 3;
+    static constexpr int MEDIA_GROUP_COLLISION = 4;
+    static constexpr int MEDIA_GROUP_TYRES = 5;
+    static constexpr int MEDIA_GROUP_POLICE_FIRST = 6;  // four police groups, 6 to 9
+    static constexpr int POLICE_GROUP_COUNT = 4;
+    static constexpr int MEDIA_GROUP_HORN = 10;
+    static constexpr int MEDIA_GROUP_WHOOSH = 11;
+    static constexpr int SOUND_COUNTDOWN_BEEP = 33;  // in the race group
+    static constexpr int SOUND_RACE_WON = 17;
+    static constexpr int SOUND_RACE_LOST = 18;
+    static constexpr int SOUND_NITRO_LOOP = 38;  // in the player car's group
+    static constexpr float MUSIC_VOLUME = 0.75f;
+
+    // The countdown: 3D animation 47, a beep as its time passes each mark (ms).
+    static constexpr int COUNTDOWN_ANIM = 47;
+    static constexpr int COUNTDOWN_BEEPS[4] = {150, 1375, 2600, 3825};
+
+    // While the Chronoslip or a camera focus runs the world moves at a quarter of the frame time.
+    static constexpr int SLOW_WORLD_DIVISOR = 4;
+    // Timers (ms).
+    static constexpr int INTRO_MUSIC_RESTORE_TIME = 17000;
+    static constexpr int POST_RACE_MUSIC_RESTORE_TIME = 10000;
+    static constexpr int EVENT_END_TIME = 4000;  // from a met objective to the win
+    static constexpr int CHOPPER_SHOW_TIME = 10000;
+    static constexpr int FLASH_TIME = 1000;
+    static constexpr int FOCUS_FIRST_WAIT = 200;  // before a focus of any kind but 1
+    static constexpr int FOCUS_HOLD_TIME = 800;
+    static constexpr int FOCUS_CAMERA_VALUE_F = 806092;  // 12.3
+    // Fade times of the race sound at the end of the main state, by outcome.
+    static constexpr int FADE_TIME_WON = 3000;
+    static constexpr int FADE_TIME_POLICE_LOST = 2000;
+    static constexpr int FADE_TIME_TUTORIAL_LOST = 1000;
+    static constexpr int FADE_TIME_LOST = 1500;
+    static constexpr int FADE_TIME_NONE = 1000;
+
+    // Above this busted meter the player is caught.
+    static constexpr int BUSTED_LIMIT = 9000;
+    // Highway battle: the lead (16.16 yards) that decides it, and yards per world unit.
+    static constexpr int HIGHWAY_LEAD_F = 50 << 16;
+    static constexpr int YARDS_PER_UNIT_F = 71670;  // 1.0936
+    // Hot car: past this share of the allowed damage the warning shows.
+    static constexpr int HOT_CAR_WARNING_F = 43690;  // 0.6667
+    // Field of view (degrees) held during the end shots and at each start.
+    static constexpr float STEADY_FOV = 52.0f;
+    // Intro revving: the highest target (16.16 speed) and its fall per ms once reached.
+    static constexpr int REV_TARGET_MAX_F = 61440;  // 0.9375
+    static constexpr int REV_FALL_PER_MS = 32;
+    // The cop takeout spawner: distance ahead of the player and lateral range (16.16).
+    static constexpr int COP_SPAWN_AHEAD_MIN_F = 1300000;
+    static constexpr int COP_SPAWN_AHEAD_MAX_F = 2300000;
+    static constexpr int COP_SPAWN_LATERAL_MIN_F = 44892;
+    static constexpr int COP_SPAWN_LATERAL_MAX_F = 89784;
+    // Chasedown: the target starts this far behind the player when the race begins.
+    static constexpr int CHASEDOWN_START_BEHIND_F = 1 << 16;
+
+    // Quad groups, meshes and animations of the quad layer the scene core uses.
+    static constexpr int QUAD_GROUP_HUD = 6;
+    static constexpr int QUAD_GROUP_HUD_BASE = 5;
+    static constexpr int QUAD_GROUP_HUD_HIDDEN = 19;
+    static constexpr int QUAD_ANIM_HOT_CAR_WARNING = 34;
+    static constexpr int QUAD_ANIM_WON = 29;
+    static constexpr int QUAD_ANIM_TUTORIAL_HAND = 31;
+    static constexpr int QUAD_ANIM_POLICE_METER = 37;
+    static constexpr int QUAD_GROUP_VOLUMES = 58;
+    static constexpr int QUAD_GROUP_HELP = 59;
+    static constexpr int QUAD_GROUP_HELP_FRAME = 60;
+    static constexpr int QUAD_ANIM_HELP = 132;
+    static constexpr int TUTORIAL_HAND_MESHES[3] = {109, 110, 111};
+    static constexpr int NITRO_METER_MESH = 105;
+    static constexpr int NITRO_METER_BASE_TEXTURE = 60;
+
+    // Track flags: laps are counted where the spline distance wraps; a finish line (point to point).
+    static constexpr int TRACK_FLAG_LAPS = 0x1;
+    static constexpr int TRACK_FLAG_POINT_TO_POINT = 0x2;
+    // The tilt side bits of each steering side.
+    static constexpr int TILT_LEFT_BITS = 7;
+    static constexpr int TILT_RIGHT_BITS = 56;
+
+    // The engine's message window's states the scene waits on.
+    static constexpr int WINDOW_CLOSED = 0;
+    static constexpr int WINDOW_CLOSING = 3;
+    static constexpr int WINDOW_STORY_STEP = 5;
+    // Answers of a confirm window.
+    static constexpr int ANSWER_YES = 1;
+    static constexpr int ANSWER_NO = 2;
+    // The retry question.
+    static constexpr int TEXT_RETRY = 113;
+
     void run() override;
     void start(int arg) override;
     void pause() override;
@@ -52,24 +202,162 @@ public:
     void pointerReleased(int x, int y, int id) override;
     void update(int dt) override;
 
+    // Enters a state and runs its entry actions (a state above 16 is stored and runs none).
+    void stateTransition(int state);
+    // Leaves the current state for its successor.
+    void endState();
+    // Starts the engine's fade out; the state is entered once the fade has reached its colour.
+    void fadeStateTransition(int state);
+    // The racing step (states 1, 5 and 6).
+    void updateMain(int dt);
+    // The countdown step: true while the countdown animation plays.
+    bool updateStartLights(int dt);
+    // The police light bars and lightning before the start, and the standing player car's revving.
+    void updateIntroObjects(int dt);
+    void updateIntroReving(int dt);
+    // kind: AppEngine::POINTER_PRESSED, POINTER_DRAGGED or POINTER_RELEASED.
+    void processPointer(int kind, int x, int y, int id, int extra);
+    // True when the soft keys are drawn instead of the HUD: outside the countdown and the race,
+    // or with an overlay menu open.
+    bool renderMainSoftKeys();
+
+    int getState() const { return m_state; }
+    int getPendingFadedState() const { return m_pendingFadedState; }
+    int getMenuState() const { return m_menuState; }
+    int getRaceResult() const { return m_raceResult; }
+    int getPagesToShow() const { return m_pagesToShow; }
+    int getCurrentPage() const { return m_currentPage; }
+    int getPagePhase() const { return m_pagePhase; }
+    const midp::array<TrackObject*>& getAllObjects() const { return m_allObjects; }
+
+    // Camera shows the helicopter, the screen flash and the focus on a car (run by the cameras).
+    void startChopperShow();
+    void startFlash();
+    void updateFlash(int dt);
+    // kind 1 focuses at once and without the flag the cameras read; any other kind after 200 ms.
+    void startFocus(TrackObject* car, int kind);
+    // Whether a car with the first lap count and distance is ahead of one with the second: laps
+    // count first where the track counts laps at the wrap.
+    bool carIsAhead(int lapsA, int distA, int lapsB, int distB);
+
+protected:
+    // Whether the engine's fade has reached its colour; the scene's tests stand in for the fade.
+    virtual bool fadeColourReached();
+
 private:
+    friend class SceneGameTestAccess;
+
+    // World time: dt, or a quarter of it (at least 1 ms) while the Chronoslip or a focus runs.
+    int worldTime(int dt) const;
+    // Entry actions, per-frame work and drawing of the current state (SceneGameStates.cpp).
+    void enterState(int state);
+    void updateState(int dt);
+    void renderState(midp::Graphics* g);
+    void pointerInState(int kind, int x, int y, int id);
+    // The successor of the main state, and the fade of the race sound that goes with it.
+    void endMainState();
+    // The overlay menu's frame; true when the frame ends there (a fade out under way).
+    void updateOverlayMenu(int dt);
+    // The racing step's event rules, after the countdown; false when the race has ended.
+    bool updateEventRules(int w);
+    void spawnTakeoutCop();
+    // Post-race pages: the set to show, then one page after another.
+    void setUpPages();
+    void updatePages();
+    void updateRetry(int dt);
+    // State 13: the front-end state to return to, and the request.
+    int frontEndStateAfterRace();
+    void returnToFrontEnd();
+    // The HUD's quad groups: loaded with the scene, hidden while the soft keys show, freed last.
+    void loadHudQuads();
+    void hideHudQuads();
+    void freeHudQuads();
+    // The engine's fade has gone to black.
+    bool isFadedOut();
+    static bool isDrivingState(int state) {
+        return state == STATE_INTRO || state == STATE_COUNTDOWN || state == STATE_MAIN;
+    }
+    // The engine's quad layer.
+    QuadEffectManager& quads();
+    MediaManager* media();
+    void setSoftKeys(int left, int right);
+
     AnimationManager3D& m_anim3D;
+    SignalFilter* m_fovFilter = nullptr;      // owned
+    SignalFilter* m_revvingFilter = nullptr;  // owned
+    bool m_driftBoosting = false;
+    int m_musicRestoreTimer = 0;
+    int m_confirmWindowY = 0;
+    int m_confirmWindowH = 0;
+    int m_state = -1;
+    int m_pendingFadedState = -1;
+    bool m_sectorCleared = false;
+    int m_sectorIndexAtStart = 0;
+    int m_unlockedCarsAtStart = 0;
+    int m_newlyUnlockedCars = 0;
+    int m_menuState = MENU_NONE;
+    int m_menuStateAfterVolumes = MENU_NONE;
+    int m_pagesToShow = 0;
+    int m_currentPage = 0;
+    int m_pagePhase = PAGE_PHASE_DONE;
+    bool m_postRaceView = true;
+    midp::array<short> m_pauseMenuModel;
+    midp::array<short> m_optionsMenuModel;
+    int m_introCameraAnim = -1;
+    int m_wonCameraAnim = -1;
+    int m_lostCameraAnim = -1;
     int m_eventType = 0;
     signed char m_trackFlags = 0;
     TrackObject* m_playerCar = nullptr;
     midp::array<TrackObject*> m_allObjects;
     midp::array<TrackObject*> m_raceOrder;
-    NonUniformSpline* m_trackSpline = nullptr;
-    // Police sounds and ambience: event types 3, 5 and 9.
+    NonUniformSpline* m_trackSpline = nullptr;  // counted
+    int m_bustedMeter = 0;
+    int m_eventTimer = 0;
+    int m_slipstreamState = 0;
+    int m_tiltSideBits = 0;
+    int m_activeCops = 0;
+    int m_copsInPlay = 0;
+    bool m_copSpawnAllowed = false;
+    short m_wreckCount = 0;
+    midp::array<TrackObject*> m_pursuers;
     bool m_policeAmbience = false;
-    // The 3-2-1-go node and its player; the police helicopter and the tutorial's rain with theirs
-    // (built while loading, counted).
-    m3g::Node* m_countdownNode = nullptr;
-    AnimPlayer3D* m_countdownPlayer = nullptr;
-    m3g::Node* m_helicopterNode = nullptr;
-    AnimPlayer3D* m_helicopterPlayer = nullptr;
-    m3g::Node* m_rainNode = nullptr;
-    AnimPlayer3D* m_rainPlayer = nullptr;
+    SignalFilter* m_policeFilter = nullptr;  // counted
+    int m_chopperShowTimer = 0;
+    bool m_chopperShowOn = false;
+    bool m_helicopterAnimRunning = false;
+    int m_policeGroupsInUse = 0;
+    m3g::Node* m_copHealthBarNode = nullptr;  // counted
+    midp::array<m3g::Node*> m_raceIndicatorNodes;
+    bool m_focusActive = false;
+    int m_flashTimer = 0;
+    m3g::Node* m_countdownNode = nullptr;        // counted
+    AnimPlayer3D* m_countdownPlayer = nullptr;   // owned
+    m3g::Node* m_helicopterNode = nullptr;       // counted
+    AnimPlayer3D* m_helicopterPlayer = nullptr;  // owned
+    m3g::Node* m_rainNode = nullptr;             // counted
+    AnimPlayer3D* m_rainPlayer = nullptr;        // owned
+    bool m_cameraAnimPlaying = false;
+    bool m_cameraAnimFinished = false;
+    int m_chasedownWreckTarget = 0;
+    int m_civCount = 0;
+    int m_latCivCount = 0;
+    int m_racerCount = 0;
+    bool m_cutsceneOpening = false;
+    TrackObject* m_chasedownTarget = nullptr;
+    StylePointStats m_stylePointStats;
+    midp::array<StatEntry> m_messageQueue;
+    int m_driftMiniGameState = 0;
+    bool m_chronoslip = false;
+    int m_raceResult = RESULT_NONE;
+    midp::array<StatEntry> m_resultsTable;
+    midp::array<StatEntry> m_newRecordRows;
+    int m_tutorialMessage = -1;
+    int m_tutorialStep = 0;
+    int m_eventEndTimer = -1;
+    bool m_hotCarFailed = false;
+    int m_revTargetF = 0;          // the revving filter's target (16.16 speed)
+    bool m_exitRequested = false;  // the front end has been asked for once
 
     // ---- the road objects' view of the scene (SceneGameQueries.cpp)
 public:
@@ -120,9 +408,7 @@ public:
     static constexpr int LOADING_STEP_LAST = 12;
     // The frame time the loading thread hands each step.
     static constexpr int LOADING_THREAD_DT = 100;
-    // Texture of the nitro meter's mesh (105) by nitro level; its own texture 60 stands for 0.
-    static constexpr int NITRO_METER_MESH = 105;
-    static constexpr int NITRO_METER_TEXTURE_NONE = 60;
+    // Texture of the nitro meter's mesh by nitro level; its own texture stands for 0.
     static constexpr int NITRO_METER_TEXTURES[5] = {-1, 61, 62, 63, 64};
     // How long stopWorker waits for the worker to acknowledge its quit request.
     static constexpr long WORKER_QUIT_WAIT_MS = 5000;
@@ -145,8 +431,9 @@ public:
     bool updateLoading2DAssets(int dt);
     // Main thread, once the progress is 100: the music resumes, then the state ends.
     void doneLoading();
-    // Pause and resume hold and release the loading thread between steps (a finished load stays
-    // finished); end stops it after its current step and waits for it.
+    // The game's pause and resume: the worker idles or wakes, and a running load holds between
+    // steps or goes on (a finished load stays finished); end stops a load after its current step
+    // and waits for it.
     void pauseLoading();
     void resumeLoading();
     void stopLoading();
@@ -293,26 +580,134 @@ private:
 
     // ---- driving: car movement, the player car, race order and laps (SceneGameDriving.cpp)
     // Written by the next step; declared here where the core calls them.
+public:
+    void updateCarMovement(int dt);
+    void trackObjectFinishedLap(TrackObject* car);
+
+private:
+    signed char m_lapCount = 0;
+    int m_steeringF = 0;                         // the player's steering value
+    SignalFilter* m_driftBlendFilter = nullptr;  // owned
 
     // ---- collisions between cars and objects (SceneGameCollisions.cpp)
+    // Written by the next step; the core counts the spark cooldown down and makes the tables.
+public:
+    static constexpr int COLLISION_PAIR_ROWS = 20;
+    static constexpr int COLLISION_PAIR_INTS = 5;
+
+private:
+    int m_sparkCooldown = 0;
+    midp::array<midp::array<int>> m_currentPairs;
+    midp::array<midp::array<int>> m_previousPairs;
 
     // ---- nitro, slow motion and slipstream (SceneGameNitro.cpp)
+    // Written by the next step; declared here where the core calls them.
+public:
+    void resetEffects();
+    void updateChronoslip(int dt);
+
+private:
+    bool m_nitroSoundOn = false;
 
     // ---- tilt and touch driving input (SceneGameInput.cpp)
+    // Written by the next step; declared here where the core calls them.
+public:
+    // mode 0 resets the touch-driving input.
+    void pointerStateTransition(int mode);
+    void updatePointerDriving(int dt);
+    void processPointerDriving(int kind, int x, int y, int id);
 
     // ---- race cameras and 3D drawing (SceneGameCamera.cpp)
+    // Written by the next step; declared here where the core calls them.
+public:
+    void startCameraAnim(int anim);
+    void updateCameraAnim(int dt);
+    void updateCamera(int dt);
+    bool cameraAnimFinished();
+    void updateAllNodes();
+    void renderViewport(midp::Graphics* g);
+    void renderCameraAnim(midp::Graphics* g);
+
+private:
+    // The focus on a car that startFocus sets up and the cameras run.
+    TrackObject* m_focusTarget = nullptr;
+    int m_focusPhase = 0;
+    int m_focusWait = 0;
+    int m_focusHoldTime = 0;
+    int m_focusCameraValueF = 0;
+    bool m_focusFlag = false;
 
     // ---- traffic, pursuit and ambience (SceneGameTraffic.cpp)
+    // Written by the next step; declared here where the core calls them.
+public:
+    void updateAmbient(int dt);
+    void updateTrafficSpawners(int dt);
+    void updateLightning(int dt);
 
-    // ---- event rules, results and rewards (SceneGameRules.cpp)
+    // ---- event rules, results and rewards (SceneGameRules.cpp; StatEntry.h)
+    // Written by a later step; declared here where the core calls them.
+public:
+    void eventOver(bool won);
+    void showResult();
+    void updateBustedTimer(int dt);
 
     // ---- heads-up display and message queue (SceneGameHud.cpp)
+    // Written by a later step; declared here where the core calls them.
+public:
+    void initDisplayDimensionsAndOffsets();
+    void updateHUD(int dt);
+    void renderHUD(midp::Graphics* g);
+    // Marks HUD parts (bits; -1 all) to be drawn again, or not drawn this frame.
+    void hudRedraw(int bits);
+    void hudNoDraw(int bits);
 
-    // ---- style points and the drift mini-game (SceneGameStyle.cpp)
+private:
+    int m_loadingLayoutValue = 0;  // handed to the loading screen
+
+    // ---- style points and the drift mini-game (SceneGameStyle.cpp; StylePointStats.h)
+    // Written by a later step; declared here where the core calls them.
+public:
+    void updateDriftTriggering(int dt);
+    void updateDriftMiniGame(int dt);
+    void endDriftMiniGame();
+
+private:
+    SignalFilter* m_driftMiniGameFilter = nullptr;  // owned
 
     // ---- post-race pages (SceneGamePages.cpp)
+    // Written by a later step; declared here where the core calls them.
+public:
+    void updatePostRace(int dt);
+    void processPointerPostRace(int kind, int x, int y);
+    void renderPostRace(midp::Graphics* g);
+    void renderRaceStats(midp::Graphics* g);
+    void renderRetry(midp::Graphics* g);
+    void renderPrerace(midp::Graphics* g);
+    void renderUpload(midp::Graphics* g);
+    void renderLogin(midp::Graphics* g);
+    void renderLoginError(midp::Graphics* g);
 
     // ---- pause overlay menus (SceneGameMenus.cpp)
+    // Written by a later step; declared here where the core calls them.
+public:
+    void menuStateTransition(int state);
+    void updateRotateMenu(midp::array<short>& model, int dt);
+    void processPointerPressedMenu(int x, int y, int id);
+    void processPointerDraggedMenu(int x, int y, int id);
+    void processPointerReleasedMenu(int x, int y, int id);
+    void renderMenu(midp::Graphics* g);
 
     // ---- tutorial and cutscenes (SceneGameTutorial.cpp)
+    // Written by a later step; declared here where the core calls them.
+public:
+    void tutorialStateTransition(int step);
+    void updateTutorial(int dt);
+    void initCutscene(int slot);
+    void initCutscene(const midp::array<CutsceneStep>& steps);
+    // The story after the race: the event's outro, else its won or lost story, else its intro.
+    midp::array<CutsceneStep> getOutroCutscene();
+    void updateCutscene(int dt);
+    void processPointerCutscene(int softKeyCommand);
+    void renderCutscene(midp::Graphics* g);
+    void renderTutorialMessage(midp::Graphics* g);
 };

@@ -206,11 +206,13 @@ void SceneGame::run() {
 }
 
 void SceneGame::pauseLoading() {
+    setWorkerIdle(true);
     int expected = LOADING_RUN;
     m_loadingControl.compare_exchange_strong(expected, LOADING_PAUSED, std::memory_order_acq_rel);
 }
 
 void SceneGame::resumeLoading() {
+    setWorkerIdle(false);
     int expected = LOADING_PAUSED;
     if (m_loadingControl.compare_exchange_strong(expected, LOADING_RUN, std::memory_order_acq_rel) &&
         m_loadingThread)
@@ -228,6 +230,7 @@ void SceneGame::stopLoading() {
 void SceneGame::doneLoading() {
     JukeboxBGM* jukebox = m_engine->getJukebox();
     if (jukebox && !m_engine->isVideoPlaying() && !midp::Manager::isOtherAudioPlaying()) jukebox->resume();
+    endState();
 }
 
 void SceneGame::updateLoadingState(int dt) {
@@ -269,7 +272,7 @@ void SceneGame::updateLoadingState(int dt) {
             // A saved level past the meter's textures shows none.
             if (m_nitroMeterLevel < 0 || m_nitroMeterLevel > 4) m_nitroMeterLevel = 0;
             if (m_nitroMeterLevel != 0)
-                m_engine->m_quads.setMeshTexture(NITRO_METER_MESH, NITRO_METER_TEXTURES[m_nitroMeterLevel]);
+                quads().setMeshTexture(NITRO_METER_MESH, NITRO_METER_TEXTURES[m_nitroMeterLevel]);
             loadCarModels();
             loadPlayerCarModel();
             break;
@@ -355,7 +358,6 @@ void SceneGame::loadSceneBase() {
         setRef(m_cameraRigRefs[i], dynamic_cast<m3g::Node*>(found));
     }
 
-    if (!m_countdownPlayer) setRef(m_countdownPlayer, new AnimPlayer3D(m_anim3D));
     adoptRef(m_countdownNode, resources.loadM3GNode(RES_COUNTDOWN));
     m_countdownPlayer->setNode(m_countdownNode);
     m3g::Image2D* countdownImage = resources.loadM3GImage2D(RES_COUNTDOWN_TEXTURE);
@@ -367,7 +369,6 @@ void SceneGame::loadSceneBase() {
     }
 
     if (!m_policeAmbience) return;
-    if (!m_helicopterPlayer) setRef(m_helicopterPlayer, new AnimPlayer3D(m_anim3D));
     adoptRef(m_helicopterNode, resources.loadM3GNode(RES_CHOPPER));
     m_helicopterPlayer->setNode(m_helicopterNode);
     m3g::Node* child = resources.loadM3GNode(RES_CHOPPER_ADD);
@@ -488,8 +489,7 @@ void SceneGame::loadSky() {
         prepare(m_rainNode, image, 4);
         midp::DECREF(image);
         if (m_rainNode) AppEngine::setScalex(m_rainNode, TENTH);
-        if (!m_rainPlayer) setRef(m_rainPlayer, new AnimPlayer3D(m_anim3D));
-        m_rainPlayer->setNode(m_rainNode);
+            m_rainPlayer->setNode(m_rainNode);
         if (m_rainNode) m_rainNode->setRenderingEnable(true);
     }
 
@@ -512,8 +512,6 @@ void SceneGame::loadSky() {
 }
 
 void SceneGame::releaseLoadedScene() {
-    if (m_nitroMeterLevel != 0) m_engine->m_quads.setMeshTexture(NITRO_METER_MESH, NITRO_METER_TEXTURE_NONE);
-    m_nitroMeterLevel = 0;
     if (m_world) m_world->setActiveCamera(nullptr);
     for (m3g::Node** node :
          {&m_cameraRig, &m_cameraRigRefs[0], &m_cameraRigRefs[1], &m_sky, &m_countdownNode, &m_helicopterNode,
@@ -523,8 +521,7 @@ void SceneGame::releaseLoadedScene() {
     for (auto& row : m_lightningNodes)
         for (m3g::Node*& node : row) midp::releaseRef(node);
     for (m3g::Node*& node : m_sparkNodes) midp::releaseRef(node);
-    for (AnimPlayer3D** player : {&m_cameraAnimPlayer, &m_countdownPlayer, &m_helicopterPlayer, &m_rainPlayer,
-                                  &m_slipstreamPlayers[0], &m_slipstreamPlayers[1]})
+    for (AnimPlayer3D** player : {&m_cameraAnimPlayer, &m_slipstreamPlayers[0], &m_slipstreamPlayers[1]})
         midp::releaseRef(*player);
     for (AnimPlayer3D*& player : m_sparkPlayers) midp::releaseRef(player);
     for (m3g::Transform*& transform : m_placementTransforms) midp::releaseRef(transform);
