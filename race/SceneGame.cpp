@@ -76,6 +76,9 @@ SceneGame::~SceneGame() {
         m_allObjects[i] = nullptr;
         delete object;
     }
+    // Then the models and the world the objects were in.
+    releaseCarModels();
+    releaseLoadedScene();
     for (int i = 0; i < m_raceIndicatorNodes.length; ++i) {
         quads().removeRawChild(m_raceIndicatorNodes[i]);
         midp::releaseRef(m_raceIndicatorNodes[i]);

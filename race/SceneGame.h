@@ -448,6 +448,9 @@ public:
     int getLoadingStep() const { return m_loadingStep; }
     bool hasLoadingThread() const { return m_loadingThread != nullptr; }
 
+    // Releases what the loading steps built; the destructor calls it once the slots are gone.
+    void releaseLoadedScene();
+
     void loadSounds();
     void unloadSounds();
     // Mutes (off) or restores the race's sound groups: the player car at 1.0, the others at 0.5.
@@ -460,6 +463,8 @@ public:
     void requestSaveSettings();
 
 private:
+    friend struct SceneGameLoadingProbe;  // the loading tests
+
     SceneGameThread* m_worker = nullptr;         // counted
     SceneGameLoader* m_loadingThread = nullptr;  // counted; main thread only
     std::atomic<int> m_loadingControl{LOADING_RUN};
@@ -666,6 +671,9 @@ public:
     // True when loadCarAssets would find a model for the car.
     bool hasFreeCarModel(const TrackObject* car) const;
     void setCarParameters();
+    // Releases the pools, the player's model and the shared effect nodes, taking the markers out
+    // of the quad layer (the destructor, once the slots are gone).
+    void releaseCarModels();
     // The map's meshes over the loaded spline and the slots' markers.
     void createMiniMap();
     // The hot-car warning's share of the health lost: (100 - health) / (100 - threshold), 16.16

@@ -217,6 +217,27 @@ void SceneGame::setupPlayerCarModel() {
     m_boostAnimPlayer->startAnim(BOOST_ANIMATION, true, true);
 }
 
+void SceneGame::releaseCarModels() {
+    for (int i = 0; i < m_carMarkers.length; ++i) {
+        m_engine->m_quads.removeRawChild(m_carMarkers[i]);
+        midp::releaseRef(m_carMarkers[i]);
+    }
+    for (int i = 0; i < m_nitroFlames.length; ++i) midp::releaseRef(m_nitroFlames[i]);
+    m_carMarkers = midp::array<m3g::Node*>();
+    m_nitroFlames = midp::array<m3g::Node*>();
+    for (midp::VectorSE<CarModel>* pool : {&m_trafficPool, &m_racerPool, &m_hostilePool})
+        while (pool->size() > 0) pool->removeElement(pool->elementAt(pool->size() - 1));
+    midp::releaseRef(m_playerCarModel);
+    midp::releaseRef(m_brakeLightNode);
+    midp::releaseRef(m_headlightNode);
+    midp::releaseRef(m_healthBarNode);
+    midp::releaseRef(m_masterTexture);
+    midp::releaseRef(m_reflectionTexture);
+    midp::releaseRef(m_boostAnimPlayer);
+    delete m_miniMap;
+    m_miniMap = nullptr;
+}
+
 // ---- road objects
 
 void SceneGame::attachCarData(AppEngine* engine, TrackObject* car, int carIndex) {
@@ -306,6 +327,7 @@ int SceneGame::hotCarWarningRatioF(int healthF, int thresholdF) {
 
 void SceneGame::createMiniMap() {
     if (!m_miniMap) m_miniMap = new MiniMap();
+    if (!m_trackSpline) return;
     const bool closed = m_eventType != Event::TYPE_COP_TAKEOUT && m_eventType != Event::TYPE_CHASEDOWN &&
                         m_eventType != Event::TYPE_HWY_BATTLE;
     midp::array<MiniMapNode*> markers(m_allObjects.length);

@@ -511,6 +511,29 @@ void SceneGame::loadSky() {
     }
 }
 
+void SceneGame::releaseLoadedScene() {
+    if (m_nitroMeterLevel != 0) m_engine->m_quads.setMeshTexture(NITRO_METER_MESH, NITRO_METER_TEXTURE_NONE);
+    m_nitroMeterLevel = 0;
+    if (m_world) m_world->setActiveCamera(nullptr);
+    for (m3g::Node** node :
+         {&m_cameraRig, &m_cameraRigRefs[0], &m_cameraRigRefs[1], &m_sky, &m_countdownNode, &m_helicopterNode,
+          &m_rainNode, &m_boostNodes[0], &m_boostNodes[1], &m_slipstreamNodes[0], &m_slipstreamNodes[1],
+          &m_smokeNodes[0], &m_smokeNodes[1], &m_smokeNodes[2]})
+        midp::releaseRef(*node);
+    for (auto& row : m_lightningNodes)
+        for (m3g::Node*& node : row) midp::releaseRef(node);
+    for (m3g::Node*& node : m_sparkNodes) midp::releaseRef(node);
+    for (AnimPlayer3D** player : {&m_cameraAnimPlayer, &m_countdownPlayer, &m_helicopterPlayer, &m_rainPlayer,
+                                  &m_slipstreamPlayers[0], &m_slipstreamPlayers[1]})
+        midp::releaseRef(*player);
+    for (AnimPlayer3D*& player : m_sparkPlayers) midp::releaseRef(player);
+    for (m3g::Transform*& transform : m_placementTransforms) midp::releaseRef(transform);
+    midp::releaseRef(m_fog);
+    midp::releaseRef(m_background);
+    midp::releaseRef(m_camera);
+    midp::releaseRef(m_world);
+}
+
 // ---- sounds
 
 void SceneGame::loadSounds() {

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "race/SceneGameThread.h"
+#include "tests/race/LoadingFixture.h"
+
+namespace {
+
+using SceneGameThreadsTest = LoadingFixture;
+
+// The frame loop's side of a load: frames until the progress is 100 and the thread let go.
+TEST_F(SceneGameThreadsTest, PausedMidLoadTheLoaderWaitsThenEndsTheLoad) {
+    SceneGame& scene = makeScene(Event::TYPE_CIRCUIT);
+    scene.preLoadSetup();
+    std::vector<int> seen;
+    bool paused = false;
+    for (int frame = 0; frame < 5000 && (scene.hasLoadingThread() || scene.getLoadingProgress() != 100); ++frame) {
+        scene.updateLoading(40);
+        seen.push_back(scene.getLoadingProgress());
+        if (!paused && seen.back() >= 35) {
+            paused = true;
+            scene.pauseLoading();
+            for (int held = 0; held < 3; ++held) {
+                scene.updateLoading(40);
+                EXPECT_EQ(scene.getLoadingControl(), SceneGame::LOADING_PAUSED);
+                EXPECT_TRUE(scene.hasLoadingThread());
+            }
+            scene.resumeLoading();
+        }
+    }
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(scene.getLoadingProgress(), 100);
+    EXPECT_FALSE(scene.hasLoadingThread());
+    EXPECT_EQ(scene.getLoadingControl(), SceneGame::LOADING_FINISHED);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "the progress never falls";
+    EXPECT_FALSE(scene.getWorker()->m_idle.load()) << "the end of the load wakes the worker";
+    EXPECT_NE(scene.getPlayerCarModel(), nullptr);
+}
+
+// The scene waits for both threads before it goes: a load is stopped after its current step, and
+// a save asked for just before is still written.
+TEST_F(SceneGameThreadsTest, DestroyingTheSceneEndsItsThreads) {
+    for (bool loading : {true, false}) {
+        SCOPED_TRACE(loading ? "while loading" : "with a save pending");
+        std::filesystem::remove(dataFile("gamedata"));
+        SceneGame& scene = makeScene(Event::TYPE_CIRCUIT);
+        SceneGameThread* worker = scene.getWorker();
+        worker->_incRef();
+        if (loading) {
+            scene.preLoadSetup();
+            scene.updateLoading(40);
+            ASSERT_TRUE(scene.hasLoadingThread());
+            while (scene.getLoadingProgress() < 10) midp::Thread::yield();
+        } else {
+            scene.requestSaveGameData();
+        }
+        m_scene.reset();
+        EXPECT_FALSE(worker->isAlive());
+        EXPECT_EQ(std::filesystem::exists(dataFile("gamedata")), !loading);
+        if (worker->_decRef()) delete worker;
+    }
+}
+
+}  // namespace
