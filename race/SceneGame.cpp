@@ -76,6 +76,7 @@ SceneGame::~SceneGame() {
         m_allObjects[i] = nullptr;
         delete object;
     }
+    // Then the models and the world the objects were in.
     releaseCarModels();
     releaseLoadedScene();
     for (int i = 0; i < m_raceIndicatorNodes.length; ++i) {
@@ -124,8 +125,6 @@ void SceneGame::resume() {
 }
 
 void SceneGame::end() {
-    // A load still running stops after its current step; nothing below may run beside it.
-    stopLoading();
     AppEngine::flushAppearanceLibrary();
     ResourceManager& resources = m_engine->getResourceManager();
     resources.cacheClear(2);

@@ -14,7 +14,7 @@ import m3gframe
 import pngread
 from PIL import Image
 
-from tools.respack import anim2d, anim3d, folder, media, models, names, textures
+from tools.respack import anim2d, anim3d, folder, media, models, names, textures, trackcourses
 
 _tmp = None
 OUT = RES = MEDIA = None
@@ -83,8 +83,9 @@ class FolderContentsTest(unittest.TestCase):
         files = {**anim2d.anim_files(), **anim3d.anim3d_files()}
         for name in ("animdata.bin", "image.bin", "color.bin", "anim3d.bin"):
             self.assertEqual(read(name), files[name], name)
-        for row in names.TRACK_LAYOUT_ROWS:  # no sections, no objects
-            self.assertEqual(read(names.NAMES[row]), b"\0\0\0")
+        layouts = trackcourses.layout_files()
+        for row in names.TRACK_LAYOUT_ROWS:
+            self.assertEqual(read(names.NAMES[row]), layouts[names.NAMES[row]])
 
     def test_sizes_initialiser_lists_every_row(self):
         sizes = folder.file_sizes(OUT)

@@ -5,8 +5,9 @@ import math
 import struct
 import unittest
 
-from tools.respack import names, tracks
-from tools.respack.lookups import TRACK_LOOKUPS
+from tools.respack import environments, names, trackcourses, tracklayout, tracks
+from tools.respack.lookups import TRACK_LOOKUPS, TRACK_SECTION_LOOKUPS
+from tools.respack.tracklayout import Layout, PlacedObject, Section
 from tools.respack.tracks import ONE, Environment, Piece, Track
 
 
@@ -46,6 +47,32 @@ def read_splines(data):
         pieces.append((box, [take(">3ib") for _ in range(n)]))
     assert at == len(data), f"{len(data) - at} bytes left over"
     return pieces
+
+
+def read_layout(data):
+    """Layout of game identifiers from a track layout file; fails on a short or long file."""
+    at = 0
+
+    def take(fmt):
+        nonlocal at
+        values = struct.unpack_from(fmt, data, at)
+        at += struct.calcsize(fmt)
+        return values
+
+    (n,) = take(">B")
+    sections = []
+    for _ in range(n):
+        x, z, rotation, flags, kind, p = take(">ffhhHB")
+        pieces = [take(">hH") for _ in range(p)]
+        sections.append(Section(x, z, rotation, flags, TRACK_SECTION_LOOKUPS[kind],
+                                [(TRACK_SECTION_LOOKUPS[k], child) for k, child in pieces]))
+    (m,) = take(">h")
+    objects = []
+    for _ in range(m):
+        x, z, yaw, kind = take(">iihh")
+        objects.append(PlacedObject(x, z, yaw, TRACK_SECTION_LOOKUPS[kind]))
+    assert at == len(data), f"{len(data) - at} bytes left over"
+    return Layout(sections, objects)
 
 
 class WriterTest(unittest.TestCase):
@@ -130,6 +157,63 @@ class SamplePiecesTest(unittest.TestCase):
                     self.assertEqual(y, 0)
                     self.assertAlmostEqual(math.hypot(x / ONE - centre, z / ONE), radius, delta=1e-4)
         self.assertEqual(ratings, {-3, -2, -1, 0, 1, 2, 3})
+
+
+class SampleLayoutsTest(unittest.TestCase):
+    """Every layout file read back: a road the game's spline can hold, dressed with the district's
+    children, its length the one tracks.bin quotes, its objects beside it."""
+
+    def test_layouts_make_the_tracks_of_tracks_bin(self):
+        files = tracks.table_files()
+        pieces = read_splines(files["splines.bin"])
+        pieces = [Piece(box, nodes) for box, nodes in pieces]
+        _envs, table = read_tracks(files["tracks.bin"])
+        children = len(environments.environment_children())
+        layouts = trackcourses.layout_files()
+        for env, layout_index, flags, length in table:
+            name = names.NAMES[TRACK_LOOKUPS[layout_index]]
+            closed = flags == tracks.TRACK_FLAG_COUNT_LAPS
+            layout = read_layout(layouts[name])
+            with self.subTest(name):
+                self.assertLessEqual(len(layout.sections), tracklayout.MAX_SECTIONS)
+                for s in layout.sections:
+                    self.assertLess(s.spline, len(pieces))
+                    self.assertTrue(s.pieces)
+                    self.assertTrue(all(0 <= child < children for _code, child in s.pieces))
+                    if s.flags & tracklayout.FLAG_INTERSECTION:
+                        self.assertIn(s.spline, environments.crossing_pieces())
+                        self.assertEqual([c for _k, c in s.pieces], [c for _p, c in environments.section_children(s.spline, True)])
+                nodes = tracklayout.centre_line(layout, pieces)
+                self.assertLessEqual(len(nodes), tracklayout.MAX_NODES)
+                # Sections meet: no node repeats, none is further from the next than a piece's spacing
+                # (the seam scale included); a circuit closes the same way.
+                ring = nodes + nodes[:1] if closed else nodes
+                steps = [math.dist(a[:3], b[:3]) for a, b in zip(ring, ring[1:])]
+                self.assertGreater(min(steps), 1.0)
+                self.assertLessEqual(max(steps), tracks.NODE_SPACING * tracklayout.SEAM_SCALE + 0.15)
+                self.assertAlmostEqual(length / ONE, tracklayout.spline_length(nodes, closed), delta=1e-3)
+                # Every object stands in some section's box, beside the road unless it is a car or a line.
+                boxes = [_section_box(s, pieces[s.spline]) for s in layout.sections]
+                for o in layout.objects:
+                    x, z = o.x / ONE, o.z / ONE
+                    self.assertTrue(any(x0 <= x <= x1 and z0 <= z <= z1 for x0, z0, x1, z1 in boxes), o)
+                lines = [o.type for o in layout.objects if o.type in (45, 46)]
+                self.assertEqual(lines, [] if closed else [45, 46])
+
+    def test_some_sections_are_mirrored_and_some_are_intersections(self):
+        flags = [s.flags for name, data in trackcourses.layout_files().items()
+                 for s in read_layout(data).sections]
+        for bit in (tracklayout.FLAG_MIRRORED, tracklayout.FLAG_INTERSECTION, tracklayout.FLAG_NO_CHOPPER):
+            self.assertTrue(any(f & bit for f in flags), bit)
+
+
+def _section_box(section, piece):
+    """The world box of a section's piece box, as the loader builds its rectangle."""
+    x0, z0, x1, z1 = (v / ONE for v in piece.box)
+    t = tracklayout.placement(section)
+    corners = [t(x, 0.0, z) for x in (x0, x1) for z in (z0, z1)]
+    xs, zs = [c[0] for c in corners], [c[2] for c in corners]
+    return min(xs), min(zs), max(xs), max(zs)
 
 
 if __name__ == "__main__":

@@ -64,9 +64,9 @@ _CAR_MODULES = ["carscenes", "carshapes", "caratlas", "cartextures", "carrig", "
 # the function that returns {file name: bytes}.
 GENERATORS = [
     ("tables", ["tables", "quads", "quadlayout", "textures", "drawing", "lookups", "cartable", "objecttable",
-                "tracks", "tunershop"],
+                "tracks", "tunershop", "trackcourses", "tracklayout", "environments"],
      _module_files("tables", "table_files")),
-    ("events", ["events", "lookups", "tracks", "cartable"], _module_files("events", "event_files")),
+    ("events", ["events", "lookups", "tracks", "trackcourses", "tracklayout", "environments", "cartable"], _module_files("events", "event_files")),
     ("anim2d", ["anim2d", "pictures"], _module_files("anim2d", "anim_files")),
     ("anim3d", ["anim3d"], _module_files("anim3d", "anim3d_files")),
     ("pictures", ["pictures", "textures", "drawing"], _module_files("pictures", "picture_files")),

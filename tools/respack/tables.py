@@ -4,12 +4,11 @@
 the resource table quotes for it. The animation files are anim2d.py's and anim3d.py's, and
 "quads.bin" is the quad layer in full (quadlayout.py), "cars.bin" and "objects.bin" the car and
 object tables in full (cartable.py, objecttable.py), "tracks.bin" and "splines.bin" are
-tracks.py's, "tunershop.bin" is tunershop.py's ("events.bin" is written by events.py).
+tracks.py's, the track layout files trackcourses.py's, "tunershop.bin" is tunershop.py's
+("events.bin" is written by events.py).
 """
 
-import struct
-
-from . import cartable, names, objecttable, quadlayout, quads, tracks, tunershop
+from . import cartable, objecttable, quadlayout, quads, trackcourses, tracks, tunershop
 
 VERSION_TEXT = b"1.0.0.0"  # a length byte and seven characters: 8 bytes
 
@@ -26,6 +25,5 @@ def table_files():
     files["quads.bin"] = quads.encode(quadlayout.game_quads()[0])
     files["cars.bin"] = cartable.cars_bin()
     files["objects.bin"] = objecttable.objects_bin()
-    # A track layout: no sections (unsigned byte), no objects (signed 16-bit).
-    files.update({names.NAMES[row]: struct.pack(">Bh", 0, 0) for row in names.TRACK_LAYOUT_ROWS})
+    files.update(trackcourses.layout_files())
     return files

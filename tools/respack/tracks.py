@@ -12,12 +12,16 @@ Every resource id is written as its index in TRACK_LOOKUPS; an id the table lack
 
 The sample content: the five districts in lookup order, one track per layout file in lookup
 order (the track index of a layout file is track_index(name)), and road pieces that start at the
-origin heading along +z: straights, hills, and bends whose rating says how sharp (1 to 3, radius
+origin heading along +z: straights, a crest and a dip (up or down and back to the ground, so
+sections placed on the ground plane meet), and bends whose rating says how sharp (1 to 3, radius
 BEND_RADII) and whose sign says the direction (positive to the right, towards -x). A piece's nodes
 run at most NODE_SPACING apart from its start up to, not including, its end, where the next
 piece's first node lies; its box holds the road (ROAD_MARGIN either side of the centre line).
+Every track's lap length is that of its course (trackcourses.py), measured as the game's spline
+measures it.
 """
 
+import functools
 import math
 import struct
 from collections import namedtuple
@@ -38,7 +42,9 @@ ROAD_MARGIN = 4.0
 
 Environment = namedtuple("Environment", "scene env_map sky_dome sky_texture fog")
 Track = namedtuple("Track", "environment layout flags length")  # length in 16.16
-Piece = namedtuple("Piece", "box nodes")  # box (x0, z0, x1, z1), nodes (x, y, z, rating), 16.16
+# box (x0, z0, x1, z1) and nodes (x, y, z, rating) in 16.16; the end point (x, y, z) in world units
+# and the change of heading in degrees (positive to the right) for placing the next piece.
+Piece = namedtuple("Piece", "box nodes end turn", defaults=((0.0, 0.0, 0.0), 0))
 
 
 def fixed(value):
@@ -130,29 +136,46 @@ def track_index(layout_name):
 
 def game_tracks():
     districts = environment_names()
+    from . import trackcourses
+
     tracks = []
     for row in LAYOUT_LOOKUPS:
-        district, kind = _layout_kind(names.NAMES[row])
-        env = districts.index(district)
-        units, circuit = _KINDS[kind]
+        name = names.NAMES[row]
+        district, kind = _layout_kind(name)
+        _units, circuit = _KINDS[kind]
         flags = TRACK_FLAG_COUNT_LAPS if circuit else TRACK_FLAG_POINT_TO_POINT
-        tracks.append(Track(environment=env, layout=row, flags=flags, length=fixed(units + 17.5 * env)))
+        length = fixed(trackcourses.lap_length(name))
+        tracks.append(Track(environment=districts.index(district), layout=row, flags=flags, length=length))
     return tracks
 
 
-def _piece(points, end):
-    """A piece from its centre-line points (x, y, z, rating) in world units and its end point."""
+def course_kind(layout_name):
+    """(district index, the kind's lap length in world units, whether it is a circuit)."""
+    district, kind = _layout_kind(layout_name)
+    env = environment_names().index(district)
+    units, circuit = _KINDS[kind]
+    return env, units + 17.5 * env, circuit
+
+
+def _piece(points, end, turn=0):
+    """A piece from its centre-line points (x, y, z, rating) in world units, its end point and its
+    change of heading."""
     xs = [p[0] for p in points] + [end[0]]
     zs = [p[2] for p in points] + [end[2]]
     box = (fixed(min(xs) - ROAD_MARGIN), fixed(min(zs) - ROAD_MARGIN),
            fixed(max(xs) + ROAD_MARGIN), fixed(max(zs) + ROAD_MARGIN))
-    return Piece(box=box, nodes=[(fixed(x), fixed(y), fixed(z), r) for x, y, z, r in points])
+    return Piece(box=box, nodes=[(fixed(x), fixed(y), fixed(z), r) for x, y, z, r in points], end=end, turn=turn)
 
 
 def straight(length, rise=0.0):
-    n = max(1, math.ceil(math.hypot(length, rise) / NODE_SPACING))
-    points = [(0.0, rise * i / n, length * i / n, 0) for i in range(n)]
-    return _piece(points, (0.0, rise, length))
+    """A straight; with a rise, a crest (or a dip) that climbs by it halfway and comes back down."""
+    n = max(1, math.ceil(length / NODE_SPACING))
+    while True:
+        points = [(0.0, rise * math.sin(math.pi * i / n), length * i / n, 0) for i in range(n)]
+        ends = points + [(0.0, 0.0, length, 0)]
+        if all(math.dist(a[:3], b[:3]) <= NODE_SPACING for a, b in zip(ends, ends[1:])):
+            return _piece(points, (0.0, 0.0, length))
+        n += 1
 
 
 def bend(rating, degrees):
@@ -166,18 +189,19 @@ def bend(rating, degrees):
         return (side * (radius - radius * math.cos(a)), 0.0, radius * math.sin(a))
 
     points = [at(angle * i / n) + (rating,) for i in range(n)]
-    return _piece(points, at(angle))
+    return _piece(points, at(angle), degrees if rating > 0 else -degrees)
 
 
+@functools.lru_cache(maxsize=None)
 def game_pieces():
-    """The road pieces: straights, hills up and down, then every rating at 45, 90 and 180 degrees,
+    """The road pieces: straights, a crest and a dip, then every rating at 45, 90 and 180 degrees,
     right before left."""
     pieces = [straight(length) for length in (10.0, 20.0, 40.0, 80.0)]
     pieces += [straight(40.0, 3.0), straight(40.0, -3.0)]
     for degrees in (45, 90, 180):
         for size in (1, 2, 3):
             pieces += [bend(size, degrees), bend(-size, degrees)]
-    return pieces
+    return tuple(pieces)
 
 
 def table_files():
