@@ -173,8 +173,6 @@ public:
     static constexpr int QUAD_GROUP_HELP_FRAME = 60;
     static constexpr int QUAD_ANIM_HELP = 132;
     static constexpr int TUTORIAL_HAND_MESHES[3] = {109, 110, 111};
-    static constexpr int NITRO_METER_MESH = 105;
-    static constexpr int NITRO_METER_BASE_TEXTURE = 60;
 
     // Track flags: laps are counted where the spline distance wraps; a finish line (point to point).
     static constexpr int TRACK_FLAG_LAPS = 0x1;
@@ -330,7 +328,6 @@ private:
     bool m_chopperShowOn = false;
     bool m_helicopterAnimRunning = false;
     int m_policeGroupsInUse = 0;
-    m3g::Node* m_copHealthBarNode = nullptr;  // counted
     midp::array<m3g::Node*> m_raceIndicatorNodes;
     bool m_focusActive = false;
     int m_flashTimer = 0;
