@@ -1,9 +1,6 @@
-// Placeholders for members whose bodies are being written alongside the scene core (the race
-// set-up and the track sections); this file goes once they are in.
+// Placeholder for a member whose body is being written alongside the scene core (the track
+// sections' visibility window); this file goes once it is in.
 #include "race/SceneGame.h"
 
-TrackObject* SceneGame::createObject(int, int, int, int) {
-    return nullptr;
-}
-void SceneGame::startRace() {}
 void SceneGame::updateTrackVisibility() {}
+void SceneGame::clearPlacedObjectsSpawned() {}
