@@ -173,6 +173,7 @@ public:
     static constexpr int QUAD_GROUP_HELP_FRAME = 60;
     static constexpr int QUAD_ANIM_HELP = 132;
     static constexpr int TUTORIAL_HAND_MESHES[3] = {109, 110, 111};
+    static constexpr int NITRO_METER_MESH = 105;
 
     // Track flags: laps are counted where the spline distance wraps; a finish line (point to point).
     static constexpr int TRACK_FLAG_LAPS = 0x1;
@@ -409,7 +410,6 @@ public:
     // The frame time the loading thread hands each step.
     static constexpr int LOADING_THREAD_DT = 100;
     // Texture of the nitro meter's mesh (105) by nitro level; its own texture 60 stands for 0.
-    static constexpr int NITRO_METER_MESH = 105;
     static constexpr int NITRO_METER_TEXTURE_NONE = 60;
     static constexpr int NITRO_METER_TEXTURES[5] = {-1, 61, 62, 63, 64};
     // How long stopWorker waits for the worker to acknowledge its quit request.
