@@ -206,13 +206,11 @@ void SceneGame::run() {
 }
 
 void SceneGame::pauseLoading() {
-    setWorkerIdle(true);
     int expected = LOADING_RUN;
     m_loadingControl.compare_exchange_strong(expected, LOADING_PAUSED, std::memory_order_acq_rel);
 }
 
 void SceneGame::resumeLoading() {
-    setWorkerIdle(false);
     int expected = LOADING_PAUSED;
     if (m_loadingControl.compare_exchange_strong(expected, LOADING_RUN, std::memory_order_acq_rel) &&
         m_loadingThread)
@@ -490,7 +488,7 @@ void SceneGame::loadSky() {
         prepare(m_rainNode, image, 4);
         midp::DECREF(image);
         if (m_rainNode) AppEngine::setScalex(m_rainNode, TENTH);
-            m_rainPlayer->setNode(m_rainNode);
+        m_rainPlayer->setNode(m_rainNode);
         if (m_rainNode) m_rainNode->setRenderingEnable(true);
     }
 
@@ -513,6 +511,8 @@ void SceneGame::loadSky() {
 }
 
 void SceneGame::releaseLoadedScene() {
+    if (m_nitroMeterLevel != 0) quads().setMeshTexture(NITRO_METER_MESH, NITRO_METER_TEXTURE_NONE);
+    m_nitroMeterLevel = 0;
     if (m_world) m_world->setActiveCamera(nullptr);
     for (m3g::Node** node :
          {&m_cameraRig, &m_cameraRigRefs[0], &m_cameraRigRefs[1], &m_sky, &m_countdownNode, &m_helicopterNode,
