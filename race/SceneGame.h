@@ -173,6 +173,7 @@ public:
     static constexpr int QUAD_GROUP_HELP_FRAME = 60;
     static constexpr int QUAD_ANIM_HELP = 132;
     static constexpr int TUTORIAL_HAND_MESHES[3] = {109, 110, 111};
+    static constexpr int NITRO_METER_MESH = 105;
 
     // Track flags: laps are counted where the spline distance wraps; a finish line (point to point).
     static constexpr int TRACK_FLAG_LAPS = 0x1;
@@ -409,7 +410,6 @@ public:
     // The frame time the loading thread hands each step.
     static constexpr int LOADING_THREAD_DT = 100;
     // Texture of the nitro meter's mesh (105) by nitro level; its own texture 60 stands for 0.
-    static constexpr int NITRO_METER_MESH = 105;
     static constexpr int NITRO_METER_TEXTURE_NONE = 60;
     static constexpr int NITRO_METER_TEXTURES[5] = {-1, 61, 62, 63, 64};
     // How long stopWorker waits for the worker to acknowledge its quit request.
@@ -433,8 +433,8 @@ public:
     bool updateLoading2DAssets(int dt);
     // Main thread, once the progress is 100: the music resumes, then the state ends.
     void doneLoading();
-    // Pause and resume hold and release the loading thread between steps (a finished load stays
-    // finished); end stops it after its current step and waits for it.
+    // The game's pause and resume: a running load holds between steps or goes on (a finished load
+    // stays finished); end stops a load after its current step and waits for it.
     void pauseLoading();
     void resumeLoading();
     void stopLoading();
@@ -628,10 +628,25 @@ public:
     static constexpr int TRAFFIC_SUPPRESS_ALL = 3;
     static constexpr int TRAFFIC_LANES = 3;
     static constexpr int CROSS_TRAFFIC_LANES = 2;
+    // A chasedown's target holds 8.75 until the race begins.
+    static constexpr int CHASEDOWN_TARGET_SPEED_F = 0x8C000;
+    // At each start the race's sound groups (0 to 11) play at 0.75, the player car's at 1.0.
+    static constexpr int RACE_SOUND_GROUPS = 12;
+    static constexpr float RACE_GROUP_VOLUME = 0.75f;
+    // The player car's turbo whine (pitch reset) and the two tyre loops (silenced).
+    static constexpr int SOUND_TURBO_WHINE = 45;
+    static constexpr int SOUND_TYRE_LOOP_A = 41;
+    static constexpr int SOUND_TYRE_LOOP_B = 42;
+    static constexpr int MESSAGE_QUEUE_SIZE = 15;
+    // The tutorial's first message waits this long (ms).
+    static constexpr int TUTORIAL_MESSAGE_TIME = 2000;
 
 private:
     // The rivals of the event on their grid places, and the race order of the racers present.
     void createGrid(const Event& event, bool pointToPoint);
+    // Whether a car of the type, shown as the appearance (-1: its own), finds a free model in
+    // its pool; true for everything that is not a pool car.
+    bool carModelAvailable(int type, int appearance) const;
     // The track section of the spline node at the distance; -1 on an empty spline.
     int sectionAtDistance(int distance) const;
 
@@ -721,17 +736,29 @@ private:
 public:
     void updateCarMovement(int dt);
     void trackObjectFinishedLap(TrackObject* car);
+    // Called by the race reset.
+    void updateTrackObjects(int dt);
+    void initTrackObjectOrderArrays();
+    void sortCarsTrackOrder();
+    void sortCarsRaceOrder();
 
 private:
     signed char m_lapCount = 0;
     int m_steeringF = 0;                         // the player's steering value
     SignalFilter* m_driftBlendFilter = nullptr;  // owned
+    // Reset at each start.
+    int m_bestLapTime = -1;  // ms; -1 none yet
+    int m_steeringOffsetF = 0;
+    int m_driftYawF = 0;
 
     // ---- collisions between cars and objects (SceneGameCollisions.cpp)
     // Written by the next step; the core counts the spark cooldown down and makes the tables.
 public:
     static constexpr int COLLISION_PAIR_ROWS = 20;
     static constexpr int COLLISION_PAIR_INTS = 5;
+    // Written by the next step; declared here where the race set-up calls them.
+    void postObjectCreation(int type, TrackObject* object);
+    void initCarCrashCounters();
 
 private:
     int m_sparkCooldown = 0;
@@ -743,9 +770,13 @@ private:
 public:
     void resetEffects();
     void updateChronoslip(int dt);
+    // Called by the race reset.
+    int getMaxNitroAmount();
+    void endChronoslip();
 
 private:
     bool m_nitroSoundOn = false;
+    int m_nitroGaugeF = 0;  // filled at each start
 
     // ---- tilt and touch driving input (SceneGameInput.cpp)
     // Written by the next step; declared here where the core calls them.
@@ -784,6 +815,19 @@ public:
     void updateAmbient(int dt);
     void updateTrafficSpawners(int dt);
     void updateLightning(int dt);
+    // The first countdown of a spawner (ms) and the first spawn distance (16.16), drawn between
+    // the bounds; called by the race set-up.
+    int setTrafficTimer(int minMs, int maxMs);
+    int setTrafficDistance(int minF, int maxF);
+
+private:
+    // Reset at each start.
+    int m_pursuerCount = 0;
+    bool m_firstPursuit = false;
+    bool m_trafficBlocking = false;
+    int m_crossTrafficSection = -1;
+    TrackObject* m_hornCar = nullptr;
+    int m_hornSound = -1;
 
     // ---- event rules, results and rewards (SceneGameRules.cpp; StatEntry.h)
     // Written by a later step; declared here where the core calls them.
@@ -791,6 +835,11 @@ public:
     void eventOver(bool won);
     void showResult();
     void updateBustedTimer(int dt);
+
+private:
+    // Reset at each start.
+    int m_bountyScore = 0;
+    int m_bountyHits = 0;
 
     // ---- heads-up display and message queue (SceneGameHud.cpp)
     // Written by a later step; declared here where the core calls them.
@@ -804,6 +853,9 @@ public:
 
 private:
     int m_loadingLayoutValue = 0;  // handed to the loading screen
+    // The message queue's waiting and on-screen counts (a fresh queue at each start).
+    int m_queueWaiting = 0;
+    int m_queueOnScreen = 0;
 
     // ---- style points and the drift mini-game (SceneGameStyle.cpp; StylePointStats.h)
     // Written by a later step; declared here where the core calls them.
@@ -811,6 +863,8 @@ public:
     void updateDriftTriggering(int dt);
     void updateDriftMiniGame(int dt);
     void endDriftMiniGame();
+    // Called by the race reset.
+    void cancelDriftMiniGame();
 
 private:
     SignalFilter* m_driftMiniGameFilter = nullptr;  // owned
@@ -851,4 +905,9 @@ public:
     void processPointerCutscene(int softKeyCommand);
     void renderCutscene(midp::Graphics* g);
     void renderTutorialMessage(midp::Graphics* g);
+
+private:
+    // Reset at each start: the message timer (ms) and the message's y position.
+    int m_tutorialMessageTimer = 0;
+    int m_tutorialMessageY = 0;
 };

@@ -4,3 +4,7 @@
 // Written by the next step; until then these change nothing.
 void SceneGame::updateCarMovement(int) {}
 void SceneGame::trackObjectFinishedLap(TrackObject*) {}
+void SceneGame::updateTrackObjects(int) {}
+void SceneGame::initTrackObjectOrderArrays() {}
+void SceneGame::sortCarsTrackOrder() {}
+void SceneGame::sortCarsRaceOrder() {}

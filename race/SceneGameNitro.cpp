@@ -4,3 +4,7 @@
 // Written by the next step; until then these change nothing.
 void SceneGame::resetEffects() {}
 void SceneGame::updateChronoslip(int) {}
+int SceneGame::getMaxNitroAmount() {
+    return 0;
+}
+void SceneGame::endChronoslip() {}

@@ -44,7 +44,6 @@ void SceneGame::decreaseCopCounter() {
     --m_activeCops;
     m_copSpawnAllowed = true;
 }
-void SceneGame::destroyTrackObjectAssets(TrackObject*) {}
 int SceneGame::getPlayerCarSteeringAngleF() {
     return m_steeringF;
 }

@@ -5,3 +5,5 @@
 void SceneGame::updateDriftTriggering(int) {}
 void SceneGame::updateDriftMiniGame(int) {}
 void SceneGame::endDriftMiniGame() {}
+void SceneGame::cancelDriftMiniGame() {}
+void StylePointStats::init(int) {}

@@ -5,3 +5,9 @@
 void SceneGame::updateAmbient(int) {}
 void SceneGame::updateTrafficSpawners(int) {}
 void SceneGame::updateLightning(int) {}
+int SceneGame::setTrafficTimer(int minMs, int) {
+    return minMs;
+}
+int SceneGame::setTrafficDistance(int minF, int) {
+    return minF;
+}

@@ -13,4 +13,8 @@ struct StylePointStats {
     int m_total = 0;
     int m_tallyIndex = TALLY_DONE;
     int m_tallyDelay = 0;
+
+    // Every row 0, the rows the event type counts flagged, the tally not started (written by the
+    // next step, in SceneGameStyle.cpp).
+    void init(int eventType);
 };

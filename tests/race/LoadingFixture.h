@@ -94,7 +94,6 @@ protected:
         m_scene.reset();
         engine().getQuickRaceEvent().m_type = static_cast<signed char>(eventType);
         m_scene = std::make_unique<SceneGame>(&engine(), engine().getAnimationManager3D());
-        SceneGameLoadingProbe::setEventType(*m_scene, eventType);
         return *m_scene;
     }
     // Runs the loading steps on the test's thread until the load ends; the progress after each.
