@@ -76,8 +76,9 @@ SceneGame::~SceneGame() {
         m_allObjects[i] = nullptr;
         delete object;
     }
-    // Then the pools' models and the 3D scene the loading built.
+    // Then the pools' models, the track and the 3D scene the loading built.
     releaseCarModels();
+    releaseTrack();
     releaseLoadedScene();
     for (int i = 0; i < m_raceIndicatorNodes.length; ++i) {
         quads().removeRawChild(m_raceIndicatorNodes[i]);

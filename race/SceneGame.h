@@ -804,6 +804,9 @@ private:
     int m_focusHoldTime = 0;
     int m_focusCameraValueF = 0;
     bool m_focusFlag = false;
+    // The spline distance a camera shot is anchored to, also the reference of the track's
+    // visibility window; -1 none.
+    int m_cameraOverrideDistance = -1;
 
     // ---- traffic, pursuit and ambience (SceneGameTraffic.cpp)
     // Written by the next step; declared here where the core calls them.
