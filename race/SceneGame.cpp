@@ -76,20 +76,19 @@ SceneGame::~SceneGame() {
         m_allObjects[i] = nullptr;
         delete object;
     }
-    // Then the models and the world the objects were in.
+    // Then the pools' models, the track and the 3D scene the loading built.
     releaseCarModels();
+    releaseTrack();
     releaseLoadedScene();
     for (int i = 0; i < m_raceIndicatorNodes.length; ++i) {
         quads().removeRawChild(m_raceIndicatorNodes[i]);
         midp::releaseRef(m_raceIndicatorNodes[i]);
     }
-    quads().setMeshTexture(NITRO_METER_MESH, NITRO_METER_BASE_TEXTURE);
     freeHudQuads();
     for (int i = 0; i < m_messageQueue.length; ++i) AppEngine::releaseStringBuffer(m_messageQueue[i].m_text);
     midp::releaseRef(m_countdownNode);
     midp::releaseRef(m_helicopterNode);
     midp::releaseRef(m_rainNode);
-    midp::releaseRef(m_copHealthBarNode);
     midp::releaseRef(m_countdownPlayer);
     midp::releaseRef(m_helicopterPlayer);
     midp::releaseRef(m_rainPlayer);
@@ -108,12 +107,14 @@ void SceneGame::start(int) {
 
 void SceneGame::pause() {
     if (midp::EAGLView* view = midp::EAGLView::getStaticEAGLViewIfMade()) view->setKeepAwake(false);
-    pauseLoading();
+    setWorkerIdle(true);
+    if (m_state == STATE_LOADING) pauseLoading();
     setGameSoundEnabled(false);
 }
 
 void SceneGame::resume() {
-    resumeLoading();
+    setWorkerIdle(false);
+    if (m_state == STATE_LOADING) resumeLoading();
     hudRedraw(-1);
     updateHUD(0);
     if (m_menuState != MENU_NONE) return;

@@ -34,10 +34,6 @@ class Transform;
 class World;
 }  // namespace m3g
 
-namespace m3g {
-class Node;
-}
-
 // The race scene (scene 1 of the engine): one race from loading to the post-race pages. It owns
 // everything on the road for its lifetime: the 40 road-object slots, the track spline with one
 // tracker per slot, the mini map and the car model pools; a retry reuses them. It is the only
@@ -177,8 +173,6 @@ public:
     static constexpr int QUAD_GROUP_HELP_FRAME = 60;
     static constexpr int QUAD_ANIM_HELP = 132;
     static constexpr int TUTORIAL_HAND_MESHES[3] = {109, 110, 111};
-    static constexpr int NITRO_METER_MESH = 105;
-    static constexpr int NITRO_METER_BASE_TEXTURE = 60;
 
     // Track flags: laps are counted where the spline distance wraps; a finish line (point to point).
     static constexpr int TRACK_FLAG_LAPS = 0x1;
@@ -334,7 +328,6 @@ private:
     bool m_chopperShowOn = false;
     bool m_helicopterAnimRunning = false;
     int m_policeGroupsInUse = 0;
-    m3g::Node* m_copHealthBarNode = nullptr;  // counted
     midp::array<m3g::Node*> m_raceIndicatorNodes;
     bool m_focusActive = false;
     int m_flashTimer = 0;
@@ -416,6 +409,7 @@ public:
     // The frame time the loading thread hands each step.
     static constexpr int LOADING_THREAD_DT = 100;
     // Texture of the nitro meter's mesh (105) by nitro level; its own texture 60 stands for 0.
+    static constexpr int NITRO_METER_MESH = 105;
     static constexpr int NITRO_METER_TEXTURE_NONE = 60;
     static constexpr int NITRO_METER_TEXTURES[5] = {-1, 61, 62, 63, 64};
     // How long stopWorker waits for the worker to acknowledge its quit request.
@@ -810,6 +804,9 @@ private:
     int m_focusHoldTime = 0;
     int m_focusCameraValueF = 0;
     bool m_focusFlag = false;
+    // The spline distance a camera shot is anchored to, also the reference of the track's
+    // visibility window; -1 none.
+    int m_cameraOverrideDistance = -1;
 
     // ---- traffic, pursuit and ambience (SceneGameTraffic.cpp)
     // Written by the next step; declared here where the core calls them.

@@ -228,6 +228,7 @@ void SceneGame::stopLoading() {
 void SceneGame::doneLoading() {
     JukeboxBGM* jukebox = m_engine->getJukebox();
     if (jukebox && !m_engine->isVideoPlaying() && !midp::Manager::isOtherAudioPlaying()) jukebox->resume();
+    endState();
 }
 
 void SceneGame::updateLoadingState(int dt) {
@@ -396,11 +397,12 @@ void SceneGame::loadSceneBase() {
 
 // Step 2: the track, and the fog over its environment.
 void SceneGame::loadTrackAndFog() {
+    loadTrack(m_engine->getTrackDataResID(), m_engine->getTrackEnvironmentResID());
     setRef(m_fog, new m3g::Fog());
     m_fog->setMode(m3g::Fog::LINEAR);
     m_fog->setLinear(10.0f, 55.0f);
     m_fog->setColor(m_engine->getTrackFogColor());
-    AppEngine::helperApplyFog(nullptr, m_fog);
+    AppEngine::helperApplyFog(m_trackGroup, m_fog);
 }
 
 m3g::Node* SceneGame::loadEffectNode(int object) {

@@ -440,7 +440,7 @@ void SceneGame::spawnTakeoutCop() {
     // With every slot taken nothing joins, and the spawner tries again next frame.
     if (!cop) return;
     if (CarModel* model = cop->getCarModel()) {
-        model->addHealthbar(m_copHealthBarNode);
+        model->addHealthbar(m_healthBarNode);
         model->setVisibilityHealthbar(false);
     }
     m_copSpawnAllowed = false;

@@ -33,6 +33,9 @@ public:
     static void setJukebox(AppEngine& engine, JukeboxBGM* jukebox) { engine.m_jukebox = jukebox; }
     // What isVideoPlaying answers from now on.
     static void setVideoPlaying(AppEngine& engine, bool playing) { engine.m_videoPlaying.store(playing); }
+    // The scene change the engine carries out at its next update (-1: none) and its argument.
+    static int requestedScene(const AppEngine& engine) { return engine.m_requestedScene; }
+    static int requestedSceneArg(const AppEngine& engine) { return engine.m_requestedSceneArg; }
     // The car carousel's drawn offset and the menu indices of the cards it would draw now.
     static int carMenuOffset(const AppEngine& engine) { return engine.m_carMenuOffset; }
     static int carMenuCards(const AppEngine& engine, std::array<int, 4>& indices, int& selected) {

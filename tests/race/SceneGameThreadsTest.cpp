@@ -16,7 +16,8 @@ TEST_F(SceneGameThreadsTest, PausedMidLoadTheLoaderWaitsThenEndsTheLoad) {
     scene.preLoadSetup();
     std::vector<int> seen;
     bool paused = false;
-    for (int frame = 0; frame < 5000 && (scene.hasLoadingThread() || scene.getLoadingProgress() != 100); ++frame) {
+    for (int frame = 0; frame < 5000 && (scene.hasLoadingThread() || scene.getLoadingProgress() != 100);
+         ++frame) {
         scene.updateLoading(40);
         seen.push_back(scene.getLoadingProgress());
         if (!paused && seen.back() >= 35) {

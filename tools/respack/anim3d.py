@@ -70,7 +70,7 @@ TIMELINES = {
         (12, 75, []),  # boost burst
         (13, 15, []),  # sparks
     ],
-    "countdown": [(47, 100, [])],  # 3, 2, 1, GO: a second each
+    "countdown": [(47, 125, [])],  # 3, 2, 1 and GO from the beeps at 150, 1375, 2600 and 3825 ms
     "police helicopter": [
         (49, 150, []),  # with the tutorial's intro shot
         (51, 100, []),

@@ -1,11 +1,12 @@
 """The shared appearance library "appearance_library.m3g" (resource 6): exactly 33 appearances,
 each a root object of the file, in the order the game indexes them.
 
-Entries 15, 16 and 17 dress track-side objects by their blending (opaque, additive, alpha),
-18 to 24 are car parts every car shares, 25 to 28 the car's wheels, spoiler and vinyl decal, 29 to
-32 the per-car set (the engine copies them once for every further car); the others serve the
-tracks, the environment and the garage. A few carry a
-small texture of their own; the rest take the texture of the mesh they dress. Materials are
+Entries 0 to 4 and 9 to 14 dress what the race loads (sky dome; car shadow and smoke; the
+lightning's bolt and after-glow; rain; the helicopter, its rotors and lights; the countdown;
+health bar; car markers), 15, 16 and 17 track-side objects by their blending (opaque, additive,
+alpha), 18 to 24 are car parts every car shares, 25 to 28 the car's wheels, spoiler and vinyl
+decal, 29 to 32 the per-car set (the engine copies them once for every further car); the others
+serve the tracks and the garage. A few carry a small texture of their own; the rest take the texture of the mesh they dress. Materials are
 written as a model file holds them (the engine's reader skips them)."""
 
 from PIL import Image, ImageDraw
@@ -25,21 +26,21 @@ NO_MODE = None  # drawn with the renderer's defaults
 # (name, blending or NO_MODE, layer, texture picture name or None, material diffuse colour or None,
 #  culling); user IDs are 1000 + the entry's index.
 ENTRIES = [
-    ("road asphalt", NO_MODE, 0, "asphalt", 0xFF808080, None),
-    ("road markings", ALPHA, 1, "markings", None, None),
-    ("kerb", REPLACE, 0, "kerb", None, None),
-    ("grass verge", NO_MODE, 0, None, 0xFF3C8C32, None),
-    ("crash barrier", REPLACE, 0, None, 0xFFB4B4B4, None),
     ("sky dome", REPLACE, -2, None, None, "none"),
+    ("car shadow and smoke", ALPHA, 1, "smoke", None, "none"),
+    ("lightning bolt", ADD, 1, None, None, "none"),
+    ("lightning after-glow", ADD, 1, None, None, "none"),
+    ("rain", ALPHA, 3, None, None, "none"),
+    ("road asphalt", NO_MODE, 0, "asphalt", 0xFF808080, None),
     ("clouds", ALPHA, -1, None, None, "none"),
     ("water", ALPHA, 0, None, 0xC0285AA0, None),
     ("lit windows", MODULATE, 1, None, None, None),
-    ("shadow blob", MODULATE, 1, None, None, None),
-    ("tree leaves", ALPHA, 1, None, None, "none"),
-    ("street light glow", ADD, 2, None, None, "none"),
-    ("sparks", ADD, 2, None, None, "none"),
-    ("tyre smoke", ALPHA, 2, "smoke", None, "none"),
-    ("skid marks", MODULATE, 1, None, None, None),
+    ("helicopter", REPLACE, 0, None, 0xFF404858, "none"),
+    ("helicopter rotors", ALPHA, 2, None, None, "none"),
+    ("helicopter lights", ADD, 3, None, None, "none"),
+    ("countdown", ADD, 5, None, None, "none"),
+    ("health bar", ALPHA, 2, "smoke", None, "none"),
+    ("car markers", ALPHA, 2, None, None, "none"),
     ("track object, opaque", REPLACE, 0, None, None, None),
     ("track object, additive", ADD, 2, None, None, "none"),
     ("track object, alpha", ALPHA, 1, None, None, "none"),

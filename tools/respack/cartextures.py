@@ -40,6 +40,12 @@ MASTER_FX = {
     "bar red": (384, 224, 400, 240),
     "bar blue": (400, 224, 416, 240),
     "bar base": (416, 224, 432, 240),
+    # The props of objects.m3g (props.py): plain white (their vertex colours tint it), hazard
+    # stripes, a chequer and dark rubber.
+    "prop white": (432, 224, 448, 240),
+    "prop stripes": (448, 224, 480, 240),
+    "prop chequer": (480, 224, 512, 240),
+    "prop dark": (384, 240, 400, 256),
 }
 
 PAINT = (238, 238, 238)
@@ -242,6 +248,10 @@ def master_texture():
     fill(MASTER_FX["bar red"], lambda u, v: (255, 30, 30, 255))
     fill(MASTER_FX["bar blue"], lambda u, v: (40, 80, 255, 255))
     fill(MASTER_FX["bar base"], lambda u, v: (30, 30, 34, 255))
+    fill(MASTER_FX["prop white"], lambda u, v: (255, 255, 255, 255))
+    fill(MASTER_FX["prop stripes"], lambda u, v: (225, 35, 30, 255) if int((u * 2 + v) * 4) % 2 else (245, 245, 245, 255))
+    fill(MASTER_FX["prop chequer"], lambda u, v: (20, 20, 20, 255) if (int(u * 4) + int(v * 2)) % 2 else (250, 250, 250, 255))
+    fill(MASTER_FX["prop dark"], lambda u, v: (28, 28, 30, 255))
     return image
 
 

@@ -60,6 +60,9 @@ def _media(media_dir):
 _CAR_MODULES = ["carscenes", "carshapes", "caratlas", "cartextures", "carrig", "carfx", "wheels", "meshkit", "anim3d",
                 "cartable", "tunershop", "lookups"]
 
+# The race's scenery and what it is drawn from.
+_SCENERY_MODULES = ["environments", "tracks", "props", "objecttable", "skies", "racecamera", "raceeffects"]
+
 # Name, the modules whose source decides the output (names.py and this file count for all), and
 # the function that returns {file name: bytes}.
 GENERATORS = [
@@ -70,8 +73,10 @@ GENERATORS = [
     ("anim2d", ["anim2d", "pictures"], _module_files("anim2d", "anim_files")),
     ("anim3d", ["anim3d"], _module_files("anim3d", "anim3d_files")),
     ("pictures", ["pictures", "textures", "drawing"], _module_files("pictures", "picture_files")),
-    ("textures", ["textures", "drawing", "m3g"] + _CAR_MODULES, _module_files("textures", "texture_files")),
-    ("models", ["models", "scenes", "textures", "drawing", "m3g"] + _CAR_MODULES, _module_files("models", "model_files")),
+    ("textures", ["textures", "drawing", "m3g"] + _CAR_MODULES + _SCENERY_MODULES,
+     _module_files("textures", "texture_files")),
+    ("models", ["models", "scenes", "textures", "drawing", "m3g"] + _CAR_MODULES + _SCENERY_MODULES,
+     _module_files("models", "model_files")),
     ("appearances", ["appearances", "textures", "drawing", "m3g"], _module_files("appearances", "appearance_files")),
     ("text", ["textpack", "texts"], _text),
     ("fonts", ["fonts", "rff", "png", "texts", "textpack"], _module_files("fonts", "font_files")),

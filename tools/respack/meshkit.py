@@ -156,3 +156,59 @@ def plain_appearance(blending=None, culling=m3g.PolygonMode.CULL_BACK, layer=0, 
         if blending is not None else None
     return m3g.Appearance(layer=layer, compositing_mode=mode, polygon_mode=m3g.PolygonMode(culling=culling),
                           textures=[texture] if texture is not None else [])
+
+
+class StripBuilder:
+    """Long ribbons as triangle strips over shared vertices, each vertex with texture coordinates and
+    an RGB colour (the texture modulates it), without normals: for scenery drawn unlit. Strips are
+    grouped into submeshes, each with its own appearance; positions and texture coordinates are
+    SHORT values on the grids given to mesh()."""
+
+    def __init__(self):
+        self.positions, self.texcoords, self.colours = [], [], []
+        self.groups = []  # [appearance, indices, lengths]
+
+    def submesh(self, appearance):
+        """Strips from here on belong to a new submesh dressed by the appearance."""
+        self.groups.append([appearance, [], []])
+
+    def strip(self, points, uvs, colours):
+        """One strip: points, their (s, t) and their (r, g, b), or one colour for all."""
+        if len(points) < 3 or len(points) != len(uvs):
+            raise ValueError("a strip needs three or more points, each with texture coordinates")
+        if not self.groups:
+            raise ValueError("strips need a submesh")
+        if isinstance(colours, tuple):
+            colours = [colours] * len(points)
+        base = len(self.positions)
+        self.positions += [tuple(float(c) for c in p) for p in points]
+        self.texcoords += [tuple(st) for st in uvs]
+        self.colours += [tuple(int(c) for c in colour) for colour in colours]
+        _, indices, lengths = self.groups[-1]
+        indices += range(base, base + len(points))
+        lengths.append(len(points))
+
+    def quad(self, corners, uvs, colour):
+        """A quad of corners in order around it, as a strip of four."""
+        a, b, c, d = corners
+        ua, ub, uc, ud = uvs
+        self.strip([a, b, d, c], [ua, ub, ud, uc], colour)
+
+    def empty(self):
+        return not self.positions
+
+    def mesh(self, user_id=0, position_scale=POSITION_SCALE, texcoord_scale=TEXCOORD_SCALE):
+        groups = [g for g in self.groups if g[2]]
+        if not groups:
+            raise ValueError("a mesh needs at least one strip")
+        positions = m3g.VertexArray(component_type=m3g.VertexArray.SHORT, component_count=3,
+                                    values=[tuple(_grid(c, position_scale) for c in p) for p in self.positions])
+        texcoords = m3g.VertexArray(component_type=m3g.VertexArray.SHORT, component_count=2,
+                                    values=[tuple(_grid(c, texcoord_scale) for c in st) for st in self.texcoords])
+        colours = m3g.VertexArray(component_type=m3g.VertexArray.BYTE, component_count=3, values=self.colours)
+        vb = m3g.VertexBuffer(positions=positions, position_scale=position_scale, colors=colours,
+                              texcoords=[m3g.TexCoords(array=texcoords, scale=texcoord_scale)])
+        # A submesh's strips are one run of vertices: implicit indices from its first.
+        submeshes = [m3g.Submesh(index_buffer=m3g.TriangleStripArray(first_index=indices[0], strip_lengths=list(lengths)),
+                                 appearance=appearance) for appearance, indices, lengths in groups]
+        return m3g.Mesh(user_id=user_id, vertex_buffer=vb, submeshes=submeshes)

@@ -1,7 +1,9 @@
 """The game's model and scenery scenes (.m3g rows other than the textures). The car's scenes are
 written by their own modules: the chassis scenes (carscenes.py), the rig (carrig.py), the wheels
-(wheels.py) and the car's objects of fx.m3g (carfx.py). The others are small valid scenes until
-the real ones are written: each root object is a group holding one textured quad mesh, the texture
+(wheels.py) and the car's objects of fx.m3g (carfx.py); so is the race's scenery (SCENERY_FILES):
+the district scenes (environments.py), objects.m3g (props.py), the sky domes and lightning
+(skies.py), the race camera (racecamera.py) and the effects on the player's car (raceeffects.py).
+The others are small valid scenes until the real ones are written: each root object is a group holding one textured quad mesh, the texture
 a small picture in a colour taken from the name. The merged scene files (skydomes.m3g,
 objects.m3g, fx.m3g), whose root objects a merged object id picks by index, hold MERGED_ROOTS such
 groups (fx.m3g carfx.FX_ROOTS)."""
@@ -53,10 +55,26 @@ def car_files():
     return files
 
 
+def scenery_files():
+    """{file name: bytes} of the race's scenery: the district scenes, the props, the skies, the
+    race camera and the effects on the player's car."""
+    from . import environments, props, racecamera, raceeffects, skies
+
+    files = environments.environment_files()
+    for more in (props.object_files, skies.sky_files, racecamera.rig_files, raceeffects.effect_files):
+        files.update(more())
+    return files
+
+
+SCENERY_FILES = ("causeway.m3g", "downtown.m3g", "palmharbour.m3g", "portcrescent.m3g", "sunsethills.m3g",
+                 "objects.m3g", "skydomes.m3g", "animrig_camera.m3g", "321go_add.m3g", "chopper.m3g",
+                 "chopper_add.m3g", "rain_add.m3g") + tuple(f"lightning_{r}_{w:02d}.m3g" for r in "ABCD" for w in (1, 2))
+
+
 def placeholder_rows():
     """The model rows that still hold placeholder scenes."""
-    cars = car_files_names()
-    return [row for row in model_rows() if names.NAMES[row] not in cars]
+    written = car_files_names() | set(SCENERY_FILES)
+    return [row for row in model_rows() if names.NAMES[row] not in written]
 
 
 def car_files_names():
@@ -68,6 +86,7 @@ def car_files_names():
 def model_files():
     """{file name: bytes} of every model row."""
     files = car_files()
+    files.update(scenery_files())
     for row in placeholder_rows():
         name = names.NAMES[row]
         count = MERGED_ROOTS if name in MERGED else 1

@@ -370,11 +370,15 @@ def texture_name(row):
 
 
 def texture_image(x):
-    """The PIL image of texture x: the car's textures fit their meshes (cartextures.py)."""
-    from . import cartextures
+    """The PIL image of texture x: the car's textures (cartextures.py), the skies (skies.py) and the
+    helicopter and rain (raceeffects.py) fit their meshes."""
+    from . import cartextures, raceeffects, skies
 
-    picture = cartextures.picture(x)
-    return picture if picture is not None else _DRAW[_kind(x)](x)
+    for module in (cartextures, skies, raceeffects):
+        picture = module.picture(x)
+        if picture is not None:
+            return picture
+    return _DRAW[_kind(x)](x)
 
 
 def image2d(image, user_id=0):
