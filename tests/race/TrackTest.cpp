@@ -21,6 +21,7 @@
 #include "race/SceneGame.h"
 #include "race/TrackLayout.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/race/SceneFixture.h"
 #include "track/NonUniformSpline.h"
 
 namespace {
@@ -296,6 +297,8 @@ TEST_F(TrackTest, PlacedObjectsComeBackAtTheirLateralOffsetAndDistance) {
     }
     EXPECT_EQ(scene->getPlacedObjectSection(4), -1);
     EXPECT_EQ(scene->getPlacedObjectKind(4), 20);
+    // The wrecks a chasedown asks for: the cars placed on the track (here the police car).
+    EXPECT_EQ(SceneGameTestAccess::chasedownWreckTarget(*scene), 1);
 }
 
 TEST_F(TrackTest, StartAndFinishLines) {
