@@ -677,8 +677,6 @@ public:
     // when its pool has no free model of the wanted kind (nothing is attached then).
     bool loadCarAssets(TrackObject* car);
     void loadPlayerCarAssets(TrackObject* car);
-    // True when loadCarAssets would find a model for the car.
-    bool hasFreeCarModel(const TrackObject* car) const;
     void setCarParameters();
     // Releases the pools, the player's model and the shared effect nodes, taking the markers out
     // of the quad layer (the destructor, once the slots are gone).
