@@ -173,6 +173,7 @@ public:
     static constexpr int QUAD_GROUP_HELP_FRAME = 60;
     static constexpr int QUAD_ANIM_HELP = 132;
     static constexpr int TUTORIAL_HAND_MESHES[3] = {109, 110, 111};
+    static constexpr int NITRO_METER_MESH = 105;
 
     // Track flags: laps are counted where the spline distance wraps; a finish line (point to point).
     static constexpr int TRACK_FLAG_LAPS = 0x1;
@@ -409,7 +410,6 @@ public:
     // The frame time the loading thread hands each step.
     static constexpr int LOADING_THREAD_DT = 100;
     // Texture of the nitro meter's mesh (105) by nitro level; its own texture 60 stands for 0.
-    static constexpr int NITRO_METER_MESH = 105;
     static constexpr int NITRO_METER_TEXTURE_NONE = 60;
     static constexpr int NITRO_METER_TEXTURES[5] = {-1, 61, 62, 63, 64};
     // How long stopWorker waits for the worker to acknowledge its quit request.
@@ -433,8 +433,8 @@ public:
     bool updateLoading2DAssets(int dt);
     // Main thread, once the progress is 100: the music resumes, then the state ends.
     void doneLoading();
-    // Pause and resume hold and release the loading thread between steps (a finished load stays
-    // finished); end stops it after its current step and waits for it.
+    // The game's pause and resume: a running load holds between steps or goes on (a finished load
+    // stays finished); end stops a load after its current step and waits for it.
     void pauseLoading();
     void resumeLoading();
     void stopLoading();
@@ -677,8 +677,6 @@ public:
     // when its pool has no free model of the wanted kind (nothing is attached then).
     bool loadCarAssets(TrackObject* car);
     void loadPlayerCarAssets(TrackObject* car);
-    // True when loadCarAssets would find a model for the car.
-    bool hasFreeCarModel(const TrackObject* car) const;
     void setCarParameters();
     // Releases the pools, the player's model and the shared effect nodes, taking the markers out
     // of the quad layer (the destructor, once the slots are gone).
