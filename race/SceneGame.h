@@ -641,6 +641,8 @@ public:
     static constexpr int TUTORIAL_MESSAGE_TIME = 2000;
 
 private:
+    friend struct SceneGameSetupProbe;  // the set-up tests
+
     // The rivals of the event on their grid places, and the race order of the racers present.
     void createGrid(const Event& event, bool pointToPoint);
     // Whether a car of the type, shown as the appearance (-1: its own), finds a free model in
