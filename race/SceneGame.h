@@ -433,8 +433,8 @@ public:
     bool updateLoading2DAssets(int dt);
     // Main thread, once the progress is 100: the music resumes, then the state ends.
     void doneLoading();
-    // Pause and resume hold and release the loading thread between steps (a finished load stays
-    // finished); end stops it after its current step and waits for it.
+    // The game's pause and resume: a running load holds between steps or goes on (a finished load
+    // stays finished); end stops a load after its current step and waits for it.
     void pauseLoading();
     void resumeLoading();
     void stopLoading();
@@ -641,6 +641,8 @@ public:
     static constexpr int TUTORIAL_MESSAGE_TIME = 2000;
 
 private:
+    friend struct SceneGameSetupProbe;  // the set-up tests
+
     // The rivals of the event on their grid places, and the race order of the racers present.
     void createGrid(const Event& event, bool pointToPoint);
     // Whether a car of the type, shown as the appearance (-1: its own), finds a free model in
@@ -677,8 +679,6 @@ public:
     // when its pool has no free model of the wanted kind (nothing is attached then).
     bool loadCarAssets(TrackObject* car);
     void loadPlayerCarAssets(TrackObject* car);
-    // True when loadCarAssets would find a model for the car.
-    bool hasFreeCarModel(const TrackObject* car) const;
     void setCarParameters();
     // Releases the pools, the player's model and the shared effect nodes, taking the markers out
     // of the quad layer (the destructor, once the slots are gone).

@@ -140,7 +140,7 @@ void SceneGame::loadCarModels() {
 
     // Hostiles: one model per car placed on the track, then police models up to the event's need.
     int police = 0;
-    const midp::array<signed char> kinds;
+    const midp::array<signed char>& kinds = m_objectKinds;
     for (int i = 0; i < kinds.length; ++i) {
         const int type = kinds[i];
         if (type < 0 || type >= m_engine->getNumObjectTypes()) continue;
@@ -259,14 +259,6 @@ CarModel* SceneGame::freeModel(const midp::VectorSE<CarModel>& pool, int car, in
     return nullptr;
 }
 
-bool SceneGame::hasFreeCarModel(const TrackObject* car) const {
-    if (car->getFlags(TrackObject::FLAG_RACER))
-        return freeModel(m_racerPool, car->getAppearance(), 0) != nullptr;
-    if (car->getFlags(TrackObject::FLAG_HOSTILE))
-        return freeModel(m_hostilePool, car->getAppearance(), 0) != nullptr;
-    return freeModel(m_trafficPool, -1, 0) != nullptr;
-}
-
 bool SceneGame::loadCarAssets(TrackObject* car) {
     const int appearance = car->getAppearance();
     CarModel* model = nullptr;
@@ -333,5 +325,6 @@ void SceneGame::createMiniMap() {
     midp::array<MiniMapNode*> markers(m_allObjects.length);
     for (int i = 0; i < m_allObjects.length; ++i)
         markers[i] = m_allObjects[i] ? m_allObjects[i]->getMiniMapNode() : nullptr;
-    m_miniMap->create(m_trackSpline, (m_trackFlags & 2) != 0, closed, 0, 0, markers);
+    m_miniMap->create(m_trackSpline, (m_trackFlags & 2) != 0, closed, m_startDistance, m_finishDistance,
+                      markers);
 }

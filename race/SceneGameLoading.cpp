@@ -270,7 +270,7 @@ void SceneGame::updateLoadingState(int dt) {
             // A saved level past the meter's textures shows none.
             if (m_nitroMeterLevel < 0 || m_nitroMeterLevel > 4) m_nitroMeterLevel = 0;
             if (m_nitroMeterLevel != 0)
-                m_engine->m_quads.setMeshTexture(NITRO_METER_MESH, NITRO_METER_TEXTURES[m_nitroMeterLevel]);
+                quads().setMeshTexture(NITRO_METER_MESH, NITRO_METER_TEXTURES[m_nitroMeterLevel]);
             loadCarModels();
             loadPlayerCarModel();
             break;
@@ -356,7 +356,6 @@ void SceneGame::loadSceneBase() {
         setRef(m_cameraRigRefs[i], dynamic_cast<m3g::Node*>(found));
     }
 
-    if (!m_countdownPlayer) setRef(m_countdownPlayer, new AnimPlayer3D(m_anim3D));
     adoptRef(m_countdownNode, resources.loadM3GNode(RES_COUNTDOWN));
     m_countdownPlayer->setNode(m_countdownNode);
     m3g::Image2D* countdownImage = resources.loadM3GImage2D(RES_COUNTDOWN_TEXTURE);
@@ -368,7 +367,6 @@ void SceneGame::loadSceneBase() {
     }
 
     if (!m_policeAmbience) return;
-    if (!m_helicopterPlayer) setRef(m_helicopterPlayer, new AnimPlayer3D(m_anim3D));
     adoptRef(m_helicopterNode, resources.loadM3GNode(RES_CHOPPER));
     m_helicopterPlayer->setNode(m_helicopterNode);
     m3g::Node* child = resources.loadM3GNode(RES_CHOPPER_ADD);
@@ -490,7 +488,6 @@ void SceneGame::loadSky() {
         prepare(m_rainNode, image, 4);
         midp::DECREF(image);
         if (m_rainNode) AppEngine::setScalex(m_rainNode, TENTH);
-        if (!m_rainPlayer) setRef(m_rainPlayer, new AnimPlayer3D(m_anim3D));
         m_rainPlayer->setNode(m_rainNode);
         if (m_rainNode) m_rainNode->setRenderingEnable(true);
     }
@@ -514,7 +511,7 @@ void SceneGame::loadSky() {
 }
 
 void SceneGame::releaseLoadedScene() {
-    if (m_nitroMeterLevel != 0) m_engine->m_quads.setMeshTexture(NITRO_METER_MESH, NITRO_METER_TEXTURE_NONE);
+    if (m_nitroMeterLevel != 0) quads().setMeshTexture(NITRO_METER_MESH, NITRO_METER_TEXTURE_NONE);
     m_nitroMeterLevel = 0;
     if (m_world) m_world->setActiveCamera(nullptr);
     for (m3g::Node** node :
@@ -525,8 +522,7 @@ void SceneGame::releaseLoadedScene() {
     for (auto& row : m_lightningNodes)
         for (m3g::Node*& node : row) midp::releaseRef(node);
     for (m3g::Node*& node : m_sparkNodes) midp::releaseRef(node);
-    for (AnimPlayer3D** player : {&m_cameraAnimPlayer, &m_countdownPlayer, &m_helicopterPlayer, &m_rainPlayer,
-                                  &m_slipstreamPlayers[0], &m_slipstreamPlayers[1]})
+    for (AnimPlayer3D** player : {&m_cameraAnimPlayer, &m_slipstreamPlayers[0], &m_slipstreamPlayers[1]})
         midp::releaseRef(*player);
     for (AnimPlayer3D*& player : m_sparkPlayers) midp::releaseRef(player);
     for (m3g::Transform*& transform : m_placementTransforms) midp::releaseRef(transform);

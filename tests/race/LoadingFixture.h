@@ -31,6 +31,7 @@ struct SceneGameLoadingProbe {
     static m3g::Node* sky(const SceneGame& scene) { return scene.m_sky; }
     static m3g::Fog* fog(const SceneGame& scene) { return scene.m_fog; }
     static TrackObject*& playerCar(SceneGame& scene) { return scene.m_playerCar; }
+    static TrackObject* slot(SceneGame& scene, int i) { return scene.m_allObjects[i]; }
 };
 
 // Records "load", "free", "play", "loop" and "group" calls with their arguments.
@@ -94,7 +95,6 @@ protected:
         m_scene.reset();
         engine().getQuickRaceEvent().m_type = static_cast<signed char>(eventType);
         m_scene = std::make_unique<SceneGame>(&engine(), engine().getAnimationManager3D());
-        SceneGameLoadingProbe::setEventType(*m_scene, eventType);
         return *m_scene;
     }
     // Runs the loading steps on the test's thread until the load ends; the progress after each.
