@@ -642,6 +642,8 @@ public:
     static constexpr int TUTORIAL_MESSAGE_TIME = 2000;
 
 private:
+    friend struct SceneGameSetupProbe;  // the set-up tests
+
     // The rivals of the event on their grid places, and the race order of the racers present.
     void createGrid(const Event& event, bool pointToPoint);
     // Whether a car of the type, shown as the appearance (-1: its own), finds a free model in
@@ -678,8 +680,6 @@ public:
     // when its pool has no free model of the wanted kind (nothing is attached then).
     bool loadCarAssets(TrackObject* car);
     void loadPlayerCarAssets(TrackObject* car);
-    // True when loadCarAssets would find a model for the car.
-    bool hasFreeCarModel(const TrackObject* car) const;
     void setCarParameters();
     // Releases the pools, the player's model and the shared effect nodes, taking the markers out
     // of the quad layer (the destructor, once the slots are gone).

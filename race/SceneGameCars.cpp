@@ -259,14 +259,6 @@ CarModel* SceneGame::freeModel(const midp::VectorSE<CarModel>& pool, int car, in
     return nullptr;
 }
 
-bool SceneGame::hasFreeCarModel(const TrackObject* car) const {
-    if (car->getFlags(TrackObject::FLAG_RACER))
-        return freeModel(m_racerPool, car->getAppearance(), 0) != nullptr;
-    if (car->getFlags(TrackObject::FLAG_HOSTILE))
-        return freeModel(m_hostilePool, car->getAppearance(), 0) != nullptr;
-    return freeModel(m_trafficPool, -1, 0) != nullptr;
-}
-
 bool SceneGame::loadCarAssets(TrackObject* car) {
     const int appearance = car->getAppearance();
     CarModel* model = nullptr;

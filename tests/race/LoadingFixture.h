@@ -31,6 +31,7 @@ struct SceneGameLoadingProbe {
     static m3g::Node* sky(const SceneGame& scene) { return scene.m_sky; }
     static m3g::Fog* fog(const SceneGame& scene) { return scene.m_fog; }
     static TrackObject*& playerCar(SceneGame& scene) { return scene.m_playerCar; }
+    static TrackObject* slot(SceneGame& scene, int i) { return scene.m_allObjects[i]; }
 };
 
 // Records "load", "free", "play", "loop" and "group" calls with their arguments.
