@@ -569,7 +569,8 @@ private:
     // The layout's sections and objects built into the scene; an empty layout clears the track.
     void buildTrack(const TrackLayout& layout, m3g::World* pieceLibrary);
     // A copy of the library child's first child, its first appearance set for its blending,
-    // scaled 0.1 and committed; null when the child holds no node.
+    // scaled 0.1 and committed; null without a library, for a child past its children or one that
+    // holds no node.
     static m3g::Node* copyPiece(m3g::World* pieceLibrary, int child);
 
     m3g::Group* m_trackGroup = nullptr;             // counted; holds the section groups
@@ -641,6 +642,8 @@ public:
     static constexpr int TUTORIAL_MESSAGE_TIME = 2000;
 
 private:
+    friend struct SceneGameSetupProbe;  // the set-up tests
+
     // The rivals of the event on their grid places, and the race order of the racers present.
     void createGrid(const Event& event, bool pointToPoint);
     // Whether a car of the type, shown as the appearance (-1: its own), finds a free model in

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,49 @@ TEST_F(SceneGameStatesTest, StartEntersLoadingAndStatesAboveTheTableRunNothing) 
     scene.update(16);
     scene.render(nullptr);
     EXPECT_EQ(scene.getState(), S::STATE_COUNT);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneGameStatesTest, APauseHoldsOnlyALoadInProgressAndMutesTheRace) {
+    for (int state : {S::STATE_LOADING, S::STATE_MAIN}) {
+        SCOPED_TRACE(state);
+        FadeScene& scene = makeFadeScene(Event::TYPE_CIRCUIT);
+        scene.preLoadSetup();
+        Access::state(scene) = state;
+        core.calls.clear();
+        scene.pause();
+        EXPECT_EQ(scene.getLoadingControl(), state == S::STATE_LOADING ? S::LOADING_PAUSED : S::LOADING_RUN);
+        const std::vector<std::string> muted = core.take("group");
+        EXPECT_NE(std::find(muted.begin(), muted.end(), "group 3 0"), muted.end());
+        EXPECT_EQ(std::find(muted.begin(), muted.end(), "group 0 0"), muted.end()) << "the music plays on";
+        scene.resume();
+        EXPECT_EQ(scene.getLoadingControl(), S::LOADING_RUN);
+    }
+}
+
+TEST_F(SceneGameStatesTest, TheStandingPlayerCarRevsUpAndBackToAStandstill) {
+    FadeScene& scene = makeFadeScene(Event::TYPE_CIRCUIT);
+    TrackObject& player = makePlayer(scene);
+    int highest = 0, revs = 0;
+    bool rising = false;
+    for (int frame = 0; frame < 400; ++frame) {
+        const int before = player.getSpeedF();
+        scene.updateIntroReving(16);
+        const int speed = player.getSpeedF();
+        ASSERT_GE(speed, 0);
+        ASSERT_LE(speed, S::REV_TARGET_MAX_F);
+        highest = std::max(highest, speed);
+        if (speed > before) rising = true;
+        if (rising && speed == 0) {
+            ++revs;  // up and back down to a standstill
+            rising = false;
+        }
+    }
+    EXPECT_GT(highest, 0);
+    EXPECT_GE(revs, 2);
 }
 
 }  // namespace
