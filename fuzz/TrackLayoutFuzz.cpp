@@ -1,8 +1,8 @@
 // libFuzzer target: a track layout file from arbitrary bytes, read against a spline table of 24
-// pieces, 47 object types and an environment of 120 children; a layout that is taken is placed
-// the way the race places it: its sections' nodes into a spline, built open and closed, and every
-// object put on it. Whatever the file holds, nothing may crash, overflow or read outside a table.
-// Run with -close_fd_mask=2: every refused file prints its line.
+// pieces and 47 object types; a layout that is taken is placed the way the race places it: its
+// sections' nodes into a spline, built open and closed, and every object put on it. Whatever the file holds,
+// nothing may crash, overflow or read outside a table. Run with -close_fd_mask=2: every refused file prints
+// its line.
 #include <algorithm>
 #include <cstdint>
 
@@ -63,7 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limits.splineNodeCounts = midp::array<int>(PIECES);
     for (int p = 0; p < PIECES; ++p) limits.splineNodeCounts[p] = pieceNodes(p);
     limits.objectTypes = 47;
-    limits.environmentChildren = 120;
     TrackLayout layout;
     if (!layout.read(bytes, "fuzz.bin", limits)) return 0;
     place(layout, true);

@@ -569,7 +569,8 @@ private:
     // The layout's sections and objects built into the scene; an empty layout clears the track.
     void buildTrack(const TrackLayout& layout, m3g::World* pieceLibrary);
     // A copy of the library child's first child, its first appearance set for its blending,
-    // scaled 0.1 and committed; null when the child holds no node.
+    // scaled 0.1 and committed; null without a library, for a child past its children or one that
+    // holds no node.
     static m3g::Node* copyPiece(m3g::World* pieceLibrary, int child);
 
     m3g::Group* m_trackGroup = nullptr;             // counted; holds the section groups

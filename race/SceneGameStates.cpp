@@ -474,10 +474,8 @@ bool SceneGame::updateEventRules(int w) {
     if (m_eventType == Event::TYPE_HOT_CAR) {
         const int health = m_playerCar->getHealthPercentageF();
         const int threshold = m_engine->getCurrentEvent().m_hotCarHealthLimit;
-        // A threshold of 100 % leaves no damage to share out: the quotient is 0 then.
-        const int damage = MathExt::Fdiv(TrackObject::FULL_HEALTH_PERCENTAGE - health,
-                                         TrackObject::FULL_HEALTH_PERCENTAGE - threshold);
-        if (damage > HOT_CAR_WARNING_F) quads().updateAnim(QUAD_ANIM_HOT_CAR_WARNING, w);
+        if (hotCarWarningRatioF(health, threshold) > HOT_CAR_WARNING_F)
+            quads().updateAnim(QUAD_ANIM_HOT_CAR_WARNING, w);
         if (health < threshold) {
             m_playerCar->unsetFlags(TrackObject::FLAG_CRASHING);
             m_raceResult = RESULT_LOST;

@@ -74,7 +74,6 @@ bool SceneGame::loadTrackLayout(const midp::array<signed char>& bytes, const cha
         limits.splineNodeCounts[i] = engine->getSplineNodes(i).length;
     }
     limits.objectTypes = engine->getNumObjectTypes();
-    limits.environmentChildren = pieceLibrary ? pieceLibrary->getChildCount() : -1;
 
     TrackLayout layout;
     const bool taken = layout.read(bytes, fileName, limits);
@@ -83,6 +82,7 @@ bool SceneGame::loadTrackLayout(const midp::array<signed char>& bytes, const cha
 }
 
 m3g::Node* SceneGame::copyPiece(m3g::World* pieceLibrary, int child) {
+    if (!pieceLibrary || child >= pieceLibrary->getChildCount()) return nullptr;
     m3g::Group* holder = m3g::m3g_cast<m3g::Group>(pieceLibrary->getChild(child));
     if (!holder || holder->getChildCount() == 0) return nullptr;
     m3g::Node* copy = static_cast<m3g::Node*>(holder->getChild(0)->duplicate());

@@ -45,7 +45,7 @@ bool TrackLayout::read(const midp::array<signed char>& bytes, const char* fileNa
             Piece piece;
             piece.code = kind(in.s16() & 0xFFFF, "piece");
             piece.child = in.u16();
-            if (piece.child < limits.environmentChildren) s.pieces.push_back(piece);
+            s.pieces.push_back(piece);
         }
         if (nodes > MAX_NODES) in.refuse("%d centre-line nodes (at most %d)", nodes, MAX_NODES);
         sections.push_back(std::move(s));

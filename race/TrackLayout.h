@@ -19,8 +19,8 @@ class Transform;
 // and the layout stays empty: a count or a record past the end of the data, more sections than
 // the spline's signed section numbers reach, a kind outside the lookups, a spline id outside the
 // spline table, fewer than 2 or more than 500 centre-line nodes in all, a negative object count.
-// A piece naming a child past the environment world's children (or with no world) is left out,
-// and an object whose type is outside the object table is dropped; the rest of the file stands.
+// An object whose type is outside the object table is dropped; the rest of the file stands (a
+// piece naming a child the environment world lacks is the builder's to skip).
 class TrackLayout {
 public:
     static constexpr int MAX_SECTIONS = 127;  // sections are signed bytes in the spline
@@ -52,12 +52,10 @@ public:
     };
 
     // What a file is checked against: the node count of every piece of the spline table (its
-    // length is the table's), the number of object types, and the environment world's children
-    // (-1: no world).
+    // length is the table's) and the number of object types.
     struct Limits {
         midp::array<int> splineNodeCounts;
         int objectTypes = 0;
-        int environmentChildren = -1;
     };
 
     std::vector<Section> sections;

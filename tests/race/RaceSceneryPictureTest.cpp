@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/AppEngine.h"
+#include "framework/AnimPlayer3D.h"
+#include "framework/AnimationManager3D.h"
 #include "framework/ResourceManager.h"
 #include "m3g/Background.h"
 #include "m3g/Camera.h"
@@ -185,6 +187,67 @@ TEST_F(RaceSceneryPicture, EachDistrictShowsRoadBlocksLightsAndSky) {
         draw(world);
         EXPECT_GT(changed(full, frame(), 300, 724, 450, 600), 40000) << "the road fills the view's foot";
     }
+}
+
+// The countdown and the police helicopter hang on the car's origin (0.128) at 0.1, as the race
+// dresses them; the chase camera sees the digit over the road and the helicopter ahead.
+TEST_F(RaceSceneryPicture, CountdownAndHelicopterShowFromTheChaseCamera) {
+    ASSERT_TRUE(engine().getAnimationManager3D().loadAnimFile(engine().getResourceManager()));
+    engine().loadTrack(0);
+    build();
+    if (HasFatalFailure()) return;
+    draw(world);
+    const Frame empty = frame();
+
+    ResourceManager& resources = engine().getResourceManager();
+    auto* origin = new m3g::Group();
+    AppEngine::setTranslationx(origin, -ONE * 3 / 10, 0, ONE * 72 / 100);  // the car, 0.72 ahead of the eye
+    AppEngine::setScalex(origin, 8388);
+    world->addChild(origin);
+    auto dress = [&](m3g::Node* node, int image, int appearance) {
+        m3g::Image2D* picture = resources.loadM3GImage2D(image);
+        AppEngine::helperApplyTexture(node, picture);
+        AppEngine::helperApplyAppearance(node, appearance);
+        midp::DECREF(picture);
+    };
+    m3g::Node* countdown = resources.loadM3GNode(2);
+    ASSERT_NE(countdown, nullptr);
+    dress(countdown, 69, 12);
+    AppEngine::helperCommitMesh(countdown);
+    AppEngine::setScalex(countdown, ONE / 10);
+    origin->addChild(countdown);
+    AnimPlayer3D countdownPlayer(engine().getAnimationManager3D());
+    countdownPlayer.setNode(countdown);
+    countdownPlayer.startAnim(47, true, false);
+    countdownPlayer.setAnimTime(400);  // "3"
+    draw(world);
+    const Frame three = frame();
+    EXPECT_GT(changed(empty, three, 412, 612, 100, 330), 3000) << "the digit over the road";
+
+    m3g::Node* chopper = resources.loadM3GNode(38);
+    m3g::Node* lights = resources.loadM3GNode(39);
+    ASSERT_NE(m3g::m3g_cast<m3g::Group>(chopper), nullptr);
+    m3g::m3g_cast<m3g::Group>(chopper)->addChild(lights);
+    midp::DECREF(lights);
+    dress(chopper, 113, 9);
+    AppEngine::helperApplyAppearance(lights, 11);
+    for (int rotor : {200, 201})
+        AppEngine::helperApplyAppearance(m3g::m3g_cast<m3g::Node>(chopper->find(rotor)), 10);
+    AppEngine::helperCommitMesh(chopper);
+    AppEngine::setScalex(chopper, ONE / 10);
+    origin->addChild(chopper);
+    AnimPlayer3D chopperPlayer(engine().getAnimationManager3D());
+    chopperPlayer.setNode(chopper);
+    chopperPlayer.startAnim(51, true, false);  // hovering ahead
+    chopperPlayer.setAnimTime(0);
+    countdownPlayer.setAnimTime(3900);  // "GO"
+    draw(world);
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/race_effects.png");
+    EXPECT_GT(changed(three, frame(), 0, 1024, 0, 300), 2000) << "the helicopter above the road";
+    countdownPlayer.setNode(nullptr);
+    chopperPlayer.setNode(nullptr);
+    midp::DECREF(countdown);
+    midp::DECREF(chopper);
 }
 
 }  // namespace

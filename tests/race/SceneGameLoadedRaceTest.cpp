@@ -208,3 +208,23 @@ TEST_F(SceneGameLoadedRaceTest, ACopTakeoutSendsACopAheadOnlyWhenOneCanJoin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneGameLoadedRaceTest, AStartLoadsOnItsThreadThenFadesIntoTheIntroTheCountdownAndTheRace) {
+    engine().getQuickRaceEvent().m_opponentCars = midp::array<int>(2);
+    FadeScene& scene = makeFadeScene(Event::TYPE_CIRCUIT);
+    scene.start(0);
+    std::vector<int> states{scene.getState()};
+    for (int frame = 0; frame < 2000 && scene.getState() != S::STATE_MAIN; ++frame) {
+        scene.update(40);
+        if (scene.getState() != states.back()) states.push_back(scene.getState());
+    }
+    EXPECT_EQ(scene.getLoadingProgress(), 100);
+    EXPECT_EQ(states,
+              (std::vector<int>{S::STATE_LOADING, S::STATE_INTRO, S::STATE_COUNTDOWN, S::STATE_MAIN}));
+    ASSERT_NE(scene.getPlayerCar(), nullptr);
+    EXPECT_TRUE(scene.getPlayerCar()->isAccelerating());
+}
+
+}  // namespace

@@ -21,6 +21,7 @@
 #include "race/SceneGame.h"
 #include "race/TrackLayout.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/race/SceneFixture.h"
 #include "track/NonUniformSpline.h"
 
 namespace {
@@ -254,6 +255,12 @@ TEST_F(TrackTest, PiecesAreCopiedWithTheirLayersAndLightingIntoHiddenSectionGrou
     EXPECT_EQ(spline->getNodeLightingFlags(0), 0x289);
     EXPECT_EQ(spline->getNodeLightingFlags(spline->getNodeCount() - 1), 0);
     midp::DECREF(library);
+
+    // Without an environment world the sections stay bare but keep their lighting.
+    SceneGame* bare = makeScene(true);
+    ASSERT_TRUE(bare->loadTrackLayout(toArray(raw.bytes()), "pieces.bin", nullptr));
+    EXPECT_EQ(bare->getTrackSectionGroup(0)->getChildCount(), 0);
+    EXPECT_EQ(bare->getTrackSpline()->getNodeLightingFlags(0), 0x289);
 }
 
 // A point-to-point road of two straights of 80 heading along -x (turned 90
@@ -290,6 +297,8 @@ TEST_F(TrackTest, PlacedObjectsComeBackAtTheirLateralOffsetAndDistance) {
     }
     EXPECT_EQ(scene->getPlacedObjectSection(4), -1);
     EXPECT_EQ(scene->getPlacedObjectKind(4), 20);
+    // The wrecks a chasedown asks for: the cars placed on the track (here the police car).
+    EXPECT_EQ(SceneGameTestAccess::chasedownWreckTarget(*scene), 1);
 }
 
 TEST_F(TrackTest, StartAndFinishLines) {

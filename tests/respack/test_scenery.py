@@ -242,7 +242,8 @@ class HelicopterTest(unittest.TestCase):
             (track,) = s.tracks(node, ORIENTATION)
             self.assertEqual(track[1]["repeat"], 193)  # LOOP
         (root,) = s.roots
-        (flight,) = s.tracks(root, TRANSLATION)
+        (flying,) = s.objects[root]["children"]  # the race scales the root: the flight is under it
+        (flight,) = s.tracks(flying, TRANSLATION)
         times = [t for t, _ in flight[0]]
         for index in raceeffects.FLIGHTS:
             first, last, _ = anim3d.ranges()[index]

@@ -8,7 +8,7 @@ line. So every mesh here follows its piece's centre line from the origin heading
 units ten times the world's.
 
 Child order, the same in every district: for each piece in game_pieces() order its PARTS, then,
-for each flat straight (CROSSING_PIECES), its CROSSING_PARTS. section_children() gives the child
+for each flat straight (crossing_pieces()), its CROSSING_PARTS. section_children() gives the child
 indices of a section.
 
     asphalt     the road surface with its lane lines

@@ -63,8 +63,8 @@ def _quad_uv(region):
 
 COUNTDOWN_SIZE = (256, 64)
 COUNTDOWN_BEEPS_MS = (150, 1375, 2600, 3825)  # when the race beeps for 3, 2, 1 and GO
-COUNTDOWN_AT = (0.0, 0.58, 1.3)  # world units from the car: in the chase camera's view
-COUNTDOWN_HALF = 0.16
+COUNTDOWN_AT = (0.0, 0.55, 1.8)  # world units from the car: in the chase camera's view
+COUNTDOWN_HALF = 0.3
 
 
 def countdown():
@@ -107,11 +107,11 @@ _CHOPPER = Atlas(*CHOPPER_SIZE)
 
 # World-unit waypoints of the helicopter relative to the car, spread over each range.
 FLIGHTS = {
-    49: [(3.0, 4.0, -12.0), (1.0, 2.6, 0.0), (-1.0, 2.3, 8.0), (-4.0, 3.0, 18.0)],
-    51: [(0.0, 2.5, 6.0), (0.6, 2.6, 6.6), (0.0, 2.5, 6.0)],
-    52: [(9.0, 3.0, -2.0), (0.0, 2.2, 5.0), (-10.0, 3.0, 10.0)],
-    53: [(0.0, 3.0, 20.0), (0.0, 2.4, 4.0), (0.0, 3.5, -8.0)],
-    54: [(-9.0, 3.0, -2.0), (0.0, 2.2, 5.0), (10.0, 3.0, 10.0)],
+    49: [(3.0, 3.5, -12.0), (1.0, 2.2, 0.0), (-1.0, 1.9, 8.0), (-4.0, 2.6, 18.0)],
+    51: [(0.0, 1.7, 6.0), (0.6, 1.8, 6.6), (0.0, 1.7, 6.0)],
+    52: [(9.0, 2.6, -2.0), (0.0, 1.8, 5.0), (-10.0, 2.6, 10.0)],
+    53: [(0.0, 2.6, 20.0), (0.0, 1.9, 4.0), (0.0, 3.0, -8.0)],
+    54: [(-9.0, 2.6, -2.0), (0.0, 1.8, 5.0), (10.0, 2.6, 10.0)],
 }
 
 
@@ -223,7 +223,9 @@ def chopper():
     flight = [_track(controller, AnimationTrack.TRANSLATION, [(t, tuple(_u(c) for c in p)) for t, p, _ in keys]),
               _track(controller, AnimationTrack.ORIENTATION,
                      [(t, _yaw_pitch(yaw, 8.0)) for t, _, yaw in keys], KeyframeSequence.SLERP)]
-    return Group(user_id=1, animation_tracks=flight, children=[_mesh(body), main, tail])
+    # The flight moves a group under the root: the race scales the root itself, and a node's own
+    # translation is not scaled by its own scale.
+    return Group(user_id=1, children=[Group(animation_tracks=flight, children=[_mesh(body), main, tail])])
 
 
 def _yaw_pitch(yaw, pitch):
