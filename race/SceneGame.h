@@ -416,8 +416,8 @@ public:
     static constexpr long WORKER_QUIT_WAIT_MS = 5000;
 
     // The worker: made and started by the constructor; stopWorker (the destructor's first act)
-    // asks it to quit and waits for it, bounded, then stops a loading thread that still runs after
-    // its current step and waits for it too.
+    // asks it to quit, stops a loading thread that still runs after its current step and waits
+    // for it, then waits for the worker's end, bounded.
     void startWorker();
     void stopWorker();
     SceneGameThread* getWorker() const { return m_worker; }

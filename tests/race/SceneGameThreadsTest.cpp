@@ -64,4 +64,41 @@ TEST_F(SceneGameThreadsTest, DestroyingTheSceneEndsItsThreads) {
     }
 }
 
+// Counts the worker's work instead of doing it.
+class CountingWorker : public SceneGameThread {
+public:
+    CountingWorker() : SceneGameThread(nullptr, nullptr) {}
+    std::atomic<int> readings{0}, gameSaves{0}, settingsSaves{0};
+
+protected:
+    void updateAccelerometer() override { ++readings; }
+    bool writeGameData() override { return ++gameSaves > 0; }
+    bool writeSettings() override { return ++settingsSaves > 0; }
+};
+
+// Each request is served once and then cleared; a save asked for just before the quit is still
+// written, and finish returns once the thread has ended.
+TEST(SceneGameThreadTest, ServesEachRequestOnceAndTheLastSavesBeforeEnding) {
+    auto* worker = new CountingWorker();
+    worker->_incRef();
+    worker->m_idle.store(false);
+    worker->start();
+    worker->m_readAccelerometer.store(true);
+    worker->m_saveGameData.store(true);
+    worker->m_saveSettings.store(true);
+    worker->wake();
+    while (worker->m_readAccelerometer.load() || worker->m_saveGameData.load() ||
+           worker->m_saveSettings.load())
+        midp::Thread::yield();
+    EXPECT_EQ(worker->readings.load(), 1);
+    EXPECT_EQ(worker->gameSaves.load(), 1);
+    EXPECT_EQ(worker->settingsSaves.load(), 1);
+
+    worker->m_saveSettings.store(true);
+    EXPECT_TRUE(worker->finish(SceneGame::WORKER_QUIT_WAIT_MS));
+    EXPECT_FALSE(worker->isAlive());
+    EXPECT_EQ(worker->settingsSaves.load(), 2);
+    if (worker->_decRef()) delete worker;
+}
+
 }  // namespace
