@@ -642,7 +642,8 @@ public:
     static constexpr int TUTORIAL_MESSAGE_TIME = 2000;
 
 private:
-    friend struct SceneGameSetupProbe;  // the set-up tests
+    friend struct SceneGameSetupProbe;         // the set-up tests
+    friend struct SceneGameSetupPictureProbe;  // the set-up's picture
 
     // The rivals of the event on their grid places, and the race order of the racers present.
     void createGrid(const Event& event, bool pointToPoint);

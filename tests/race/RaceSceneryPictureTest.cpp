@@ -189,9 +189,10 @@ TEST_F(RaceSceneryPicture, EachDistrictShowsRoadBlocksLightsAndSky) {
     }
 }
 
-// The countdown and the police helicopter hang on the car's origin (0.128) at 0.1, as the race
-// dresses them; the chase camera sees the digit over the road and the helicopter ahead.
-TEST_F(RaceSceneryPicture, CountdownAndHelicopterShowFromTheChaseCamera) {
+// The countdown, the police helicopter and the rain hang on the car's origin (0.128) at 0.1, as
+// the race dresses them; the chase camera sees the digit over the road, the helicopter ahead and
+// the rain around it.
+TEST_F(RaceSceneryPicture, CountdownHelicopterAndRainShowFromTheChaseCamera) {
     ASSERT_TRUE(engine().getAnimationManager3D().loadAnimFile(engine().getResourceManager()));
     engine().loadTrack(0);
     build();
@@ -243,11 +244,29 @@ TEST_F(RaceSceneryPicture, CountdownAndHelicopterShowFromTheChaseCamera) {
     countdownPlayer.setAnimTime(3900);  // "GO"
     draw(world);
     platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/race_effects.png");
-    EXPECT_GT(changed(three, frame(), 0, 1024, 0, 300), 2000) << "the helicopter above the road";
-    countdownPlayer.setNode(nullptr);
-    chopperPlayer.setNode(nullptr);
-    midp::DECREF(countdown);
-    midp::DECREF(chopper);
+    const Frame flying = frame();
+    EXPECT_GT(changed(three, flying, 0, 1024, 0, 300), 2000) << "the helicopter above the road";
+
+    // The tutorial's rain falls around the chase camera.
+    m3g::Node* rain = resources.loadM3GNode(64);
+    ASSERT_NE(rain, nullptr);
+    dress(rain, 362, 4);
+    AppEngine::helperCommitMesh(rain);
+    AppEngine::setScalex(rain, ONE / 10);
+    origin->addChild(rain);
+    AnimPlayer3D rainPlayer(engine().getAnimationManager3D());
+    rainPlayer.setNode(rain);
+    rainPlayer.startAnim(50, true, false);
+    rainPlayer.setAnimTime(0);
+    draw(world);
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/race_rain.png");
+    const Frame wet = frame();
+    EXPECT_GT(changed(flying, wet, 0, 1024, 0, 600), 3000) << "streaks over the view";
+    rainPlayer.setAnimTime(200);  // half a fall later the streaks have moved down
+    draw(world);
+    EXPECT_GT(changed(wet, frame(), 0, 1024, 0, 600), 1000);
+    for (AnimPlayer3D* player : {&countdownPlayer, &chopperPlayer, &rainPlayer}) player->setNode(nullptr);
+    for (m3g::Node* node : {countdown, chopper, rain}) midp::DECREF(node);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ from .m3g import Group, write_m3g
 from .meshkit import Atlas, StripBuilder
 
 SCALE = 10.0  # units per world unit
-ROOTS = len(objecttable.PROPS) + 2
 LINE_MARKER_ROOT, SPARKS_ROOT = len(objecttable.PROPS), len(objecttable.PROPS) + 1
 _MASTER = Atlas(*cartextures.MASTER_SIZE)
 TOP, SIDE_A, SIDE_B = 1.0, 0.82, 0.66  # shading of faces looking up and to either side

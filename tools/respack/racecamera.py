@@ -83,17 +83,6 @@ def keys(which):
     return [(f, _rig(p)) for f, p in sorted(out.items())]
 
 
-def position_at(which, frame):
-    """The rig point (which 0 eye, 1 target) at a frame, by linear interpolation of keys(): what
-    the engine shows."""
-    ks = keys(which)
-    for (f0, p0), (f1, p1) in zip(ks, ks[1:]):
-        if f0 <= frame <= f1:
-            a = (frame - f0) / (f1 - f0)
-            return tuple(c0 + (c1 - c0) * a for c0, c1 in zip(p0, p1))
-    return ks[-1][1]
-
-
 def rig():
     controller = AnimationController()
     last = keys(0)[-1][0]

@@ -43,11 +43,11 @@ def _track(controller, prop, keys, interpolation=KeyframeSequence.LINEAR, repeat
     return AnimationTrack(keyframe_sequence=sequence, animation_controller=controller, property=prop)
 
 
-def _mesh(build):
+def _mesh(build, texcoord_scale=1 / 4096):
     b = StripBuilder()
     b.submesh(None)
     build(b)
-    return b.mesh(position_scale=1 / 8, texcoord_scale=1 / 4096)
+    return b.mesh(position_scale=1 / 8, texcoord_scale=texcoord_scale)
 
 
 def _region(atlas, box):
@@ -272,34 +272,35 @@ def rain_picture():
     image = Image.new("RGBA", RAIN_SIZE, (0, 0, 0, 0))
     d = ImageDraw.Draw(image)
     seed = 12345
-    for _ in range(46):
+    for _ in range(28):
         seed = seed * 1103515245 + 12345 & 0x7FFFFFFF
         x, y = seed % 64, (seed >> 8) % 64
         for dy in (0, -64):  # wrapped, so the picture tiles upwards
-            d.line((x, y + dy, x - 1, y + dy + 9), fill=(205, 215, 235, 170), width=1)
+            d.line((x, y + dy, x - 1, y + dy + 7), fill=(205, 215, 235, 130), width=1)
     return image
 
 
+RAIN_REPEAT = 0.75  # world units of one picture repeat
+RAIN_REPEATS_UP = 4  # a sheet's height in repeats (it falls by one)
+
+
 def rain():
-    """Sheets of falling streaks around the chase camera, twice as tall as they show, moving down one
-    picture height every RAIN_FALL_MS."""
+    """Sheets of falling streaks across the view ahead of the chase camera, moving down one picture
+    repeat every RAIN_FALL_MS."""
     controller = AnimationController()
-    sheet = _u(1.5)  # one picture repeat: 1.5 world units square
+    repeat = _u(RAIN_REPEAT)
+    up = RAIN_REPEATS_UP
 
     def sheets(b):
-        for z, x0, x1 in ((-0.2, -1.6, 1.6), (0.6, -2.2, 2.2), (1.6, -3.0, 3.0), (3.0, -4.0, 4.0)):
+        for z, half in ((0.5, 1.4), (1.5, 2.2), (3.0, 3.2), (5.0, 4.6)):
             zz = _u(z)
-            w = (x1 - x0) / 1.5
-            b.quad([(_u(x0), 0.0, zz), (_u(x1), 0.0, zz), (_u(x1), 2 * sheet, zz), (_u(x0), 2 * sheet, zz)],
-                   [(0.0, 0.0), (w, 0.0), (w, 2.0), (0.0, 2.0)], WHITE)
-        for x in (-1.0, 1.0):  # two sheets along the car's sides
-            xx = _u(x)
-            b.quad([(xx, 0.0, _u(-0.8)), (xx, 0.0, _u(2.2)), (xx, 2 * sheet, _u(2.2)), (xx, 2 * sheet, _u(-0.8))],
-                   [(0.0, 0.0), (2.0, 0.0), (2.0, 2.0), (0.0, 2.0)], WHITE)
+            w = 2 * half / RAIN_REPEAT
+            b.quad([(_u(-half), 0.0, zz), (_u(half), 0.0, zz), (_u(half), up * repeat, zz), (_u(-half), up * repeat, zz)],
+                   [(0.0, 0.0), (w, 0.0), (w, up), (0.0, up)], WHITE)
 
-    fall = _track(controller, AnimationTrack.TRANSLATION, [(0, (0.0, 0.0, 0.0)), (RAIN_FALL_MS, (0.0, -sheet, 0.0))],
+    fall = _track(controller, AnimationTrack.TRANSLATION, [(0, (0.0, 0.0, 0.0)), (RAIN_FALL_MS, (0.0, -repeat, 0.0))],
                   repeat=KeyframeSequence.LOOP, duration=RAIN_FALL_MS)
-    return Group(user_id=1, children=[Group(animation_tracks=[fall], children=[_mesh(sheets)])])
+    return Group(user_id=1, children=[Group(animation_tracks=[fall], children=[_mesh(sheets, 1 / 1024)])])
 
 
 def picture(x):
