@@ -687,6 +687,9 @@ public:
     void releaseCarModels();
     // The map's meshes over the loaded spline and the slots' markers.
     void createMiniMap();
+    // The hot-car warning's share of the health lost: (100 - health) / (100 - threshold), 16.16
+    // percentages; 0 when the threshold is 100.
+    static int hotCarWarningRatioF(int healthF, int thresholdF);
 
     CarModel* getPlayerCarModel() const { return m_playerCarModel; }
     const midp::VectorSE<CarModel>& getTrafficPool() const { return m_trafficPool; }

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int ONE = 1 << 16;
+constexpr int PERCENT_100_F = 100 << 16;
 
 constexpr int RES_MASTER_TEXTURE = 114;
 constexpr int RES_HEALTH_BAR_TEXTURE = 124;
@@ -308,6 +309,10 @@ void SceneGame::setCarParameters() {
         // Fdiv gives 0 for a gear without range.
         m_gearInverseRanges[g] = MathExt::Fdiv(ONE, top - m_gearLowSpeeds[g]);
     }
+}
+
+int SceneGame::hotCarWarningRatioF(int healthF, int thresholdF) {
+    return MathExt::Fdiv(PERCENT_100_F - healthF, PERCENT_100_F - thresholdF);
 }
 
 // ---- mini map

@@ -162,4 +162,17 @@ TEST_F(SceneGameCarsTest, CarParametersFollowThePlayersGears) {
     }
 }
 
+TEST(HotCarWarningRatio, IsTheShareOfTheHealthMarginLost) {
+    const struct {
+        int health, threshold, ratio;
+    } cases[] = {
+        {50, 0, ONE / 2}, {70, 40, ONE / 2}, {100, 40, 0},
+        {20, 100, 0},  // a threshold of 100 leaves no margin: no warning, no division by zero
+        {100, 100, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SceneGame::hotCarWarningRatioF(c.health << 16, c.threshold << 16), c.ratio)
+            << c.health << " " << c.threshold;
+}
+
 }  // namespace
