@@ -40,6 +40,19 @@ TEST_F(SceneGameThreadsTest, PausedMidLoadTheLoaderWaitsThenEndsTheLoad) {
     EXPECT_NE(scene.getPlayerCarModel(), nullptr);
 }
 
+// A video still playing when the race is entered holds the start of the load until it ends.
+TEST_F(SceneGameThreadsTest, LoadStartsOnlyOnceNoVideoPlays) {
+    SceneGame& scene = makeScene(Event::TYPE_CIRCUIT);
+    scene.preLoadSetup();
+    EngineTestAccess::setVideoPlaying(engine(), true);
+    for (int frame = 0; frame < 3; ++frame) scene.updateLoading(40);
+    EXPECT_FALSE(scene.hasLoadingThread());
+    EXPECT_EQ(scene.getLoadingProgress(), 0);
+    EngineTestAccess::setVideoPlaying(engine(), false);
+    scene.updateLoading(40);
+    EXPECT_TRUE(scene.hasLoadingThread());
+}
+
 // The scene waits for both threads before it goes: a load is stopped after its current step, and
 // a save asked for just before is still written.
 TEST_F(SceneGameThreadsTest, DestroyingTheSceneEndsItsThreads) {
