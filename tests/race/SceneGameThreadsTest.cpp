@@ -53,6 +53,19 @@ TEST_F(SceneGameThreadsTest, LoadStartsOnlyOnceNoVideoPlays) {
     EXPECT_TRUE(scene.hasLoadingThread());
 }
 
+// The engine ends the scene in the middle of its load: the loader stops after its current step
+// and is gone before anything of the scene is released.
+TEST_F(SceneGameThreadsTest, EndDuringTheLoadStopsTheLoader) {
+    SceneGame& scene = makeScene(Event::TYPE_CIRCUIT);
+    scene.preLoadSetup();
+    scene.updateLoading(40);
+    ASSERT_TRUE(scene.hasLoadingThread());
+    while (scene.getLoadingProgress() < 10) midp::Thread::yield();
+    scene.end();
+    EXPECT_FALSE(scene.hasLoadingThread());
+    EXPECT_EQ(scene.getLoadingControl(), SceneGame::LOADING_FINISHED);
+}
+
 // The scene waits for both threads before it goes: a load is stopped after its current step, and
 // a save asked for just before is still written.
 TEST_F(SceneGameThreadsTest, DestroyingTheSceneEndsItsThreads) {
