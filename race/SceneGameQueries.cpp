@@ -1,6 +1,7 @@
 // The race scene as its road objects see it: queries, counters and notifications.
 #include "race/SceneGame.h"
 
+#include "framework/AnimPlayer3D.h"
 #include "media/MediaManager.h"
 
 TrackObject* SceneGame::getPlayerCar() {
@@ -66,7 +67,7 @@ void SceneGame::setStaticSoundPositions(float x, float y, float z, float vx, flo
         m->setMediaPositionAndVelocity(group, -1, x, y, z, vx, vy, vz);
 }
 int SceneGame::getBoostAnimTime() {
-    return 0;
+    return m_boostAnimPlayer ? m_boostAnimPlayer->getAnimTime() : 0;
 }
 void SceneGame::playerStoppedBoost() {}
 bool SceneGame::isDriftBoosting() {
