@@ -2,7 +2,6 @@
 // refusals, the busted scene's police, the release of an object's assets and a retry.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
