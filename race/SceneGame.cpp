@@ -126,6 +126,8 @@ void SceneGame::resume() {
 }
 
 void SceneGame::end() {
+    // A load still running stops after its current step: nothing below may run beside it.
+    stopLoading();
     AppEngine::flushAppearanceLibrary();
     ResourceManager& resources = m_engine->getResourceManager();
     resources.cacheClear(2);

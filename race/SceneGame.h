@@ -416,8 +416,8 @@ public:
     static constexpr long WORKER_QUIT_WAIT_MS = 5000;
 
     // The worker: made and started by the constructor; stopWorker (the destructor's first act)
-    // asks it to quit and waits for it, bounded, then stops a loading thread that still runs after
-    // its current step and waits for it too.
+    // asks it to quit, stops a loading thread that still runs after its current step and waits
+    // for it, then waits for the worker's end, bounded.
     void startWorker();
     void stopWorker();
     SceneGameThread* getWorker() const { return m_worker; }
@@ -642,7 +642,8 @@ public:
     static constexpr int TUTORIAL_MESSAGE_TIME = 2000;
 
 private:
-    friend struct SceneGameSetupProbe;  // the set-up tests
+    friend struct SceneGameSetupProbe;         // the set-up tests
+    friend struct SceneGameSetupPictureProbe;  // the set-up's picture
 
     // The rivals of the event on their grid places, and the race order of the racers present.
     void createGrid(const Event& event, bool pointToPoint);

@@ -131,11 +131,14 @@ void SceneGame::startWorker() {
 }
 
 void SceneGame::stopWorker() {
+    // The worker hears the quit first; the loading thread, which wakes the worker when it ends,
+    // is stopped and waited for before the worker goes.
+    if (m_worker) m_worker->requestQuit();
+    stopLoading();
     if (m_worker) {
         m_worker->finish(WORKER_QUIT_WAIT_MS);
         midp::releaseRef(m_worker);
     }
-    stopLoading();
 }
 
 void SceneGame::setWorkerIdle(bool idle) {

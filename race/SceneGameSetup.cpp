@@ -354,6 +354,8 @@ void SceneGame::startRace() {
     m_firstPursuit = false;
     initCarCrashCounters();
     clearPlacedObjectsSpawned();
+    // The window opens around the grid, not where the last race's end shot held the camera.
+    m_cameraOverrideDistance = -1;
     updateTrackVisibility();
 
     // 4. Menus, camera shows and the result.

@@ -50,13 +50,15 @@ void SceneGameThread::wake() {
     m_woken.notify_all();
 }
 
+void SceneGameThread::requestQuit() {
+    // Raised under the sleep's lock, so the thread cannot miss it between its test and its wait.
+    std::lock_guard<std::mutex> lock(m_sleepMutex);
+    m_quit.store(true, std::memory_order_release);
+    m_woken.notify_all();
+}
+
 bool SceneGameThread::finish(long boundMs) {
-    {
-        // Raised under the sleep's lock, so the thread cannot miss it between its test and its wait.
-        std::lock_guard<std::mutex> lock(m_sleepMutex);
-        m_quit.store(true, std::memory_order_release);
-        m_woken.notify_all();
-    }
+    requestQuit();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     while (isAlive()) {
         if (std::chrono::steady_clock::now() >= deadline) {

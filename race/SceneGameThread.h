@@ -30,7 +30,9 @@ public:
     midp::Class* getClass() override;
     void run() override;
 
-    // Raises quit, wakes the thread and waits until its loop has ended, at most boundMs
+    // Raises quit and wakes the thread: it serves the saves still pending and ends.
+    void requestQuit();
+    // requestQuit, then waits until its loop has ended, at most boundMs
     // milliseconds (polling every 1 ms). True when it ended (or never started); otherwise prints
     // one line and returns false.
     bool finish(long boundMs);

@@ -2,7 +2,6 @@
 // refusals, the busted scene's police, the release of an object's assets and a retry.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -30,6 +29,7 @@ struct SceneGameSetupProbe {
     static m3g::World* world(const SceneGame& s) { return s.m_world; }
     static TrackObject* chasedownTarget(const SceneGame& s) { return s.m_chasedownTarget; }
     static int eventTimer(const SceneGame& s) { return s.m_eventTimer; }
+    static void setCameraOverrideDistance(SceneGame& s, int d) { s.m_cameraOverrideDistance = d; }
 };
 
 namespace {
@@ -425,6 +425,8 @@ TEST_F(RaceSetupTest, ARetryStartsLikeTheFirstStart) {
     }
     scene.createObject(TrackObject::TYPE_CIVILIAN, -1, 12 * ONE, 0);
     scene.stateTransition(SceneGame::STATE_LOST);
+    // The end shot holds the camera half a lap on.
+    Probe::setCameraOverrideDistance(scene, scene.getTrackSpline()->getMaxDistance() / 2);
 
     engine().seedRandom(11);
     scene.stateTransition(SceneGame::STATE_START_RACE);
