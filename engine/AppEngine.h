@@ -743,6 +743,8 @@ public:
     void rmsSetRaceInProgress(bool inProgress);
     // The quick-race chooser's car while its car choice is open in the front end, else the career's.
     void rmsSetActiveCarIndex(signed char car);
+    // Drops the quick-race chooser's car: the career's active car counts again.
+    void rmsClearTempActiveCarIndex();
     int rmsGetCareerMoney() const { return m_careerMoney; }
     int rmsGetCareerStylepoints() const { return m_careerStylePoints; }
     int getOpeningCount() const { return m_openingCount; }
@@ -763,6 +765,8 @@ public:
     bool rmsGetCarBodyKit(int car) const;
     bool rmsGetCurrentCarBodyKit() const;
     int rmsGetCurrentCarWheelIndex() const;
+    // The saved paint of a car (ARGB); 0 for a car outside the table.
+    int rmsGetCarColor(int car) const { return car >= 0 && car < m_carColors.length ? m_carColors[car] : 0; }
     // True when some entry of the owned list holds the car (so -1 while the list has room).
     bool careerCarOwned(signed char car) const;
     int getCareerNumCarsOwned() const { return m_ownedCount; }
@@ -1294,6 +1298,8 @@ public:
 
     int getWindowState() const { return m_windowState; }
     int getWindowResult() const { return m_windowResult; }
+    // The scene has taken the answer (back to none).
+    void setWindowResult(int result) { m_windowResult = result; }
     int getWindowPage() const { return m_windowPage; }
     int getWindowPageCount() const { return m_windowPageCount; }
     int getWindowLinesPerPage() const { return m_windowLinesPerPage; }

@@ -276,6 +276,11 @@ void AppEngine::rmsSetActiveCarIndex(signed char car) {
     }
 }
 
+void AppEngine::rmsClearTempActiveCarIndex() {
+    std::lock_guard<std::mutex> lock(m_savedStateMutex);
+    m_tempActiveCar = -1;
+}
+
 void AppEngine::setOpeningCount(int count) {
     std::lock_guard<std::mutex> lock(m_savedStateMutex);
     m_openingCount = count;

@@ -133,6 +133,8 @@ int AppEngine::getTrackDataResID() const {
 }
 
 int AppEngine::getTrackFlags(int track) const {
+    // No flags for a track outside the table (also before the tables are read).
+    if (track < 0 || track >= m_trackFlags.length) return 0;
     return m_trackFlags[track];
 }
 

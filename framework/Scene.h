@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "runtime/lang/Runnable.h"
 
 class AppEngine;
@@ -65,7 +67,9 @@ public:
     bool checkKeys(int keys, int commands, int keyMask, int commandMask);
 
     AppEngine* getEngine() const { return m_engine; }
-    int getLoadingProgress() const { return m_loadingProgress; }
+    // Read on the main thread while a loading thread sets it: a value is published with its work.
+    int getLoadingProgress() const { return m_loadingProgress.load(std::memory_order_acquire); }
+    void setLoadingProgress(int progress) { m_loadingProgress.store(progress, std::memory_order_release); }
     int getPopupKind() const { return m_popupKind; }
 
     // The popup over the scene (ScenePopup.cpp), shown in the engine's message window over the
@@ -93,8 +97,9 @@ public:
 
 protected:
     AppEngine* m_engine;  // not counted: the engine outlives its scenes
-    // Loading progress in percent (0 to 100), set by the loading states of the derived scenes.
-    int m_loadingProgress = 0;
+    // Loading progress in percent (0 to 100), set by the loading states of the derived scenes,
+    // often on their loading threads.
+    std::atomic<int> m_loadingProgress{0};
     int m_popupKind = POPUP_NONE;
 
     // The volume screen: the touch holding a slider (-1 none), which slider, its last x, and the

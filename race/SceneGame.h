@@ -1,12 +1,38 @@
 #pragma once
 
+#include <atomic>
+
+#include "engine/Event.h"
 #include "framework/Scene.h"
+#include "race/BoundingRectangle.h"
+#include "race/StatEntry.h"
+#include "race/StylePointStats.h"
+#include "runtime/util/VectorSE.h"
 #include "runtime/util/array.h"
+#include "track/CarModel.h"
 #include "track/RaceScene.h"
 
+class AnimPlayer3D;
 class AnimationManager3D;
+class MediaManager;
+class MiniMap;
 class NonUniformSpline;
+class QuadEffectManager;
+class SceneGameLoader;
+class SceneGameThread;
+class SignalFilter;
+class TrackLayout;
 class TrackObject;
+namespace m3g {
+class Background;
+class Camera;
+class Fog;
+class Group;
+class Image2D;
+class Node;
+class Transform;
+class World;
+}  // namespace m3g
 
 // The race scene (scene 1 of the engine): one race from loading to the post-race pages. It owns
 // everything on the road for its lifetime: the 40 road-object slots, the track spline with one
@@ -23,6 +49,149 @@ public:
 
     // ---- lifecycle, states and the frame (SceneGame.cpp, SceneGameStates.cpp)
 public:
+    // The race states, in the numbers of the state table.
+    static constexpr int STATE_LOADING = 0;        // loading thread runs under the loading screen
+    static constexpr int STATE_START_RACE = 1;     // the field is set up anew, then the intro
+    static constexpr int STATE_PRERACE_STATS = 2;  // never entered
+    static constexpr int STATE_INTRO = 3;          // intro camera flight over the standing grid
+    static constexpr int STATE_CUTSCENE = 4;       // story messages before the start
+    static constexpr int STATE_COUNTDOWN = 5;      // 3-2-1-go lights, the cars stand
+    static constexpr int STATE_MAIN = 6;           // racing
+    static constexpr int STATE_CUTSCENE_2 = 7;     // never entered
+    static constexpr int STATE_WON = 8;            // won camera shot and result
+    static constexpr int STATE_LOST = 9;           // lost camera shot and result
+    static constexpr int STATE_BUSTED = 10;        // caught by the police
+    static constexpr int STATE_POST_RACE = 11;     // the post-race pages
+    static constexpr int STATE_RETRY = 12;         // "race again?" after a lost race
+    static constexpr int STATE_EXIT = 13;          // asks the engine for the front end
+    static constexpr int STATE_UPLOAD = 14;        // never entered
+    static constexpr int STATE_LOGIN = 15;         // never entered
+    static constexpr int STATE_LOGIN_ERROR = 16;   // never entered
+    static constexpr int STATE_COUNT = 17;
+
+    // Overlay menus over the race.
+    static constexpr int MENU_NONE = 0;
+    static constexpr int MENU_PAUSE = 1;
+    static constexpr int MENU_HELP = 2;
+    static constexpr int MENU_ABOUT = 3;
+    static constexpr int MENU_OPTIONS = 4;
+    static constexpr int MENU_VOLUMES = 5;
+    static constexpr int MENU_CONFIRM_QUIT = 6;
+    static constexpr int MENU_CONFIRM_RESTART = 7;
+
+    // Race results.
+    static constexpr int RESULT_NONE = 0;
+    static constexpr int RESULT_WON = 1;
+    static constexpr int RESULT_LOST = 2;
+
+    // Post-race pages, one bit each, shown lowest bit first.
+    static constexpr int PAGE_RESULTS = 0x1;
+    static constexpr int PAGE_NEW_RECORD = 0x2;
+    static constexpr int PAGE_STYLE_POINTS = 0x4;
+    static constexpr int PAGE_STORY = 0x8;         // the outro story
+    static constexpr int PAGE_AFTER_STORY = 0x10;  // the after-race story of the career event
+    static constexpr int PAGE_SECTOR = 0x20;       // a new sector opened
+    static constexpr int PAGE_CARS_UNLOCKED = 0x40;
+    static constexpr int PAGE_PHASE_DONE = 6;  // the current page has finished
+
+    // Front-end states the race returns to.
+    static constexpr int FRONT_END_BUY_CAR_INITIAL_SMS = 9;
+    static constexpr int FRONT_END_SAFEHOUSE_BONUS_COMPLETE = 14;
+    static constexpr int FRONT_END_MAIN_MENU = 15;
+    static constexpr int FRONT_END_EVENT_SELECT = 39;
+    static constexpr int FRONT_END_SECTOR_SELECT_AFTER_RACE = 42;
+    static constexpr int FRONT_END_GAME_COMPLETE = 48;
+
+    // Media groups of the race.
+    static constexpr int MEDIA_GROUP_MUSIC = 0;
+    static constexpr int MEDIA_GROUP_RACE = 2;
+    static constexpr int MEDIA_GROUP_PLAYER_CAR = 3;
+    static constexpr int MEDIA_GROUP_COLLISION = 4;
+    static constexpr int MEDIA_GROUP_TYRES = 5;
+    static constexpr int MEDIA_GROUP_POLICE_FIRST = 6;  // four police groups, 6 to 9
+    static constexpr int POLICE_GROUP_COUNT = 4;
+    static constexpr int MEDIA_GROUP_HORN = 10;
+    static constexpr int MEDIA_GROUP_WHOOSH = 11;
+    static constexpr int SOUND_COUNTDOWN_BEEP = 33;  // in the race group
+    static constexpr int SOUND_RACE_WON = 17;
+    static constexpr int SOUND_RACE_LOST = 18;
+    static constexpr int SOUND_NITRO_LOOP = 38;  // in the player car's group
+    static constexpr float MUSIC_VOLUME = 0.75f;
+
+    // The countdown: 3D animation 47, a beep as its time passes each mark (ms).
+    static constexpr int COUNTDOWN_ANIM = 47;
+    static constexpr int COUNTDOWN_BEEPS[4] = {150, 1375, 2600, 3825};
+
+    // While the Chronoslip or a camera focus runs the world moves at a quarter of the frame time.
+    static constexpr int SLOW_WORLD_DIVISOR = 4;
+    // Timers (ms).
+    static constexpr int INTRO_MUSIC_RESTORE_TIME = 17000;
+    static constexpr int POST_RACE_MUSIC_RESTORE_TIME = 10000;
+    static constexpr int EVENT_END_TIME = 4000;  // from a met objective to the win
+    static constexpr int CHOPPER_SHOW_TIME = 10000;
+    static constexpr int FLASH_TIME = 1000;
+    static constexpr int FOCUS_FIRST_WAIT = 200;  // before a focus of any kind but 1
+    static constexpr int FOCUS_HOLD_TIME = 800;
+    static constexpr int FOCUS_CAMERA_VALUE_F = 806092;  // 12.3
+    // Fade times of the race sound at the end of the main state, by outcome.
+    static constexpr int FADE_TIME_WON = 3000;
+    static constexpr int FADE_TIME_POLICE_LOST = 2000;
+    static constexpr int FADE_TIME_TUTORIAL_LOST = 1000;
+    static constexpr int FADE_TIME_LOST = 1500;
+    static constexpr int FADE_TIME_NONE = 1000;
+
+    // Above this busted meter the player is caught.
+    static constexpr int BUSTED_LIMIT = 9000;
+    // Highway battle: the lead (16.16 yards) that decides it, and yards per world unit.
+    static constexpr int HIGHWAY_LEAD_F = 50 << 16;
+    static constexpr int YARDS_PER_UNIT_F = 71670;  // 1.0936
+    // Hot car: past this share of the allowed damage the warning shows.
+    static constexpr int HOT_CAR_WARNING_F = 43690;  // 0.6667
+    // Field of view (degrees) held during the end shots and at each start.
+    static constexpr float STEADY_FOV = 52.0f;
+    // Intro revving: the highest target (16.16 speed) and its fall per ms once reached.
+    static constexpr int REV_TARGET_MAX_F = 61440;  // 0.9375
+    static constexpr int REV_FALL_PER_MS = 32;
+    // The cop takeout spawner: distance ahead of the player and lateral range (16.16).
+    static constexpr int COP_SPAWN_AHEAD_MIN_F = 1300000;
+    static constexpr int COP_SPAWN_AHEAD_MAX_F = 2300000;
+    static constexpr int COP_SPAWN_LATERAL_MIN_F = 44892;
+    static constexpr int COP_SPAWN_LATERAL_MAX_F = 89784;
+    // Chasedown: the target starts this far behind the player when the race begins.
+    static constexpr int CHASEDOWN_START_BEHIND_F = 1 << 16;
+
+    // Quad groups, meshes and animations of the quad layer the scene core uses.
+    static constexpr int QUAD_GROUP_HUD = 6;
+    static constexpr int QUAD_GROUP_HUD_BASE = 5;
+    static constexpr int QUAD_GROUP_HUD_HIDDEN = 19;
+    static constexpr int QUAD_ANIM_HOT_CAR_WARNING = 34;
+    static constexpr int QUAD_ANIM_WON = 29;
+    static constexpr int QUAD_ANIM_TUTORIAL_HAND = 31;
+    static constexpr int QUAD_ANIM_POLICE_METER = 37;
+    static constexpr int QUAD_GROUP_VOLUMES = 58;
+    static constexpr int QUAD_GROUP_HELP = 59;
+    static constexpr int QUAD_GROUP_HELP_FRAME = 60;
+    static constexpr int QUAD_ANIM_HELP = 132;
+    static constexpr int TUTORIAL_HAND_MESHES[3] = {109, 110, 111};
+    static constexpr int NITRO_METER_MESH = 105;
+
+    // Track flags: laps are counted where the spline distance wraps; a finish line (point to point).
+    static constexpr int TRACK_FLAG_LAPS = 0x1;
+    static constexpr int TRACK_FLAG_POINT_TO_POINT = 0x2;
+    // The tilt side bits of each steering side.
+    static constexpr int TILT_LEFT_BITS = 7;
+    static constexpr int TILT_RIGHT_BITS = 56;
+
+    // The engine's message window's states the scene waits on.
+    static constexpr int WINDOW_CLOSED = 0;
+    static constexpr int WINDOW_CLOSING = 3;
+    static constexpr int WINDOW_STORY_STEP = 5;
+    // Answers of a confirm window.
+    static constexpr int ANSWER_YES = 1;
+    static constexpr int ANSWER_NO = 2;
+    // The retry question.
+    static constexpr int TEXT_RETRY = 113;
+
     void run() override;
     void start(int arg) override;
     void pause() override;
@@ -35,14 +204,161 @@ public:
     void pointerReleased(int x, int y, int id) override;
     void update(int dt) override;
 
+    // Enters a state and runs its entry actions (a state above 16 is stored and runs none).
+    void stateTransition(int state);
+    // Leaves the current state for its successor.
+    void endState();
+    // Starts the engine's fade out; the state is entered once the fade has reached its colour.
+    void fadeStateTransition(int state);
+    // The racing step (states 1, 5 and 6).
+    void updateMain(int dt);
+    // The countdown step: true while the countdown animation plays.
+    bool updateStartLights(int dt);
+    // The police light bars and lightning before the start, and the standing player car's revving.
+    void updateIntroObjects(int dt);
+    void updateIntroReving(int dt);
+    // kind: AppEngine::POINTER_PRESSED, POINTER_DRAGGED or POINTER_RELEASED.
+    void processPointer(int kind, int x, int y, int id, int extra);
+    // True when the soft keys are drawn instead of the HUD: outside the countdown and the race,
+    // or with an overlay menu open.
+    bool renderMainSoftKeys();
+
+    int getState() const { return m_state; }
+    int getPendingFadedState() const { return m_pendingFadedState; }
+    int getMenuState() const { return m_menuState; }
+    int getRaceResult() const { return m_raceResult; }
+    int getPagesToShow() const { return m_pagesToShow; }
+    int getCurrentPage() const { return m_currentPage; }
+    int getPagePhase() const { return m_pagePhase; }
+    const midp::array<TrackObject*>& getAllObjects() const { return m_allObjects; }
+
+    // Camera shows the helicopter, the screen flash and the focus on a car (run by the cameras).
+    void startChopperShow();
+    void startFlash();
+    void updateFlash(int dt);
+    // kind 1 focuses at once and without the flag the cameras read; any other kind after 200 ms.
+    void startFocus(TrackObject* car, int kind);
+    // Whether a car with the first lap count and distance is ahead of one with the second: laps
+    // count first where the track counts laps at the wrap.
+    bool carIsAhead(int lapsA, int distA, int lapsB, int distB);
+
+protected:
+    // Whether the engine's fade has reached its colour; the scene's tests stand in for the fade.
+    virtual bool fadeColourReached();
+
 private:
+    friend class SceneGameTestAccess;
+
+    // World time: dt, or a quarter of it (at least 1 ms) while the Chronoslip or a focus runs.
+    int worldTime(int dt) const;
+    // Entry actions, per-frame work and drawing of the current state (SceneGameStates.cpp).
+    void enterState(int state);
+    void updateState(int dt);
+    void renderState(midp::Graphics* g);
+    void pointerInState(int kind, int x, int y, int id);
+    // The successor of the main state, and the fade of the race sound that goes with it.
+    void endMainState();
+    // The overlay menu's frame; true when the frame ends there (a fade out under way).
+    void updateOverlayMenu(int dt);
+    // The racing step's event rules, after the countdown; false when the race has ended.
+    bool updateEventRules(int w);
+    void spawnTakeoutCop();
+    // Post-race pages: the set to show, then one page after another.
+    void setUpPages();
+    void updatePages();
+    void updateRetry(int dt);
+    // State 13: the front-end state to return to, and the request.
+    int frontEndStateAfterRace();
+    void returnToFrontEnd();
+    // The HUD's quad groups: loaded with the scene, hidden while the soft keys show, freed last.
+    void loadHudQuads();
+    void hideHudQuads();
+    void freeHudQuads();
+    // The engine's fade has gone to black.
+    bool isFadedOut();
+    static bool isDrivingState(int state) {
+        return state == STATE_INTRO || state == STATE_COUNTDOWN || state == STATE_MAIN;
+    }
+    // The engine's quad layer.
+    QuadEffectManager& quads();
+    MediaManager* media();
+    void setSoftKeys(int left, int right);
+
     AnimationManager3D& m_anim3D;
+    SignalFilter* m_fovFilter = nullptr;      // owned
+    SignalFilter* m_revvingFilter = nullptr;  // owned
+    bool m_driftBoosting = false;
+    int m_musicRestoreTimer = 0;
+    int m_confirmWindowY = 0;
+    int m_confirmWindowH = 0;
+    int m_state = -1;
+    int m_pendingFadedState = -1;
+    bool m_sectorCleared = false;
+    int m_sectorIndexAtStart = 0;
+    int m_unlockedCarsAtStart = 0;
+    int m_newlyUnlockedCars = 0;
+    int m_menuState = MENU_NONE;
+    int m_menuStateAfterVolumes = MENU_NONE;
+    int m_pagesToShow = 0;
+    int m_currentPage = 0;
+    int m_pagePhase = PAGE_PHASE_DONE;
+    bool m_postRaceView = true;
+    midp::array<short> m_pauseMenuModel;
+    midp::array<short> m_optionsMenuModel;
+    int m_introCameraAnim = -1;
+    int m_wonCameraAnim = -1;
+    int m_lostCameraAnim = -1;
     int m_eventType = 0;
     signed char m_trackFlags = 0;
     TrackObject* m_playerCar = nullptr;
     midp::array<TrackObject*> m_allObjects;
     midp::array<TrackObject*> m_raceOrder;
-    NonUniformSpline* m_trackSpline = nullptr;
+    NonUniformSpline* m_trackSpline = nullptr;  // counted
+    int m_bustedMeter = 0;
+    int m_eventTimer = 0;
+    int m_slipstreamState = 0;
+    int m_tiltSideBits = 0;
+    int m_activeCops = 0;
+    int m_copsInPlay = 0;
+    bool m_copSpawnAllowed = false;
+    short m_wreckCount = 0;
+    midp::array<TrackObject*> m_pursuers;
+    bool m_policeAmbience = false;
+    SignalFilter* m_policeFilter = nullptr;  // counted
+    int m_chopperShowTimer = 0;
+    bool m_chopperShowOn = false;
+    bool m_helicopterAnimRunning = false;
+    int m_policeGroupsInUse = 0;
+    midp::array<m3g::Node*> m_raceIndicatorNodes;
+    bool m_focusActive = false;
+    int m_flashTimer = 0;
+    m3g::Node* m_countdownNode = nullptr;        // counted
+    AnimPlayer3D* m_countdownPlayer = nullptr;   // owned
+    m3g::Node* m_helicopterNode = nullptr;       // counted
+    AnimPlayer3D* m_helicopterPlayer = nullptr;  // owned
+    m3g::Node* m_rainNode = nullptr;             // counted
+    AnimPlayer3D* m_rainPlayer = nullptr;        // owned
+    bool m_cameraAnimPlaying = false;
+    bool m_cameraAnimFinished = false;
+    int m_chasedownWreckTarget = 0;
+    int m_civCount = 0;
+    int m_latCivCount = 0;
+    int m_racerCount = 0;
+    bool m_cutsceneOpening = false;
+    TrackObject* m_chasedownTarget = nullptr;
+    StylePointStats m_stylePointStats;
+    midp::array<StatEntry> m_messageQueue;
+    int m_driftMiniGameState = 0;
+    bool m_chronoslip = false;
+    int m_raceResult = RESULT_NONE;
+    midp::array<StatEntry> m_resultsTable;
+    midp::array<StatEntry> m_newRecordRows;
+    int m_tutorialMessage = -1;
+    int m_tutorialStep = 0;
+    int m_eventEndTimer = -1;
+    bool m_hotCarFailed = false;
+    int m_revTargetF = 0;          // the revving filter's target (16.16 speed)
+    bool m_exitRequested = false;  // the front end has been asked for once
 
     // ---- the road objects' view of the scene (SceneGameQueries.cpp)
 public:
@@ -84,35 +400,515 @@ public:
     void addBountyScore(int type) override;
 
     // ---- loading and the worker thread (SceneGameLoading.cpp; the worker in SceneGameThread.h)
+public:
+    // The loading control: the loading thread runs the steps, waits, or has ended.
+    static constexpr int LOADING_RUN = 0;
+    static constexpr int LOADING_PAUSED = 1;
+    static constexpr int LOADING_FINISHED = 2;
+    // The last loading step: it ends the thread (once no video plays).
+    static constexpr int LOADING_STEP_LAST = 12;
+    // The frame time the loading thread hands each step.
+    static constexpr int LOADING_THREAD_DT = 100;
+    // Texture of the nitro meter's mesh (105) by nitro level; its own texture 60 stands for 0.
+    static constexpr int NITRO_METER_TEXTURE_NONE = 60;
+    static constexpr int NITRO_METER_TEXTURES[5] = {-1, 61, 62, 63, 64};
+    // How long stopWorker waits for the worker to acknowledge its quit request.
+    static constexpr long WORKER_QUIT_WAIT_MS = 5000;
 
-    // ---- the track file and its sections (SceneGameTrack.cpp; BoundingRectangle.h)
+    // The worker: made and started by the constructor; stopWorker (the destructor's first act)
+    // asks it to quit, stops a loading thread that still runs after its current step and waits
+    // for it, then waits for the worker's end, bounded.
+    void startWorker();
+    void stopWorker();
+    SceneGameThread* getWorker() const { return m_worker; }
 
-    // ---- object creation and the starting grid (SceneGameSetup.cpp)
+    // State 0's entry: step -1, progress 0, no loading thread, control LOADING_RUN.
+    void preLoadSetup();
+    // Main thread, every loading frame: starts the loading thread once no fade and no video
+    // runs, and finishes the load once the progress is 100.
+    void updateLoading(int dt);
+    // One loading step (the loading thread's unit of work; tests call it directly).
+    void updateLoadingState(int dt);
+    // Step 4: one 2D image per call; true once the progress has reached 50.
+    bool updateLoading2DAssets(int dt);
+    // Main thread, once the progress is 100: the music resumes, then the state ends.
+    void doneLoading();
+    // The game's pause and resume: a running load holds between steps or goes on (a finished load
+    // stays finished); end stops a load after its current step and waits for it.
+    void pauseLoading();
+    void resumeLoading();
+    void stopLoading();
+    int getLoadingControl() const { return m_loadingControl.load(std::memory_order_acquire); }
+    int getLoadingStep() const { return m_loadingStep; }
+    bool hasLoadingThread() const { return m_loadingThread != nullptr; }
+
+    // Releases what the loading steps built; the destructor calls it once the slots are gone.
+    void releaseLoadedScene();
+
+    void loadSounds();
+    void unloadSounds();
+    // Mutes (off) or restores the race's sound groups: the player car at 1.0, the others at 0.5.
+    void setGameSoundEnabled(bool on);
+
+    // The worker's requests (any thread).
+    void setWorkerIdle(bool idle);
+    void requestAccelerometerReading();
+    void requestSaveGameData();
+    void requestSaveSettings();
+
+private:
+    friend struct SceneGameLoadingProbe;  // the loading tests
+
+    SceneGameThread* m_worker = nullptr;         // counted
+    SceneGameLoader* m_loadingThread = nullptr;  // counted; main thread only
+    std::atomic<int> m_loadingControl{LOADING_RUN};
+    long long m_2DImageMask = 0;
+    int m_2DAssetDelay = 0;
+    int m_2DAssetIndex = 0;
+    int m_loadingStep = -1;  // loading thread only while it runs
+    int m_nitroMeterLevel = 0;
+
+    void loadSceneBase();    // step 1
+    void loadTrackAndFog();  // step 2
+    void loadEffects();      // step 5
+    void loadSmoke();        // step 6
+    void loadSky();          // step 8
+    // A counted node from fx.m3g, textured with the master texture and the object appearance.
+    m3g::Node* loadEffectNode(int object);
+
+    // The race's 3D scene, built by the loading steps and, after progress 100, used by the main
+    // thread alone. Each field holds one reference.
+    m3g::World* m_world = nullptr;
+    m3g::Camera* m_camera = nullptr;
+    m3g::Background* m_background = nullptr;
+    m3g::Fog* m_fog = nullptr;
+    // The camera's and the car's placement, for the cameras.
+    m3g::Transform* m_placementTransforms[3] = {};
+    // The camera rig and its two reference nodes (user ids 10 and 11), played by the cameras.
+    m3g::Node* m_cameraRig = nullptr;
+    m3g::Node* m_cameraRigRefs[2] = {};
+    AnimPlayer3D* m_cameraAnimPlayer = nullptr;
+    m3g::Node* m_sky = nullptr;
+    // Lightning over the sky of environment 4: four rows of two nodes.
+    m3g::Node* m_lightningNodes[4][2] = {};
+    int m_lightningState[3] = {};
+    int m_lightningIndex = -1;
+    // Boost effects (objects 19 and 13), the slipstream effects with their players (22 and 23).
+    m3g::Node* m_boostNodes[2] = {};
+    m3g::Node* m_slipstreamNodes[2] = {};
+    AnimPlayer3D* m_slipstreamPlayers[2] = {};
+    // The pool of spark nodes and their players.
+    static constexpr int SPARK_NODES = 5;
+    m3g::Node* m_sparkNodes[SPARK_NODES] = {};
+    AnimPlayer3D* m_sparkPlayers[SPARK_NODES] = {};
+    // The player car's smoke (objects 24, 21, 25).
+    m3g::Node* m_smokeNodes[3] = {};
+
+    // ---- the track file and its sections (SceneGameTrack.cpp; BoundingRectangle.h, TrackLayout.h)
+public:
+    // Reads the track layout file and builds the track from it over the pieces of the environment
+    // scene: the sections' groups (hidden) under a new track group in the race world, the spline
+    // through their centre lines, their rectangles and the placed objects. A refused file leaves
+    // an empty track (no sections, no objects, an empty spline) and the race goes on.
+    void loadTrack(int trackResId, int environmentResId);
+    // The same over a layout file's bytes and an environment world whose children the pieces copy
+    // (null: none); fileName names the file in the line a refusal prints. False when refused.
+    bool loadTrackLayout(const midp::array<signed char>& bytes, const char* fileName,
+                         m3g::World* pieceLibrary);
+    // The first section in index order whose rectangle holds the point, the hint first when it
+    // holds it; -1 for none.
+    int determineObjectTrackSection(int x, int z, int hint);
+    int determineObjectTrackSection(int x, int z) { return determineObjectTrackSection(x, z, -1); }
+    // The section's rectangle; null outside the sections.
+    const BoundingRectangle* getTrackSectionBoundingRect(int section) const;
+    // Shows the sections from 5.0 behind the player (12.0 while the focus is on a car behind it) to
+    // 65.0 ahead, wrapping past the last section, and hides the others; a section that changes
+    // creates or frees its objects.
+    void updateTrackVisibility();
+    // The window around a reference distance with the given look-behind (16.16).
+    void updateTrackVisibility(int referenceDistance, int lookBehind);
+    // Creates the section's placed objects (cars placed on the track only once, and not in
+    // chasedown and cop takeout events) and its start or finish line marker.
+    void showTrackSection(int section);
+    // Frees the props placed in the section and the no-collision objects on its part of the spline.
+    void hideTrackSection(int section);
+    // Takes the track group out of the world and lets it go with its sections (the destructor's).
+    void releaseTrack();
+    // Lighting flags a piece code adds to its section's nodes (0 for codes without any).
+    static int getPieceLightingFlags(int pieceCode);
+
+    m3g::Group* getTrackGroup() const { return m_trackGroup; }
+    int getTrackSectionCount() const { return m_trackSectionCount; }
+    // The section's group; null outside the sections.
+    m3g::Group* getTrackSectionGroup(int section) const;
+    int getStartDistance() const { return m_startDistance; }
+    int getFinishDistance() const { return m_finishDistance; }
+    int getPlacedObjectCount() const { return m_objectKinds.length; }
+    int getPlacedObjectLateral(int i) const { return m_objectLateralOffsets[i]; }
+    int getPlacedObjectDistance(int i) const { return m_objectDistances[i]; }
+    int getPlacedObjectYaw(int i) const { return m_objectYaws[i]; }
+    int getPlacedObjectSection(int i) const { return m_objectSections[i]; }
+    int getPlacedObjectKind(int i) const { return m_objectKinds[i]; }
+    bool isPlacedObjectSpawned(int i) const { return m_objectSpawned[i]; }
+    void clearPlacedObjectsSpawned();
+
+    static constexpr int TRACK_LOOK_AHEAD_F = 65 << 16;
+    static constexpr int TRACK_LOOK_BEHIND_F = 5 << 16;
+    static constexpr int TRACK_LOOK_BEHIND_FOCUS_F = 12 << 16;
+    static constexpr int PIECE_SCALE_F = 6554;  // 0.1: the environment's meshes are ten times the world
+    static constexpr int PIECE_LAYER_ADDITIVE = 10;
+    static constexpr int PIECE_LAYER_ALPHA = 4;
+    // Object-table flags: a car placed on the track (created once), and a kind sections never place.
+    static constexpr int OBJECT_FLAG_PLACED_CAR = 4;
+    static constexpr int OBJECT_FLAG_NOT_PLACED = 0x20;
+    static constexpr int OBJECT_KIND_START_LINE = 45;
+    static constexpr int OBJECT_KIND_FINISH_LINE = 46;
+    static constexpr int OBJECT_KIND_BODYKIT_CAR = 13;
+
+private:
+    // The layout's sections and objects built into the scene; an empty layout clears the track.
+    void buildTrack(const TrackLayout& layout, m3g::World* pieceLibrary);
+    // A copy of the library child's first child, its first appearance set for its blending,
+    // scaled 0.1 and committed; null without a library, for a child past its children or one that
+    // holds no node.
+    static m3g::Node* copyPiece(m3g::World* pieceLibrary, int child);
+
+    m3g::Group* m_trackGroup = nullptr;             // counted; holds the section groups
+    midp::array<m3g::Group*> m_trackSectionGroups;  // the track group's children
+    int m_startDistance = 0;
+    int m_finishDistance = 0;
+    signed char m_trackSectionCount = 0;
+    midp::array<BoundingRectangle> m_trackSectionRects;
+    midp::array<int> m_objectLateralOffsets;
+    midp::array<int> m_objectDistances;
+    midp::array<short> m_objectYaws;
+    midp::array<short> m_objectSections;
+    midp::array<signed char> m_objectKinds;
+    midp::array<bool> m_objectSpawned;
+
+    // ---- object creation and the starting grid (SceneGameSetup.cpp; also the body of
+    // destroyTrackObjectAssets above)
+public:
+    // Every object comes onto the road here: the lowest free slot is initialised as the type,
+    // shown as the appearance (-1: the type's own), given its model and nodes and placed at
+    // (distance, lateral). Null when a traffic limit is reached, no slot is free, init refuses
+    // the type or a car finds no free model in its pool; callers then create nothing.
+    TrackObject* createObject(int type, int appearance, int distance, int lateral);
+    // The lowest slot whose object is free, or -1.
+    int getFreeObjectIDX();
+    // Attaches the model or nodes the object's kind needs and adds its top node to the world.
+    void loadTrackObjectAssets(TrackObject* object);
+    // A prop: its merged mesh, scaled 0.1, under two nested groups (outer, inner).
+    void loadObjectAssets(TrackObject* object);
+    // Sparks: the two nested groups without a mesh.
+    void loadParticleAssets(TrackObject* object);
+    // The field at each start: every slot freed, then the player, the rivals on the grid with
+    // their difficulties, the camera animations and the traffic parameters of the event.
+    void createTrackObjects();
+    // The two police cars across the road in front of the stopped player (busted scene).
+    void setupWantedFailureCars();
+    // Resets the whole race for its first start or a retry, then enters the intro.
+    void startRace();
+
+    // Camera animations per event type (intro, won, lost).
+    static constexpr int CAMERA_ANIM_INTRO_DEFAULT = 26;
+    static constexpr int CAMERA_ANIM_WON_DEFAULT = 23;
+    static constexpr int CAMERA_ANIM_LOST_DEFAULT = 25;
+    // The player's grid place: 1.0 behind the start, 0.3 right of the centre line.
+    static constexpr int GRID_ROW_GAP_F = 1 << 16;
+    static constexpr int GRID_PLAYER_LATERAL_F = 19661;
+    // Grid lanes: 0.9 - 0.6 x lane.
+    static constexpr int GRID_LANE_FIRST_F = 58982;
+    static constexpr int GRID_LANE_STEP_F = 39321;
+    // A chasedown's target starts 10.0 further back.
+    static constexpr int CHASEDOWN_GRID_BACK_F = 10 << 16;
+    // A finished career makes every rival of a multi-rival event 0.3 harder.
+    static constexpr int FINISHED_CAREER_DIFFICULTY_F = 19660;
+    // Bit 0 of the traffic suppression: no lane traffic; bit 1: no cross traffic.
+    static constexpr int TRAFFIC_SUPPRESS_ALL = 3;
+    static constexpr int TRAFFIC_LANES = 3;
+    static constexpr int CROSS_TRAFFIC_LANES = 2;
+    // A chasedown's target holds 8.75 until the race begins.
+    static constexpr int CHASEDOWN_TARGET_SPEED_F = 0x8C000;
+    // At each start the race's sound groups (0 to 11) play at 0.75, the player car's at 1.0.
+    static constexpr int RACE_SOUND_GROUPS = 12;
+    static constexpr float RACE_GROUP_VOLUME = 0.75f;
+    // The player car's turbo whine (pitch reset) and the two tyre loops (silenced).
+    static constexpr int SOUND_TURBO_WHINE = 45;
+    static constexpr int SOUND_TYRE_LOOP_A = 41;
+    static constexpr int SOUND_TYRE_LOOP_B = 42;
+    static constexpr int MESSAGE_QUEUE_SIZE = 15;
+    // The tutorial's first message waits this long (ms).
+    static constexpr int TUTORIAL_MESSAGE_TIME = 2000;
+
+private:
+    friend struct SceneGameSetupProbe;         // the set-up tests
+    friend struct SceneGameSetupPictureProbe;  // the set-up's picture
+
+    // The rivals of the event on their grid places, and the race order of the racers present.
+    void createGrid(const Event& event, bool pointToPoint);
+    // Whether a car of the type, shown as the appearance (-1: its own), finds a free model in
+    // its pool; true for everything that is not a pool car.
+    bool carModelAvailable(int type, int appearance) const;
+    // The track section of the spline node at the distance; -1 on an empty spline.
+    int sectionAtDistance(int distance) const;
+
+    int m_startSection = -1;
+    int m_finishSection = -1;
+    int m_trafficDensity = 0;
+    int m_civilianLimit = 0;
+    int m_trafficSpacing = 0;
+    int m_trafficSuppression = 0;
+    int m_laneTrafficTimers[TRAFFIC_LANES] = {};
+    int m_laneTrafficDistances[TRAFFIC_LANES] = {};
+    int m_crossTrafficTimers[CROSS_TRAFFIC_LANES] = {};
 
     // ---- car models and car parameters (SceneGameCars.cpp)
+public:
+    // Police models every cop takeout, hot-car and bounty event has, police objects or not.
+    static constexpr int REQUIRED_POLICE_MODELS = 2;
+    static constexpr int POLICE_CAR = 20;
+    // Car flag of the cars that drive as traffic.
+    static constexpr int CAR_FLAG_TRAFFIC = 8;
+    // Object flag of the placed objects that are cars.
+    static constexpr int OBJECT_FLAG_CAR = 4;
+    static constexpr int NO_OBJECT_COLOUR = static_cast<int>(0xff000000u);
+
+    void loadCarModels();
+    void loadPlayerCarModel();
+    void setupPlayerCarModel();
+    // Attaches the car table's data and a free pool model to a car other than the player; false
+    // when its pool has no free model of the wanted kind (nothing is attached then).
+    bool loadCarAssets(TrackObject* car);
+    void loadPlayerCarAssets(TrackObject* car);
+    void setCarParameters();
+    // Releases the pools, the player's model and the shared effect nodes, taking the markers out
+    // of the quad layer (the destructor, once the slots are gone).
+    void releaseCarModels();
+    // The map's meshes over the loaded spline and the slots' markers.
+    void createMiniMap();
+    // The hot-car warning's share of the health lost: (100 - health) / (100 - threshold), 16.16
+    // percentages; 0 when the threshold is 100.
+    static int hotCarWarningRatioF(int healthF, int thresholdF);
+
+    CarModel* getPlayerCarModel() const { return m_playerCarModel; }
+    const midp::VectorSE<CarModel>& getTrafficPool() const { return m_trafficPool; }
+    const midp::VectorSE<CarModel>& getRacerPool() const { return m_racerPool; }
+    const midp::VectorSE<CarModel>& getHostilePool() const { return m_hostilePool; }
+    const midp::array<int>& getGearLowSpeeds() const { return m_gearLowSpeeds; }
+    const midp::array<int>& getGearInverseRanges() const { return m_gearInverseRanges; }
+    MiniMap* getMiniMap() const { return m_miniMap; }
+
+private:
+    // The car the player drives: the hot-car event's car or the saved active car.
+    int playerCarIndex();
+    // The texture of the road objects and effects (the master texture), loaded on first use.
+    m3g::Image2D* objectsTexture();
+    static void attachCarData(AppEngine* engine, TrackObject* car, int carIndex);
+    // The first free model of the car in the pool, or (car -1) a free one of any car, the scan
+    // starting at `start`; null when none is free.
+    static CarModel* freeModel(const midp::VectorSE<CarModel>& pool, int car, int start);
+    // A new model of the car, committed after `dress` has added its parts.
+    template <class Dress>
+    CarModel* newCarModel(int car, Dress dress);
+
+    m3g::Image2D* m_masterTexture = nullptr;
+    midp::array<m3g::Node*> m_nitroFlames;
+    m3g::Node* m_brakeLightNode = nullptr;
+    m3g::Node* m_headlightNode = nullptr;
+    m3g::Node* m_healthBarNode = nullptr;
+    midp::array<m3g::Node*> m_carMarkers;
+    CarModel* m_playerCarModel = nullptr;
+    m3g::Image2D* m_reflectionTexture = nullptr;
+    midp::VectorSE<CarModel> m_trafficPool;
+    midp::VectorSE<CarModel> m_racerPool;
+    midp::VectorSE<CarModel> m_hostilePool;
+    midp::array<int> m_gearLowSpeeds;
+    midp::array<int> m_gearInverseRanges;
+    // The player's steering, for the driving code.
+    int m_steeringRate = 0;
+    int m_baseSteering = 0;
+    int m_returnRate = 0;
+    AnimPlayer3D* m_boostAnimPlayer = nullptr;
+    MiniMap* m_miniMap = nullptr;
 
     // ---- driving: car movement, the player car, race order and laps (SceneGameDriving.cpp)
     // Written by the next step; declared here where the core calls them.
+public:
+    void updateCarMovement(int dt);
+    void trackObjectFinishedLap(TrackObject* car);
+    // Called by the race reset.
+    void updateTrackObjects(int dt);
+    void initTrackObjectOrderArrays();
+    void sortCarsTrackOrder();
+    void sortCarsRaceOrder();
+
+private:
+    signed char m_lapCount = 0;
+    int m_steeringF = 0;                         // the player's steering value
+    SignalFilter* m_driftBlendFilter = nullptr;  // owned
+    // Reset at each start.
+    int m_bestLapTime = -1;  // ms; -1 none yet
+    int m_steeringOffsetF = 0;
+    int m_driftYawF = 0;
 
     // ---- collisions between cars and objects (SceneGameCollisions.cpp)
+    // Written by the next step; the core counts the spark cooldown down and makes the tables.
+public:
+    static constexpr int COLLISION_PAIR_ROWS = 20;
+    static constexpr int COLLISION_PAIR_INTS = 5;
+    // Written by the next step; declared here where the race set-up calls them.
+    void postObjectCreation(int type, TrackObject* object);
+    void initCarCrashCounters();
+
+private:
+    int m_sparkCooldown = 0;
+    midp::array<midp::array<int>> m_currentPairs;
+    midp::array<midp::array<int>> m_previousPairs;
 
     // ---- nitro, slow motion and slipstream (SceneGameNitro.cpp)
+    // Written by the next step; declared here where the core calls them.
+public:
+    void resetEffects();
+    void updateChronoslip(int dt);
+    // Called by the race reset.
+    int getMaxNitroAmount();
+    void endChronoslip();
+
+private:
+    bool m_nitroSoundOn = false;
+    int m_nitroGaugeF = 0;  // filled at each start
 
     // ---- tilt and touch driving input (SceneGameInput.cpp)
+    // Written by the next step; declared here where the core calls them.
+public:
+    // mode 0 resets the touch-driving input.
+    void pointerStateTransition(int mode);
+    void updatePointerDriving(int dt);
+    void processPointerDriving(int kind, int x, int y, int id);
 
     // ---- race cameras and 3D drawing (SceneGameCamera.cpp)
+    // Written by the next step; declared here where the core calls them.
+public:
+    void startCameraAnim(int anim);
+    void updateCameraAnim(int dt);
+    void updateCamera(int dt);
+    bool cameraAnimFinished();
+    void updateAllNodes();
+    void renderViewport(midp::Graphics* g);
+    void renderCameraAnim(midp::Graphics* g);
+
+private:
+    // The focus on a car that startFocus sets up and the cameras run.
+    TrackObject* m_focusTarget = nullptr;
+    int m_focusPhase = 0;
+    int m_focusWait = 0;
+    int m_focusHoldTime = 0;
+    int m_focusCameraValueF = 0;
+    bool m_focusFlag = false;
+    // The spline distance a camera shot is anchored to, also the reference of the track's
+    // visibility window; -1 none.
+    int m_cameraOverrideDistance = -1;
 
     // ---- traffic, pursuit and ambience (SceneGameTraffic.cpp)
+    // Written by the next step; declared here where the core calls them.
+public:
+    void updateAmbient(int dt);
+    void updateTrafficSpawners(int dt);
+    void updateLightning(int dt);
+    // The first countdown of a spawner (ms) and the first spawn distance (16.16), drawn between
+    // the bounds; called by the race set-up.
+    int setTrafficTimer(int minMs, int maxMs);
+    int setTrafficDistance(int minF, int maxF);
 
-    // ---- event rules, results and rewards (SceneGameRules.cpp)
+private:
+    // Reset at each start.
+    int m_pursuerCount = 0;
+    bool m_firstPursuit = false;
+    bool m_trafficBlocking = false;
+    int m_crossTrafficSection = -1;
+    TrackObject* m_hornCar = nullptr;
+    int m_hornSound = -1;
+
+    // ---- event rules, results and rewards (SceneGameRules.cpp; StatEntry.h)
+    // Written by a later step; declared here where the core calls them.
+public:
+    void eventOver(bool won);
+    void showResult();
+    void updateBustedTimer(int dt);
+
+private:
+    // Reset at each start.
+    int m_bountyScore = 0;
+    int m_bountyHits = 0;
 
     // ---- heads-up display and message queue (SceneGameHud.cpp)
+    // Written by a later step; declared here where the core calls them.
+public:
+    void initDisplayDimensionsAndOffsets();
+    void updateHUD(int dt);
+    void renderHUD(midp::Graphics* g);
+    // Marks HUD parts (bits; -1 all) to be drawn again, or not drawn this frame.
+    void hudRedraw(int bits);
+    void hudNoDraw(int bits);
 
-    // ---- style points and the drift mini-game (SceneGameStyle.cpp)
+private:
+    int m_loadingLayoutValue = 0;  // handed to the loading screen
+    // The message queue's waiting and on-screen counts (a fresh queue at each start).
+    int m_queueWaiting = 0;
+    int m_queueOnScreen = 0;
+
+    // ---- style points and the drift mini-game (SceneGameStyle.cpp; StylePointStats.h)
+    // Written by a later step; declared here where the core calls them.
+public:
+    void updateDriftTriggering(int dt);
+    void updateDriftMiniGame(int dt);
+    void endDriftMiniGame();
+    // Called by the race reset.
+    void cancelDriftMiniGame();
+
+private:
+    SignalFilter* m_driftMiniGameFilter = nullptr;  // owned
 
     // ---- post-race pages (SceneGamePages.cpp)
+    // Written by a later step; declared here where the core calls them.
+public:
+    void updatePostRace(int dt);
+    void processPointerPostRace(int kind, int x, int y);
+    void renderPostRace(midp::Graphics* g);
+    void renderRaceStats(midp::Graphics* g);
+    void renderRetry(midp::Graphics* g);
+    void renderPrerace(midp::Graphics* g);
+    void renderUpload(midp::Graphics* g);
+    void renderLogin(midp::Graphics* g);
+    void renderLoginError(midp::Graphics* g);
 
     // ---- pause overlay menus (SceneGameMenus.cpp)
+    // Written by a later step; declared here where the core calls them.
+public:
+    void menuStateTransition(int state);
+    void updateRotateMenu(midp::array<short>& model, int dt);
+    void processPointerPressedMenu(int x, int y, int id);
+    void processPointerDraggedMenu(int x, int y, int id);
+    void processPointerReleasedMenu(int x, int y, int id);
+    void renderMenu(midp::Graphics* g);
 
     // ---- tutorial and cutscenes (SceneGameTutorial.cpp)
+    // Written by a later step; declared here where the core calls them.
+public:
+    void tutorialStateTransition(int step);
+    void updateTutorial(int dt);
+    void initCutscene(int slot);
+    void initCutscene(const midp::array<CutsceneStep>& steps);
+    // The story after the race: the event's outro, else its won or lost story, else its intro.
+    midp::array<CutsceneStep> getOutroCutscene();
+    void updateCutscene(int dt);
+    void processPointerCutscene(int softKeyCommand);
+    void renderCutscene(midp::Graphics* g);
+    void renderTutorialMessage(midp::Graphics* g);
+
+private:
+    // Reset at each start: the message timer (ms) and the message's y position.
+    int m_tutorialMessageTimer = 0;
+    int m_tutorialMessageY = 0;
 };

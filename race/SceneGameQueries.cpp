@@ -1,6 +1,9 @@
 // The race scene as its road objects see it: queries, counters and notifications.
 #include "race/SceneGame.h"
 
+#include "framework/AnimPlayer3D.h"
+#include "media/MediaManager.h"
+
 TrackObject* SceneGame::getPlayerCar() {
     return m_playerCar;
 }
@@ -14,57 +17,117 @@ int SceneGame::getTrackFlags() {
     return m_trackFlags;
 }
 bool SceneGame::inMainState() {
-    return false;
+    return m_state == STATE_MAIN;
 }
-void SceneGame::incCivCount() {}
-void SceneGame::decCivCount() {}
-void SceneGame::incLatCivCount() {}
-void SceneGame::decLatCivCount() {}
-void SceneGame::incRacerCount() {}
-void SceneGame::decRacerCount() {}
-void SceneGame::increaseCopCounter() {}
-void SceneGame::decreaseCopCounter() {}
-void SceneGame::destroyTrackObjectAssets(TrackObject*) {}
+void SceneGame::incCivCount() {
+    ++m_civCount;
+}
+void SceneGame::decCivCount() {
+    --m_civCount;
+}
+void SceneGame::incLatCivCount() {
+    ++m_latCivCount;
+}
+void SceneGame::decLatCivCount() {
+    --m_latCivCount;
+}
+void SceneGame::incRacerCount() {
+    ++m_racerCount;
+}
+void SceneGame::decRacerCount() {
+    --m_racerCount;
+}
+void SceneGame::increaseCopCounter() {
+    ++m_activeCops;
+    ++m_copsInPlay;
+}
+void SceneGame::decreaseCopCounter() {
+    --m_activeCops;
+    m_copSpawnAllowed = true;
+}
 int SceneGame::getPlayerCarSteeringAngleF() {
-    return 0;
+    return m_steeringF;
 }
-bool SceneGame::isSteering(int) {
-    return false;
+bool SceneGame::isSteering(int mask) {
+    const int other = mask == TILT_LEFT_BITS ? TILT_RIGHT_BITS : TILT_LEFT_BITS;
+    return (m_tiltSideBits & mask) != 0 && (m_tiltSideBits & other) == 0;
 }
 int SceneGame::getPlayerCarYawF() {
     return 0;
 }
 bool SceneGame::isDriftMiniGameActive() {
-    return false;
+    return m_driftMiniGameState != 0 && m_driftMiniGameState != 5;
 }
 void SceneGame::updatePlayerCarSkidSoundEffects(int, bool, bool, bool, bool, bool) {}
-void SceneGame::setStaticSoundPositions(float, float, float, float, float, float) {}
+// Every positioned group but the police groups and the horn.
+void SceneGame::setStaticSoundPositions(float x, float y, float z, float vx, float vy, float vz) {
+    MediaManager* m = media();
+    if (!m) return;
+    for (int group : {0, 1, 2, 3, 4, 5, MEDIA_GROUP_WHOOSH})
+        m->setMediaPositionAndVelocity(group, -1, x, y, z, vx, vy, vz);
+}
 int SceneGame::getBoostAnimTime() {
-    return 0;
+    return m_boostAnimPlayer ? m_boostAnimPlayer->getAnimTime() : 0;
 }
 void SceneGame::playerStoppedBoost() {}
 bool SceneGame::isDriftBoosting() {
-    return false;
+    return m_driftBoosting;
 }
 bool SceneGame::isSlipstreaming() {
-    return false;
+    return m_slipstreamState != 0;
 }
 bool SceneGame::isSlipstreamBoosting() {
-    return false;
+    return m_slipstreamState == 2;
 }
 void SceneGame::startSlipstreaming(TrackObject*) {}
 void SceneGame::stopSlipstreaming() {}
 int SceneGame::getFreePoliceGroup() {
+    for (int i = 0; i < POLICE_GROUP_COUNT; ++i) {
+        if ((m_policeGroupsInUse & (1 << i)) == 0) {
+            m_policeGroupsInUse |= 1 << i;
+            return MEDIA_GROUP_POLICE_FIRST + i;
+        }
+    }
     return -1;
 }
-void SceneGame::setFreePoliceGroup(int) {}
+void SceneGame::setFreePoliceGroup(int group) {
+    if (group >= MEDIA_GROUP_POLICE_FIRST && group < MEDIA_GROUP_POLICE_FIRST + POLICE_GROUP_COUNT)
+        m_policeGroupsInUse &= ~(1 << (group - MEDIA_GROUP_POLICE_FIRST));
+}
 void SceneGame::startPursuit(TrackObject*) {}
 void SceneGame::stopPursuit(TrackObject*) {}
 midp::array<TrackObject*> SceneGame::getPursuers() {
-    return {};
+    return m_pursuers;
 }
 bool SceneGame::isOtherAttackerAttacking(TrackObject*, TrackObject*) {
     return false;
 }
 void SceneGame::signalCopDied(TrackObject*) {}
 void SceneGame::addBountyScore(int) {}
+
+// ---- what other parts of the race ask of the core
+
+void SceneGame::startChopperShow() {
+    m_chopperShowTimer = CHOPPER_SHOW_TIME;
+    m_chopperShowOn = true;
+    m_helicopterAnimRunning = false;
+}
+void SceneGame::startFlash() {
+    m_flashTimer = FLASH_TIME;
+}
+void SceneGame::updateFlash(int dt) {
+    m_flashTimer -= dt;
+}
+void SceneGame::startFocus(TrackObject* car, int kind) {
+    m_focusTarget = car;
+    m_focusPhase = 0;
+    m_focusWait = kind == 1 ? 0 : FOCUS_FIRST_WAIT;
+    m_focusHoldTime = FOCUS_HOLD_TIME;
+    m_focusCameraValueF = FOCUS_CAMERA_VALUE_F;
+    m_focusFlag = kind != 1;
+    m_focusActive = true;
+}
+bool SceneGame::carIsAhead(int lapsA, int distA, int lapsB, int distB) {
+    if ((m_trackFlags & TRACK_FLAG_LAPS) != 0) return lapsA > lapsB || (lapsA == lapsB && distA > distB);
+    return distA > distB;
+}

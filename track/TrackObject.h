@@ -214,6 +214,10 @@ public:
                      const midp::array<int>& maxSpeeds);
     // At least 1, and bounded by the gear arrays' common length once they are set.
     void setNumGears(int gears);
+    // The car table's body roll parameters of the car.
+    void setRollOffset(int offset) { m_rollOffset = offset; }
+    void setRollSlope(int slope) { m_rollSlope = slope; }
+    void setRollSteer(int steer) { m_rollSteer = steer; }
 
     // ---- flags and simple queries (TrackObjectAccessors.cpp)
 

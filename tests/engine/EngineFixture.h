@@ -31,6 +31,11 @@ public:
     static void setMediaManager(AppEngine& engine, MediaManager* media) { engine.m_mediaManager = media; }
     // Makes jukebox (not owned; null: none) the engine's music jukebox.
     static void setJukebox(AppEngine& engine, JukeboxBGM* jukebox) { engine.m_jukebox = jukebox; }
+    // What isVideoPlaying answers from now on.
+    static void setVideoPlaying(AppEngine& engine, bool playing) { engine.m_videoPlaying.store(playing); }
+    // The scene change the engine carries out at its next update (-1: none) and its argument.
+    static int requestedScene(const AppEngine& engine) { return engine.m_requestedScene; }
+    static int requestedSceneArg(const AppEngine& engine) { return engine.m_requestedSceneArg; }
     // The car carousel's drawn offset and the menu indices of the cards it would draw now.
     static int carMenuOffset(const AppEngine& engine) { return engine.m_carMenuOffset; }
     static int carMenuCards(const AppEngine& engine, std::array<int, 4>& indices, int& selected) {

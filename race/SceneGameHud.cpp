@@ -1,0 +1,9 @@
+// The heads-up display and its message queue.
+#include "race/SceneGame.h"
+
+// Written by the next step; until then these change nothing.
+void SceneGame::initDisplayDimensionsAndOffsets() {}
+void SceneGame::updateHUD(int) {}
+void SceneGame::renderHUD(midp::Graphics*) {}
+void SceneGame::hudRedraw(int) {}
+void SceneGame::hudNoDraw(int) {}

@@ -1,0 +1,10 @@
+// Nitro, the Chronoslip slow motion and slipstreaming.
+#include "race/SceneGame.h"
+
+// Written by the next step; until then these change nothing.
+void SceneGame::resetEffects() {}
+void SceneGame::updateChronoslip(int) {}
+int SceneGame::getMaxNitroAmount() {
+    return 0;
+}
+void SceneGame::endChronoslip() {}

@@ -1,0 +1,7 @@
+// The event rules, the race's results and what the end of an event gives the career.
+#include "race/SceneGame.h"
+
+// Written by the next step; until then these change nothing.
+void SceneGame::eventOver(bool) {}
+void SceneGame::showResult() {}
+void SceneGame::updateBustedTimer(int) {}

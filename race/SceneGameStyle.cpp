@@ -1,0 +1,9 @@
+// Style points and the drift mini-game.
+#include "race/SceneGame.h"
+
+// Written by the next step; until then these change nothing.
+void SceneGame::updateDriftTriggering(int) {}
+void SceneGame::updateDriftMiniGame(int) {}
+void SceneGame::endDriftMiniGame() {}
+void SceneGame::cancelDriftMiniGame() {}
+void StylePointStats::init(int) {}

@@ -1,0 +1,82 @@
+// The race's worker thread: accelerometer readings and record-store saves on request.
+#include "race/SceneGameThread.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "engine/AppEngine.h"
+#include "runtime/lang/String.h"
+
+MIDP_DEFINE_CLASS_DESCRIPTOR(SceneGameThread, "game.SceneGameThread", nullptr)
+
+SceneGameThread::SceneGameThread(SceneGame* scene, AppEngine* engine) : m_scene(scene), m_engine(engine) {}
+
+midp::Class* SceneGameThread::getClass() {
+    return new SceneGameThreadClass();
+}
+
+void SceneGameThread::run() {
+    // The runtime's thread wrapper holds a reference to this object while run executes.
+    for (;;) {
+        if (m_readAccelerometer.load(std::memory_order_acquire)) {
+            updateAccelerometer();
+            m_readAccelerometer.store(false, std::memory_order_release);
+        }
+        if (m_saveGameData.load(std::memory_order_acquire)) {
+            writeGameData();
+            m_saveGameData.store(false, std::memory_order_release);
+        }
+        if (m_saveSettings.load(std::memory_order_acquire)) {
+            writeSettings();
+            m_saveSettings.store(false, std::memory_order_release);
+        }
+        m_passes.fetch_add(1, std::memory_order_acq_rel);
+        if (m_quit.load(std::memory_order_acquire)) break;
+        sleep(m_idle.load(std::memory_order_acquire) ? IDLE_POLL_MS : FAST_POLL_MS);
+    }
+    // A save asked for before the quit is not dropped.
+    if (m_saveGameData.exchange(false, std::memory_order_acq_rel)) writeGameData();
+    if (m_saveSettings.exchange(false, std::memory_order_acq_rel)) writeSettings();
+}
+
+void SceneGameThread::sleep(long ms) {
+    std::unique_lock<std::mutex> lock(m_sleepMutex);
+    m_woken.wait_for(lock, std::chrono::milliseconds(ms),
+                     [&] { return m_quit.load(std::memory_order_acquire); });
+}
+
+void SceneGameThread::wake() {
+    std::lock_guard<std::mutex> lock(m_sleepMutex);
+    m_woken.notify_all();
+}
+
+void SceneGameThread::requestQuit() {
+    // Raised under the sleep's lock, so the thread cannot miss it between its test and its wait.
+    std::lock_guard<std::mutex> lock(m_sleepMutex);
+    m_quit.store(true, std::memory_order_release);
+    m_woken.notify_all();
+}
+
+bool SceneGameThread::finish(long boundMs) {
+    requestQuit();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    while (isAlive()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::printf("SceneGameThread: the worker did not end within %ld ms\n", boundMs);
+            return false;
+        }
+        midp::Thread::yield();
+    }
+    return true;
+}
+
+// The tilt reading belongs to the driving input; the next step writes it.
+void SceneGameThread::updateAccelerometer() {}
+
+bool SceneGameThread::writeGameData() {
+    return m_engine->saveRMSGameData();
+}
+
+bool SceneGameThread::writeSettings() {
+    return m_engine->saveRMSAppSettings();
+}

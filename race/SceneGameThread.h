@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "runtime/lang/Thread.h"
+
+class AppEngine;
+class SceneGame;
+
+MIDP_DECLARE_CLASS_DESCRIPTOR(SceneGameThread);
+
+// The race's worker: reads the accelerometer and writes record stores on request, so that neither
+// blocks the frame loop. Other threads raise the request flags; each pass serves the raised ones
+// in order (accelerometer, game data, settings), clearing a flag only after its work, so a request
+// raised during the work is absorbed by it. Between passes it sleeps FAST_POLL_MS, or IDLE_POLL_MS
+// while idle (paused, or while loading); a quit request cuts the sleep short.
+//
+// Once quit is seen the loop serves the saves still pending and ends; the scene waits for that
+// (finish) before it goes, so the worker never outlives the scene it reads.
+class SceneGameThread : public midp::Thread {
+public:
+    static constexpr long FAST_POLL_MS = 22;
+    static constexpr long IDLE_POLL_MS = 1000;
+
+    // All requests clear, idle.
+    SceneGameThread(SceneGame* scene, AppEngine* engine);
+
+    midp::Class* getClass() override;
+    void run() override;
+
+    // Raises quit and wakes the thread: it serves the saves still pending and ends.
+    void requestQuit();
+    // requestQuit, then waits until its loop has ended, at most boundMs
+    // milliseconds (polling every 1 ms). True when it ended (or never started); otherwise prints
+    // one line and returns false.
+    bool finish(long boundMs);
+    // Cuts the current sleep short (a new request need not wait for the next pass).
+    void wake();
+
+    std::atomic<bool> m_saveGameData{false};
+    std::atomic<bool> m_readAccelerometer{false};
+    std::atomic<bool> m_saveSettings{false};
+    std::atomic<bool> m_idle{true};
+    std::atomic<bool> m_quit{false};
+
+    SceneGame* getScene() const { return m_scene; }
+    // Passes made so far (tests wait on it).
+    int passes() const { return m_passes.load(std::memory_order_acquire); }
+
+protected:
+    // The tilt reading (the driving input's code writes it).
+    virtual void updateAccelerometer();
+    // The engine's saves; tests override them to watch the passes.
+    virtual bool writeGameData();
+    virtual bool writeSettings();
+
+private:
+    void sleep(long ms);
+
+    SceneGame* m_scene;   // plain back link
+    AppEngine* m_engine;  // the engine whose saves it performs
+    std::atomic<int> m_passes{0};
+    std::mutex m_sleepMutex;
+    std::condition_variable m_woken;
+};

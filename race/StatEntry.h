@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "sdk/SDKStringIM.h"
+
+// One row of a table of values with a label: the results tables, the HUD's message queue and the
+// style-point tally share it. Tables are midp::array<StatEntry>, rebuilt whole when they change.
+struct StatEntry {
+    // Value types.
+    static constexpr int VALUE_NONE = -1;  // a message without a number
+    static constexpr int VALUE_NUMBER = 0;
+    static constexpr int VALUE_TIME = 1;  // ms
+    static constexpr int VALUE_MONEY = 2;
+    static constexpr int VALUE_STYLE_POINTS = 3;
+
+    StatEntry() = default;
+    StatEntry(int stringId, int value, int valueType)
+        : m_stringId(stringId), m_value(value), m_valueType(valueType) {}
+
+    int m_state = -1;  // -1 free; in the message queue 0 waiting, 1 on screen
+    int m_displayTimer = 0;
+    int64_t m_timeAdded = 0;  // ms, orders the message queue
+    int m_stringId = 0;
+    int m_value = 0;
+    int m_valueType = VALUE_NUMBER;
+    bool m_counted = true;  // style points: the kind applies to the event
+    SDKStringIM m_text;     // composed text of a message
+};
