@@ -55,6 +55,15 @@ MediaManager::MediaManager(int groupCount)
 }
 
 MediaManager::~MediaManager() {
+    endFades();
+    MediaManager::freeAllMedia();
+    releaseRef(m_volumeControlName);
+    releaseRef(m_positionControlName);
+    releaseRef(m_pitchControlName);
+    delete m_mutex;
+}
+
+void MediaManager::endFades() {
     {
         Lock lock(m_mutex);
         for (MediaFadeThread* fade : m_fades) fade->cancel();
@@ -64,11 +73,6 @@ MediaManager::~MediaManager() {
     if (!waitForFades(nullptr, true)) {
         std::printf("MediaManager: %d fades still running at its end\n", getRunningFadeCount());
     }
-    MediaManager::freeAllMedia();
-    releaseRef(m_volumeControlName);
-    releaseRef(m_positionControlName);
-    releaseRef(m_pitchControlName);
-    delete m_mutex;
 }
 
 bool MediaManager::slotRange(int group, int soundId, int& first, int& last) const {

@@ -136,6 +136,12 @@ public:
     // Fades running now (started and not yet ended).
     int getRunningFadeCount() const;
 
+protected:
+    // Cancels every fade and waits (bounded) for the fade threads to end. The fade threads call
+    // the virtual setters: a subclass that overrides them calls this first in its own destructor,
+    // before its part of the object is gone.
+    void endFades();
+
 private:
     friend class MediaFadeThread;
 

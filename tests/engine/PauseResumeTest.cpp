@@ -20,6 +20,8 @@ using Calls = std::vector<std::string>;
 class RecordingMedia : public MediaManager {
 public:
     explicit RecordingMedia(Calls& calls) : MediaManager(12), m_calls(calls) {}
+    // Fades end before the overrides they call are gone.
+    ~RecordingMedia() override { endFades(); }
     void suspend() override { m_calls.push_back("media suspend"); }
     void resume() override { m_calls.push_back("media resume"); }
     void freeAllMedia() override { m_calls.push_back("media free all"); }

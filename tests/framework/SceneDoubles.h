@@ -38,6 +38,8 @@ private:
 class RecordingMediaManager : public MediaManager {
 public:
     RecordingMediaManager() : MediaManager(12) {}
+    // Fades end before the overrides they call are gone.
+    ~RecordingMediaManager() override { endFades(); }
     void stopMedia(int group, int soundId) override {
         calls.push_back("stop " + std::to_string(group) + " " + std::to_string(soundId));
     }

@@ -38,6 +38,8 @@ struct SceneGameLoadingProbe {
 class RaceSounds : public MediaManager {
 public:
     RaceSounds() : MediaManager(12) {}
+    // Fades end before the overrides they call are gone.
+    ~RaceSounds() override { endFades(); }
     bool loadMedia(int group, int id, int) override {
         record("load " + std::to_string(group) + " " + std::to_string(id));
         return true;

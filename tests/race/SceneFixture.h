@@ -66,6 +66,8 @@ public:
 class CoreSounds : public MediaManager {
 public:
     CoreSounds() : MediaManager(12) {}
+    // Fades end before the overrides they call are gone.
+    ~CoreSounds() override { endFades(); }
     void playMedia(int group, int id, int volume) override {
         calls.push_back("play " + std::to_string(group) + " " + std::to_string(id) + " " +
                         std::to_string(volume));

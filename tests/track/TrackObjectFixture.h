@@ -19,6 +19,8 @@
 class RecordingSounds : public MediaManager {
 public:
     RecordingSounds() : MediaManager(12) {}
+    // Fades end before the overrides they call are gone.
+    ~RecordingSounds() override { endFades(); }
     bool loadMedia(int group, int id, int) override {
         if (recording) calls.push_back("load " + std::to_string(group) + " " + std::to_string(id));
         return true;
