@@ -19,7 +19,6 @@
 namespace {
 
 using T = TrackObject;
-constexpr int ONE = 1 << 16;
 constexpr int DT = FakeRaceScene::FRAME_MS;
 constexpr int GEARS = 5;
 
