@@ -11,10 +11,10 @@
 #include <string>
 
 #include "bench/engine/CountingAllocator.h"
+#include "bench/race/BenchRace.h"
 #include "engine/AppEngine.h"
 #include "framework/ResourceManager.h"
 #include "race/SceneGame.h"
-#include "runtime/io/FileSystemTest.h"
 
 using benchalloc::liveBytes;
 
@@ -28,19 +28,10 @@ double threadCpuMicros() {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-// The engine over the sample folder with every table the race reads, the largest track current.
+// The sample engine with the largest track current.
 struct RaceEngine {
     RaceEngine() {
-        midp::test::setBaseFolder(VOSKET_RESPACK_DIR "/folder");
-        engine = AppEngine::createAppEngine(nullptr);
-        engine->_incRef();
-        ok = engine->loadTrackData() && engine->loadSplineData() && engine->loadCarData() &&
-             engine->loadObjectData() && AppEngine::initAppearanceLibrary() && engine->loadTunershopData() &&
-             engine->loadEventSectorData();
-        engine->loadAnimManager3D();
-        engine->m_quads.loadQuadData(engine->getResourceManager().loadBinaryFile(63));
-        engine->setRaceParameters(AppEngine::RACE_MODE_QUICK);
-        engine->getQuickRaceEvent().m_type = Event::TYPE_CIRCUIT;
+        if (!ok) return;
         std::uintmax_t largest = 0;
         for (int track = 0; track < engine->getNumTracks(); ++track) {
             engine->loadTrack(track);
@@ -56,13 +47,10 @@ struct RaceEngine {
         }
         engine->loadTrack(bestTrack);
     }
-    ~RaceEngine() {
-        if (engine->_decRef()) delete engine;
-        midp::test::setBaseFolder(nullptr);
-    }
-    AppEngine* engine = nullptr;
+    benchrace::SampleEngine sample;
+    AppEngine* engine = sample.engine;
+    const bool ok = sample.ok;
     int bestTrack = 0;
-    bool ok = false;
 };
 
 void BM_RaceLoad(benchmark::State& state) {

@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "bench/race/BenchRace.h"
 #include "engine/AppEngine.h"
 #include "race/SceneGame.h"
-#include "runtime/io/FileSystemTest.h"
 #include "track/TrackObject.h"
 
 namespace {
@@ -16,19 +16,9 @@ constexpr int ONE = 1 << 16;
 // The engine over the sample folder with a quick circuit race loaded into a race scene.
 struct SampleRace {
     SampleRace() {
-        midp::test::setBaseFolder(VOSKET_RESPACK_DIR "/folder");
-        engine = AppEngine::createAppEngine(nullptr);
-        engine->_incRef();
-        ok = engine->loadTrackData() && engine->loadSplineData() && engine->loadCarData() &&
-             engine->loadObjectData() && AppEngine::initAppearanceLibrary() && engine->loadTunershopData() &&
-             engine->loadEventSectorData();
-        if (!ok) return;
-        engine->loadAnimManager3D();
-        engine->m_quads.loadQuadData(engine->getResourceManager().loadBinaryFile(63));
+        if (!sample.ok) return;
         engine->resetRMSGameData();
         engine->rmsSetActiveCarIndex(0);
-        engine->setRaceParameters(AppEngine::RACE_MODE_QUICK);
-        engine->getQuickRaceEvent().m_type = Event::TYPE_CIRCUIT;
         for (int t = 0; t < engine->getNumTracks(); ++t) {
             if (engine->getTrackFlags(t) & AppEngine::TRACK_FLAG_COUNT_LAPS) {
                 engine->loadTrack(t);
@@ -43,12 +33,8 @@ struct SampleRace {
         scene->createTrackObjects();
         ok = scene->getLoadingControl() == SceneGame::LOADING_FINISHED && scene->getTrafficPool().size() > 0;
     }
-    ~SampleRace() {
-        scene.reset();
-        if (engine->_decRef()) delete engine;
-        midp::test::setBaseFolder(nullptr);
-    }
-    AppEngine* engine = nullptr;
+    benchrace::SampleEngine sample;
+    AppEngine* engine = sample.engine;
     std::unique_ptr<SceneGame> scene;
     bool ok = false;
 };

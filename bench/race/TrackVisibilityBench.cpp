@@ -4,21 +4,17 @@
 
 #include <memory>
 
+#include "bench/race/BenchRace.h"
 #include "engine/AppEngine.h"
 #include "framework/ResourceManager.h"
 #include "race/SceneGame.h"
-#include "runtime/io/FileSystemTest.h"
 #include "track/NonUniformSpline.h"
 
 namespace {
 
 struct SampleRace {
     SampleRace() {
-        midp::test::setBaseFolder(VOSKET_RESPACK_DIR "/folder");
-        engine = AppEngine::createAppEngine(nullptr);
-        engine->_incRef();
-        ok = engine->loadSplineData() && engine->loadTrackData() && engine->loadCarData() &&
-             engine->loadObjectData();
+        ok = sample.ok;
         if (!ok) return;
         // The track with the most sections.
         int best = 0, bestSections = -1;
@@ -33,12 +29,8 @@ struct SampleRace {
         scene = std::make_unique<SceneGame>(engine, engine->getAnimationManager3D());
         scene->loadTrack(engine->getTrackDataResID(), engine->getTrackEnvironmentResID());
     }
-    ~SampleRace() {
-        scene.reset();
-        if (engine->_decRef()) delete engine;
-        midp::test::setBaseFolder(nullptr);
-    }
-    AppEngine* engine = nullptr;
+    benchrace::SampleEngine sample;
+    AppEngine* engine = sample.engine;
     std::unique_ptr<SceneGame> scene;
     bool ok = false;
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+// The race benchmarks' engine: the generated sample folder with every table the race reads, the
+// 3D animations and the quad layer, and a quick circuit race as the current event.
+#include "engine/AppEngine.h"
+#include "framework/ResourceManager.h"
+#include "runtime/io/FileSystemTest.h"
+
+namespace benchrace {
+
+struct SampleEngine {
+    SampleEngine() {
+        midp::test::setBaseFolder(VOSKET_RESPACK_DIR "/folder");
+        engine = AppEngine::createAppEngine(nullptr);
+        engine->_incRef();
+        ok = engine->loadTrackData() && engine->loadSplineData() && engine->loadCarData() &&
+             engine->loadObjectData() && AppEngine::initAppearanceLibrary() && engine->loadTunershopData() &&
+             engine->loadEventSectorData();
+        if (!ok) return;
+        engine->loadAnimManager3D();
+        engine->m_quads.loadQuadData(engine->getResourceManager().loadBinaryFile(QUADS_RESOURCE));
+        engine->setRaceParameters(AppEngine::RACE_MODE_QUICK);
+        engine->getQuickRaceEvent().m_type = Event::TYPE_CIRCUIT;
+    }
+    ~SampleEngine() {
+        if (engine->_decRef()) delete engine;
+        midp::test::setBaseFolder(nullptr);
+    }
+    SampleEngine(const SampleEngine&) = delete;
+    SampleEngine& operator=(const SampleEngine&) = delete;
+
+    static constexpr int QUADS_RESOURCE = 63;  // quads.bin
+    AppEngine* engine = nullptr;
+    bool ok = false;
+};
+
+}  // namespace benchrace
