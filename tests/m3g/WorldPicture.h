@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,18 @@ protected:
         g3d->setViewport(0, 0, 1024, 600);
         g3d->render(world);
         g3d->releaseTarget();
+    }
+
+    // The whole window read back (RGBA rows, bottom row first) and one pixel of it counted from
+    // the top-left corner.
+    using Frame = std::vector<unsigned char>;
+    static Frame frame() {
+        Frame pixels(1024 * 600 * 4);
+        glReadPixels(0, 0, 1024, 600, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    static const unsigned char* at(const Frame& f, int x, int y) {
+        return &f[(static_cast<size_t>(599 - y) * 1024 + x) * 4];
     }
 
     // The pixel at (x, y) counted from the top-left corner of the window.

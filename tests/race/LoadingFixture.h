@@ -72,16 +72,26 @@ private:
     std::vector<std::string> m_calls;
 };
 
+// What a race reads of the engine before it loads: the tables, the appearance library, the 3D
+// animations and the quad layer's data.
+inline bool loadRaceTables(AppEngine& e) {
+    constexpr int QUADS_RESOURCE = 63;  // quads.bin
+    if (!(e.loadTrackData() && e.loadSplineData() && e.loadCarData() && e.loadObjectData() &&
+          AppEngine::initAppearanceLibrary() && e.loadTunershopData() && e.loadEventSectorData())) {
+        return false;
+    }
+    e.loadAnimManager3D();
+    e.m_quads.loadQuadData(e.getResourceManager().loadBinaryFile(QUADS_RESOURCE));
+    return true;
+}
+
 class LoadingFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
         if (HasFatalFailure()) return;
         AppEngine& e = engine();
-        ASSERT_TRUE(e.loadTrackData() && e.loadSplineData() && e.loadCarData() && e.loadObjectData() &&
-                    AppEngine::initAppearanceLibrary() && e.loadTunershopData() && e.loadEventSectorData());
-        e.loadAnimManager3D();
-        e.m_quads.loadQuadData(e.getResourceManager().loadBinaryFile(63));
+        ASSERT_TRUE(loadRaceTables(e));
         EngineTestAccess::setMediaManager(e, &sounds);
         e.setRaceParameters(AppEngine::RACE_MODE_QUICK);
         e.seedRandom(7);

@@ -37,8 +37,6 @@ constexpr int LONG_STRAIGHT = 3, RIGHT_BEND = 12;  // 80 units; rating 1 turning
 
 class RaceSceneryPicture : public EngineFixtureOn<m3gtest::WorldPicture> {
 protected:
-    using Frame = std::vector<unsigned char>;
-
     void SetUp() override {
         EngineFixtureOn<m3gtest::WorldPicture>::SetUp();
         if (HasFatalFailure()) return;
@@ -112,14 +110,6 @@ protected:
     // Shows or hides one part of every section.
     void showPart(int part, bool shown) {
         for (m3g::Group* section : sections) section->getChild(part)->setRenderingEnable(shown);
-    }
-    static Frame frame() {
-        Frame pixels(1024 * 600 * 4);
-        glReadPixels(0, 0, 1024, 600, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
-    static const unsigned char* at(const Frame& f, int x, int y) {
-        return &f[(static_cast<size_t>(599 - y) * 1024 + x) * 4];
     }
     // Pixels of the box (rows from the top) for which test(pixel of a, pixel of b) holds.
     template <class Test>

@@ -18,6 +18,7 @@
 #include "race/SceneGame.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/m3g/WorldPicture.h"
+#include "tests/race/LoadingFixture.h"
 #include "track/CarModel.h"
 #include "track/TrackObject.h"
 
@@ -31,7 +32,6 @@ struct SceneGameSetupPictureProbe {
 namespace {
 
 using Probe = SceneGameSetupPictureProbe;
-using Frame = std::vector<unsigned char>;
 constexpr int ONE = 1 << 16;
 constexpr int RED = static_cast<int>(0xFFE01010u);
 
@@ -41,24 +41,13 @@ protected:
         EngineFixtureOn<m3gtest::WorldPicture>::SetUp();
         if (HasFatalFailure()) return;
         AppEngine& e = engine();
-        ASSERT_TRUE(e.loadTrackData() && e.loadSplineData() && e.loadCarData() && e.loadObjectData() &&
-                    AppEngine::initAppearanceLibrary() && e.loadTunershopData() && e.loadEventSectorData());
-        e.loadAnimManager3D();
-        e.m_quads.loadQuadData(e.getResourceManager().loadBinaryFile(63));
+        ASSERT_TRUE(loadRaceTables(e));
         e.resetRMSGameData();
         e.rmsSetActiveCarIndex(0);
         e.setRaceParameters(AppEngine::RACE_MODE_QUICK);
         e.seedRandom(3);
     }
 
-    static Frame frame() {
-        Frame pixels(1024 * 600 * 4);
-        glReadPixels(0, 0, 1024, 600, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
-    static const unsigned char* at(const Frame& f, int x, int y) {
-        return &f[(static_cast<size_t>(599 - y) * 1024 + x) * 4];
-    }
     template <class Test>
     static int count(const Frame& f, int x0, int x1, int y0, int y1, Test test) {
         int n = 0;
