@@ -47,6 +47,10 @@ TEST_F(RaceProgramRun, AQuickRaceLoadsUnderTheLoadingScreenAndThenRuns) {
         engine.setRaceParameters(AppEngine::RACE_MODE_QUICK);
         engine.changeScene(AppEngine::SCENE_GAME);
     });
+    // On the wall clock: the options a run applies stay the process's, and with a fixed step the
+    // engines the other race tests make later would pace their sound fades on a clock that no
+    // frame loop moves.
+    m_fixedStep = false;
     // The run ends 40 frames after the intro starts; the bound only stops a run that never gets there.
     constexpr int kBound = 3000;
     std::vector<std::string> options = captureFrames("all");
