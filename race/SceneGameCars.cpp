@@ -30,8 +30,6 @@ constexpr int CAR_MARKERS = 8;
 // Library appearances of the health bar and markers, and of the markers once loading ends.
 constexpr int APPEARANCE_HEALTH_BAR = 13;
 constexpr int APPEARANCE_MARKER_FINAL = 14;
-// The quad mesh of the nitro gauge.
-constexpr int NITRO_GAUGE_MESH = 101;
 // The boost flames' animation.
 constexpr int BOOST_ANIMATION = 8;
 
@@ -81,7 +79,6 @@ void SceneGame::loadCarModels() {
         adopt(m_nitroFlames[i], resources.cachedLoadMergedM3GNode(FX_NITRO_FIRST + i));
         dressEffect(m_nitroFlames[i]);
     }
-    m_engine->m_quads.setMeshVisible(NITRO_GAUGE_MESH, true);
     adopt(m_brakeLightNode, resources.cachedLoadMergedM3GNode(FX_BRAKE_LIGHT));
     dressEffect(m_brakeLightNode);
     adopt(m_headlightNode, resources.cachedLoadMergedM3GNode(FX_HEADLIGHT));
@@ -103,8 +100,9 @@ void SceneGame::loadCarModels() {
         if (!marker) continue;
         dressBar(marker);
         AppEngine::setScalex(marker, 3 * ONE);
-        m_engine->m_quads.addRawChild(marker);
+        // Hidden before it joins the quad world, which the main thread draws while this loads.
         marker->setRenderingEnable(false);
+        m_engine->m_quads.addRawChild(marker);
     }
     midp::DECREF(barTexture);
 

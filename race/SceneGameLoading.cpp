@@ -40,6 +40,8 @@ constexpr int RES_RAIN = 64;
 constexpr int RES_COUNTDOWN_TEXTURE = 69;
 constexpr int RES_CHOPPER_TEXTURE = 113;
 constexpr int RES_RAIN_TEXTURE = 362;
+// The quad mesh of the nitro gauge, shown once the cars are loaded.
+constexpr int NITRO_GAUGE_MESH = 101;
 constexpr int RES_LIGHTNING_TEXTURES[2] = {367, 368};
 // Merged effects file (fx.m3g): merge file 2.
 constexpr int FX_MERGED = 2 << 8;
@@ -229,6 +231,9 @@ void SceneGame::stopLoading() {
 }
 
 void SceneGame::doneLoading() {
+    // The loading screen draws the quad world every frame of the load, so its nodes change here,
+    // on the main thread, once the loader has ended.
+    quads().setMeshVisible(NITRO_GAUGE_MESH, true);
     JukeboxBGM* jukebox = m_engine->getJukebox();
     if (jukebox && !m_engine->isVideoPlaying() && !midp::Manager::isOtherAudioPlaying()) jukebox->resume();
     endState();

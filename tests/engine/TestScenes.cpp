@@ -1,8 +1,7 @@
-// The test binary's front end and race: recording scenes.
+// The recording scenes the engine tests use as the front end and the race.
 
 #include "tests/engine/TestScenes.h"
 
-#include "engine/SceneMakers.h"
 #include "runtime/lang/Thread.h"
 #include "runtime/lcdui/Graphics.h"
 
@@ -123,11 +122,3 @@ void TestScene::update(int dt) {
 }
 
 }  // namespace enginetest
-
-Scene* makeSceneMenu(AppEngine* engine) {
-    return new enginetest::TestScene(engine, "menu");
-}
-
-Scene* makeSceneGame(AppEngine* engine, AnimationManager3D&) {
-    return new enginetest::TestScene(engine, "game");
-}

@@ -40,6 +40,27 @@ TEST_F(SceneGameThreadsTest, PausedMidLoadTheLoaderWaitsThenEndsTheLoad) {
     EXPECT_NE(scene.getPlayerCarModel(), nullptr);
 }
 
+// The loading screen draws the quad world every frame while the loader runs; the loader leaves
+// its nodes alone (under ThreadSanitizer a change from the loader shows here), and the nitro gauge
+// appears once the load is over.
+TEST_F(SceneGameThreadsTest, TheQuadWorldChangesOnlyOnTheMainThreadDuringTheLoad) {
+    constexpr int kNitroGauge = 101;
+    QuadEffectManager& quads = engine().m_quads;
+    SceneGame& scene = makeScene(Event::TYPE_CIRCUIT);
+    ASSERT_NE(quads.getMesh(kNitroGauge), nullptr);
+    scene.preLoadSetup();
+    int frames = 0;
+    for (; frames < 5000 && (scene.hasLoadingThread() || scene.getLoadingProgress() != 100); ++frames) {
+        scene.updateLoading(40);
+        if (scene.hasLoadingThread()) {
+            EXPECT_FALSE(quads.getMeshVisible(kNitroGauge));
+        }
+    }
+    EXPECT_GT(frames, 1);
+    EXPECT_FALSE(scene.hasLoadingThread());
+    EXPECT_TRUE(quads.getMeshVisible(kNitroGauge));
+}
+
 // A video still playing when the race is entered holds the start of the load until it ends.
 TEST_F(SceneGameThreadsTest, LoadStartsOnlyOnceNoVideoPlays) {
     SceneGame& scene = makeScene(Event::TYPE_CIRCUIT);
