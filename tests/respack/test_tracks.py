@@ -11,54 +11,48 @@ from tools.respack.tracklayout import Layout, PlacedObject, Section
 from tools.respack.tracks import ONE, Environment, Piece, Track
 
 
-def read_tracks(data):
-    """(environments, tracks) as tuples of stored values; fails on a short or long file."""
-    at = 0
+class _Reader:
+    """Takes struct formats one after the other from the start of data."""
 
-    def take(fmt):
-        nonlocal at
-        values = struct.unpack_from(fmt, data, at)
-        at += struct.calcsize(fmt)
+    def __init__(self, data):
+        self.data, self.at = data, 0
+
+    def __call__(self, fmt):
+        values = struct.unpack_from(fmt, self.data, self.at)
+        self.at += struct.calcsize(fmt)
         return values
 
+    def finish(self):
+        assert self.at == len(self.data), f"{len(self.data) - self.at} bytes left over"
+
+
+def read_tracks(data):
+    """(environments, tracks) as tuples of stored values; fails on a short or long file."""
+    take = _Reader(data)
     (e,) = take(">b")
     envs = [take(">4Hi") for _ in range(e)]
     (t,) = take(">b")
     tracks_ = [take(">BHbi") for _ in range(t)]
-    assert at == len(data), f"{len(data) - at} bytes left over"
+    take.finish()
     return envs, tracks_
 
 
 def read_splines(data):
     """[(box, [(x, y, z, rating)])]; fails on a short or long file."""
-    at = 0
-
-    def take(fmt):
-        nonlocal at
-        values = struct.unpack_from(fmt, data, at)
-        at += struct.calcsize(fmt)
-        return values
-
+    take = _Reader(data)
     (s,) = take(">b")
     pieces = []
     for _ in range(s):
         box = take(">4i")
         (n,) = take(">b")
         pieces.append((box, [take(">3ib") for _ in range(n)]))
-    assert at == len(data), f"{len(data) - at} bytes left over"
+    take.finish()
     return pieces
 
 
 def read_layout(data):
     """Layout of game identifiers from a track layout file; fails on a short or long file."""
-    at = 0
-
-    def take(fmt):
-        nonlocal at
-        values = struct.unpack_from(fmt, data, at)
-        at += struct.calcsize(fmt)
-        return values
-
+    take = _Reader(data)
     (n,) = take(">B")
     sections = []
     for _ in range(n):
@@ -71,7 +65,7 @@ def read_layout(data):
     for _ in range(m):
         x, z, yaw, kind = take(">iihh")
         objects.append(PlacedObject(x, z, yaw, TRACK_SECTION_LOOKUPS[kind]))
-    assert at == len(data), f"{len(data) - at} bytes left over"
+    take.finish()
     return Layout(sections, objects)
 
 
