@@ -317,7 +317,6 @@ private:
     int m_bustedMeter = 0;
     int m_eventTimer = 0;
     int m_slipstreamState = 0;
-    int m_tiltSideBits = 0;
     int m_activeCops = 0;
     int m_copsInPlay = 0;
     bool m_copSpawnAllowed = false;
@@ -354,7 +353,7 @@ private:
     midp::array<StatEntry> m_resultsTable;
     midp::array<StatEntry> m_newRecordRows;
     int m_tutorialMessage = -1;
-    int m_tutorialStep = 0;
+    std::atomic<int> m_tutorialStep{0};  // also read by the worker's tilt reading
     int m_eventEndTimer = -1;
     bool m_hotCarFailed = false;
     int m_revTargetF = 0;          // the revving filter's target (16.16 speed)
@@ -742,8 +741,25 @@ public:
     void initTrackObjectOrderArrays();
     void sortCarsTrackOrder();
     void sortCarsRaceOrder();
+    void updatePlayerCar(int dt);
+    void updatePlayerCarSteering(int dt);
+    void updatePlayerCarLateralPos(int dt);
+    // Yaw, body bounce, wheels and smoke of the player car once every object has moved.
+    void updatePlayerCarRotationAndPosition(int dt);
+    void updateLaps(TrackObject* object, int oldDistance, int newDistance);
+    int getTrackYawF() const { return m_trackYawF; }
 
 private:
+    friend struct SceneGameDrivingProbe;  // the driving tests
+
+    int m_trackYawF = 0;      // yaw of the player's spline orientation
+    int m_playerCarYawF = 0;  // drift yaw + collision yaw + track yaw, within -pi..pi
+    int m_wheelSteeringAngleF = 0;
+    // All 40 slots sorted by spline distance, behind first.
+    midp::array<TrackObject*> m_trackOrder;
+    // Set by the object update when a car stands near a traffic spawn point ahead or behind.
+    bool m_carNearSpawnAhead = false;
+    bool m_carNearSpawnBehind = false;
     signed char m_lapCount = 0;
     int m_steeringF = 0;                         // the player's steering value
     SignalFilter* m_driftBlendFilter = nullptr;  // owned
@@ -760,8 +776,16 @@ public:
     // Written by the next step; declared here where the race set-up calls them.
     void postObjectCreation(int type, TrackObject* object);
     void initCarCrashCounters();
+    // Broad phase, contacts and proximity over the objects in track order.
+    void updateCollisionsAndProximity();
+    void resolveCollisionPairs();
+    // The end of a driving step: this frame's pairs become the previous frame's and the current
+    // table is cleared.
+    void swapCollisionPairs();
 
 private:
+    friend struct SceneGameCollisionsProbe;  // the collision tests
+
     int m_sparkCooldown = 0;
     midp::array<midp::array<int>> m_currentPairs;
     midp::array<midp::array<int>> m_previousPairs;
@@ -774,10 +798,26 @@ public:
     // Called by the race reset.
     int getMaxNitroAmount();
     void endChronoslip();
+    void startChronoslip();
+    void updateBoost(int dt);
+    void updateSlipstreaming(int dt);
+    void addAmountToNitroGauge(int amountF);
+    // A dramatic crash or the drift mini-game: the speed and wake effects go, the boost ends.
+    void resetEffectsForCrash();
+
+    static constexpr int BOOST_MIN_USABLE_AMOUNT_F = 20 << 16;
+    static constexpr int CHRONOSLIP_GAUGE_MAX_F = 100 << 16;
+    static constexpr int CHRONOSLIP_MIN_USABLE_AMOUNT_F = 25 << 16;
 
 private:
+    friend struct SceneGameNitroProbe;  // the nitro tests
+
     bool m_nitroSoundOn = false;
     int m_nitroGaugeF = 0;  // filled at each start
+    // Offsets added to the camera eye: boost jitter and collision shake write them.
+    int m_cameraShakeF[3] = {};
+    int m_chronoslipGaugeF = CHRONOSLIP_GAUGE_MAX_F;
+    int m_chronoslipRefillDelay = -1;  // -1: refilling
 
     // ---- tilt and touch driving input (SceneGameInput.cpp)
     // Written by the next step; declared here where the core calls them.
@@ -786,6 +826,20 @@ public:
     void pointerStateTransition(int mode);
     void updatePointerDriving(int dt);
     void processPointerDriving(int kind, int x, int y, int id);
+    // Worker thread: a tilt reading (roll in degrees) becomes the steering target and side bits.
+    void updateAccelerometerValues(bool valid, float roll, float instantRoll);
+    float getFilteredRoll() const { return m_filteredRoll.load(std::memory_order_relaxed); }
+
+private:
+    friend struct SceneGameInputProbe;  // the input tests
+
+    // Written by the worker's tilt reading, read by the driving step; a frame may see a target
+    // and side bits from two readings.
+    std::atomic<float> m_filteredRoll{0.0f};  // degrees
+    std::atomic<float> m_instantRoll{0.0f};   // degrees
+    std::atomic<int> m_tiltTargetF{0};         // -1..1, positive for a roll to the left
+    std::atomic<int> m_tiltSideBits{0};
+    int m_brakeTime = 0;  // ms braking this lap
 
     // ---- race cameras and 3D drawing (SceneGameCamera.cpp)
     // Written by the next step; declared here where the core calls them.
@@ -797,12 +851,22 @@ public:
     void updateAllNodes();
     void renderViewport(midp::Graphics* g);
     void renderCameraAnim(midp::Graphics* g);
+    // strengthF 0..1; a shake that runs is neither restarted nor strengthened.
+    void startCollisionShake(int strengthF);
+    void updateCollisionShake(int dt);
+    void startDramaticCrash();
+    void render3D(midp::Graphics* g);
+    void renderFlash(midp::Graphics* g);
 
 private:
+    friend struct SceneGameCameraProbe;  // the camera tests
+
+    int m_collisionShakeTimerF = 0;  // 16.16 seconds of shake left
     // The focus on a car that startFocus sets up and the cameras run.
     TrackObject* m_focusTarget = nullptr;
-    int m_focusPhase = 0;
-    int m_focusWait = 0;
+    int m_focusPhase = 0;  // 0 wait, 1 turn in, 2 hold, 3 turn back, 4 end
+    int m_focusWait = 0;   // ms left in the phase
+    int m_focusHeightF = 0;
     int m_focusHoldTime = 0;
     int m_focusCameraValueF = 0;
     bool m_focusFlag = false;
@@ -820,8 +884,14 @@ public:
     // the bounds; called by the race set-up.
     int setTrafficTimer(int minMs, int maxMs);
     int setTrafficDistance(int minF, int maxF);
+    // The focus phases (run by the camera while a focus is active).
+    void updateFocus(int dt);
+    void updateHornSound(int w);
+    void setLightningState(int state);
 
 private:
+    friend struct SceneGameTrafficProbe;  // the traffic tests
+
     // Reset at each start.
     int m_pursuerCount = 0;
     bool m_firstPursuit = false;
@@ -851,6 +921,10 @@ public:
     // Marks HUD parts (bits; -1 all) to be drawn again, or not drawn this frame.
     void hudRedraw(int bits);
     void hudNoDraw(int bits);
+    // Shows the markers over the rivals the HUD points at (racing state).
+    void updateRaceIndicators();
+    void addMessage(int text, int value, int extra);
+    void clearMessageQueue();
 
 private:
     int m_loadingLayoutValue = 0;  // handed to the loading screen
@@ -866,9 +940,18 @@ public:
     void endDriftMiniGame();
     // Called by the race reset.
     void cancelDriftMiniGame();
+    void updateNearMissStylePoints(int dt);
+    void setNearMissTarget(TrackObject* car);
+    void resolveStylePointsOnFinishedLap();
+    void registerStylePoints(int kind);
 
 private:
     SignalFilter* m_driftMiniGameFilter = nullptr;  // owned
+    int m_driftNeedleF = 0;       // the drift gauge's needle, 16.16
+    int m_driftTimer = 0;         // ms the drift mini-game has run
+    int m_driftRefillDelay = -1;  // -1: refilling
+    int m_driftScore = 0;
+    int m_lapStyleFlags = 0;  // bit 0 a contact, bit 2 braked this lap
 
     // ---- post-race pages (SceneGamePages.cpp)
     // Written by a later step; declared here where the core calls them.
@@ -906,8 +989,11 @@ public:
     void processPointerCutscene(int softKeyCommand);
     void renderCutscene(midp::Graphics* g);
     void renderTutorialMessage(midp::Graphics* g);
+    void tutorialGoalReached();
 
 private:
+    // Goal bits of the tutorial step; the worker's tilt reading sets some of them.
+    std::atomic<int> m_tutorialGoalBits{0};
     // Reset at each start: the message timer (ms) and the message's y position.
     int m_tutorialMessageTimer = 0;
     int m_tutorialMessageY = 0;

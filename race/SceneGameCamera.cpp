@@ -12,3 +12,8 @@ bool SceneGame::cameraAnimFinished() {
 void SceneGame::updateAllNodes() {}
 void SceneGame::renderViewport(midp::Graphics*) {}
 void SceneGame::renderCameraAnim(midp::Graphics*) {}
+void SceneGame::startCollisionShake(int) {}
+void SceneGame::updateCollisionShake(int) {}
+void SceneGame::startDramaticCrash() {}
+void SceneGame::render3D(midp::Graphics*) {}
+void SceneGame::renderFlash(midp::Graphics*) {}

@@ -4,3 +4,6 @@
 // Written by the next step; until then these change nothing.
 void SceneGame::postObjectCreation(int, TrackObject*) {}
 void SceneGame::initCarCrashCounters() {}
+void SceneGame::updateCollisionsAndProximity() {}
+void SceneGame::resolveCollisionPairs() {}
+void SceneGame::swapCollisionPairs() {}

@@ -8,3 +8,8 @@ void SceneGame::updateTrackObjects(int) {}
 void SceneGame::initTrackObjectOrderArrays() {}
 void SceneGame::sortCarsTrackOrder() {}
 void SceneGame::sortCarsRaceOrder() {}
+void SceneGame::updatePlayerCar(int) {}
+void SceneGame::updatePlayerCarSteering(int) {}
+void SceneGame::updatePlayerCarLateralPos(int) {}
+void SceneGame::updatePlayerCarRotationAndPosition(int) {}
+void SceneGame::updateLaps(TrackObject*, int, int) {}

@@ -7,3 +7,6 @@ void SceneGame::updateHUD(int) {}
 void SceneGame::renderHUD(midp::Graphics*) {}
 void SceneGame::hudRedraw(int) {}
 void SceneGame::hudNoDraw(int) {}
+void SceneGame::updateRaceIndicators() {}
+void SceneGame::addMessage(int, int, int) {}
+void SceneGame::clearMessageQueue() {}

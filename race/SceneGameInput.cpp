@@ -5,3 +5,4 @@
 void SceneGame::pointerStateTransition(int) {}
 void SceneGame::updatePointerDriving(int) {}
 void SceneGame::processPointerDriving(int, int, int, int) {}
+void SceneGame::updateAccelerometerValues(bool, float, float) {}

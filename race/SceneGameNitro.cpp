@@ -8,3 +8,8 @@ int SceneGame::getMaxNitroAmount() {
     return 0;
 }
 void SceneGame::endChronoslip() {}
+void SceneGame::startChronoslip() {}
+void SceneGame::updateBoost(int) {}
+void SceneGame::updateSlipstreaming(int) {}
+void SceneGame::addAmountToNitroGauge(int) {}
+void SceneGame::resetEffectsForCrash() {}

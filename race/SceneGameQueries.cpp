@@ -50,7 +50,8 @@ int SceneGame::getPlayerCarSteeringAngleF() {
 }
 bool SceneGame::isSteering(int mask) {
     const int other = mask == TILT_LEFT_BITS ? TILT_RIGHT_BITS : TILT_LEFT_BITS;
-    return (m_tiltSideBits & mask) != 0 && (m_tiltSideBits & other) == 0;
+    const int bits = m_tiltSideBits.load(std::memory_order_relaxed);
+    return (bits & mask) != 0 && (bits & other) == 0;
 }
 int SceneGame::getPlayerCarYawF() {
     return 0;

@@ -7,3 +7,7 @@ void SceneGame::updateDriftMiniGame(int) {}
 void SceneGame::endDriftMiniGame() {}
 void SceneGame::cancelDriftMiniGame() {}
 void StylePointStats::init(int) {}
+void SceneGame::updateNearMissStylePoints(int) {}
+void SceneGame::setNearMissTarget(TrackObject*) {}
+void SceneGame::resolveStylePointsOnFinishedLap() {}
+void SceneGame::registerStylePoints(int) {}

@@ -11,3 +11,6 @@ int SceneGame::setTrafficTimer(int minMs, int) {
 int SceneGame::setTrafficDistance(int minF, int) {
     return minF;
 }
+void SceneGame::updateFocus(int) {}
+void SceneGame::updateHornSound(int) {}
+void SceneGame::setLightningState(int) {}

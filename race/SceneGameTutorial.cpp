@@ -13,3 +13,4 @@ void SceneGame::updateCutscene(int) {}
 void SceneGame::processPointerCutscene(int) {}
 void SceneGame::renderCutscene(midp::Graphics*) {}
 void SceneGame::renderTutorialMessage(midp::Graphics*) {}
+void SceneGame::tutorialGoalReached() {}

@@ -42,7 +42,7 @@ public:
     static int& newlyUnlockedCars(SceneGame& s) { return s.m_newlyUnlockedCars; }
     static int& pagePhase(SceneGame& s) { return s.m_pagePhase; }
     static int& pagesToShow(SceneGame& s) { return s.m_pagesToShow; }
-    static int& tiltSideBits(SceneGame& s) { return s.m_tiltSideBits; }
+    static std::atomic<int>& tiltSideBits(SceneGame& s) { return s.m_tiltSideBits; }
     static int& slipstreamState(SceneGame& s) { return s.m_slipstreamState; }
     static int& activeCops(SceneGame& s) { return s.m_activeCops; }
     static int& copsInPlay(SceneGame& s) { return s.m_copsInPlay; }
