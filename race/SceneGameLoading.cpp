@@ -129,7 +129,7 @@ private:
 void SceneGame::startWorker() {
     if (m_worker) return;
     midp::assignRef(m_worker, new SceneGameThread(this, m_engine));
-    m_worker->start();
+    m_worker->startOnClock();
 }
 
 void SceneGame::stopWorker() {

@@ -5,11 +5,19 @@
 #include <cstdio>
 
 #include "engine/AppEngine.h"
+#include "media/MediaClock.h"
 #include "runtime/lang/String.h"
 
 MIDP_DEFINE_CLASS_DESCRIPTOR(SceneGameThread, "game.SceneGameThread", nullptr)
 
-SceneGameThread::SceneGameThread(SceneGame* scene, AppEngine* engine) : m_scene(scene), m_engine(engine) {}
+SceneGameThread::SceneGameThread(SceneGame* scene, AppEngine* engine)
+    : m_scene(scene), m_engine(engine), m_clock(MediaClock::current()) {}
+
+void SceneGameThread::startOnClock() {
+    m_clock.workStarted();
+    m_counted = true;
+    start();
+}
 
 midp::Class* SceneGameThread::getClass() {
     return new SceneGameThreadClass();
@@ -37,24 +45,24 @@ void SceneGameThread::run() {
     // A save asked for before the quit is not dropped.
     if (m_saveGameData.exchange(false, std::memory_order_acq_rel)) writeGameData();
     if (m_saveSettings.exchange(false, std::memory_order_acq_rel)) writeSettings();
+    if (m_counted) m_clock.workEnded();
 }
 
 void SceneGameThread::sleep(long ms) {
-    std::unique_lock<std::mutex> lock(m_sleepMutex);
-    m_woken.wait_for(lock, std::chrono::milliseconds(ms),
-                     [&] { return m_quit.load(std::memory_order_acquire); });
+    // A request raised after this pass looked at the flags keeps the wake flag up, so the sleep
+    // returns at once; the clock checks the flag under its own lock, so a wake is never missed.
+    m_clock.sleepMillis(ms, m_wakeRequested);
+    if (!m_quit.load(std::memory_order_acquire)) m_wakeRequested.store(false, std::memory_order_release);
 }
 
 void SceneGameThread::wake() {
-    std::lock_guard<std::mutex> lock(m_sleepMutex);
-    m_woken.notify_all();
+    m_wakeRequested.store(true, std::memory_order_release);
+    m_clock.wake();
 }
 
 void SceneGameThread::requestQuit() {
-    // Raised under the sleep's lock, so the thread cannot miss it between its test and its wait.
-    std::lock_guard<std::mutex> lock(m_sleepMutex);
     m_quit.store(true, std::memory_order_release);
-    m_woken.notify_all();
+    wake();
 }
 
 bool SceneGameThread::finish(long boundMs) {

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 
 #include "runtime/lang/Thread.h"
 
 class AppEngine;
+class MediaClock;
 class SceneGame;
 
 MIDP_DECLARE_CLASS_DESCRIPTOR(SceneGameThread);
@@ -15,7 +14,10 @@ MIDP_DECLARE_CLASS_DESCRIPTOR(SceneGameThread);
 // blocks the frame loop. Other threads raise the request flags; each pass serves the raised ones
 // in order (accelerometer, game data, settings), clearing a flag only after its work, so a request
 // raised during the work is absorbed by it. Between passes it sleeps FAST_POLL_MS, or IDLE_POLL_MS
-// while idle (paused, or while loading); a quit request cuts the sleep short.
+// while idle (paused, or while loading), on the media clock; a wake or quit request cuts the sleep
+// short. Started with startOnClock, it counts as work on that clock, so a clock that steps with
+// the frames (--fixed-step) lets a frame begin only once the passes due by its time are done: the
+// tilt readings a frame sees then follow the frames, not the machine's speed.
 //
 // Once quit is seen the loop serves the saves still pending and ends; the scene waits for that
 // (finish) before it goes, so the worker never outlives the scene it reads.
@@ -29,6 +31,8 @@ public:
 
     midp::Class* getClass() override;
     void run() override;
+    // Starts the thread, counted as working on the media clock until its loop ends.
+    void startOnClock();
 
     // Raises quit and wakes the thread: it serves the saves still pending and ends.
     void requestQuit();
@@ -61,7 +65,9 @@ private:
 
     SceneGame* m_scene;   // plain back link
     AppEngine* m_engine;  // the engine whose saves it performs
+    MediaClock& m_clock;  // the clock installed when it was made
+    bool m_counted = false;  // set before the thread starts
     std::atomic<int> m_passes{0};
-    std::mutex m_sleepMutex;
-    std::condition_variable m_woken;
+    // Raised by wake and requestQuit; the sleep returns once it is up, and the pass clears it.
+    std::atomic<bool> m_wakeRequested{false};
 };

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -169,7 +170,10 @@ EGLBoolean eglSwapFor(EGLDisplay display, EGLSurface surface) {
                 s.captureParsed = true;
                 s.captureFailed = !makeCaptureFolder(settings.captureFolder);
             }
-            if (!s.captureFailed && s.captureSet.contains(frame, settings.frameLimit))
+            const auto scripted = std::find(s.scriptedCaptures.begin(), s.scriptedCaptures.end(), frame);
+            const bool chosen = scripted != s.scriptedCaptures.end();
+            if (chosen) s.scriptedCaptures.erase(scripted);
+            if (!s.captureFailed && (chosen || s.captureSet.contains(frame, settings.frameLimit)))
                 path = framePath(settings.captureFolder, frame);
         }
     }

@@ -5,6 +5,8 @@
 //   <frame> navigator <msg> [<dat>]           the navigator's message ("exit", "windowState thumbnail")
 //   <frame> input <msg>                       the input service's message ("show", "hide")
 //   <frame> tilt <degrees>                    the accelerometer held at that roll
+//   <frame> capture                           that frame's picture is written as well (into the
+//                                             capture folder, beside the frames it chooses)
 //   after <state>                             the entries below count from the state's report
 //
 // Frame n is the (n+1)-th time the game drains the screen's events; entries of one frame keep
@@ -70,6 +72,10 @@ bool parseLine(const std::vector<std::string>& words, ScriptEntry* entry) {
         entry->ppsObject = "/pps/services/input/control";
         entry->ppsAttributes = "msg::" + words[2] + "\n";
         return true;
+    }
+    if (command == "capture") {
+        entry->capture = true;
+        return words.size() == 2;
     }
     if (command == "tilt") {
         if (words.size() != 3) return false;

@@ -83,6 +83,9 @@ void releaseScript(State& s) {
             pps::publish(entry.ppsObject, entry.ppsAttributes);
         } else if (entry.tilt) {
             accel::setTilt(entry.tiltDegrees);
+        } else if (entry.capture) {
+            // Drained entries belong to the frame this drain ends, whose swap counts it.
+            s.scriptedCaptures.push_back(s.frames);
         }
     }
 }
@@ -91,6 +94,7 @@ void releaseScript(State& s) {
 void loadScript(State& s) {
     s.script.clear();
     s.anchors.clear();
+    s.scriptedCaptures.clear();
     s.scriptNext = 0;
     s.section = 0;
     s.sectionStart = 0;
@@ -681,6 +685,7 @@ void reset() {
     s.captureParsed = false;
     s.captureFailed = false;
     s.captured.clear();
+    s.scriptedCaptures.clear();
     s.calls.clear();
     s.failures.clear();
     s.configured = false;

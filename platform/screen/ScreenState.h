@@ -60,6 +60,7 @@ struct ScriptEntry {
     std::string ppsAttributes;
     bool tilt = false;
     float tiltDegrees = 0;
+    bool capture = false;  // the frame's picture is written (with a capture folder)
 };
 
 struct State {
@@ -84,6 +85,7 @@ struct State {
     bool captureFailed = false;  // the folder cannot take pictures: reported once, no more tries
     FrameSet captureSet;
     std::vector<std::string> captured;  // files written, in order
+    std::vector<int> scriptedCaptures;  // frames the script's "capture" lines chose, not yet swapped
     std::vector<std::string> calls;
     FailurePlan failures;
 };

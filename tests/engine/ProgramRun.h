@@ -73,6 +73,9 @@ protected:
         TestScene::setHook({});
         TestScene::loadingBody() = nullptr;
         midp::test::setBaseFolder(nullptr);
+        // The options a run applied stay the process's: back to a new process's, so engines the
+        // later tests make keep the wall clock (--fixed-step) and print no state trace.
+        midp::applyProgramOptions(midp::ProgramOptions{});
         WindowFixture::TearDown();
     }
 

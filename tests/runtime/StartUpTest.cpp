@@ -117,6 +117,15 @@ TEST_F(StartUp, AFrameLimitEndsTheRunAsAnExitWouldAndChosenFramesAreCaptured) {
     EXPECT_EQ(log.midletsDeleted, 1);
 }
 
+// An input script's "capture" line writes its frame's picture beside the frames the option chooses;
+// a frame chosen by both is written once.
+TEST_F(StartUp, AScriptsCaptureLinesAddTheirFrames) {
+    const std::string folder = m_root + "/frames";
+    ASSERT_EQ(run("2 capture\n0 capture\n", {"--frames", "4", "--capture", folder, "--capture-frames", "0"}), 0);
+    EXPECT_THAT(platform::screen::test::capturedFiles(),
+                ElementsAre(folder + "/frame-00000.png", folder + "/frame-00002.png"));
+}
+
 // The frame limit ends the run whatever the PPS root holds: a missing folder gets the
 // navigator's object; a root that cannot hold it stops the run before the game starts.
 TEST_F(StartUp, AFrameLimitEndsTheRunWithoutANavigatorObject) {

@@ -1,0 +1,151 @@
+// The full race frame: a sprint on the largest sample track (track 16) with five rivals and the
+// free slots filled with traffic, so all 40 road-object slots move, collide and draw. Each
+// iteration is one 33 ms frame: the scene's update (driving, collisions, traffic, cameras) and
+// render3D, drawn against the recording GL (our own CPU cost) or on Mesa's llvmpipe at 1024 x 600
+// with glFinish; and the allocations per steady frame (counter allocs_per_frame, the counting
+// allocator of the engine benchmarks). The collision pass alone is CollisionBench.cpp's. The race
+// is started and run into its racing state (and on for a while) before anything is timed; a fixed
+// number of iterations keeps every run inside the race.
+#include <GLES/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/engine/CountingAllocator.h"
+#include "bench/race/BenchRace.h"
+#include "engine/AppEngine.h"
+#include "m3g/GLRecorder.h"
+#include "platform/screen/Screen.h"
+#include "race/SceneGame.h"
+#include "runtime/device/EAGLView.h"
+#include "runtime/lcdui/GraphicsIPhoneGLES.h"
+#include "track/TrackObject.h"
+
+namespace {
+
+constexpr int ONE = 1 << 16;
+constexpr int FRAME_MS = 33;
+constexpr int LARGEST_TRACK = 16;
+constexpr int RIVALS = 5;
+constexpr int TIMED_FRAMES = 600;  // 20 s of racing
+
+midp::EAGLView* headlessView() {
+    static midp::EAGLView* view = [] {
+        platform::screen::Settings settings = platform::screen::environmentSettings();
+        settings.backend = platform::screen::Backend::Headless;
+        platform::screen::configure(settings);
+        return midp::EAGLView::getStaticEAGLView();
+    }();
+    view->makeCurrent();
+    return view;
+}
+
+// A sprint on the largest track, loaded on this thread and run into the race.
+struct RacingField {
+    RacingField() {
+        if (!sample.ok) return;
+        engine->resetRMSGameData();
+        engine->rmsSetActiveCarIndex(0);
+        Event& event = engine->getQuickRaceEvent();
+        event.m_type = Event::TYPE_SPRINT;
+        event.m_track = LARGEST_TRACK;
+        event.m_laps = 1;
+        event.m_opponentCars = midp::array<int>(RIVALS);
+        for (int i = 0; i < RIVALS; ++i) event.m_opponentCars[i] = i + 1;
+        engine->loadTrack(LARGEST_TRACK);
+        engine->seedRandom(7);
+        scene = std::make_unique<SceneGame>(engine, engine->getAnimationManager3D());
+        scene->preLoadSetup();
+        for (int step = 0; step < 100 && scene->getLoadingControl() != SceneGame::LOADING_FINISHED; ++step)
+            scene->updateLoadingState(SceneGame::LOADING_THREAD_DT);
+        if (scene->getLoadingControl() != SceneGame::LOADING_FINISHED) return;
+        scene->stateTransition(SceneGame::STATE_START_RACE);
+        for (int i = 0; i < 2000 && scene->getState() != SceneGame::STATE_MAIN; ++i) scene->update(FRAME_MS);
+        if (scene->getState() != SceneGame::STATE_MAIN || !scene->getPlayerCar()) return;
+        fillWithTraffic();
+        // The race settles in: traffic spawns and leaves, sounds and pools are in use.
+        for (int i = 0; i < 150; ++i) frame(nullptr);
+        ok = scene->getState() == SceneGame::STATE_MAIN;
+    }
+
+    // Every free slot gets a traffic car spread along the road ahead of the player, alternating
+    // lanes and directions.
+    void fillWithTraffic() {
+        const int start = scene->getPlayerCar()->getSplineDistance();
+        const midp::array<TrackObject*>& all = scene->getAllObjects();
+        for (int i = 0, n = 0; i < all.length; ++i) {
+            if (all[i]->isInitialised()) continue;
+            const int type = n % 2 == 0 ? TrackObject::TYPE_CIVILIAN : TrackObject::TYPE_CIVILIAN_ONCOMING;
+            const int lateral = n % 2 == 0 ? ONE / 3 : -ONE / 3;
+            if (!scene->createObject(type, -1, start + (12 + 6 * n) * ONE, lateral)) break;
+            ++n;
+        }
+    }
+
+    int objects() const {
+        int n = 0;
+        for (int i = 0; i < scene->getAllObjects().length; ++i)
+            n += scene->getAllObjects()[i]->isInitialised();
+        return n;
+    }
+
+    void frame(midp::Graphics* g) {
+        scene->updateAccelerometerValues(true, tilt, tilt);
+        scene->update(FRAME_MS);
+        if (g) scene->render3D(g);
+        // A gentle weave keeps the player on the road and the steering busy.
+        if (++frames % 90 == 0) tilt = -tilt;
+    }
+
+    benchrace::SampleEngine sample;
+    AppEngine* engine = sample.engine;
+    std::unique_ptr<SceneGame> scene;
+    float tilt = 6.0f;
+    int frames = 0;
+    bool ok = false;
+};
+
+// The frames, timed; counters for the objects on the road and the allocations per frame.
+void runFrames(benchmark::State& state, RacingField& race, midp::Graphics* target, bool finish) {
+    const long long before = benchalloc::allocations.load();
+    for (auto _ : state) {
+        race.frame(target);
+        if (finish) glFinish();
+    }
+    state.counters["objects"] = race.objects();
+    state.counters["allocs_per_frame"] = static_cast<double>(benchalloc::allocations.load() - before) /
+                                         static_cast<double>(state.iterations());
+    state.counters["racing"] = race.scene->getState() == SceneGame::STATE_MAIN;
+}
+
+void raceFrame(benchmark::State& state, bool recording) {
+    if (!headlessView()->isInitialized()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    std::unique_ptr<m3g::gl::Recorder> gl;
+    if (recording) gl = std::make_unique<m3g::gl::Recorder>(false);
+    RacingField race;
+    if (!race.ok) {
+        state.SkipWithError("the sample race does not reach its racing state");
+        return;
+    }
+    auto* target = new midp::GraphicsIPhoneGLES(nullptr);
+    target->_incRef();
+    race.frame(target);  // the first draw uploads what it draws
+    if (!recording) glFinish();
+    runFrames(state, race, target, !recording);
+    midp::DECREF(target);
+}
+
+void BM_RaceFrameRecordingGL(benchmark::State& state) {
+    raceFrame(state, true);
+}
+BENCHMARK(BM_RaceFrameRecordingGL)->Unit(benchmark::kMicrosecond)->Iterations(TIMED_FRAMES);
+
+void BM_RaceFrameLlvmpipe(benchmark::State& state) {
+    raceFrame(state, false);
+}
+BENCHMARK(BM_RaceFrameLlvmpipe)->Unit(benchmark::kMicrosecond)->Iterations(TIMED_FRAMES)->UseRealTime();
+
+}  // namespace
