@@ -63,9 +63,9 @@ protected:
 private:
     void sleep(long ms);
 
-    SceneGame* m_scene;   // plain back link
-    AppEngine* m_engine;  // the engine whose saves it performs
-    MediaClock& m_clock;  // the clock installed when it was made
+    SceneGame* m_scene;      // plain back link
+    AppEngine* m_engine;     // the engine whose saves it performs
+    MediaClock& m_clock;     // the clock installed when it was made
     bool m_counted = false;  // set before the thread starts
     std::atomic<int> m_passes{0};
     // Raised by wake and requestQuit; the sleep returns once it is up, and the pass clears it.
