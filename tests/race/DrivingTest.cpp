@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Event.h"
@@ -25,6 +27,11 @@ struct SceneGameDrivingProbe {
     static int& driftYaw(SceneGame& s) { return s.m_driftYawF; }
     static int& driftState(SceneGame& s) { return s.m_driftMiniGameState; }
     static int& bouncePhase(SceneGame& s) { return s.m_bouncePhaseF; }
+    static int& wheelSteering(SceneGame& s) { return s.m_wheelSteeringAngleF; }
+    static int& lastCurvatureRating(SceneGame& s) { return s.m_lastCurvatureRating; }
+    static int& driftNeedle(SceneGame& s) { return s.m_driftNeedleF; }
+    static int& driftTimer(SceneGame& s) { return s.m_driftTimer; }
+    static TrackObject*& chasedownTarget(SceneGame& s) { return s.m_chasedownTarget; }
     static signed char& lapCount(SceneGame& s) { return s.m_lapCount; }
     static int& finishDistance(SceneGame& s) { return s.m_finishDistance; }
     static int& eventType(SceneGame& s) { return s.m_eventType; }
@@ -219,6 +226,161 @@ TEST_F(DrivingTest, TheDriftYawCatchesUpFastFromStraightAndInTheChronoslipElseSl
         EXPECT_EQ(scene.getPlayerCarYawF(),
                   MathExt::normaliseAngleRadiansF(c.after + player(scene).getCollisionYawF() +
                                                   scene.getTrackYawF()));
+    }
+}
+
+TEST_F(DrivingTest, FullSteeringMovesTheCarSidewaysAt2Point7AtFullSpeedAndTheCornerPushesOutward) {
+    FadeScene& scene = startedRace(Event::TYPE_SPRINT, 0);
+    TrackObject& car = player(scene);
+    const int base = 16384;
+    P::baseSteering(scene) = base;
+    car.setSpeedF(car.getTopGearMaxSpeed());
+    car.setLateralForceF(0);
+    const int full = MathExt::Fmul(S::DEFAULT_LATERAL_STEER_MAX, car.getSpeedFactor());  // about 2.7
+    struct Case {
+        const char* name;
+        int steering, lateral, dt;
+        bool chronoslip, collisionAnim;
+        int driftState;
+        int lateralSpeed;  // expected, within 0.5%; INT32_MIN: left as it was
+        bool offTrack;
+    };
+    const int kept = INT32_MIN;
+    const Case cases[] = {
+        {"full right", base, 0, 16, false, false, 0, full, false},
+        {"half left", -base / 2, 0, 16, false, false, 0, -full / 2, false},
+        {"in a collision animation", base, 0, 16, false, true, 0, full / 2, false},
+        {"in the chronoslip", base, 0, 16, true, false, 0, 4 * full, false},
+        {"no time passes", base, 0, 0, false, false, 0, kept, false},
+        {"the drift mini-game drives", base, 0, 16, false, false, 3, kept, false},
+        {"at the road's edge", 0, TrackObject::OFF_TRACK_F, 16, false, false, 0, 0, false},
+        {"past the road's edge", 0, TrackObject::OFF_TRACK_F + 1, 16, false, false, 0, 0, true},
+        {"past the other edge", 0, -TrackObject::OFF_TRACK_F - 1, 16, false, false, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        P::steering(scene) = c.steering;
+        car.setLateralPosF(c.lateral);
+        car.setLateralSpeedF(12345);
+        car.unsetFlags(TrackObject::FLAG_OFF_TRACK | TrackObject::FLAG_CANNED_COLLISION);
+        if (c.collisionAnim) car.setFlags(TrackObject::FLAG_CANNED_COLLISION);
+        Access::chronoslip(scene) = c.chronoslip;
+        P::driftState(scene) = c.driftState;
+        scene.updatePlayerCarLateralPos(c.dt);
+        if (c.lateralSpeed == kept) {
+            EXPECT_EQ(car.getLateralSpeedF(), 12345);
+        } else {
+            EXPECT_NEAR(car.getLateralSpeedF(), c.lateralSpeed, std::abs(c.lateralSpeed) / 200 + 2);
+            EXPECT_EQ(car.getFlags(TrackObject::FLAG_OFF_TRACK), c.offTrack);
+        }
+    }
+
+    // The corner force: speed x curvature x 0.17 outward, fading out over 1.5 s of drift timer.
+    P::driftState(scene) = 0;
+    car.setSpeedF(10 << 16);
+    P::smoothedCurvature(scene) = 2 << 16;
+    for (auto [timer, force] : {std::pair{0, -222800}, {750, -111400}, {1500, 0}, {3000, 0}}) {
+        SCOPED_TRACE(timer);
+        P::driftTimer(scene) = timer;
+        scene.updatePlayerCarLateralPos(16);
+        EXPECT_NEAR(car.getLateralCornerForceF(), force, 20);
+    }
+}
+
+TEST_F(DrivingTest, TheFrontWheelsTurnAt100DegreesASecondOrFollowTheDriftNeedle) {
+    FadeScene& scene = startedRace(Event::TYPE_SPRINT, 0);
+    struct Case {
+        const char* name;
+        int rating, tilt, driftState, needle, from, dt;
+        int wheel;  // degrees, 16.16
+    };
+    // 100 degrees a second, where 1024 ms count as one: 9.77 degrees in 100 ms.
+    const int step = 640000;
+    const Case cases[] = {
+        {"toward 30 on a straight", 0, -ONE, 0, 0, 0, 100, step},
+        {"reaching 30", 0, -ONE, 0, 0, 0, 1000, 30 << 16},
+        {"15 in a corner", 2, ONE / 2, 0, 0, 0, 1000, -(15 << 16) / 2},
+        {"back to straight", 0, 0, 0, 0, 20 << 16, 100, (20 << 16) - step},
+        {"drift needle", 0, 0, 2, ONE, 0, 16, -(20 << 16)},
+        {"drift needle at its limit", 0, 0, 2, 3 * ONE, 0, 16, -(50 << 16)},
+        {"drift needle and tilt", 0, ONE, 2, 3 * ONE, 0, 16, -(60 << 16)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        P::lastCurvatureRating(scene) = c.rating;
+        P::tiltTarget(scene) = c.tilt;
+        P::driftState(scene) = c.driftState;
+        P::driftNeedle(scene) = c.needle;
+        P::driftYaw(scene) = 0;
+        P::steeringOffset(scene) = 0;
+        P::wheelSteering(scene) = c.from;
+        scene.updatePlayerCarRotationAndPosition(c.dt);
+        EXPECT_NEAR(P::wheelSteering(scene), c.wheel, 8);
+    }
+}
+
+TEST_F(DrivingTest, AHotCarGrindingAlongAnotherLosesHealthFromTheSecondFrameOfContact) {
+    FadeScene& scene = startedRace(Event::TYPE_HOT_CAR, 0);
+    TrackObject& car = player(scene);
+    struct Case {
+        const char* name;
+        int type;
+        bool colliding, firstFrame, damaged;
+    };
+    const Case cases[] = {
+        {"first frame of a contact", Event::TYPE_HOT_CAR, true, true, false},
+        {"grinding on", Event::TYPE_HOT_CAR, true, false, true},
+        {"apart", Event::TYPE_HOT_CAR, false, false, false},
+        {"another event", Event::TYPE_SPRINT, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        P::eventType(scene) = c.type;
+        car.setHealthPercentageF(TrackObject::FULL_HEALTH_PERCENTAGE);
+        car.unsetFlags(TrackObject::FLAG_COLLIDING | TrackObject::FLAG_JUST_COLLIDED);
+        if (c.colliding) car.setFlags(TrackObject::FLAG_COLLIDING);
+        if (c.firstFrame) car.setFlags(TrackObject::FLAG_JUST_COLLIDED);
+        scene.updatePlayerCar(1000);
+        const int lost = TrackObject::FULL_HEALTH_PERCENTAGE - car.getHealthPercentageF();
+        // 1.6 a second, of 1024 ms.
+        const int damage = MathExt::Fmul(S::HOT_CAR_GRIND_DAMAGE_F, 1000 << 6);
+        EXPECT_EQ(lost, c.damaged ? MathExt::Fmul(damage, car.getHealthMultiplierF()) : 0);
+    }
+}
+
+TEST_F(DrivingTest, TheEndTimerStartsOnceTheTakeoutOrChasedownObjectiveIsMet) {
+    FadeScene& scene = startedRace(Event::TYPE_CHASEDOWN, 1);
+    TrackObject& me = player(scene);
+    TrackObject* target = scene.getAllObjects()[1];
+    ASSERT_TRUE(target->isInitialised());
+    engine().getQuickRaceEvent().m_copTarget = 3;
+    struct Case {
+        const char* name;
+        int type, wrecks;
+        bool crashing, targetWrecked, focus;
+        int timerBefore, timerAfter;
+    };
+    const Case cases[] = {
+        {"takeout met", Event::TYPE_COP_TAKEOUT, 3, false, false, false, -1, 4000},
+        {"takeout short", Event::TYPE_COP_TAKEOUT, 2, false, false, false, -1, -1},
+        {"takeout met while crashing", Event::TYPE_COP_TAKEOUT, 3, true, false, false, -1, -1},
+        {"takeout timer running", Event::TYPE_COP_TAKEOUT, 3, false, false, false, 1200, 1200},
+        {"chasedown target wrecked", Event::TYPE_CHASEDOWN, 0, false, true, false, -1, 4000},
+        {"chasedown during the focus", Event::TYPE_CHASEDOWN, 0, false, true, true, -1, -1},
+        {"chasedown target whole", Event::TYPE_CHASEDOWN, 0, false, false, false, -1, -1},
+        {"a sprint has none", Event::TYPE_SPRINT, 3, false, true, false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        P::eventType(scene) = c.type;
+        P::chasedownTarget(scene) = target;
+        Access::wreckCount(scene) = static_cast<short>(c.wrecks);
+        Access::focusActive(scene) = c.focus;
+        c.crashing ? me.setFlags(TrackObject::FLAG_CRASHING) : me.unsetFlags(TrackObject::FLAG_CRASHING);
+        target->setHealthPercentageF(c.targetWrecked ? 0 : TrackObject::FULL_HEALTH_PERCENTAGE);
+        Access::eventEndTimer(scene) = c.timerBefore;
+        scene.updateTrackObjects(0);
+        EXPECT_EQ(Access::eventEndTimer(scene), c.timerAfter);
     }
 }
 
