@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -702,6 +703,27 @@ TEST_F(DrivingTest, TheTyreLoopsFollowTheSmokeDecisions) {
                                                   "volume 5 40 " + std::to_string(c.sidewalk),
                                                   "volume 5 39 " + std::to_string(c.asphalt)}));
     }
+}
+
+// The tilt target and side bits come from the worker thread while the driving step reads them.
+TEST_F(DrivingTest, TheDrivingStepReadsTheTiltWhileAnotherThreadWritesIt) {
+    FadeScene& scene = startedRace(Event::TYPE_SPRINT, 0);
+    Access::state(scene) = S::STATE_MAIN;
+    player(scene).setSpeedF(5 << 16);
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        for (int i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+            P::tiltTarget(scene).store(i % 2 ? ONE : -ONE, std::memory_order_relaxed);
+            Access::tiltSideBits(scene).store(i % 2 ? S::TILT_LEFT_BITS : S::TILT_RIGHT_BITS,
+                                              std::memory_order_relaxed);
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 100; ++i) scene.updateCarMovement(16);
+    stop = true;
+    worker.join();
+    // Whatever readings a frame mixed, the steering stays within its maximum.
+    EXPECT_LE(std::abs(P::steering(scene)), 8 * P::baseSteering(scene));
 }
 
 TEST_F(DrivingTest, ARaceStartedFromTheGridDrivesThePlayerAlongTheRoad) {
