@@ -36,6 +36,7 @@ struct SceneGameCollisionsProbe {
     static AnimPlayer3D* sparkPlayer(SceneGame& s, int i) { return s.m_sparkPlayers[i]; }
     static int& eventType(SceneGame& s) { return s.m_eventType; }
     static short& wreckCount(SceneGame& s) { return s.m_wreckCount; }
+    static int lapStyleFlags(const SceneGame& s) { return s.m_lapStyleFlags; }
 };
 
 namespace {
@@ -249,6 +250,8 @@ TEST_F(CollisionsTest, TwoCarsInContactRespondAsTheirKindOfContactSays) {
         EXPECT_EQ(a->getCollisionAnim(), c.animA);
         EXPECT_EQ(b->getCollisionAnim(), c.animB);
         EXPECT_EQ(collisionSounds(), c.sounds);
+        EXPECT_EQ(Probe::lapStyleFlags(scene) & 1, a->isPlayerCar() || b->isPlayerCar() ? 1 : 0)
+            << "the lap's contact flag";
     }
 }
 
@@ -268,6 +271,51 @@ TEST_F(CollisionsTest, CarsMeetAcrossTheWrapOfTheTrack) {
     EXPECT_EQ(pairs[0][2], S::CONTACT_NEW | kind);
     EXPECT_EQ(rival->getSpeedF(), 5 * ONE + 29484) << "pushed on by 0.05 of the player's 9.0";
     EXPECT_GT(player->getSplineDistanceTo(rival), 2 * ONE / 5) << "pushed apart";
+}
+
+// Proximity: the car each racer, police car and traffic car sees just ahead of it.
+TEST_F(CollisionsTest, ProximityRecordsTheCarJustAheadOfEachCar) {
+    struct Case {
+        const char* name;
+        std::vector<Car> cars;  // the first is the car under test
+        int racer, civilian;    // indexes into cars of its proximity records, -1 none
+    };
+    const Case cases[] = {
+        {"traffic takes the first car ahead in its lane",
+         {{T::TYPE_CIVILIAN_PARKED, 10 * ONE, 0, 10 * ONE, 0, 0, 0},
+          {T::TYPE_ENEMY, 12 * ONE, ONE / 2, 12 * ONE, ONE / 2, 0, 0},
+          {T::TYPE_PLAYER, 13 * ONE, 0, 13 * ONE, 0, 0, 0}},
+         1,
+         -1},
+        {"a rival takes the racer closest across and the traffic car ahead",
+         {{T::TYPE_ENEMY, 10 * ONE, 0, 10 * ONE, 0, 0, 0},
+          {T::TYPE_CIVILIAN_PARKED, 11 * ONE, -ONE * 3 / 10, 11 * ONE, -ONE * 3 / 10, 0, 0},
+          {T::TYPE_PLAYER, 12 * ONE, ONE * 6 / 10, 12 * ONE, ONE * 6 / 10, 0, 0},
+          {T::TYPE_ENEMY, 13 * ONE, ONE / 10, 13 * ONE, ONE / 10, 0, 0}},
+         3,
+         1},
+        {"nothing too far ahead or too far across",
+         {{T::TYPE_ENEMY, 10 * ONE, 0, 10 * ONE, 0, 0, 0},
+          {T::TYPE_CIVILIAN_PARKED, 11 * ONE, ONE * 9 / 10, 11 * ONE, ONE * 9 / 10, 0, 0},
+          {T::TYPE_PLAYER, 17 * ONE, 0, 17 * ONE, 0, 0, 0}},
+         -1,
+         -1},
+        {"oncoming traffic looks back along the order",
+         {{T::TYPE_CIVILIAN_PARKED_ONCOMING, 20 * ONE, 0, 20 * ONE, 0, 0, 0, T::DIRECTION_REVERSE},
+          {T::TYPE_PLAYER, 17 * ONE, ONE / 5, 17 * ONE, ONE / 5, 0, 0}},
+         1,
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneGame& scene = race(Event::TYPE_CIRCUIT);
+        std::vector<TrackObject*> objects;
+        for (const Car& car : c.cars) objects.push_back(put(scene, car));
+        ASSERT_TRUE(std::find(objects.begin(), objects.end(), nullptr) == objects.end());
+        frame(scene);
+        EXPECT_EQ(objects[0]->getRacerProximity(), c.racer < 0 ? nullptr : objects[c.racer]);
+        EXPECT_EQ(objects[0]->getCivilianProximity(), c.civilian < 0 ? nullptr : objects[c.civilian]);
+    }
 }
 
 // A pair that stays in contact is new only in its first frame: the sound, the sideways push and
@@ -378,6 +426,8 @@ TEST_F(CollisionsTest, DamageFollowsTheEventTheContactAndTheSpeedDifference) {
          9 * ONE, 5 * ONE, S::BASE_DAMAGE_F / 2, S::BASE_DAMAGE_F / 2, false},
         {"end contact past the top difference", Event::TYPE_BOUNTY, T::TYPE_COP, T::TYPE_COP, end, 0,
          12 * ONE, 2 * ONE, S::BASE_DAMAGE_F, S::BASE_DAMAGE_F, false},
+        {"hot car: the player hits cross traffic fast enough to flip it", Event::TYPE_HOT_CAR, T::TYPE_PLAYER,
+         T::TYPE_LATERAL_CIVILIAN, end, 0, 7 * ONE, 0, 1605632 /* 8.0 x 7/8 x 3.5 */, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -521,6 +571,20 @@ TEST_F(CollisionsTest, APropHitSlowsTheCarKnocksThePropAwayAndSoundsByType) {
         frame(scene);
         EXPECT_TRUE(collisionSounds().empty());
     }
+}
+
+// A new police car waits idle until its rules wake it; every start clears the wrecked-cop count.
+TEST_F(CollisionsTest, ANewHostileStartsIdleAndAStartClearsTheWreckCount) {
+    SceneGame& scene = race(Event::TYPE_COP_TAKEOUT);
+    TrackObject* cop = scene.createObject(T::TYPE_COP, -1, 20 * ONE, 0);
+    ASSERT_NE(cop, nullptr);
+    EXPECT_EQ(cop->getState(), T::STATE_IDLE);
+    TrackObject* traffic = scene.createObject(T::TYPE_CIVILIAN_PARKED, -1, 30 * ONE, 0);
+    ASSERT_NE(traffic, nullptr);
+    EXPECT_EQ(traffic->getState(), T::STATE_DEFAULT);
+    Probe::wreckCount(scene) = 3;
+    scene.createTrackObjects();
+    EXPECT_EQ(Probe::wreckCount(scene), 0);
 }
 
 // Sparks take the first idle slot and an object slot; none while cooling down, while all five
