@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/engine/CountingAllocator.h"
 #include "bench/race/BenchRace.h"
 #include "engine/AppEngine.h"
 #include "race/SceneGame.h"
@@ -92,6 +93,7 @@ void BM_CollisionPassCrowdedField(benchmark::State& state) {
         state.SkipWithError("the crowded sample race does not load");
         return;
     }
+    const long long before = benchalloc::allocations.load();
     for (auto _ : state) {
         race.reset();
         race.scene->updateCollisionsAndProximity();
@@ -99,6 +101,9 @@ void BM_CollisionPassCrowdedField(benchmark::State& state) {
         race.scene->swapCollisionPairs();
     }
     state.counters["objects"] = static_cast<double>(race.field.size());
+    // The pass builds its boxes in scratch kept by the scene: nothing is allocated per frame.
+    state.counters["allocs_per_frame"] = static_cast<double>(benchalloc::allocations.load() - before) /
+                                         static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CollisionPassCrowdedField)->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 
 #include "framework/AnimPlayer3D.h"
 #include "framework/MathExt.h"
+#include "m3g/Node.h"
 #include "tests/race/SceneFixture.h"
 #include "track/NonUniformSpline.h"
 
@@ -34,6 +35,7 @@ struct SceneGameCollisionsProbe {
     static int pairCount(const SceneGame& s) { return s.m_pairCount; }
     static int& sparkCooldown(SceneGame& s) { return s.m_sparkCooldown; }
     static AnimPlayer3D* sparkPlayer(SceneGame& s, int i) { return s.m_sparkPlayers[i]; }
+    static m3g::Node* sparkNode(SceneGame& s, int i) { return s.m_sparkNodes[i]; }
     static int& eventType(SceneGame& s) { return s.m_eventType; }
     static short& wreckCount(SceneGame& s) { return s.m_wreckCount; }
     static int lapStyleFlags(const SceneGame& s) { return s.m_lapStyleFlags; }
@@ -271,6 +273,13 @@ TEST_F(CollisionsTest, CarsMeetAcrossTheWrapOfTheTrack) {
     EXPECT_EQ(pairs[0][2], S::CONTACT_NEW | kind);
     EXPECT_EQ(rival->getSpeedF(), 5 * ONE + 29484) << "pushed on by 0.05 of the player's 9.0";
     EXPECT_GT(player->getSplineDistanceTo(rival), 2 * ONE / 5) << "pushed apart";
+    // The sparks fly between the two, not half a lap away.
+    TrackObject* sparks = nullptr;
+    for (int i = 0; i < scene.getAllObjects().length; ++i) {
+        if (scene.getAllObjects()[i]->getObjectType() == T::TYPE_SPARKS) sparks = scene.getAllObjects()[i];
+    }
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_LT(std::abs(player->getSplineDistanceTo(sparks)), ONE);
 }
 
 // Proximity: the car each racer, police car and traffic car sees just ahead of it.
@@ -605,6 +614,17 @@ TEST_F(CollisionsTest, SparksNeedAnIdleSlotAFreeObjectAndNoCooldown) {
     scene.triggerSparks(5 * ONE, 12 * ONE, ONE / 4);
     EXPECT_EQ(sparksOnRoad(), 1);
     EXPECT_TRUE(playing(0));
+    // The slot's node flies with the object: under the group the object places, and drawn.
+    m3g::Node* node = Probe::sparkNode(scene, 0);
+    TrackObject* sparks = nullptr;
+    for (int i = 0; i < scene.getAllObjects().length; ++i) {
+        if (scene.getAllObjects()[i]->getObjectType() == T::TYPE_SPARKS) sparks = scene.getAllObjects()[i];
+    }
+    ASSERT_TRUE(node && sparks);
+    EXPECT_EQ(node->getParent(), sparks->getNodes()[1]);
+    EXPECT_TRUE(node->renderingEnabled);
+    EXPECT_EQ(sparks->getSplineDistance(), 12 * ONE);
+    EXPECT_EQ(sparks->getLateralPosF(), ONE / 4);
     EXPECT_EQ(Probe::sparkCooldown(scene), S::SPARK_COOLDOWN);
     scene.triggerSparks(5 * ONE, 12 * ONE, ONE / 4);
     EXPECT_EQ(sparksOnRoad(), 1) << "cooling down";
