@@ -14,6 +14,7 @@
 #include "framework/AnimPlayer3D.h"
 #include "framework/AnimationManager3D.h"
 #include "framework/QuadEffectManager.h"
+#include "framework/SignalFilter.h"
 #include "m3g/Node.h"
 #include "tests/race/SceneFixture.h"
 #include "track/CarModel.h"
@@ -44,30 +45,32 @@ struct SceneGameNitroProbe {
             return node ? static_cast<int>(node->renderingEnabled) : -1;
         };
         CarModel* model = s.m_playerCar ? s.m_playerCar->getCarModel() : nullptr;
-        return {{"chronoslip", s.m_chronoslip},
-                {"chronoslip refill delay", s.m_chronoslipRefillDelay},
-                {"chronoslip gauge", s.m_chronoslipGaugeF},
-                {"drift refill delay", s.m_driftRefillDelay},
-                {"camera shake x", s.m_cameraShakeF[0]},
-                {"camera shake y", s.m_cameraShakeF[1]},
-                {"camera shake z", s.m_cameraShakeF[2]},
-                {"collision shake", s.m_collisionShakeTimerF},
-                {"drift mini-game", s.m_driftMiniGameState},
-                {"message strip", s.quads().getMeshVisible(97)},
-                {"steering offset", s.m_steeringOffsetF},
-                {"drift yaw", s.m_driftYawF},
-                {"wheel steering", s.m_wheelSteeringAngleF},
-                {"tilt side bits", s.m_tiltSideBits.load()},
-                {"yaw off the track's", s.m_playerCarYawF - s.m_trackYawF},
-                {"helicopter shown", s.m_helicopterAnimRunning},
-                {"helicopter node", shown(s.m_helicopterNode)},
-                {"rain node", shown(s.m_rainNode)},
-                {"countdown node", shown(s.m_countdownNode)},
-                {"speed node 0", shown(s.m_boostNodes[0])},
-                {"speed node 1", shown(s.m_boostNodes[1])},
-                {"wake node", shown(s.m_slipstreamNodes[0])},
-                {"slipstream boost node", shown(s.m_slipstreamNodes[1])},
-                {"flames", model ? shown(model->getNode(CarModel::SLOT_NITRO)) : -1}};
+        return {
+            {"chronoslip", s.m_chronoslip},
+            {"chronoslip refill delay", s.m_chronoslipRefillDelay},
+            {"chronoslip gauge", s.m_chronoslipGaugeF},
+            {"drift refill delay", s.m_driftRefillDelay},
+            {"camera shake x", s.m_cameraShakeF[0]},
+            {"camera shake y", s.m_cameraShakeF[1]},
+            {"camera shake z", s.m_cameraShakeF[2]},
+            {"collision shake", s.m_collisionShakeTimerF},
+            {"drift mini-game", s.m_driftMiniGameState},
+            {"message strip", s.quads().getMeshVisible(97)},
+            {"steering offset", s.m_steeringOffsetF},
+            {"drift yaw", s.m_driftYawF},
+            {"wheel steering", s.m_wheelSteeringAngleF},
+            {"tilt side bits", s.m_tiltSideBits.load()},
+            {"yaw off the track's", s.m_playerCarYawF - s.m_trackYawF},
+            {"helicopter shown", s.m_helicopterAnimRunning},
+            {"police filter", s.m_policeFilter ? static_cast<int>(s.m_policeFilter->getFilteredValue()) : 0},
+            {"helicopter node", shown(s.m_helicopterNode)},
+            {"rain node", shown(s.m_rainNode)},
+            {"countdown node", shown(s.m_countdownNode)},
+            {"speed node 0", shown(s.m_boostNodes[0])},
+            {"speed node 1", shown(s.m_boostNodes[1])},
+            {"wake node", shown(s.m_slipstreamNodes[0])},
+            {"slipstream boost node", shown(s.m_slipstreamNodes[1])},
+            {"flames", model ? shown(model->getNode(CarModel::SLOT_NITRO)) : -1}};
     }
     // Every one of them away from rest.
     static void disturb(SceneGame& s) {
@@ -85,6 +88,7 @@ struct SceneGameNitroProbe {
         s.m_tiltSideBits.store(SceneGame::TILT_LEFT_BITS);
         s.m_playerCarYawF = s.m_trackYawF + 9000;
         s.m_helicopterAnimRunning = true;
+        if (s.m_policeFilter) s.m_policeFilter->setSteadyState(100.0f);
         for (m3g::Node* node : {s.m_helicopterNode, s.m_rainNode, s.m_countdownNode, s.m_boostNodes[0],
                                 s.m_boostNodes[1], s.m_slipstreamNodes[0], s.m_slipstreamNodes[1]})
             if (node) node->setRenderingEnable(true);
@@ -516,26 +520,38 @@ TEST_F(NitroTest, ACrashHidesTheSpeedAndWakeEffectsAndEndsTheBoost) {
 }
 
 TEST_F(NitroTest, TheResetPutsEveryDrivingEffectBackToRestAndKeepsTheChronoslipGauge) {
-    FadeScene& scene = loadedRace(Event::TYPE_SPRINT);
-    const std::map<std::string, int> rest = {
-        {"chronoslip", 0},          {"chronoslip refill delay", -1}, {"chronoslip gauge", 40 * ONE},
-        {"drift refill delay", -1}, {"camera shake x", 0},           {"camera shake y", 0},
-        {"camera shake z", 0},      {"collision shake", 0},          {"drift mini-game", 0},
-        {"message strip", 0},       {"steering offset", 0},          {"drift yaw", 0},
-        {"wheel steering", 0},      {"tilt side bits", 0},           {"yaw off the track's", 0},
-        {"helicopter shown", 0}};
-    P::disturb(scene);
-    scene.resetEffects();
-    std::map<std::string, int> after = P::effects(scene);
-    for (const auto& [name, value] : rest) EXPECT_EQ(after[name], value) << name;
-    for (const char* node : {"helicopter node", "rain node", "countdown node", "speed node 0", "speed node 1",
-                             "wake node", "slipstream boost node", "flames"})
-        EXPECT_NE(after[node], 1) << node << " hidden (or not loaded)";
-    EXPECT_EQ(after["flames"], 0);
-    EXPECT_EQ(after["speed node 0"], 0);
-    EXPECT_EQ(after["wake node"], 0);
-    EXPECT_EQ(after["countdown node"], 0);
-    EXPECT_EQ(effectSounds(), (Calls{"stop 2 120", "stop 2 121"})) << "the helicopter's rotors stop";
+    const std::map<std::string, int> rest = {{"chronoslip", 0},
+                                             {"chronoslip refill delay", -1},
+                                             {"chronoslip gauge", 40 * ONE},
+                                             {"drift refill delay", -1},
+                                             {"camera shake x", 0},
+                                             {"camera shake y", 0},
+                                             {"camera shake z", 0},
+                                             {"collision shake", 0},
+                                             {"drift mini-game", 0},
+                                             {"message strip", 0},
+                                             {"steering offset", 0},
+                                             {"drift yaw", 0},
+                                             {"wheel steering", 0},
+                                             {"tilt side bits", 0},
+                                             {"yaw off the track's", 0},
+                                             {"helicopter shown", 0},
+                                             {"police filter", 0}};
+    // A race without the police ambience, and one with its helicopter and rotor filter.
+    for (int type : {Event::TYPE_SPRINT, Event::TYPE_COP_TAKEOUT}) {
+        SCOPED_TRACE(type);
+        FadeScene& scene = loadedRace(type);
+        P::disturb(scene);
+        scene.resetEffects();
+        std::map<std::string, int> after = P::effects(scene);
+        for (const auto& [name, value] : rest) EXPECT_EQ(after[name], value) << name;
+        for (const char* node : {"flames", "speed node 0", "speed node 1", "wake node",
+                                 "slipstream boost node", "countdown node"})
+            EXPECT_EQ(after[node], 0) << node;
+        EXPECT_EQ(after["rain node"], -1) << "only the tutorial has rain";
+        EXPECT_EQ(after["helicopter node"], type == Event::TYPE_COP_TAKEOUT ? 0 : -1);
+        EXPECT_EQ(effectSounds(), (Calls{"stop 2 120", "stop 2 121"})) << "the helicopter's rotors stop";
+    }
 }
 
 }  // namespace
