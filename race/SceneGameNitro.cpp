@@ -76,7 +76,8 @@ int SceneGame::getMaxNitroAmount() {
 
 void SceneGame::addAmountToNitroGauge(int amountF) {
     const int before = m_nitroGaugeF;
-    m_nitroGaugeF = std::min(m_nitroGaugeF + amountF, getMaxNitroAmount());
+    m_nitroGaugeF = static_cast<int>(std::min(static_cast<long long>(m_nitroGaugeF) + amountF,
+                                              static_cast<long long>(getMaxNitroAmount())));
     if (before < BOOST_MIN_USABLE_AMOUNT_F && m_nitroGaugeF >= BOOST_MIN_USABLE_AMOUNT_F)
         m_nitroReadyTimer = NITRO_READY_TIME;
 }
