@@ -1042,27 +1042,88 @@ private:
     int m_chronoslipRefillDelay = -1;  // -1: refilling
     int m_chronoslipGaugeF = CHRONOSLIP_GAUGE_MAX_F;
 
-    // ---- tilt and touch driving input (SceneGameInput.cpp)
-    // Written by the next step; declared here where the core calls them.
+    // ---- tilt and touch driving input (SceneGameInput.cpp; the reading in SceneGameThread.cpp)
 public:
-    // mode 0 resets the touch-driving input.
+    // Pointer modes of the touch driving.
+    static constexpr int POINTER_IDLE = 0;         // no finger down
+    static constexpr int POINTER_UNDECIDED = 1;    // one finger down, neither held nor moved yet
+    static constexpr int POINTER_BRAKING = 2;      // one finger held still: the brake is on
+    static constexpr int POINTER_MOVING = 3;       // one finger moved: a swipe in progress
+    static constexpr int POINTER_TWO_FINGERS = 4;  // two fingers down
+    // A finger held still longer than this (ms) brakes; one moved farther than this (|dx| + |dy|,
+    // pixels) can only swipe; a vertical movement longer than SWIPE_DISTANCE completes a swipe.
+    static constexpr int BRAKE_HOLD_TIME = 150;
+    static constexpr int SWIPE_START_DISTANCE = 10;
+    static constexpr int SWIPE_DISTANCE = 20;
+    // The downward swipe starts the Chronoslip only above this speed (4.375).
+    static constexpr int CHRONOSLIP_MIN_SPEED_F = 0x46000;
+    // The engine's swipe tracker follows the touches horizontally: slope below 0.5, 20 px.
+    static constexpr int SWIPE_TRACKER_SLOPE_F = 32768;
+    // The pause menu's item selected when two fingers open it.
+    static constexpr short PAUSE_ITEM_ON_TWO_FINGERS = 6;
+    // The tilt: a reading moves the filtered roll by this share of the difference; full steering
+    // at FULL_STEER_ROLL degrees either way, none at 0 or from 90 degrees on.
+    static constexpr float ROLL_FILTER_FACTOR = 0.1f;
+    static constexpr float ROLL_SETTLED = 0.001f;  // closer than this the filter takes the reading
+    static constexpr float FULL_STEER_ROLL = 30.0f;
+    static constexpr float LEVEL_LIMIT_ROLL = 90.0f;
+    // The tutorial's input goals: the tilt step counts a roll beyond 10 degrees each way above
+    // 1.875 units/s, the brake step a finger held on the brake for more than 500 ms.
+    static constexpr int TUTORIAL_STEP_BRAKE = 3;
+    static constexpr int TUTORIAL_STEP_TILT = 4;
+    static constexpr int TUTORIAL_GOAL_TILT_NEGATIVE = 0x1;
+    static constexpr int TUTORIAL_GOAL_TILT_POSITIVE = 0x2;
+    static constexpr int TUTORIAL_GOAL_BRAKE_HELD = 0x40;
+    static constexpr float TUTORIAL_TILT_ROLL = 10.0f;
+    static constexpr int TUTORIAL_TILT_MIN_SPEED_F = 0x1e000;
+    static constexpr int TUTORIAL_BRAKE_HOLD_TIME = 500;
+
+    // Sets the pointer mode: leaving POINTER_BRAKING releases the player's brake, entering it
+    // applies it; POINTER_IDLE frees both touches and, with no overlay menu open, drops the
+    // engine's queued touch events.
     void pointerStateTransition(int mode);
+    // Once per frame in the driving states, before the rest of the racing step: the brake, the
+    // nitro and Chronoslip swipes and the two-finger pause.
     void updatePointerDriving(int dt);
+    // kind: AppEngine::POINTER_PRESSED, POINTER_DRAGGED or POINTER_RELEASED.
     void processPointerDriving(int kind, int x, int y, int id);
-    // Worker thread: a tilt reading (roll in degrees) becomes the steering target and side bits.
+    // Worker thread: a tilt reading (roll in degrees, already folded) becomes the filtered roll,
+    // the steering target and the side bits; an invalid reading only recomputes them.
     void updateAccelerometerValues(bool valid, float roll, float instantRoll);
     float getFilteredRoll() const { return m_filteredRoll.load(std::memory_order_relaxed); }
+    float getInstantRoll() const { return m_instantRoll.load(std::memory_order_relaxed); }
+    int getPointerMode() const { return m_pointerMode; }
 
 private:
     friend struct SceneGameInputProbe;  // the input tests
 
+    // One finger of the touch driving; id -1 when free.
+    struct Touch {
+        int id = -1;
+        int startX = 0;
+        int startY = 0;
+        int dx = 0;  // from the start, pixels
+        int dy = 0;
+        int heldTime = 0;  // ms
+    };
+    // Modes 2 and 3: a mostly vertical movement past SWIPE_DISTANCE fires the nitro (up) or the
+    // Chronoslip (down).
+    void updateSwipe(int dt);
+    void startNitroFromSwipe();
+
+    int m_pointerMode = POINTER_IDLE;
+    Touch m_firstTouch;
+    Touch m_secondTouch;
     // Written by the worker's tilt reading, read by the driving step; a frame may see a target
     // and side bits from two readings.
     std::atomic<float> m_filteredRoll{0.0f};  // degrees
     std::atomic<float> m_instantRoll{0.0f};   // degrees
-    std::atomic<int> m_tiltTargetF{0};        // -1..1, positive for a roll to the left
-    std::atomic<int> m_tiltSideBits{0};
-    int m_brakeTime = 0;  // ms braking this lap
+    std::atomic<int> m_tiltTargetF{0};        // -1..1, positive for a negative roll
+    std::atomic<int> m_tiltSideBits{0};       // TILT_RIGHT_BITS for a negative roll, else LEFT
+    int m_brakeTime = 0;                      // ms braking this lap
+    // The player's speed as the last driving frame left it, for the worker's tutorial goal (the
+    // worker never reads the car itself).
+    std::atomic<int> m_tiltGoalSpeedF{0};
 
     // ---- race cameras and 3D drawing (SceneGameCamera.cpp)
     // Written by the next step; declared here where the core calls them.

@@ -50,11 +50,15 @@ public:
     std::atomic<bool> m_quit{false};
 
     SceneGame* getScene() const { return m_scene; }
+    // A roll reading (degrees) as the scene filters it: beyond a quarter turn either way it is held
+    // at +-90 (90 above 90 or below -180, else -90 below -90), then moved by a full turn when it
+    // lies more than half a turn from the filtered roll.
+    static float foldRoll(float roll, float filteredRoll);
     // Passes made so far (tests wait on it).
     int passes() const { return m_passes.load(std::memory_order_acquire); }
 
 protected:
-    // The tilt reading (the driving input's code writes it).
+    // The tilt reading: the accelerometer's roll, folded, handed to the scene.
     virtual void updateAccelerometer();
     // The engine's saves; tests override them to watch the passes.
     virtual bool writeGameData();
