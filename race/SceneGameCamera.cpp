@@ -158,7 +158,8 @@ void SceneGame::updateCamera(int dt) {
 }
 
 void SceneGame::chaseOffsets(midp::array<int>& eye, midp::array<int>& target) const {
-    const float fov = m_fovFilter ? m_fovFilter->getFilteredValue() : FOV_NORMAL_MIN_F * MathExt::FIXED_TO_FLOAT;
+    const float fov =
+        m_fovFilter ? m_fovFilter->getFilteredValue() : FOV_NORMAL_MIN_F * MathExt::FIXED_TO_FLOAT;
     const int r = static_cast<int>((52.0f * 65536.0f - fov * 65536.0f) * 0.002f) + DEFAULT_CAMERA_DIST_BEHIND;
     const int sinYaw = MathExt::Fsin(m_cameraYawF);
     const int cosYaw = MathExt::Fcos(m_cameraYawF);
@@ -429,7 +430,8 @@ void SceneGame::renderCameraAnim(midp::Graphics* g) {
     const int windows = table.m_windowStart[anim].length;
     for (int i = 0; i < windows; ++i) {
         const int flags = table.m_windowFlags[anim][i];
-        if ((flags & (SHOT_WINDOW_FADE_IN | SHOT_WINDOW_FADE_OUT)) == 0 || !m_cameraAnimPlayer->isWithinWindow(i))
+        if ((flags & (SHOT_WINDOW_FADE_IN | SHOT_WINDOW_FADE_OUT)) == 0 ||
+            !m_cameraAnimPlayer->isWithinWindow(i))
             continue;
         const int start = table.m_windowStart[anim][i];
         int end = table.m_windowEnd[anim][i];
@@ -437,7 +439,8 @@ void SceneGame::renderCameraAnim(midp::Graphics* g) {
         const int v = shotFadeGrey(frame, start, end);
         const int grey = (v << 16) | (v << 8) | v;
         if ((flags & SHOT_WINDOW_FADE_IN) != 0) {
-            m_engine->renderFade(g, FADE_OPAQUE, ALPHA | grey, 0, 0, m_engine->getWidth(), m_engine->getHeight());
+            m_engine->renderFade(g, FADE_OPAQUE, ALPHA | grey, 0, 0, m_engine->getWidth(),
+                                 m_engine->getHeight());
         } else {
             m_engine->renderFade(g, FADE_CLEAR, grey, 0, 0, m_engine->getWidth(), m_engine->getHeight());
         }
@@ -530,7 +533,8 @@ void SceneGame::renderAICar(m3g::Graphics3D*, int slot) {
         const int share = MathExt::Fmul(h, MAX_VISIBLE_CAR_DISTANCE_INV);
         lights = ONE + MathExt::Fmul(share, LIGHT_SCALE_GROWTH);
         markers = ONE + MathExt::Fmul(share, MARKER_SCALE_GROWTH);
-        const int fovF = m_fovFilter ? static_cast<int>(m_fovFilter->getFilteredValue() * 65536.0f) : FOV_NORMAL_MIN_F;
+        const int fovF =
+            m_fovFilter ? static_cast<int>(m_fovFilter->getFilteredValue() * 65536.0f) : FOV_NORMAL_MIN_F;
         if (fovF < FOV_NORMAL_MIN_F) {
             // A narrow view magnifies already: the scales grow less.
             const int narrow = ONE - MathExt::Fmul(FOV_NORMAL_MIN_F - fovF, ONE / 100);

@@ -23,9 +23,11 @@ struct SceneGameCameraProbe {
     static int& focusPhase(SceneGame& s) { return s.m_focusPhase; }
     static SignalFilter& fov(SceneGame& s) { return *s.m_fovFilter; }
     static AnimPlayer3D& shot(SceneGame& s) { return *s.m_cameraAnimPlayer; }
-    static bool playing(SceneGame& s) { return s.m_cameraAnimPlaying; }
+    static bool& playing(SceneGame& s) { return s.m_cameraAnimPlaying; }
     static bool held(SceneGame& s) { return s.m_cameraAnimFinished; }
     static int blendTimer(SceneGame& s) { return s.m_blendTimer; }
     static int overrideDistance(SceneGame& s) { return s.m_cameraOverrideDistance; }
-    static m3g::Transform& camera(SceneGame& s) { return *s.m_placementTransforms[SceneGame::PLACEMENT_CAMERA]; }
+    static m3g::Transform& camera(SceneGame& s) {
+        return *s.m_placementTransforms[SceneGame::PLACEMENT_CAMERA];
+    }
 };
