@@ -142,7 +142,7 @@ protected:
                 scene.setTrafficDistance(S::TRAFFIC_SPAWN_MIN_DISTANCE_F, S::TRAFFIC_SPAWN_MAX_DISTANCE_F);
         }
     }
-    // Makes the ambience recorder the engine's sound manager (the fixture's goes back at the end).
+    // Makes the ambience recorder the engine's sound manager (until the fixture's tear-down).
     AmbientSounds& recordAmbience() {
         EngineTestAccess::setMediaManager(engine(), &ambient);
         return ambient;
