@@ -876,14 +876,14 @@ private:
 public:
     // Spawn points of the civilian traffic, from the player's spline distance (16.16): ahead of
     // and behind the player, and the look-ahead for an intersection with cross traffic.
-    static constexpr int TRAFFIC_AHEAD_DIST_F = 19 << 16;
-    static constexpr int TRAFFIC_BEHIND_DIST_F = 7 << 16;
-    static constexpr int LAT_TRAFFIC_AHEAD_DIST_F = 6 << 16;
+    static constexpr int TRAFFIC_AHEAD_DIST = 19 << 16;
+    static constexpr int TRAFFIC_BEHIND_DIST = 7 << 16;
+    static constexpr int LAT_TRAFFIC_AHEAD_DIST = 6 << 16;
     // A spawner's countdowns restart between these: ms, and distance driven (12.0 to 81.25).
     static constexpr int TRAFFIC_TIMER_MIN = 1500;
     static constexpr int TRAFFIC_TIMER_MAX = 10000;
-    static constexpr int TRAFFIC_SPAWN_MIN_DISTANCE_F = 12 << 16;
-    static constexpr int TRAFFIC_SPAWN_MAX_DISTANCE_F = 5324800;
+    static constexpr int TRAFFIC_SPAWN_MIN_DISTANCE = 12 << 16;
+    static constexpr int TRAFFIC_SPAWN_MAX_DISTANCE = 5324800;
     static constexpr int CROSS_TRAFFIC_TIMER_MIN = 500;
     static constexpr int CROSS_TRAFFIC_TIMER_MAX = 7000;
     // Below this player speed the spawners count time, from it on distance driven (2.5).
@@ -896,14 +896,13 @@ public:
     static constexpr int CROSS_LEFT = 0;
     static constexpr int CROSS_RIGHT = 1;
     // Cross traffic enters this far into the intersection section, this far to either side.
-    static constexpr int INTRSECT_LEFT_SPAWN_OFFS_F = 360448;  // 5.5
-    static constexpr int INTRSECT_RIGHT_SPAWN_OFFS_F = 7 << 16;
-    static constexpr int INTRSECT_SPAWN_LATPOS_F = 220856;  // 3.37
+    static constexpr int INTRSECT_LEFT_SPAWN_OFFS = 360448;  // 5.5
+    static constexpr int INTRSECT_RIGHT_SPAWN_OFFS = 7 << 16;
+    static constexpr int INTRSECT_SPAWN_LATPOS = 220856;  // 3.37
     // The spline node flag of an intersection.
     static constexpr int SPLINE_FLAG_INTERSECTION = 2;
-    static constexpr int MAX_PURSUERS = 4;
     // The focus on a car: the look-at point rises this far over the car (0.15); phase lengths.
-    static constexpr int ZOOM_FOCUS_YOFFSET_F = 9830;
+    static constexpr int ZOOM_FOCUS_YOFFSET = 9830;
     static constexpr int FOCUS_TURN_IN_TIME = 500;
     static constexpr int FOCUS_TURN_BACK_TIME = 800;
     // The rotor sounds of the police ambience (race group) and their loudest volume.

@@ -226,7 +226,7 @@ void SceneGame::createTrackObjects() {
         for (int i = 0; i < TRAFFIC_LANES; ++i) {
             m_laneTrafficTimers[i] = setTrafficTimer(TRAFFIC_TIMER_MIN, TRAFFIC_TIMER_MAX);
             m_laneTrafficDistances[i] =
-                setTrafficDistance(TRAFFIC_SPAWN_MIN_DISTANCE_F, TRAFFIC_SPAWN_MAX_DISTANCE_F);
+                setTrafficDistance(TRAFFIC_SPAWN_MIN_DISTANCE, TRAFFIC_SPAWN_MAX_DISTANCE);
         }
         for (int& timer : m_crossTrafficTimers)
             timer = setTrafficTimer(CROSS_TRAFFIC_TIMER_MIN, CROSS_TRAFFIC_TIMER_MAX);

@@ -42,8 +42,7 @@ bool SceneGame::isIntersectionAt(int distance) const {
 
 void SceneGame::restartLaneSpawner(int lane) {
     m_laneTrafficTimers[lane] = setTrafficTimer(TRAFFIC_TIMER_MIN, TRAFFIC_TIMER_MAX);
-    m_laneTrafficDistances[lane] =
-        setTrafficDistance(TRAFFIC_SPAWN_MIN_DISTANCE_F, TRAFFIC_SPAWN_MAX_DISTANCE_F);
+    m_laneTrafficDistances[lane] = setTrafficDistance(TRAFFIC_SPAWN_MIN_DISTANCE, TRAFFIC_SPAWN_MAX_DISTANCE);
 }
 
 bool SceneGame::laneSpawnerDue(int lane, int speedF, int w, int movedF) {
@@ -60,9 +59,9 @@ void SceneGame::updateTrafficSpawners(int w) {
     const int d = m_playerCar->getSplineDistance();
     const int speedF = m_playerCar->getSpeedF();
     const int movedF = MathExt::Fmul(speedF, w * 64);
-    const int ahead = m_trackSpline->normaliseDistance(d + TRAFFIC_AHEAD_DIST_F);
-    const int behind = m_trackSpline->normaliseDistance(d - TRAFFIC_BEHIND_DIST_F);
-    const int crossing = m_trackSpline->normaliseDistance(d + LAT_TRAFFIC_AHEAD_DIST_F);
+    const int ahead = m_trackSpline->normaliseDistance(d + TRAFFIC_AHEAD_DIST);
+    const int behind = m_trackSpline->normaliseDistance(d - TRAFFIC_BEHIND_DIST);
+    const int crossing = m_trackSpline->normaliseDistance(d + LAT_TRAFFIC_AHEAD_DIST);
 
     // A car standing at a spawn point, or an intersection there, holds that point's spawners.
     const bool aheadAllowed = !m_carNearSpawnAhead && !isIntersectionAt(ahead);
@@ -106,10 +105,10 @@ void SceneGame::updateTrafficSpawners(int w) {
 void SceneGame::updateCrossSpawner(int side, int sectionStart) {
     if (m_crossTrafficTimers[side] > 0) return;
     const bool left = side == CROSS_LEFT;
-    const int distance = sectionStart + (left ? INTRSECT_LEFT_SPAWN_OFFS_F : INTRSECT_RIGHT_SPAWN_OFFS_F);
+    const int distance = sectionStart + (left ? INTRSECT_LEFT_SPAWN_OFFS : INTRSECT_RIGHT_SPAWN_OFFS);
     TrackObject* car =
         createObject(TrackObject::TYPE_LATERAL_CIVILIAN, -1, m_trackSpline->normaliseDistance(distance),
-                     left ? -INTRSECT_SPAWN_LATPOS_F : INTRSECT_SPAWN_LATPOS_F);
+                     left ? -INTRSECT_SPAWN_LATPOS : INTRSECT_SPAWN_LATPOS);
     // From the left the car crosses toward positive lateral offsets, from the right back.
     if (car) car->setDirection(left ? TrackObject::DIRECTION_CROSS_270 : TrackObject::DIRECTION_CROSS_90);
     // With no slot free the spawner waits a whole new countdown all the same.
@@ -177,7 +176,7 @@ bool SceneGame::isOtherAttackerAttacking(TrackObject* target, TrackObject* self)
 
 void SceneGame::updateFocus(int dt) {
     m_focusWait -= dt;
-    if (m_focusTarget) m_focusHeightF = m_focusTarget->getCollisionYTransF() + ZOOM_FOCUS_YOFFSET_F;
+    if (m_focusTarget) m_focusHeightF = m_focusTarget->getCollisionYTransF() + ZOOM_FOCUS_YOFFSET;
     if (m_focusWait > 0) return;
     switch (m_focusPhase) {
         case 0:  // wait -> turn in

@@ -125,12 +125,12 @@ protected:
     }
     // No intersection at any of the three spawn points.
     static bool clearSpot(NonUniformSpline& spline, int d) {
-        return !intersection(spline, d + S::TRAFFIC_AHEAD_DIST_F) &&
-               !intersection(spline, d - S::TRAFFIC_BEHIND_DIST_F) &&
-               !intersection(spline, d + S::LAT_TRAFFIC_AHEAD_DIST_F);
+        return !intersection(spline, d + S::TRAFFIC_AHEAD_DIST) &&
+               !intersection(spline, d - S::TRAFFIC_BEHIND_DIST) &&
+               !intersection(spline, d + S::LAT_TRAFFIC_AHEAD_DIST);
     }
     static bool crossSpot(NonUniformSpline& spline, int d) {
-        return intersection(spline, d + S::LAT_TRAFFIC_AHEAD_DIST_F);
+        return intersection(spline, d + S::LAT_TRAFFIC_AHEAD_DIST);
     }
     // Every lane spawner restarted from its ranges at the density.
     static void restartLanes(SceneGame& scene, int densityF) {
@@ -139,7 +139,7 @@ protected:
             Probe::laneTimers(scene)[lane] =
                 scene.setTrafficTimer(S::TRAFFIC_TIMER_MIN, S::TRAFFIC_TIMER_MAX);
             Probe::laneDistances(scene)[lane] =
-                scene.setTrafficDistance(S::TRAFFIC_SPAWN_MIN_DISTANCE_F, S::TRAFFIC_SPAWN_MAX_DISTANCE_F);
+                scene.setTrafficDistance(S::TRAFFIC_SPAWN_MIN_DISTANCE, S::TRAFFIC_SPAWN_MAX_DISTANCE);
         }
     }
     // Makes the ambience recorder the engine's sound manager (until the fixture's tear-down).
@@ -178,8 +178,8 @@ TEST_F(TrafficTest, LaneTrafficIsPacedByTimeWhenSlowAndByDistanceWhenFastWithThe
         SCOPED_TRACE(c.name);
         restartLanes(scene, c.densityF);
         player.setSpeedF(c.speedF);
-        const int ahead = spline.normaliseDistance(d + S::TRAFFIC_AHEAD_DIST_F);
-        const int behind = spline.normaliseDistance(d - S::TRAFFIC_BEHIND_DIST_F);
+        const int ahead = spline.normaliseDistance(d + S::TRAFFIC_AHEAD_DIST);
+        const int behind = spline.normaliseDistance(d - S::TRAFFIC_BEHIND_DIST);
         const bool byTime = c.speedF < S::TRAFFIC_TIME_PACED_SPEED_F;
         const int movedF = MathExt::Fmul(c.speedF, W * 64);
 
@@ -225,9 +225,9 @@ TEST_F(TrafficTest, LaneTrafficIsPacedByTimeWhenSlowAndByDistanceWhenFastWithThe
         // Each interval is a fresh draw from the range, scaled by the density, reached within
         // the frame that ran it out.
         const int lo = byTime ? MathExt::Fmul(S::TRAFFIC_TIMER_MIN, c.densityF)
-                              : MathExt::Fmul(S::TRAFFIC_SPAWN_MIN_DISTANCE_F, c.densityF);
+                              : MathExt::Fmul(S::TRAFFIC_SPAWN_MIN_DISTANCE, c.densityF);
         const int hi = byTime ? MathExt::Fmul(S::TRAFFIC_TIMER_MAX, c.densityF) + W
-                              : MathExt::Fmul(S::TRAFFIC_SPAWN_MAX_DISTANCE_F, c.densityF) + movedF;
+                              : MathExt::Fmul(S::TRAFFIC_SPAWN_MAX_DISTANCE, c.densityF) + movedF;
         const bool lanesOn[3] = {true, c.ahead, c.behind};
         for (int lane = 0; lane < 3; ++lane) {
             SCOPED_TRACE(lane);
@@ -284,8 +284,8 @@ TEST_F(TrafficTest, ACarAtASpawnPointOrAnIntersectionThereHoldsThatPointsSpawner
 
     // A point ahead on an intersection holds the forward spawners as a car there would.
     const int atCrossing = findSpot(scene, [](NonUniformSpline& spline, int at) {
-        return intersection(spline, at + S::TRAFFIC_AHEAD_DIST_F) &&
-               !intersection(spline, at - S::TRAFFIC_BEHIND_DIST_F);
+        return intersection(spline, at + S::TRAFFIC_AHEAD_DIST) &&
+               !intersection(spline, at - S::TRAFFIC_BEHIND_DIST);
     });
     ASSERT_GE(atCrossing, 0) << "the sample track has an intersection";
     player.setSplineDistance(atCrossing);
@@ -323,18 +323,18 @@ TEST_F(TrafficTest, CrossTrafficEntersOnlyAtAnIntersectionAndNotWhileTwoCrossing
         }
     }
     const int section = spline.getSectionAtNode(
-        spline.getNodeAtDistance(spline.normaliseDistance(d + S::LAT_TRAFFIC_AHEAD_DIST_F)));
+        spline.getNodeAtDistance(spline.normaliseDistance(d + S::LAT_TRAFFIC_AHEAD_DIST)));
     EXPECT_EQ(Probe::crossSection(scene), section);
     const int start = spline.getDistanceAtSection(section);
     ASSERT_EQ(cars.size(), 2u);
     EXPECT_EQ(cars[0].frame, 5);
     EXPECT_EQ(cars[0].type, TrackObject::TYPE_LATERAL_CIVILIAN);
-    EXPECT_EQ(cars[0].distance, spline.normaliseDistance(start + S::INTRSECT_LEFT_SPAWN_OFFS_F));
-    EXPECT_EQ(cars[0].lateral, -S::INTRSECT_SPAWN_LATPOS_F);
+    EXPECT_EQ(cars[0].distance, spline.normaliseDistance(start + S::INTRSECT_LEFT_SPAWN_OFFS));
+    EXPECT_EQ(cars[0].lateral, -S::INTRSECT_SPAWN_LATPOS);
     EXPECT_EQ(cars[0].direction, TrackObject::DIRECTION_CROSS_270);
     EXPECT_EQ(cars[1].frame, 15);
-    EXPECT_EQ(cars[1].distance, spline.normaliseDistance(start + S::INTRSECT_RIGHT_SPAWN_OFFS_F));
-    EXPECT_EQ(cars[1].lateral, S::INTRSECT_SPAWN_LATPOS_F);
+    EXPECT_EQ(cars[1].distance, spline.normaliseDistance(start + S::INTRSECT_RIGHT_SPAWN_OFFS));
+    EXPECT_EQ(cars[1].lateral, S::INTRSECT_SPAWN_LATPOS);
     EXPECT_EQ(cars[1].direction, TrackObject::DIRECTION_CROSS_90);
     EXPECT_EQ(Access::latCivCount(scene), 2);
 
@@ -568,7 +568,7 @@ TEST_F(TrafficTest, AFocusRunsItsPhasesForTheirLengthsThenEnds) {
         }
         EXPECT_EQ(changes, c.changes);
         EXPECT_EQ(Access::focusTarget(scene), nullptr);
-        EXPECT_EQ(Probe::focusHeight(scene), car->getCollisionYTransF() + S::ZOOM_FOCUS_YOFFSET_F);
+        EXPECT_EQ(Probe::focusHeight(scene), car->getCollisionYTransF() + S::ZOOM_FOCUS_YOFFSET);
     }
 }
 
