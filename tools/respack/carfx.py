@@ -11,19 +11,18 @@ of these at the scale of a car's parts.
     20         the car's shadow, a soft rectangle on the ground
     21, 24, 25 tyre smoke: side, rear and extra, each growing, billowing and fading over its
                start, loop and stop animations
-The other roots (12, 13, 19, 22, 23: sparks, boost, slipstream) are the race's and stay simple
-placeholders here.
+The other roots (12, 13, 19, 22, 23: sparks, speed lines, wake and slipstream boost) are the race's
+(racefx.py).
 """
 
 import math
 
-from . import anim3d, cartextures
+from . import anim3d, cartextures, racefx
 from .carshapes import CarShape
 from .m3g import AnimationController, AnimationTrack, CompositingMode, Group, Keyframe, KeyframeSequence, PolygonMode
 from .meshkit import Atlas, MeshBuilder, plain_appearance
 
 FX_ROOTS = 26
-PLACEHOLDERS = (12, 13, 19, 22, 23)
 FRAME_MS = anim3d.FRAME_MS
 
 _MASTER = Atlas(*cartextures.MASTER_SIZE)
@@ -168,11 +167,12 @@ def smoke(index):
 
 def fx_roots():
     """The FX_ROOTS root objects of fx.m3g in index order."""
-    from .models import model_group
-
     roots = []
+    race = racefx.race_roots()
     for i in range(FX_ROOTS):
-        if i == 0:
+        if i in race:
+            root = race[i]
+        elif i == 0:
             root = glow(-1, cartextures.MASTER_FX["red glow"], (4.5, 3.0))
         elif 1 <= i <= 8:
             root = marker(i)
@@ -186,10 +186,8 @@ def fx_roots():
             root = flame(i - 14)
         elif i == 20:
             root = shadow()
-        elif i in SMOKE_ANIMATIONS:
-            root = smoke(i)
         else:
-            root = model_group(f"fx.m3g#{i}", 100 * i + 1)
+            root = smoke(i)
         root.user_id = 100 * i + 1
         roots.append(root)
     return roots
