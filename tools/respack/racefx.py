@@ -10,11 +10,13 @@
 
 All are additive, unlit and textured from the master texture (texture_civilian_and_cop_
 mastertexture: cartextures.MASTER_FX's "streak", "wind" and "spark" cells), coloured by their
-vertex colours. The race hangs 13, 19, 22 and 23 under the player's chassis at 0.1, 0.1, 0.1 and
-0.2: one unit of them is 0.1 or 0.2 chassis units, and a chassis unit is 0.0128 world units (+z
-ahead, +y up, the car's rear axle region at the origin). The race sets each root's own scale and
-translation, so the animated transforms sit on groups below the roots; only the spark root
-carries a track of its own (visibility: shown while its animation plays).
+vertex colours. The race hangs 13, 19, 22 and 23 under the player's chassis node at 0.1, 0.1, 0.1
+and 0.2. The chassis node counts in tenths of the car (0.128 world units; its chassis scene hangs
+in it at 0.1), so one unit of 13, 19 and 22 is one chassis unit (0.0128 world units, +z ahead, +y
+up, the car's middle at the origin) and one unit of 23 two. The race moves 13 by (0, -2, -12) and
+23 by (0, -2, 0) of the chassis node's units, and sets each root's own scale and translation: the
+contents make up for those moves, and the animated transforms sit on groups below the roots;
+only the spark root carries a track of its own (visibility: shown while its animation plays).
 """
 
 import math
@@ -103,21 +105,20 @@ def _camera_frame():
 
 # --- speed lines (13, 19) ------------------------------------------------------------------------
 
-# Streaks about the chase camera's line of sight, in effect units (0.1 chassis units) in the
-# camera's frame: each runs from off the screen's edge towards its middle, where it fades out.
-SPEED_UNIT = 0.1  # chassis units per effect unit
+# Streaks about the chase camera's line of sight, in chassis units in the camera's frame: each
+# runs from off the screen's edge towards its middle, where it fades out.
 SPEED_SCREEN = (0.83, 0.49)  # tan of the half field of view at 52 degrees, across and up, 1024 x 600
 
 
-def speed_lines(count, reach, phases, cycles, colour, seed):
+def speed_lines(count, reach, phases, cycles, colour, seed, moved=(0.0, 0.0, 0.0)):
     """`count` streaks in `phases` groups, each group rushing towards the camera `cycles` times per
     loop of animation 9, a phase apart. reach: how far into the picture the streaks' inner ends
-    come (fraction of the half screen)."""
+    come (fraction of the half screen); moved: where the race puts the node, in chassis units."""
     cell = _cell("streak")
     rng = seed
     groups = []
     eye, orientation = _camera_frame()
-    z_far, z_near = 480.0, 140.0  # effect units ahead of the eye
+    z_far, z_near = 48.0, 14.0  # chassis units ahead of the eye
     for p in range(phases):
         def build(b, p=p):
             nonlocal rng
@@ -136,17 +137,17 @@ def speed_lines(count, reach, phases, cycles, colour, seed):
         travel = _sawtooth(SPEED_ANIM, p / phases, cycles, (0.0, 0.0, 0.0), (0.0, 0.0, -(z_far - z_near) * 0.5))
         groups.append(Group(animation_tracks=[_track(AnimationTrack.TRANSLATION, travel)],
                             children=[_mesh(build, 1 / 16)]))
-    return Group(children=[Group(translation=tuple(c / SPEED_UNIT for c in eye), orientation=orientation,
+    return Group(children=[Group(translation=tuple(e - m for e, m in zip(eye, moved)), orientation=orientation,
                                  children=groups)])
 
 
 # --- wake (22) ----------------------------------------------------------------------------------
 
-WAKE_UNIT = 0.1  # chassis units per unit
+WAKE_UNIT = 1.0  # chassis units per unit
 # (x, y) of the wind lines about the car, in chassis units: over the roof, along the shoulders
 # and low along the sides.
-WAKE_LINES = [(-5.0, 24.0), (5.0, 24.0), (-17.0, 15.0), (17.0, 15.0), (-21.0, 6.0), (21.0, 6.0),
-              (-11.0, 29.0), (11.0, 29.0)]
+WAKE_LINES = [(-6.0, 25.0), (6.0, 25.0), (-15.0, 31.0), (15.0, 31.0), (-22.0, 18.0), (22.0, 18.0),
+              (-24.0, 9.0), (24.0, 9.0), (-29.0, 26.0), (29.0, 26.0), (-33.0, 13.0), (33.0, 13.0)]
 WAKE_FROM, WAKE_TO, WAKE_DASH, WAKE_SPACING = 40.0, -90.0, 22.0, 32.0  # chassis units along z
 
 
@@ -163,8 +164,8 @@ def wake():
                 # Brightest beside the car, fading where the lines start and end.
                 a = (WAKE_FROM - z) / (WAKE_FROM - WAKE_TO)
                 level = math.sin(math.pi * min(1.0, max(0.0, a)))
-                colour = tuple(round(c * level) for c in (170, 200, 235))
-                w = 0.6 if abs(x) < 12 else 0.8
+                colour = tuple(round(c * level) for c in (190, 215, 250))
+                w = 0.9 if abs(x) < 12 else 1.2
                 flat = abs(x) < 12  # the roof lines lie flat, the side lines stand up
                 if flat:
                     corners = [(x - w, y, z), (x + w, y, z), (x + w, y, z - WAKE_DASH), (x - w, y, z - WAKE_DASH)]
@@ -181,7 +182,8 @@ def wake():
 
 # --- slipstream boost (23) -----------------------------------------------------------------------
 
-BOOST_UNIT = 0.2  # chassis units per unit
+BOOST_UNIT = 2.0  # chassis units per unit
+BOOST_MOVED_Y = -20.0  # where the race puts the node, chassis units
 BOOST_STREAKS = 18
 BOOST_RADIUS = (20.0, 27.0)  # chassis units from the car's middle (0, 10, 0), across and up
 BOOST_CENTRE_Y = 10.0
@@ -199,8 +201,8 @@ def boost_burst():
             a = 2 * math.pi * (k + 0.5) / BOOST_STREAKS
             if math.sin(a) < -0.5:  # none under the road
                 continue
-            x, y = BOOST_RADIUS[0] * math.cos(a), BOOST_CENTRE_Y + BOOST_RADIUS[1] * math.sin(a)
-            y = max(y, 1.0)
+            # About the ring's centre, which the scale below draws in and out.
+            x, y = BOOST_RADIUS[0] * math.cos(a), max(BOOST_RADIUS[1] * math.sin(a), 1.0 - BOOST_CENTRE_Y)
             z0 = 30.0 - 12.0 * (k % 3)
             length = 45.0 + 10.0 * (k % 2)
             w = 1.0
@@ -218,7 +220,9 @@ def boost_burst():
             (t1 - 40, (1.6, 1.6, 1.2)), (t1, (0.001, 0.001, 0.001))]
     mesh = _mesh(build, 1 / 8)
     inner = Group(animation_tracks=[_track(AnimationTrack.TRANSLATION, rush)], children=[mesh])
-    return Group(children=[Group(animation_tracks=[_track(AnimationTrack.SCALE, size)], children=[inner])])
+    centre = (0.0, (BOOST_CENTRE_Y - BOOST_MOVED_Y) * u, 0.0)
+    return Group(children=[Group(translation=centre, animation_tracks=[_track(AnimationTrack.SCALE, size)],
+                                 children=[inner])])
 
 
 # --- sparks (12) ---------------------------------------------------------------------------------
@@ -272,7 +276,8 @@ def race_roots():
     """{fx.m3g root index: the race's effect root}."""
     return {
         12: sparks(),
-        13: speed_lines(count=30, reach=0.55, phases=3, cycles=2, colour=(230, 238, 255), seed=31),
+        13: speed_lines(count=30, reach=0.55, phases=3, cycles=2, colour=(230, 238, 255), seed=31,
+                        moved=(0.0, -20.0, -120.0)),
         19: speed_lines(count=18, reach=0.7, phases=3, cycles=1, colour=(150, 175, 215), seed=7),
         22: wake(),
         23: boost_burst(),
