@@ -792,33 +792,57 @@ private:
     midp::array<midp::array<int>> m_previousPairs;
 
     // ---- nitro, slow motion and slipstream (SceneGameNitro.cpp)
-    // Written by the next step; declared here where the core calls them.
 public:
-    void resetEffects();
-    void updateChronoslip(int dt);
-    // Called by the race reset.
+    // The nitro gauge's maximum: 100.0 in hot-car events, the tutorial and with a nitro upgrade,
+    // otherwise 50.0.
     int getMaxNitroAmount();
-    void endChronoslip();
-    void startChronoslip();
-    void updateBoost(int dt);
-    void updateSlipstreaming(int dt);
+    // Adds to the nitro gauge up to its maximum; climbing from below 20.0 to 20.0 or more starts
+    // the gauge's ready flash.
     void addAmountToNitroGauge(int amountF);
+    // Per driving step, last of the player car's step: drains or refills the nitro gauge, cuts
+    // the boost on an empty gauge, plays the boost sounds and drives the flames, speed effects
+    // and camera jitter.
+    void updateBoost(int dt);
+    void startChronoslip();
+    void endChronoslip();
+    // With the real frame time: burns the gauge while active, else waits 1000 ms and refills.
+    void updateChronoslip(int dt);
+    // In the wake for 3500 ms, then a 3000 ms slipstream boost.
+    void updateSlipstreaming(int dt);
     // A dramatic crash or the drift mini-game: the speed and wake effects go, the boost ends.
     void resetEffectsForCrash();
+    // Race start and the end states: every driving effect back to rest.
+    void resetEffects();
 
+    static constexpr int BOOST_GAUGE_MAX_F = 100 << 16;
     static constexpr int BOOST_MIN_USABLE_AMOUNT_F = 20 << 16;
+    static constexpr int BOOST_RESTORE_RATE_F = 36044;    // 0.55 per second
+    static constexpr int BOOST_DEPLETE_RATE_F = 1091829;  // 16.66 per second
+    static constexpr int NITRO_READY_TIME = 3000;         // ms the gauge flashes once usable
+    static constexpr int CAMERASHAKE_MAX_RANGE_F = 1966;  // 0.03
     static constexpr int CHRONOSLIP_GAUGE_MAX_F = 100 << 16;
     static constexpr int CHRONOSLIP_MIN_USABLE_AMOUNT_F = 25 << 16;
+    static constexpr int CHRONOSLIP_DEPLETE_RATE_F = 1835;  // per ms: 28 per second
+    static constexpr int CHRONOSLIP_RESTORE_RATE_F = 327;   // per ms: 5 per second
+    static constexpr int CHRONOSLIP_REFILL_WAIT = 1000;     // ms after an end before refilling
+    static constexpr int SLIPSTREAM_WAKE_TIME = 3500;       // ms in the wake before the boost
+    static constexpr int SLIPSTREAM_BOOST_TIME = 3000;
 
 private:
     friend struct SceneGameNitroProbe;  // the nitro tests
 
-    bool m_nitroSoundOn = false;
-    int m_nitroGaugeF = 0;  // filled at each start
+    // Animates both speed effect nodes (made with them by the loading step).
+    AnimPlayer3D* m_speedEffectPlayer = nullptr;  // counted
     // Offsets added to the camera eye: boost jitter and collision shake write them.
     int m_cameraShakeF[3] = {};
-    int m_chronoslipGaugeF = CHRONOSLIP_GAUGE_MAX_F;
+    int m_nitroGaugeF = 0;  // filled at each start
+    bool m_nitroSoundOn = false;
+    TrackObject* m_slipstreamTarget = nullptr;
+    int m_slipstreamTimer = 0;         // ms left in the slipstream state
+    int m_slipstreamTime = 0;          // ms spent in it
+    int m_nitroReadyTimer = 0;         // ms of the gauge's ready flash left
     int m_chronoslipRefillDelay = -1;  // -1: refilling
+    int m_chronoslipGaugeF = CHRONOSLIP_GAUGE_MAX_F;
 
     // ---- tilt and touch driving input (SceneGameInput.cpp)
     // Written by the next step; declared here where the core calls them.
