@@ -19,6 +19,7 @@
 #include "m3g/World.h"
 #include "media/JukeboxBGM.h"
 #include "media/Manager.h"
+#include "media/MediaClock.h"
 #include "media/MediaManager.h"
 #include "race/SceneGame.h"
 #include "race/SceneGameThread.h"
@@ -99,29 +100,42 @@ void prepare(m3g::Node* node, m3g::Image2D* image, int appearance) {
 
 }  // namespace
 
-// The loading thread: runs the scene's loading body, and sleeps in rounds that a change of the
-// loading control cuts short. It holds a plain link to the scene (not a reference), so the scene's
-// life stays the engine's; the scene stops and waits for it before it goes.
+// The loading thread: runs the scene's loading body, one step at a time with a sleep of one
+// millisecond of the media clock between steps, and sleeps in rounds that a change of the loading
+// control cuts short. Started with startOnClock it counts as work on that clock, so a clock that
+// steps with the frames (--fixed-step) runs one loading step per frame and a run's frames do not
+// depend on the machine's speed. It holds a plain link to the scene (not a reference), so the
+// scene's life stays the engine's; the scene stops and waits for it before it goes.
 class SceneGameLoader : public midp::Thread {
 public:
-    explicit SceneGameLoader(SceneGame* scene) : m_scene(scene) {}
-    void run() override { m_scene->run(); }
-
-    // Waits ms milliseconds or until the loading control is no longer `control`.
-    void waitWhile(long ms, int control) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::milliseconds(ms),
-                           [&] { return m_scene->getLoadingControl() != control; });
+    explicit SceneGameLoader(SceneGame* scene) : m_scene(scene), m_clock(MediaClock::current()) {}
+    void run() override {
+        m_scene->run();
+        if (m_counted) m_clock.workEnded();
     }
+    void startOnClock() {
+        m_clock.workStarted();
+        m_counted = true;
+        start();
+    }
+
+    // Waits ms milliseconds of the media clock or until woken (the loading control changed).
+    void waitWhile(long ms, int control) {
+        if (m_scene->getLoadingControl() == control) m_clock.sleepMillis(ms, m_woken);
+        m_woken.store(false, std::memory_order_release);
+    }
+    // Between two steps: lets the frame that is due run first.
+    void yieldToFrame() { waitWhile(1, SceneGame::LOADING_RUN); }
     void wake() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_changed.notify_all();
+        m_woken.store(true, std::memory_order_release);
+        m_clock.wake();
     }
 
 private:
     SceneGame* m_scene;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
+    MediaClock& m_clock;
+    bool m_counted = false;  // set before the thread starts
+    std::atomic<bool> m_woken{false};
 };
 
 // ---- the worker
@@ -181,7 +195,7 @@ void SceneGame::updateLoading(int) {
         // A pause before the start holds the new thread at once; an ended load starts none.
         if (getLoadingControl() != LOADING_FINISHED && !m_engine->isFading() && !m_engine->isVideoPlaying()) {
             midp::assignRef(m_loadingThread, new SceneGameLoader(this));
-            m_loadingThread->start();
+            m_loadingThread->startOnClock();
         }
     } else {
         midp::Thread::sleep(FRAME_SLEEP_MS);
@@ -201,8 +215,11 @@ void SceneGame::run() {
         if (control == LOADING_RUN) {
             updateLoadingState(LOADING_THREAD_DT);
             // The last step waits for a video to end: try again shortly.
-            if (m_loadingStep == LOADING_STEP_LAST && getLoadingControl() == LOADING_RUN)
+            if (m_loadingStep == LOADING_STEP_LAST && getLoadingControl() == LOADING_RUN) {
                 m_loadingThread->waitWhile(VIDEO_WAIT_MS, LOADING_RUN);
+            } else if (getLoadingControl() == LOADING_RUN) {
+                m_loadingThread->yieldToFrame();
+            }
         } else {
             m_loadingThread->waitWhile(PAUSED_WAIT_MS, LOADING_PAUSED);
         }

@@ -69,16 +69,21 @@ struct RacingField {
     }
 
     // Every free slot gets a traffic car spread along the road ahead of the player, alternating
-    // lanes and directions.
+    // lanes and directions, while the traffic pool has a model for one; the rest get roadside props.
     void fillWithTraffic() {
         const int start = scene->getPlayerCar()->getSplineDistance();
         const midp::array<TrackObject*>& all = scene->getAllObjects();
-        for (int i = 0, n = 0; i < all.length; ++i) {
+        for (int i = 0, n = 0; i < all.length; ++i, ++n) {
             if (all[i]->isInitialised()) continue;
-            const int type = n % 2 == 0 ? TrackObject::TYPE_CIVILIAN : TrackObject::TYPE_CIVILIAN_ONCOMING;
-            const int lateral = n % 2 == 0 ? ONE / 3 : -ONE / 3;
-            if (!scene->createObject(type, -1, start + (12 + 6 * n) * ONE, lateral)) break;
-            ++n;
+            const int distance = start + (8 + 3 * n) * ONE;
+            const bool oncoming = n % 2 == 1;
+            if (scene->createObject(
+                    oncoming ? TrackObject::TYPE_CIVILIAN_ONCOMING : TrackObject::TYPE_CIVILIAN, -1, distance,
+                    oncoming ? -ONE / 3 : ONE / 3))
+                continue;
+            const int prop = TrackObject::TYPE_PROP_FIRST +
+                             n % (TrackObject::TYPE_PROP_LAST - TrackObject::TYPE_PROP_FIRST + 1);
+            scene->createObject(prop, -1, distance, oncoming ? -ONE * 7 / 4 : ONE * 7 / 4);
         }
     }
 
