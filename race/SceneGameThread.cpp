@@ -44,11 +44,14 @@ void SceneGameThread::run() {
 void SceneGameThread::sleep(long ms) {
     std::unique_lock<std::mutex> lock(m_sleepMutex);
     m_woken.wait_for(lock, std::chrono::milliseconds(ms),
-                     [&] { return m_quit.load(std::memory_order_acquire); });
+                     [&] { return m_wakeRequested || m_quit.load(std::memory_order_acquire); });
+    m_wakeRequested = false;
 }
 
 void SceneGameThread::wake() {
+    // Remembered under the lock: a wake before the sleep begins cuts that sleep short too.
     std::lock_guard<std::mutex> lock(m_sleepMutex);
+    m_wakeRequested = true;
     m_woken.notify_all();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/accel/Accel.h"
@@ -502,37 +503,32 @@ TEST_F(TiltTest, ADeviceWithoutARollLeavesTheFilteredRoll) {
 
 // The racing frame asks the worker for a reading each frame; the worker reads the device held by
 // the platform and writes the tilt while the frame reads it and takes touches (run under
-// ThreadSanitizer). Once the device is held still the steering follows it.
+// ThreadSanitizer). Held to one side and then the other, the steering follows within frames.
 TEST_F(TiltTest, TheWorkersTiltReachesTheRacingFrame) {
     S& scene = racing();
     ASSERT_NE(scene.getPlayerCar(), nullptr);
     scene.setWorkerIdle(false);
-    SceneGameThread& worker = *scene.getWorker();
-    for (int frame = 0; frame < 120; ++frame) {
-        platform::accel::setTilt(frame / 20 % 2 == 0 ? -40.0f : 40.0f);
-        if (frame % 30 == 0) scene.processPointerDriving(kPress, 100, 300, 0);
-        if (frame % 30 == 15) scene.processPointerDriving(kRelease, 100, 300, 0);
-        scene.update(16);
-        // What the driving step reads of the tilt, while the worker may be writing it.
-        const int target = Probe::tiltTarget(scene);
-        const int bits = Probe::sideBits(scene);
-        EXPECT_TRUE(target >= -65536 && target <= 65536) << target;
-        EXPECT_TRUE(bits == 0 || bits == S::TILT_LEFT_BITS || bits == S::TILT_RIGHT_BITS) << bits;
-        midp::Thread::yield();
-    }
-
-    // Held at -40 degrees: readings until the filter has settled (bounded).
-    platform::accel::setTilt(-40.0f);
-    for (int reading = 0; reading < 2000 && Probe::tiltTarget(scene) < 65530; ++reading) {
-        scene.requestAccelerometerReading();
-        worker.wake();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (worker.m_readAccelerometer.load() && std::chrono::steady_clock::now() < deadline) {
-            midp::Thread::yield();
+    int frame = 0;
+    for (float tilt : {-40.0f, 40.0f, -40.0f}) {
+        SCOPED_TRACE(tilt);
+        platform::accel::setTilt(tilt);
+        const int side = tilt < 0 ? S::TILT_RIGHT_BITS : S::TILT_LEFT_BITS;
+        bool followed = false;
+        // Nothing here waits on the worker: its writes stay unordered with the frame's reads.
+        for (int n = 0; n < 3000 && !followed; ++n, ++frame) {
+            if (frame % 30 == 0) scene.processPointerDriving(kPress, 100, 300, 0);
+            if (frame % 30 == 15) scene.processPointerDriving(kRelease, 100, 300, 0);
+            scene.update(16);
+            // What the driving step reads of the tilt, while the worker may be writing it.
+            const int target = Probe::tiltTarget(scene);
+            const int bits = Probe::sideBits(scene);
+            ASSERT_TRUE(target >= -65536 && target <= 65536) << target;
+            ASSERT_TRUE(bits == 0 || bits == S::TILT_LEFT_BITS || bits == S::TILT_RIGHT_BITS) << bits;
+            followed = std::abs(target) >= 65530 && scene.isSteering(side);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        EXPECT_TRUE(followed);
     }
-    EXPECT_GE(Probe::tiltTarget(scene), 65530);
-    EXPECT_TRUE(scene.isSteering(S::TILT_RIGHT_BITS));
 }
 
 }  // namespace
