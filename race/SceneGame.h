@@ -810,8 +810,9 @@ private:
     bool raceOrderAhead(const TrackObject* a, const TrackObject* b);
     // The player's finish: the race result by event type.
     void playerFinished();
-    // The cars' reflection maps follow the camera's copy at index 1 of the placement transforms.
-    m3g::Transform* environmentTransform() const { return m_placementTransforms[1]; }
+    // The environment transform the cars' reflection maps turn with: the cameras keep a copy of
+    // the camera's placement at index 2 of the placement transforms.
+    m3g::Transform* environmentTransform() const { return m_placementTransforms[2]; }
 
     int m_smoothedCurvatureF = 0;    // follows the curvature rating over 500 ms
     int m_curvatureRampStartF = 0;   // the smoothed value when the rating last changed
