@@ -314,7 +314,7 @@ TEST_F(InputTest, IdleDropsTheQueuedTouchesOnlyWithoutAMenu) {
 }
 
 // The racing frame runs the gestures once: a finger held still brakes once it has been held
-// more than 150 ms of frames, in the countdown as in the race.
+// more than 150 ms of frames, in the countdown as in the race, and the brake time counts frames.
 TEST_F(InputTest, AFingerHeldThroughRacingFramesBrakesAfter150Ms) {
     S& scene = racing();
     ASSERT_NE(scene.getPlayerCar(), nullptr);
@@ -326,9 +326,14 @@ TEST_F(InputTest, AFingerHeldThroughRacingFramesBrakesAfter150Ms) {
         EXPECT_FALSE(scene.getPlayerCar()->isBraking());
         scene.update(kFrameMs);
         EXPECT_TRUE(scene.getPlayerCar()->isBraking());
+        scene.update(kFrameMs);  // one frame's braking
         scene.processPointerDriving(kRelease, 100, 300, 0);
         EXPECT_FALSE(scene.getPlayerCar()->isBraking());
     }
+    // The brake time counts for the lap; a new start clears it.
+    EXPECT_EQ(Probe::brakeTime(scene), 2 * kFrameMs);
+    scene.stateTransition(S::STATE_START_RACE);
+    EXPECT_EQ(Probe::brakeTime(scene), 0);
 }
 
 // The nitro swipe ends a running drift mini-game's boost flag with it.
