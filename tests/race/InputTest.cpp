@@ -104,7 +104,7 @@ protected:
         return scene;
     }
 
-    void setUp(S& scene, const Race& race) {
+    void prepare(S& scene, const Race& race) {
         Access::state(scene) = race.state;
         Probe::nitroGauge(scene) = race.nitroF;
         Probe::chronoslipGauge(scene) = race.chronoslipGaugeF;
@@ -259,7 +259,7 @@ TEST_F(InputTest, TouchScriptsGiveTheirModesAndActions) {
     for (const Gesture& g : gestures) {
         SCOPED_TRACE(g.name);
         S& scene = sceneWithPlayer();
-        setUp(scene, g.race);
+        prepare(scene, g.race);
         play(scene, g.touches, g.until);
         EXPECT_EQ(outcome(scene), g.expected);
     }
@@ -274,7 +274,7 @@ TEST_F(InputTest, TwoFingersSwipingDownPause) {
     for (const Case c : {Case{21, true}, Case{20, false}, Case{-40, false}}) {
         SCOPED_TRACE(c.secondDy);
         S& scene = sceneWithPlayer();
-        setUp(scene, Race{});
+        prepare(scene, Race{});
         midp::array<short>& menu = Probe::pauseMenuModel(scene);
         menu = AppEngine::menuMake(4);
         for (int item : {3, 6, 9, 12}) AppEngine::menuAppendItem(menu, item);
@@ -295,7 +295,7 @@ TEST_F(InputTest, IdleDropsTheQueuedTouchesOnlyWithoutAMenu) {
     for (int menu : {S::MENU_NONE, S::MENU_PAUSE}) {
         SCOPED_TRACE(menu);
         S& scene = sceneWithPlayer();
-        setUp(scene, Race{});
+        prepare(scene, Race{});
         play(scene, {{0, kPress, 100, 300, 0}}, 200);
         ASSERT_TRUE(scene.getPlayerCar()->isBraking());
         engine().clearPointerEvents();
@@ -339,7 +339,7 @@ TEST_F(InputTest, AFingerHeldThroughRacingFramesBrakesAfter150Ms) {
 // The nitro swipe ends a running drift mini-game's boost flag with it.
 TEST_F(InputTest, TheNitroSwipeClearsTheDriftBoost) {
     S& scene = sceneWithPlayer();
-    setUp(scene, Race{});
+    prepare(scene, Race{});
     Probe::driftBoosting(scene) = true;
     play(scene, pressAndDrag(50, 0, -40), 100);
     EXPECT_TRUE(scene.getPlayerCar()->isBoosting());
@@ -372,7 +372,7 @@ TEST_F(InputTest, TutorialGoalsOfTheBrakeAndTheTilt) {
         S& scene = sceneWithPlayer(Event::TYPE_TUTORIAL);
         Race race;
         race.speedF = c.speedF;
-        setUp(scene, race);
+        prepare(scene, race);
         Probe::tutorialStep(scene) = c.step;
         Probe::tutorialGoalBits(scene) = 0x100;  // a goal of another step stays
         if (c.holdUntil >= 0) {
