@@ -490,8 +490,6 @@ private:
     m3g::Node* m_sky = nullptr;
     // Lightning over the sky of environment 4: four rows of two nodes.
     m3g::Node* m_lightningNodes[4][2] = {};
-    int m_lightningState[3] = {};
-    int m_lightningIndex = -1;
     // Boost effects (objects 19 and 13), the slipstream effects with their players (22 and 23).
     m3g::Node* m_boostNodes[2] = {};
     m3g::Node* m_slipstreamNodes[2] = {};
@@ -1038,30 +1036,95 @@ private:
     int m_cameraOverrideDistance = -1;
 
     // ---- traffic, pursuit and ambience (SceneGameTraffic.cpp)
-    // Written by the next step; declared here where the core calls them.
 public:
-    void updateAmbient(int dt);
-    void updateTrafficSpawners(int dt);
-    void updateLightning(int dt);
-    // The first countdown of a spawner (ms) and the first spawn distance (16.16), drawn between
-    // the bounds; called by the race set-up.
+    // Spawn points of the civilian traffic, from the player's spline distance (16.16): ahead of
+    // and behind the player, and the look-ahead for an intersection with cross traffic.
+    static constexpr int TRAFFIC_AHEAD_DIST = 19 << 16;
+    static constexpr int TRAFFIC_BEHIND_DIST = 7 << 16;
+    static constexpr int LAT_TRAFFIC_AHEAD_DIST = 6 << 16;
+    // A spawner's countdowns restart between these: ms, and distance driven (12.0 to 81.25).
+    static constexpr int TRAFFIC_TIMER_MIN = 1500;
+    static constexpr int TRAFFIC_TIMER_MAX = 10000;
+    static constexpr int TRAFFIC_SPAWN_MIN_DISTANCE = 12 << 16;
+    static constexpr int TRAFFIC_SPAWN_MAX_DISTANCE = 5324800;
+    static constexpr int CROSS_TRAFFIC_TIMER_MIN = 500;
+    static constexpr int CROSS_TRAFFIC_TIMER_MAX = 7000;
+    // Below this player speed the spawners count time, from it on distance driven (2.5).
+    static constexpr int TRAFFIC_TIME_PACED_SPEED_F = 163840;
+    // The lane traffic spawners, indices of the lane timers and distances.
+    static constexpr int LANE_ONCOMING = 0;
+    static constexpr int LANE_AHEAD = 1;
+    static constexpr int LANE_BEHIND = 2;
+    // The cross-traffic spawners, indices of the cross timers.
+    static constexpr int CROSS_LEFT = 0;
+    static constexpr int CROSS_RIGHT = 1;
+    // Cross traffic enters this far into the intersection section, this far to either side.
+    static constexpr int INTRSECT_LEFT_SPAWN_OFFS = 360448;  // 5.5
+    static constexpr int INTRSECT_RIGHT_SPAWN_OFFS = 7 << 16;
+    static constexpr int INTRSECT_SPAWN_LATPOS = 220856;  // 3.37
+    // The spline node flag of an intersection.
+    static constexpr int SPLINE_FLAG_INTERSECTION = 2;
+    // The focus on a car: the look-at point rises this far over the car (0.15); phase lengths.
+    static constexpr int ZOOM_FOCUS_YOFFSET = 9830;
+    static constexpr int FOCUS_TURN_IN_TIME = 500;
+    static constexpr int FOCUS_TURN_BACK_TIME = 800;
+    // The rotor sounds of the police ambience (race group) and their loudest volume.
+    static constexpr int SOUND_MAIN_ROTOR = 120;
+    static constexpr int SOUND_TAIL_ROTOR = 121;
+    static constexpr int ROTOR_MAX_VOLUME = 70;
+    static constexpr int TAIL_ROTOR_VOLUME_OFFSET = 30;
+    // Lightning states.
+    static constexpr int LIGHTNING_START = 0;  // both images of bolt 0 shown for the first frames
+    static constexpr int LIGHTNING_WAIT = 1;   // to dark on the next step
+    static constexpr int LIGHTNING_DARK = 2;   // no bolt, 0.5 to 3 s (0.5 s in the intro)
+    static constexpr int LIGHTNING_BOLT = 3;   // a bolt's first image
+    static constexpr int LIGHTNING_AFTER = 4;  // its second image
+    static constexpr int LIGHTNING_START_FRAMES = 2;
+    static constexpr int LIGHTNING_FLASH_TIME = 70;
+    static constexpr int LIGHTNING_INTRO_DARK_TIME = 500;
+    static constexpr int LIGHTNING_DARK_MAX_TIME = 3000;
+    static constexpr int LIGHTNING_BOLTS = 4;
+
+    // The racing step's lane and cross traffic.
+    void updateTrafficSpawners(int w);
+    // A countdown of a spawner (ms) and a spawn distance (16.16), drawn between the bounds (both
+    // included) and scaled by the traffic density; the race set-up draws the first ones here.
     int setTrafficTimer(int minMs, int maxMs);
     int setTrafficDistance(int minF, int maxF);
+    // The rotor ambience of the police events, from the police filter.
+    void updateAmbient(int w);
     // The focus phases (run by the camera while a focus is active).
     void updateFocus(int dt);
-    void updateHornSound(int w);
+    void updateLightning(int w);
     void setLightningState(int state);
+    // The honking traffic car's horn follows the car.
+    void updateHornSound(int w);
 
 private:
     friend struct SceneGameTrafficProbe;  // the traffic tests
 
+    // Whether the spline node at the distance marks an intersection.
+    bool isIntersectionAt(int distance) const;
+    // One lane spawner: counts down its time (slow player) or the distance driven; when either
+    // has run out it restarts both and returns true.
+    bool laneSpawnerDue(int lane, int speedF, int w, int movedF);
+    void restartLaneSpawner(int lane);
+    // One cross spawner at the intersection section's start distance.
+    void updateCrossSpawner(int side, int sectionStart);
+    int occupiedPursuerSlots() const;
+
     // Reset at each start.
-    int m_pursuerCount = 0;
+    int m_pursuerCount = 0;  // always the number of occupied pursuer slots
     bool m_firstPursuit = false;
     bool m_trafficBlocking = false;
     int m_crossTrafficSection = -1;
     TrackObject* m_hornCar = nullptr;
     int m_hornSound = -1;
+    // Lightning over the storm's sky (the bolts are the loading step's lightning nodes).
+    int m_lightningState = LIGHTNING_START;
+    int m_lightningTime = 0;  // ms in the state (frames in the start state)
+    int m_lightningDuration = 0;
+    int m_lightningBolt = -1;  // the bolt shown, -1 none
 
     // ---- event rules, results and rewards (SceneGameRules.cpp; StatEntry.h)
     // Written by a later step; declared here where the core calls them.
