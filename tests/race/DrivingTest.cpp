@@ -53,13 +53,20 @@ using S = SceneGame;
 using P = SceneGameDrivingProbe;
 constexpr int ONE = 1 << 16;
 
-// Records the tyre loops' volumes besides the core's calls.
+// Records the volumes the driving sets besides the core's calls; the fade thread's volume steps
+// (another thread) are left out.
 class DrivingSounds : public CoreSounds {
 public:
+    // Fades end before the override they call is gone.
+    ~DrivingSounds() override { endFades(); }
     void setMediaVolume(int group, int id, int volume) override {
+        if (std::this_thread::get_id() != m_owner) return;
         calls.push_back("volume " + std::to_string(group) + " " + std::to_string(id) + " " +
                         std::to_string(volume));
     }
+
+private:
+    const std::thread::id m_owner = std::this_thread::get_id();
 };
 
 class DrivingTest : public SceneFixture {
@@ -435,6 +442,15 @@ TEST_F(DrivingTest, CarsAreDrawnOnlyWithinThirtyFiveOfThePlayerAndBlockNearbySpa
         EXPECT_EQ(P::nearSpawnBehind(scene), c.spawnBehind);
         EXPECT_EQ(c.h >= 0 ? scene.getNearestRacerAhead() : scene.getNearestRacerBehind(), rival);
         EXPECT_EQ(c.h >= 0 ? scene.getNearestRacerBehind() : scene.getNearestRacerAhead(), nullptr);
+    }
+
+    // A chasedown's target stays out of sight until the race begins.
+    P::chasedownTarget(scene) = rival;
+    rival->setSplineDistance(at - (11 << 16));
+    for (auto [state, shown] : {std::pair{S::STATE_INTRO, false}, {S::STATE_MAIN, true}}) {
+        Access::state(scene) = state;
+        scene.updateTrackObjects(0);
+        EXPECT_EQ(rival->isVisible(), shown) << "state " << state;
     }
 }
 
