@@ -501,7 +501,8 @@ TEST_F(DrivingTest, LapsCountWhereTheCircuitWrapsOrAtTheFinishLine) {
     P::lapCount(scene) = 2;
     Access::state(scene) = S::STATE_MAIN;
 
-    // A circuit: the first crossing starts lap 1 and is not timed; a roll back is no lap.
+    // A circuit: the first crossing starts lap 1 and is not timed; a roll back is no lap, nor is
+    // driving over the line again after being pushed back over it.
     Access::trackFlags(scene) = S::TRACK_FLAG_LAPS;
     me.setNumLapsCompleted(-1);
     me.setCurrentLapTime(4000);
@@ -515,6 +516,8 @@ TEST_F(DrivingTest, LapsCountWhereTheCircuitWrapsOrAtTheFinishLine) {
         {length - ONE, ONE / 2, 4000, 0, 0, -1, 4000, false},
         {10 << 16, (10 << 16) - ONE / 8, 9000, 0, 0, -1, 9000, false},
         {length - ONE, ONE / 2, 30000, 1, 30000, 30000, 0, false},
+        {ONE / 2, length - ONE / 2, 3000, 1, 30000, 30000, 3000, false},  // pushed back over the line
+        {length - ONE / 2, ONE / 2, 3500, 1, 30000, 30000, 3500, false},  // over it again: the same lap
         {length - ONE, ONE / 2, 25000, 2, 55000, 25000, 0, true},
         {length - ONE, ONE / 2, 20000, 2, 55000, 25000, 20000, true},  // finished: no more laps
     };
