@@ -843,6 +843,9 @@ private:
     int m_driftYawF = 0;
     int m_bouncePhaseF = 0;  // radians, within 0..10 pi
     int m_lastPassBySound = 0;
+    // Per slot: times a racer went back over the line of a circuit and has not yet driven over
+    // it again (reset at each start; racers only join at the start).
+    signed char m_lineCrossingsOwed[MAX_TRACK_OBJECTS] = {};
 
     // ---- collisions between cars and objects (SceneGameCollisions.cpp)
     // Written by the next step; the core counts the spark cooldown down and makes the tables.
