@@ -899,12 +899,14 @@ private:
     bool playCrashAnim(TrackObject* car, TrackObject* other, bool first);
     void wreckCar(TrackObject* car, TrackObject* other, bool sideContact);
 
-    int m_sparkCooldown = 0;
+    int m_sparkCooldown = 0;  // ms; the racing step counts it down
     TrackCollisionPolygon m_firstBox{4};
     TrackCollisionPolygon m_secondBox{4};
+    // Rows of (first id, second id, kind, 2 spare), made by the constructor with first ids -1; a
+    // first id of -1 ends a table.
     midp::array<midp::array<int>> m_currentPairs;
     midp::array<midp::array<int>> m_previousPairs;
-    int m_pairCount = 0;
+    int m_pairCount = 0;  // rows written this frame
     midp::array<midp::array<int>> m_boxCorners = midp::array2D<int>(4, 4);
     m3g::Transform m_boxTransform;
     // The two boxes' vertices as separation orders them.
