@@ -582,6 +582,33 @@ TEST_F(CollisionsTest, APropHitSlowsTheCarKnocksThePropAwayAndSoundsByType) {
     }
 }
 
+// Props hurt only the player's car, and only in a hot-car event: the prop's weight share of 20.0
+// at 7.0 or faster, at least 3.0.
+TEST_F(CollisionsTest, PropsDamageOnlyThePlayersHotCar) {
+    struct Case {
+        int eventType;
+        int type;
+        int speed;   // after the hit, when the damage is taken
+        int damage;  // before the car's health multiplier
+    };
+    const Case cases[] = {
+        {Event::TYPE_CIRCUIT, S::PROP_DUMPSTER, 8 * ONE, 0},
+        {Event::TYPE_HOT_CAR, S::PROP_DUMPSTER, 8 * ONE, 10 * ONE},  // weight 0.5 of 20.0
+        {Event::TYPE_HOT_CAR, S::PROP_CONE, ONE / 2, 3 * ONE},       // the least there is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.eventType) + " " + std::to_string(c.type));
+        SceneGame& scene = race(c.eventType);
+        TrackObject* prop = scene.createObject(c.type, -1, 20 * ONE, 0);
+        ASSERT_NE(prop, nullptr);
+        TrackObject* player = put(scene, {T::TYPE_PLAYER, 19 * ONE, 0, 19 * ONE, 0, c.speed, 0});
+        const int health = player->getHealthPercentageF();
+        scene.resolveObject2CarDamage(player, prop);
+        EXPECT_EQ(health - player->getHealthPercentageF(),
+                  MathExt::Fmul(c.damage, player->getHealthMultiplierF()));
+    }
+}
+
 // A new police car waits idle until its rules wake it; every start clears the wrecked-cop count.
 TEST_F(CollisionsTest, ANewHostileStartsIdleAndAStartClearsTheWreckCount) {
     SceneGame& scene = race(Event::TYPE_COP_TAKEOUT);
