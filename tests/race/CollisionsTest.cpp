@@ -359,6 +359,28 @@ TEST_F(CollisionsTest, APairHeldOverFramesRespondsOnceAndSeparatesEveryFrame) {
     EXPECT_EQ(again[0][2] & S::CONTACT_NEW, S::CONTACT_NEW);
 }
 
+// Nose to tail, speeds are traded in every frame of the contact; the sound plays once.
+TEST_F(CollisionsTest, AnEndContactHeldOverFramesTradesSpeedsEveryFrame) {
+    SceneGame& scene = race(Event::TYPE_CIRCUIT);
+    TrackObject* player = put(scene, {T::TYPE_PLAYER, 10 * ONE, 0, 10 * ONE + ONE / 2, 0, 9 * ONE, 0});
+    TrackObject* rival = put(scene, {T::TYPE_ENEMY, 11 * ONE, 0, 11 * ONE, 0, 5 * ONE, 0});
+    ASSERT_TRUE(player && rival);
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        player->setSplineDistance(10 * ONE + ONE / 2);
+        rival->setSplineDistance(11 * ONE);
+        player->setSpeedF(9 * ONE);
+        rival->setSpeedF(5 * ONE);
+        const std::vector<std::vector<int>> pairs = frame(scene);
+        ASSERT_EQ(pairs.size(), 1u);
+        EXPECT_EQ(pairs[0][2] & S::CONTACT_NEW, f == 0 ? S::CONTACT_NEW : 0);
+        EXPECT_EQ(player->getSpeedF(), 262140);
+        EXPECT_EQ(rival->getSpeedF(), 5 * ONE + 29484);
+        EXPECT_LT(player->getSplineDistance(), 10 * ONE + ONE / 2) << "separated";
+        EXPECT_EQ(collisionSounds().size(), f == 0 ? 1u : 0u);
+    }
+}
+
 // More contacts in one frame than the table holds: the first 20 are kept, the rest dropped, and
 // the table is never written past its end (checked by the address sanitizer).
 TEST_F(CollisionsTest, ACrowdedFrameKeepsTwentyPairsAndDropsTheRest) {
