@@ -492,8 +492,6 @@ private:
     m3g::Node* m_sky = nullptr;
     // Lightning over the sky of environment 4: four rows of two nodes.
     m3g::Node* m_lightningNodes[4][2] = {};
-    int m_lightningState[3] = {};
-    int m_lightningIndex = -1;
     // Boost effects (objects 19 and 13), the slipstream effects with their players (22 and 23).
     m3g::Node* m_boostNodes[2] = {};
     m3g::Node* m_slipstreamNodes[2] = {};
@@ -750,15 +748,91 @@ public:
     void updatePlayerCarRotationAndPosition(int dt);
     void updateLaps(TrackObject* object, int oldDistance, int newDistance);
     int getTrackYawF() const { return m_trackYawF; }
+    // The track order: all 40 slots by spline distance, behind first.
+    const midp::array<TrackObject*>& getTrackOrder() const { return m_trackOrder; }
+    // The race order: the racers, last place first.
+    const midp::array<TrackObject*>& getRaceOrder() const { return m_raceOrder; }
+    // The nearest hostile and racing cars ahead of and behind the player this frame (null: none).
+    TrackObject* getNearestHostileAhead() const { return m_nearestHostileAhead; }
+    TrackObject* getNearestHostileBehind() const { return m_nearestHostileBehind; }
+    TrackObject* getNearestRacerAhead() const { return m_nearestRacerAhead; }
+    TrackObject* getNearestRacerBehind() const { return m_nearestRacerBehind; }
+    int getBestLapTime() const { return m_bestLapTime; }
+    int getPlayerCarSteeringOffset() const { return m_steeringOffsetF; }
+
+    // Cars closer than this to the player (ahead or behind) are drawn.
+    static constexpr int MAX_VISIBLE_CAR_DISTANCE = 35 << 16;
+    // A car within this of a traffic spawn distance (19.0 ahead, 7.0 behind) blocks the spawn.
+    static constexpr int TRAFFIC_SPAWN_CLEAR = 2 << 16;
+    // A pass by the player at more than this speed difference (3.4 units/s) whooshes.
+    static constexpr int STYLEPOINTS_NEAR_MISS_TRIGGER_SPEED = 222821;
+    static constexpr int PASS_BY_MAX_LATERAL_F = 1 << 16;
+    static constexpr int SOUND_PASS_BY_A = 137;
+    static constexpr int SOUND_PASS_BY_B = 141;
+    // Hot car: 1.6 health per second of grinding contact.
+    static constexpr int HOT_CAR_GRIND_DAMAGE_F = 104857;
+    // Steering into a wall keeps 0.7 of it each frame.
+    static constexpr int COLLISION_STEER_FACTOR = 45875;
+    static constexpr int DEFAULT_LATERAL_STEER_MAX = 176947;  // 2.7
+    static constexpr int CORNER_FORCE_FACTOR_F = 11140;       // 0.17
+    static constexpr int OFFTRACK_BUMP_SCALE = 2 << 16;
+    // The smoothed curvature follows a new rating over this many ms.
+    static constexpr int CURVATURE_RAMP_TIME = 500;
+    // Drift yaw rates (16.16 radians per ms): fast while catching up, slow otherwise.
+    static constexpr int DRIFT_YAW_RATE_FAST = 400;
+    static constexpr int DRIFT_YAW_RATE_SLOW = 100;
+    // The drift needle's full scale, 0.3 pi (54 degrees) of drift yaw.
+    static constexpr int DRIFT_NEEDLE_YAW_F = 61766;
+    // 10 pi: the common period of the three sines of the body bounce.
+    static constexpr int BOUNCE_PERIOD_F = 2058874;
+    // The tyre loops (media group 5).
+    static constexpr int SOUND_TYRE_ASPHALT = 39;
+    static constexpr int SOUND_TYRE_SIDEWALK = 40;
+    static constexpr int SOUND_TYRE_SKID = 41;
+    static constexpr int SOUND_TYRE_WHEEL_SPIN = 42;
+    // Knock-out message and the HUD's position panel.
+    static constexpr int TEXT_KNOCKED_OUT = 370;
+    static constexpr int HUD_POSITION_PANEL = 0x200;
 
 private:
     friend struct SceneGameDrivingProbe;  // the driving tests
 
-    int m_trackYawF = 0;      // yaw of the player's spline orientation
-    int m_playerCarYawF = 0;  // drift yaw + collision yaw + track yaw, within -pi..pi
-    int m_wheelSteeringAngleF = 0;
+    // Resets the driving state at each start.
+    void resetDriving();
+    // The object update's per-object part for a car other than the player; oldH is its
+    // distance from the player before its update.
+    void updateOtherObject(TrackObject* object, int oldH);
+    // The object update's rules for the player: the end timer of the takeout and chasedown events.
+    void updatePlayerEventEnd();
+    // Whether a crossing into a new lap took place: the distance wrapped forwards past the end.
+    bool distanceWrapped(int oldDistance, int newDistance) const;
+    // Whether race-order entry a is ahead of b; an entry that no longer races is behind every racer.
+    bool raceOrderAhead(const TrackObject* a, const TrackObject* b);
+    // The player's finish: the race result by event type.
+    void playerFinished();
+    // The environment transform the cars' reflection maps turn with: the cameras keep a copy of
+    // the camera's placement at index 2 of the placement transforms.
+    m3g::Transform* environmentTransform() const { return m_placementTransforms[2]; }
+
+    int m_smoothedCurvatureF = 0;    // follows the curvature rating over 500 ms
+    int m_curvatureRampStartF = 0;   // the smoothed value when the rating last changed
+    int m_curvatureRampTargetF = 0;  // the rating x 1.0 since then
+    int m_lastCurvatureRating = 0;
+    int m_trackYawF = 0;            // yaw of the player's spline orientation
+    int m_playerCarYawF = 0;        // drift yaw + collision yaw + track yaw, within -pi..pi
+    int m_wheelSteeringAngleF = 0;  // degrees
+    // Levels 0..1 of the four tyre loops.
+    int m_skidVolumeF = 0;
+    int m_wheelSpinVolumeF = 0;
+    int m_asphaltVolumeF = 0;
+    int m_sidewalkVolumeF = 0;
     // All 40 slots sorted by spline distance, behind first.
     midp::array<TrackObject*> m_trackOrder;
+    // Rebuilt by every object update.
+    TrackObject* m_nearestHostileAhead = nullptr;
+    TrackObject* m_nearestHostileBehind = nullptr;
+    TrackObject* m_nearestRacerAhead = nullptr;
+    TrackObject* m_nearestRacerBehind = nullptr;
     // Set by the object update when a car stands near a traffic spawn point ahead or behind.
     bool m_carNearSpawnAhead = false;
     bool m_carNearSpawnBehind = false;
@@ -769,6 +843,8 @@ private:
     int m_bestLapTime = -1;  // ms; -1 none yet
     int m_steeringOffsetF = 0;
     int m_driftYawF = 0;
+    int m_bouncePhaseF = 0;  // radians, within 0..10 pi
+    int m_lastPassBySound = 0;
 
     // ---- collisions between cars and objects (SceneGameCollisions.cpp)
     // Collision geometry is in track space: x the lateral position, z the spline distance (16.16).
@@ -915,55 +991,140 @@ private:
     midp::array<TrackObject*> m_collisionOrder = midp::array<TrackObject*>(MAX_TRACK_OBJECTS);
 
     // ---- nitro, slow motion and slipstream (SceneGameNitro.cpp)
-    // Written by the next step; declared here where the core calls them.
 public:
-    void resetEffects();
-    void updateChronoslip(int dt);
-    // Called by the race reset.
+    // The nitro gauge's maximum: 100.0 in hot-car events, the tutorial and with a nitro upgrade,
+    // otherwise 50.0.
     int getMaxNitroAmount();
-    void endChronoslip();
-    void startChronoslip();
-    void updateBoost(int dt);
-    void updateSlipstreaming(int dt);
+    // Adds to the nitro gauge up to its maximum; climbing from below 20.0 to 20.0 or more starts
+    // the gauge's ready flash.
     void addAmountToNitroGauge(int amountF);
+    // Per driving step, last of the player car's step: drains or refills the nitro gauge, cuts
+    // the boost on an empty gauge, plays the boost sounds and drives the flames, speed effects
+    // and camera jitter.
+    void updateBoost(int dt);
+    void startChronoslip();
+    void endChronoslip();
+    // With the real frame time: burns the gauge while active, else waits 1000 ms and refills.
+    void updateChronoslip(int dt);
+    // In the wake for 3500 ms, then a 3000 ms slipstream boost.
+    void updateSlipstreaming(int dt);
     // A dramatic crash or the drift mini-game: the speed and wake effects go, the boost ends.
     void resetEffectsForCrash();
+    // Race start and the end states: every driving effect back to rest.
+    void resetEffects();
 
+    static constexpr int BOOST_GAUGE_MAX_F = 100 << 16;
     static constexpr int BOOST_MIN_USABLE_AMOUNT_F = 20 << 16;
+    static constexpr int BOOST_RESTORE_RATE_F = 36044;    // 0.55 per second
+    static constexpr int BOOST_DEPLETE_RATE_F = 1091829;  // 16.66 per second
+    static constexpr int NITRO_READY_TIME = 3000;         // ms the gauge flashes once usable
+    static constexpr int CAMERASHAKE_MAX_RANGE_F = 1966;  // 0.03
     static constexpr int CHRONOSLIP_GAUGE_MAX_F = 100 << 16;
     static constexpr int CHRONOSLIP_MIN_USABLE_AMOUNT_F = 25 << 16;
+    static constexpr int CHRONOSLIP_DEPLETE_RATE_F = 1835;  // per ms: 28 per second
+    static constexpr int CHRONOSLIP_RESTORE_RATE_F = 327;   // per ms: 5 per second
+    static constexpr int CHRONOSLIP_REFILL_WAIT = 1000;     // ms after an end before refilling
+    static constexpr int SLIPSTREAM_WAKE_TIME = 3500;       // ms in the wake before the boost
+    static constexpr int SLIPSTREAM_BOOST_TIME = 3000;
 
 private:
     friend struct SceneGameNitroProbe;  // the nitro tests
 
-    bool m_nitroSoundOn = false;
-    int m_nitroGaugeF = 0;  // filled at each start
+    // Animates both speed effect nodes (made with them by the loading step).
+    AnimPlayer3D* m_speedEffectPlayer = nullptr;  // counted
     // Offsets added to the camera eye: boost jitter and collision shake write them.
     int m_cameraShakeF[3] = {};
-    int m_chronoslipGaugeF = CHRONOSLIP_GAUGE_MAX_F;
+    int m_nitroGaugeF = 0;  // filled at each start
+    bool m_nitroSoundOn = false;
+    TrackObject* m_slipstreamTarget = nullptr;
+    int m_slipstreamTimer = 0;         // ms left in the slipstream state
+    int m_slipstreamTime = 0;          // ms spent in it
+    int m_nitroReadyTimer = 0;         // ms of the gauge's ready flash left
     int m_chronoslipRefillDelay = -1;  // -1: refilling
+    int m_chronoslipGaugeF = CHRONOSLIP_GAUGE_MAX_F;
 
-    // ---- tilt and touch driving input (SceneGameInput.cpp)
-    // Written by the next step; declared here where the core calls them.
+    // ---- tilt and touch driving input (SceneGameInput.cpp; the reading in SceneGameThread.cpp)
 public:
-    // mode 0 resets the touch-driving input.
+    // Pointer modes of the touch driving.
+    static constexpr int POINTER_IDLE = 0;         // no finger down
+    static constexpr int POINTER_UNDECIDED = 1;    // one finger down, neither held nor moved yet
+    static constexpr int POINTER_BRAKING = 2;      // one finger held still: the brake is on
+    static constexpr int POINTER_MOVING = 3;       // one finger moved: a swipe in progress
+    static constexpr int POINTER_TWO_FINGERS = 4;  // two fingers down
+    // A finger held still longer than this (ms) brakes; one moved farther than this (|dx| + |dy|,
+    // pixels) can only swipe; a vertical movement longer than SWIPE_DISTANCE completes a swipe.
+    static constexpr int BRAKE_HOLD_TIME = 150;
+    static constexpr int SWIPE_START_DISTANCE = 10;
+    static constexpr int SWIPE_DISTANCE = 20;
+    // The downward swipe starts the Chronoslip only above this speed (4.375).
+    static constexpr int CHRONOSLIP_MIN_SPEED_F = 0x46000;
+    // The engine's swipe tracker follows the touches horizontally: slope below 0.5, 20 px.
+    static constexpr int SWIPE_TRACKER_SLOPE_F = 32768;
+    // The pause menu's item selected when two fingers open it.
+    static constexpr short PAUSE_ITEM_ON_TWO_FINGERS = 6;
+    // The tilt: a reading moves the filtered roll by this share of the difference; full steering
+    // at FULL_STEER_ROLL degrees either way, none at 0 or from 90 degrees on.
+    static constexpr float ROLL_FILTER_FACTOR = 0.1f;
+    static constexpr float ROLL_SETTLED = 0.001f;  // closer than this the filter takes the reading
+    static constexpr float FULL_STEER_ROLL = 30.0f;
+    static constexpr float LEVEL_LIMIT_ROLL = 90.0f;
+    // The tutorial's input goals: the tilt step counts a roll beyond 10 degrees each way above
+    // 1.875 units/s, the brake step a finger held on the brake for more than 500 ms.
+    static constexpr int TUTORIAL_STEP_BRAKE = 3;
+    static constexpr int TUTORIAL_STEP_TILT = 4;
+    static constexpr int TUTORIAL_GOAL_TILT_NEGATIVE = 0x1;
+    static constexpr int TUTORIAL_GOAL_TILT_POSITIVE = 0x2;
+    static constexpr int TUTORIAL_GOAL_BRAKE_HELD = 0x40;
+    static constexpr float TUTORIAL_TILT_ROLL = 10.0f;
+    static constexpr int TUTORIAL_TILT_MIN_SPEED_F = 0x1e000;
+    static constexpr int TUTORIAL_BRAKE_HOLD_TIME = 500;
+
+    // Sets the pointer mode: leaving POINTER_BRAKING releases the player's brake, entering it
+    // applies it; POINTER_IDLE frees both touches and, with no overlay menu open, drops the
+    // engine's queued touch events.
     void pointerStateTransition(int mode);
+    // Once per frame in the driving states, before the rest of the racing step: the brake, the
+    // nitro and Chronoslip swipes and the two-finger pause.
     void updatePointerDriving(int dt);
+    // kind: AppEngine::POINTER_PRESSED, POINTER_DRAGGED or POINTER_RELEASED.
     void processPointerDriving(int kind, int x, int y, int id);
-    // Worker thread: a tilt reading (roll in degrees) becomes the steering target and side bits.
+    // Worker thread: a tilt reading (roll in degrees, already folded) becomes the filtered roll,
+    // the steering target and the side bits; an invalid reading only recomputes them.
     void updateAccelerometerValues(bool valid, float roll, float instantRoll);
     float getFilteredRoll() const { return m_filteredRoll.load(std::memory_order_relaxed); }
+    float getInstantRoll() const { return m_instantRoll.load(std::memory_order_relaxed); }
+    int getPointerMode() const { return m_pointerMode; }
 
 private:
     friend struct SceneGameInputProbe;  // the input tests
 
+    // One finger of the touch driving; id -1 when free.
+    struct Touch {
+        int id = -1;
+        int startX = 0;
+        int startY = 0;
+        int dx = 0;  // from the start, pixels
+        int dy = 0;
+        int heldTime = 0;  // ms
+    };
+    // Modes 2 and 3: a mostly vertical movement past SWIPE_DISTANCE fires the nitro (up) or the
+    // Chronoslip (down).
+    void updateSwipe(int dt);
+    void startNitroFromSwipe();
+
+    int m_pointerMode = POINTER_IDLE;
+    Touch m_firstTouch;
+    Touch m_secondTouch;
     // Written by the worker's tilt reading, read by the driving step; a frame may see a target
     // and side bits from two readings.
     std::atomic<float> m_filteredRoll{0.0f};  // degrees
     std::atomic<float> m_instantRoll{0.0f};   // degrees
-    std::atomic<int> m_tiltTargetF{0};        // -1..1, positive for a roll to the left
-    std::atomic<int> m_tiltSideBits{0};
-    int m_brakeTime = 0;  // ms braking this lap
+    std::atomic<int> m_tiltTargetF{0};        // -1..1, positive for a negative roll
+    std::atomic<int> m_tiltSideBits{0};       // TILT_RIGHT_BITS for a negative roll, else LEFT
+    int m_brakeTime = 0;                      // ms braking this lap
+    // The player's speed as the last driving frame left it, for the worker's tutorial goal (the
+    // worker never reads the car itself).
+    std::atomic<int> m_tiltGoalSpeedF{0};
 
     // ---- race cameras and 3D drawing (SceneGameCamera.cpp)
     // Written by the next step; declared here where the core calls them.
@@ -999,30 +1160,95 @@ private:
     int m_cameraOverrideDistance = -1;
 
     // ---- traffic, pursuit and ambience (SceneGameTraffic.cpp)
-    // Written by the next step; declared here where the core calls them.
 public:
-    void updateAmbient(int dt);
-    void updateTrafficSpawners(int dt);
-    void updateLightning(int dt);
-    // The first countdown of a spawner (ms) and the first spawn distance (16.16), drawn between
-    // the bounds; called by the race set-up.
+    // Spawn points of the civilian traffic, from the player's spline distance (16.16): ahead of
+    // and behind the player, and the look-ahead for an intersection with cross traffic.
+    static constexpr int TRAFFIC_AHEAD_DIST = 19 << 16;
+    static constexpr int TRAFFIC_BEHIND_DIST = 7 << 16;
+    static constexpr int LAT_TRAFFIC_AHEAD_DIST = 6 << 16;
+    // A spawner's countdowns restart between these: ms, and distance driven (12.0 to 81.25).
+    static constexpr int TRAFFIC_TIMER_MIN = 1500;
+    static constexpr int TRAFFIC_TIMER_MAX = 10000;
+    static constexpr int TRAFFIC_SPAWN_MIN_DISTANCE = 12 << 16;
+    static constexpr int TRAFFIC_SPAWN_MAX_DISTANCE = 5324800;
+    static constexpr int CROSS_TRAFFIC_TIMER_MIN = 500;
+    static constexpr int CROSS_TRAFFIC_TIMER_MAX = 7000;
+    // Below this player speed the spawners count time, from it on distance driven (2.5).
+    static constexpr int TRAFFIC_TIME_PACED_SPEED_F = 163840;
+    // The lane traffic spawners, indices of the lane timers and distances.
+    static constexpr int LANE_ONCOMING = 0;
+    static constexpr int LANE_AHEAD = 1;
+    static constexpr int LANE_BEHIND = 2;
+    // The cross-traffic spawners, indices of the cross timers.
+    static constexpr int CROSS_LEFT = 0;
+    static constexpr int CROSS_RIGHT = 1;
+    // Cross traffic enters this far into the intersection section, this far to either side.
+    static constexpr int INTRSECT_LEFT_SPAWN_OFFS = 360448;  // 5.5
+    static constexpr int INTRSECT_RIGHT_SPAWN_OFFS = 7 << 16;
+    static constexpr int INTRSECT_SPAWN_LATPOS = 220856;  // 3.37
+    // The spline node flag of an intersection.
+    static constexpr int SPLINE_FLAG_INTERSECTION = 2;
+    // The focus on a car: the look-at point rises this far over the car (0.15); phase lengths.
+    static constexpr int ZOOM_FOCUS_YOFFSET = 9830;
+    static constexpr int FOCUS_TURN_IN_TIME = 500;
+    static constexpr int FOCUS_TURN_BACK_TIME = 800;
+    // The rotor sounds of the police ambience (race group) and their loudest volume.
+    static constexpr int SOUND_MAIN_ROTOR = 120;
+    static constexpr int SOUND_TAIL_ROTOR = 121;
+    static constexpr int ROTOR_MAX_VOLUME = 70;
+    static constexpr int TAIL_ROTOR_VOLUME_OFFSET = 30;
+    // Lightning states.
+    static constexpr int LIGHTNING_START = 0;  // both images of bolt 0 shown for the first frames
+    static constexpr int LIGHTNING_WAIT = 1;   // to dark on the next step
+    static constexpr int LIGHTNING_DARK = 2;   // no bolt, 0.5 to 3 s (0.5 s in the intro)
+    static constexpr int LIGHTNING_BOLT = 3;   // a bolt's first image
+    static constexpr int LIGHTNING_AFTER = 4;  // its second image
+    static constexpr int LIGHTNING_START_FRAMES = 2;
+    static constexpr int LIGHTNING_FLASH_TIME = 70;
+    static constexpr int LIGHTNING_INTRO_DARK_TIME = 500;
+    static constexpr int LIGHTNING_DARK_MAX_TIME = 3000;
+    static constexpr int LIGHTNING_BOLTS = 4;
+
+    // The racing step's lane and cross traffic.
+    void updateTrafficSpawners(int w);
+    // A countdown of a spawner (ms) and a spawn distance (16.16), drawn between the bounds (both
+    // included) and scaled by the traffic density; the race set-up draws the first ones here.
     int setTrafficTimer(int minMs, int maxMs);
     int setTrafficDistance(int minF, int maxF);
+    // The rotor ambience of the police events, from the police filter.
+    void updateAmbient(int w);
     // The focus phases (run by the camera while a focus is active).
     void updateFocus(int dt);
-    void updateHornSound(int w);
+    void updateLightning(int w);
     void setLightningState(int state);
+    // The honking traffic car's horn follows the car.
+    void updateHornSound(int w);
 
 private:
     friend struct SceneGameTrafficProbe;  // the traffic tests
 
+    // Whether the spline node at the distance marks an intersection.
+    bool isIntersectionAt(int distance) const;
+    // One lane spawner: counts down its time (slow player) or the distance driven; when either
+    // has run out it restarts both and returns true.
+    bool laneSpawnerDue(int lane, int speedF, int w, int movedF);
+    void restartLaneSpawner(int lane);
+    // One cross spawner at the intersection section's start distance.
+    void updateCrossSpawner(int side, int sectionStart);
+    int occupiedPursuerSlots() const;
+
     // Reset at each start.
-    int m_pursuerCount = 0;
+    int m_pursuerCount = 0;  // always the number of occupied pursuer slots
     bool m_firstPursuit = false;
     bool m_trafficBlocking = false;
     int m_crossTrafficSection = -1;
     TrackObject* m_hornCar = nullptr;
     int m_hornSound = -1;
+    // Lightning over the storm's sky (the bolts are the loading step's lightning nodes).
+    int m_lightningState = LIGHTNING_START;
+    int m_lightningTime = 0;  // ms in the state (frames in the start state)
+    int m_lightningDuration = 0;
+    int m_lightningBolt = -1;  // the bolt shown, -1 none
 
     // ---- event rules, results and rewards (SceneGameRules.cpp; StatEntry.h)
     // Written by a later step; declared here where the core calls them.

@@ -9,7 +9,6 @@ void SceneGame::updateCamera(int) {}
 bool SceneGame::cameraAnimFinished() {
     return true;
 }
-void SceneGame::updateAllNodes() {}
 void SceneGame::renderViewport(midp::Graphics*) {}
 void SceneGame::renderCameraAnim(midp::Graphics*) {}
 void SceneGame::startCollisionShake(int) {}

@@ -53,13 +53,9 @@ bool SceneGame::isSteering(int mask) {
     const int bits = m_tiltSideBits.load(std::memory_order_relaxed);
     return (bits & mask) != 0 && (bits & other) == 0;
 }
-int SceneGame::getPlayerCarYawF() {
-    return 0;
-}
 bool SceneGame::isDriftMiniGameActive() {
     return m_driftMiniGameState != 0 && m_driftMiniGameState != 5;
 }
-void SceneGame::updatePlayerCarSkidSoundEffects(int, bool, bool, bool, bool, bool) {}
 // Every positioned group but the police groups and the horn.
 void SceneGame::setStaticSoundPositions(float x, float y, float z, float vx, float vy, float vz) {
     MediaManager* m = media();
@@ -67,10 +63,6 @@ void SceneGame::setStaticSoundPositions(float x, float y, float z, float vx, flo
     for (int group : {0, 1, 2, 3, 4, 5, MEDIA_GROUP_WHOOSH})
         m->setMediaPositionAndVelocity(group, -1, x, y, z, vx, vy, vz);
 }
-int SceneGame::getBoostAnimTime() {
-    return m_boostAnimPlayer ? m_boostAnimPlayer->getAnimTime() : 0;
-}
-void SceneGame::playerStoppedBoost() {}
 bool SceneGame::isDriftBoosting() {
     return m_driftBoosting;
 }
@@ -80,8 +72,6 @@ bool SceneGame::isSlipstreaming() {
 bool SceneGame::isSlipstreamBoosting() {
     return m_slipstreamState == 2;
 }
-void SceneGame::startSlipstreaming(TrackObject*) {}
-void SceneGame::stopSlipstreaming() {}
 int SceneGame::getFreePoliceGroup() {
     for (int i = 0; i < POLICE_GROUP_COUNT; ++i) {
         if ((m_policeGroupsInUse & (1 << i)) == 0) {
@@ -95,14 +85,7 @@ void SceneGame::setFreePoliceGroup(int group) {
     if (group >= MEDIA_GROUP_POLICE_FIRST && group < MEDIA_GROUP_POLICE_FIRST + POLICE_GROUP_COUNT)
         m_policeGroupsInUse &= ~(1 << (group - MEDIA_GROUP_POLICE_FIRST));
 }
-void SceneGame::startPursuit(TrackObject*) {}
-void SceneGame::stopPursuit(TrackObject*) {}
-midp::array<TrackObject*> SceneGame::getPursuers() {
-    return m_pursuers;
-}
-bool SceneGame::isOtherAttackerAttacking(TrackObject*, TrackObject*) {
-    return false;
-}
+// The pursuers' members are with the traffic (SceneGameTraffic.cpp).
 void SceneGame::signalCopDied(TrackObject*) {}
 void SceneGame::addBountyScore(int) {}
 
