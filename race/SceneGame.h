@@ -31,6 +31,7 @@ class Camera;
 class Fog;
 class Group;
 class Image2D;
+class Graphics3D;
 class Node;
 class Transform;
 class World;
@@ -459,6 +460,7 @@ public:
 
 private:
     friend struct SceneGameLoadingProbe;  // the loading tests
+    friend struct SceneGameEffectsPictureProbe;  // the loaded effect nodes' pictures
 
     SceneGameThread* m_worker = nullptr;         // counted
     SceneGameLoader* m_loadingThread = nullptr;  // counted; main thread only
@@ -1132,24 +1134,141 @@ private:
     // ---- race cameras and 3D drawing (SceneGameCamera.cpp)
     // Written by the next step; declared here where the core calls them.
 public:
+    // The chase camera: turns toward the track's direction faster the further it lags, never past
+    // it; 0.72 behind and 0.32 above the player at 52 degrees, closer as the view widens.
+    static constexpr int CAMERA_ROTATION_SPEED = 45875;         // 0.7
+    static constexpr int DEFAULT_CAMERA_DIST_BEHIND = 47185;    // 0.72
+    static constexpr int DEFAULT_CAMERA_DIST_ABOVE = 20971;     // 0.32
+    static constexpr int DEFAULT_CAMERA_LOOKAHEAD_DIST = 65536;  // 1.0
+    // Field of view (16.16 degrees): 52 standing to 77 at top speed, 12 on a focused car; times
+    // 0.7 in the Chronoslip, times 1.1 (at most 77) while the nitro sounds.
+    static constexpr int FOV_NORMAL_MIN_F = 52 << 16;
+    static constexpr int FOV_NORMAL_MAX_F = 77 << 16;
+    static constexpr int FOV_ZOOM_FOCUS_F = 12 << 16;
+    static constexpr int FOV_SPEED_RANGE = 25;            // degrees added at top speed
+    static constexpr int FOV_CHRONOSLIP_MULT_F = 45875;  // 0.7
+    static constexpr int FOV_BOOST_MULT_F = 72089;       // 1.1
+    static constexpr int TRACKCAM_NEARCLIP = 3276;       // 0.05
+    static constexpr int TRACKCAM_FARCLIP = 75 << 16;
+    // Collision shake: 0.5 s at most 0.05 units, fading out.
+    static constexpr int COLLISION_SHAKE_TIME = 32768;     // 0.5 s
+    static constexpr int COLLISION_SHAKE_MAXRANGE = 3277;  // 0.05
+    // The camera rig's points are authored ten times the world (and a little more): x 0.0128.
+    static constexpr int CAMERA_RIG_SCALE = 838;
+    // Blend back to the chase camera after a shot (ms).
+    static constexpr int SHOT_BLEND_TIME = 250;
+    static constexpr int CRASH_SHOT_BLEND_TIME = 750;
+    // Flag of an animation window during which the shot moves on along the track.
+    static constexpr int SHOT_WINDOW_ALONG_TRACK = 0x04;
+    // Flags of the windows that fade the shot: from white, and to black at its end.
+    static constexpr int SHOT_WINDOW_FADE_IN = 0x01;
+    static constexpr int SHOT_WINDOW_FADE_OUT = 0x02;
+    // The camera shots (3D animations of the camera rig) the race starts by number.
+    static constexpr int SHOT_INTRO_LAUNCH = 14;
+    static constexpr int SHOT_DRAMATIC_CRASH_LEFT = 17;
+    static constexpr int SHOT_DRAMATIC_CRASH_RIGHT = 19;
+    static constexpr int SHOT_WON = 23;
+    static constexpr int SHOT_LOST = 25;
+    static constexpr int SHOT_DRIVE_PAST = 27;
+    static constexpr int SHOT_BUSTED = 31;
+    static constexpr int SHOT_POLICE_WON = 33;
+    static constexpr int SHOT_TUTORIAL_INTRO = 48;
+    static constexpr int CHOPPER_SHOW_ANIM = 49;
+    static constexpr int RAIN_ANIM = 50;
+    // Sounds of the dramatic crash (collision group) and the volume of the other groups under it.
+    static constexpr int SOUND_DRAMATIC_CRASH_A = 119;
+    static constexpr int SOUND_DRAMATIC_CRASH_B = 118;
+    static constexpr float DRAMATIC_CRASH_GROUP_VOLUME = 0.7f;
+    // Per-car drawing: scales grow with the distance ahead up to 35.0 (1872 = 1/35); level of
+    // detail 0 closer than 8.0 ahead, 2 below 13.0, 3 beyond, 4 more than 2.0 behind.
+    static constexpr int MAX_VISIBLE_CAR_DISTANCE_INV = 1872;
+    static constexpr int MAX_VISIBLE_BEHIND_DISTANCE = 2 << 16;
+    static constexpr int LOD_FULL_DISTANCE = 8 << 16;
+    static constexpr int LOD_MEDIUM_DISTANCE = 13 << 16;
+    static constexpr int LIGHT_SCALE_GROWTH = 5 << 16;
+    static constexpr int MARKER_SCALE_GROWTH = 17 << 16;
+    // The three placement transforms (m_placementTransforms, made by the loading): the camera's
+    // (camera to world), the world-to-clip projection for the markers, and the environment
+    // transform the cars' reflection maps turn with (a copy of the camera's).
+    static constexpr int PLACEMENT_CAMERA = 0;
+    static constexpr int PLACEMENT_PROJECTION = 1;
+    static constexpr int PLACEMENT_ENVIRONMENT = 2;
+
+    // A shot: the player's rig animation, the road cleared or not, the chopper show and the rain
+    // model started or stopped, then the camera rig plays `anim` once.
     void startCameraAnim(int anim);
+    // World time: the player's rig, the chopper show, the rain and the shot advance; the shot's
+    // anchored window moves along the track; a shot that ends blends back, holds or ends.
     void updateCameraAnim(int dt);
+    // The frame's camera: chase or shot or focus, shake, the listener, roll, sky and field of view.
+    // At dt 0 (the race's start) the listener gets no velocity.
     void updateCamera(int dt);
+    // True once after a shot has ended outside the racing state: the state machine moves on.
     bool cameraAnimFinished();
     void updateAllNodes();
     void renderViewport(midp::Graphics* g);
+    // The shot's fade windows: from white at its start, to black at its end.
     void renderCameraAnim(midp::Graphics* g);
+    // The grey of a fade window from frame `start` to `end` at `frame`: 255 at the start down to
+    // 0 at the end; 0 for a window that does not end after it starts.
+    static int shotFadeGrey(int frame, int start, int end);
     // strengthF 0..1; a shake that runs is neither restarted nor strengthened.
     void startCollisionShake(int strengthF);
     void updateCollisionShake(int dt);
     void startDramaticCrash();
+    // The race world through the camera; nothing without a camera.
     void render3D(midp::Graphics* g);
     void renderFlash(midp::Graphics* g);
+
+    void updateCameraFOV(int dt);
+    // The focus view: the look-at point turns toward the focus car by the focus phase.
+    void updateCameraGetZoom(midp::array<int>& eye, midp::array<int>& target);
+    // The shot's eye and look-at offsets turned by the track yaw; blended with the chase offsets
+    // while a finished shot blends back.
+    void updateCameraGetAnimation(midp::array<int>& eye, midp::array<int>& target);
+    // The anchored track point (moved sideways by the player's lateral position) added to both.
+    void updateCameraGetSplineOffset(midp::array<int>& eye, midp::array<int>& target);
+    // The rig's eye and look-at points relative to the rig, in world units.
+    void getCameraRigPositions(midp::array<int>& eye, midp::array<int>& target);
+    // Shows the shown objects and hides the others; prepares each car other than the player.
+    void renderTrackObjects(m3g::Graphics3D* g3d);
+    // Light and marker scales, level of detail and reflection of one car.
+    void renderAICar(m3g::Graphics3D* g3d, int slot);
 
 private:
     friend struct SceneGameCameraProbe;  // the camera tests
 
+    // The shot has ended: it plays no more, the chopper show is over, and outside the racing
+    // state the state machine is told to move on.
+    void endCameraShot();
+    // Starts (with its node shown) or stops (hidden) the chopper show and the rain model.
+    void setChopperShow(bool on);
+    void setRainModel(bool on);
+    // Frees every car on the road but the player's.
+    void removeOtherCars();
+    // The chase offsets of this frame's camera yaw and field of view.
+    void chaseOffsets(midp::array<int>& eye, midp::array<int>& target) const;
+    bool externalDisplayAttached() const;
+
+    midp::array<int> m_eyeOffset = midp::array<int>(4);
+    midp::array<int> m_targetOffset = midp::array<int>(4);
+    midp::array<int> m_lastEye = midp::array<int>(3);
+    int m_cameraYawF = 0;
+    int m_chaseTargetYawF = 0;
+    int m_rollRampF = 0;  // 0..1: how much of the tablet's roll the camera applies
+    bool m_lastExternalDisplay = false;
     int m_collisionShakeTimerF = 0;  // 16.16 seconds of shake left
+    int m_collisionShakeAmplitudeF = 0;
+    int m_blendTimer = -1;  // ms of the blend back to the chase camera left; -1 none
+    int m_blendDuration = 0;
+    bool m_cameraShotEnded = false;     // a shot ended outside the racing state, not yet polled
+    bool m_wantedFailureCarsSet = false;  // the busted shot's police cars stand
+    // Scratch of the per-frame camera work (no allocation per frame).
+    midp::array<int> m_rigEye = midp::array<int>(4);
+    midp::array<int> m_rigTarget = midp::array<int>(4);
+    midp::array<int> m_splinePosition = midp::array<int>(3);
+    midp::array<int> m_splineTangent = midp::array<int>(3);
+    midp::array<int> m_splineSpare;
     // The focus on a car that startFocus sets up and the cameras run.
     TrackObject* m_focusTarget = nullptr;
     int m_focusPhase = 0;  // 0 wait, 1 turn in, 2 hold, 3 turn back, 4 end

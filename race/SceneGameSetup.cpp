@@ -366,6 +366,7 @@ void SceneGame::startRace() {
     m_flashTimer = 0;
     m_cameraAnimPlaying = false;
     m_cameraAnimFinished = false;
+    m_cameraYawF = m_chaseTargetYawF = 0;
     m_raceResult = RESULT_NONE;
 
     // 5. Nitro full, boost off.

@@ -31,6 +31,8 @@ public:
     static void setMediaManager(AppEngine& engine, MediaManager* media) { engine.m_mediaManager = media; }
     // Makes jukebox (not owned; null: none) the engine's music jukebox.
     static void setJukebox(AppEngine& engine, JukeboxBGM* jukebox) { engine.m_jukebox = jukebox; }
+    // Makes g3d (not owned; null: none) the engine's 3D graphics, as the start-up does.
+    static void setGraphics3D(AppEngine& engine, m3g::Graphics3D* g3d) { engine.m_graphics3D = g3d; }
     // What isVideoPlaying answers from now on.
     static void setVideoPlaying(AppEngine& engine, bool playing) { engine.m_videoPlaying.store(playing); }
     // The scene change the engine carries out at its next update (-1: none) and its argument.

@@ -17,18 +17,20 @@ namespace m3gtest {
 
 inline bool headlessViewMade = false;
 
-// The game's window, headless, made once per process with its GL context current on this thread.
-// It is closed after the last test (HeadlessViewEnd).
+// The game's window, headless, with its GL context current on this thread. It is made when
+// none is there: once per process, and again after a program run in the same process has closed
+// the window (a pointer kept from before would name a deleted view). It is closed after the last
+// test (HeadlessViewEnd).
 inline midp::EAGLView* headlessView() {
-    static midp::EAGLView* view = [] {
+    midp::EAGLView* view = midp::EAGLView::getStaticEAGLViewIfMade();
+    if (view == nullptr) {
         platform::screen::Settings settings = platform::screen::environmentSettings();
         settings.backend = platform::screen::Backend::Headless;
         platform::screen::configure(settings);
-        midp::EAGLView* made = midp::EAGLView::getStaticEAGLView();
+        view = midp::EAGLView::getStaticEAGLView();
         testsupport::keepGLDriversLoaded();
         headlessViewMade = true;
-        return made;
-    }();
+    }
     view->makeCurrent();
     return view;
 }

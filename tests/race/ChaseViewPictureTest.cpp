@@ -1,0 +1,140 @@
+// The chase view of a sample race, drawn by the race's own 3D pass (render3D) with Mesa on the
+// headless 1024 x 600 window: the player's car seen from behind in the lower middle of the
+// screen, the road ahead of it and the sky above. The picture is written to the build folder for a
+// look.
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "engine/AppEngine.h"
+#include "framework/MathExt.h"
+#include "m3g/Group.h"
+#include "platform/screen/Capture.h"
+#include "tests/engine/EngineFixture.h"
+#include "tests/m3g/WorldPicture.h"
+#include "tests/race/CameraProbe.h"
+#include "tests/race/LoadingFixture.h"
+#include "tests/race/SceneFixture.h"
+#include "track/CarModel.h"
+#include "track/TrackObject.h"
+
+namespace {
+
+using Probe = SceneGameCameraProbe;
+constexpr int ONE = 1 << 16;
+
+class ChaseViewPicture : public EngineFixtureOn<m3gtest::WorldPicture> {
+protected:
+    void SetUp() override {
+        EngineFixtureOn<m3gtest::WorldPicture>::SetUp();
+        if (HasFatalFailure()) return;
+        AppEngine& e = engine();
+        ASSERT_TRUE(loadRaceTables(e));
+        e.resetRMSGameData();
+        e.rmsSetActiveCarIndex(0);
+        e.setRaceParameters(AppEngine::RACE_MODE_QUICK);
+        e.seedRandom(3);
+        // The start-up's canvas and 3D graphics.
+        e.sizeChanged(1024, 600);
+        EngineTestAccess::setGraphics3D(e, g3d);
+    }
+    void TearDown() override {
+        EngineTestAccess::setGraphics3D(engine(), nullptr);
+        EngineFixtureOn<m3gtest::WorldPicture>::TearDown();
+    }
+
+    // How many pixels of the region pass the test.
+    template <class Test>
+    static int count(const Frame& f, int x0, int x1, int y0, int y1, Test test) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) n += test(at(f, x, y)) ? 1 : 0;
+        }
+        return n;
+    }
+    static bool asphalt(const unsigned char* p) {
+        return std::abs(p[0] - p[2]) < 30 && std::abs(p[0] - p[1]) < 30 && p[0] > 30 && p[0] < 170;
+    }
+    // The objects at their places and the chase camera over `frames` frames of 16 ms, the track's
+    // direction taken from the player's place on the spline (as the driving step does).
+    static void chase(SceneGame& scene, int frames) {
+        TrackObject* player = scene.getPlayerCar();
+        for (int f = 0; f < frames; ++f) {
+            for (int i = 0; i < scene.getAllObjects().length; ++i) {
+                TrackObject* o = scene.getAllObjects()[i];
+                if (!o->isInitialised()) continue;
+                o->updateWorldPos();
+                o->updateNodes();
+            }
+            Probe::trackYaw(scene) =
+                MathExt::getVectorYawRad(player->getOrientationXF(), 0, player->getOrientationZF());
+            scene.updateCamera(16);
+        }
+    }
+};
+
+TEST_F(ChaseViewPicture, ThePlayersCarFromBehindWithTheRoadAhead) {
+    Event& event = engine().getQuickRaceEvent();
+    event.m_type = Event::TYPE_CIRCUIT;
+    event.m_opponentCars = midp::array<int>(0);
+    for (int t = 0; t < engine().getNumTracks(); ++t) {
+        if (engine().getTrackFlags(t) & AppEngine::TRACK_FLAG_COUNT_LAPS) {
+            engine().loadTrack(t);
+            break;
+        }
+    }
+    SceneGame scene(&engine(), engine().getAnimationManager3D());
+    scene.preLoadSetup();
+    for (int step = 0; step < 100 && scene.getLoadingControl() != SceneGame::LOADING_FINISHED; ++step)
+        scene.updateLoadingState(SceneGame::LOADING_THREAD_DT);
+    ASSERT_EQ(scene.getLoadingControl(), SceneGame::LOADING_FINISHED);
+    scene.stateTransition(SceneGame::STATE_START_RACE);
+    TrackObject* player = scene.getPlayerCar();
+    ASSERT_NE(player, nullptr);
+
+    // The player drives on a few car lengths; the camera settles behind it.
+    player->setSplineDistance(player->getSplineDistance() + 3 * ONE);
+    // Past the intro: racing, no shot.
+    SceneGameTestAccess::state(scene) = SceneGame::STATE_MAIN;
+    Probe::playing(scene) = false;
+    chase(scene, 120);
+    scene.render3D(target);
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/race_chase.png");
+    const Frame full = frame();
+
+    // Without the player's car: what it covered is the road it stands on.
+    player->setVisible(false);
+    scene.render3D(target);
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/race_chase_road.png");
+    const Frame road = frame();
+    player->setVisible(true);
+
+    long sumX = 0;
+    int covered = 0, coveredAsphalt = 0, coveredTop = 600;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 1024; ++x) {
+            const unsigned char* p = at(full, x, y);
+            const unsigned char* q = at(road, x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) <= 24) continue;
+            ++covered;
+            sumX += x;
+            coveredTop = std::min(coveredTop, y);
+            coveredAsphalt += asphalt(q) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(covered, 20000) << "the car fills a good part of the view";
+    EXPECT_NEAR(static_cast<double>(sumX) / covered, 512.0, 100.0) << "the car is in the middle";
+    EXPECT_GT(coveredTop, 150) << "the car stays below the horizon";
+    EXPECT_GT(coveredAsphalt, covered * 2 / 3) << "the car stands on the road";
+
+    // Behind the car the road runs on ahead, and the sky is above it.
+    EXPECT_GT(count(road, 412, 612, coveredTop + 20, coveredTop + 170, asphalt), 200 * 150 / 2)
+        << "road ahead";
+    const unsigned char* sky = at(full, 512, 8);
+    EXPECT_GT(sky[2], sky[0]) << "blue sky overhead";
+}
+
+}  // namespace
