@@ -17,18 +17,19 @@ namespace m3gtest {
 
 inline bool headlessViewMade = false;
 
-// The game's window, headless, made once per process with its GL context current on this thread.
-// It is closed after the last test (HeadlessViewEnd).
+// The game's window, headless, with its GL context current on this thread. It is made on first
+// use, and made again when a test has closed it since (a program run closes the window it ran in);
+// it is closed after the last test (HeadlessViewEnd).
 inline midp::EAGLView* headlessView() {
-    static midp::EAGLView* view = [] {
+    midp::EAGLView* view = midp::EAGLView::getStaticEAGLViewIfMade();
+    if (!view) {
         platform::screen::Settings settings = platform::screen::environmentSettings();
         settings.backend = platform::screen::Backend::Headless;
         platform::screen::configure(settings);
-        midp::EAGLView* made = midp::EAGLView::getStaticEAGLView();
+        view = midp::EAGLView::getStaticEAGLView();
         testsupport::keepGLDriversLoaded();
-        headlessViewMade = true;
-        return made;
-    }();
+    }
+    headlessViewMade = true;
     view->makeCurrent();
     return view;
 }
@@ -40,7 +41,8 @@ struct HeadlessViewEnd : ::testing::Environment {
         if (headlessViewMade) midp::test::resetWindow();
     }
 };
-inline ::testing::Environment* const headlessViewEnd = ::testing::AddGlobalTestEnvironment(new HeadlessViewEnd);
+inline ::testing::Environment* const headlessViewEnd =
+    ::testing::AddGlobalTestEnvironment(new HeadlessViewEnd);
 
 // A Graphics3D of its own and a 2D target, with the recording GL installed in place of the
 // driver (the window exists, as bindTarget asks it for its size).

@@ -15,6 +15,7 @@
 #include "m3g/Transform.h"
 #include "platform/screen/ScreenTest.h"
 #include "runtime/device/EAGLView.h"
+#include "tests/m3g/RecordingFixture.h"
 #include "tests/race/CameraProbe.h"
 #include "tests/race/SceneFixture.h"
 #include "tests/track/TrackObjectTestAccess.h"
@@ -284,7 +285,7 @@ TEST_F(CameraTest, ShakeIsNotRestartedByASecondHit) {
 TEST_F(CameraTest, NoRollWithAnExternalDisplay) {
     namespace screen = platform::screen;
     FadeScene& scene = startedRace();
-    midp::EAGLView* view = midp::EAGLView::getStaticEAGLView();
+    midp::EAGLView* view = m3gtest::headlessView();
     ASSERT_NE(view, nullptr);
     // The y of the camera's right axis: 0 for an upright camera.
     const auto tilt = [&] {
