@@ -22,14 +22,14 @@ inline bool headlessViewMade = false;
 // it is closed after the last test (HeadlessViewEnd).
 inline midp::EAGLView* headlessView() {
     midp::EAGLView* view = midp::EAGLView::getStaticEAGLViewIfMade();
-    if (!view) {
+    if (!view || !headlessViewMade) {
         platform::screen::Settings settings = platform::screen::environmentSettings();
         settings.backend = platform::screen::Backend::Headless;
         platform::screen::configure(settings);
         view = midp::EAGLView::getStaticEAGLView();
         testsupport::keepGLDriversLoaded();
+        headlessViewMade = true;
     }
-    headlessViewMade = true;
     view->makeCurrent();
     return view;
 }
