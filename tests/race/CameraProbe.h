@@ -26,7 +26,8 @@ struct SceneGameCameraProbe {
     static bool& playing(SceneGame& s) { return s.m_cameraAnimPlaying; }
     static bool held(SceneGame& s) { return s.m_cameraAnimFinished; }
     static int blendTimer(SceneGame& s) { return s.m_blendTimer; }
-    static int overrideDistance(SceneGame& s) { return s.m_cameraOverrideDistance; }
+    static int& overrideDistance(SceneGame& s) { return s.m_cameraOverrideDistance; }
+    static const midp::array<int>& eye(SceneGame& s) { return s.m_lastEye; }
     static m3g::Transform& camera(SceneGame& s) {
         return *s.m_placementTransforms[SceneGame::PLACEMENT_CAMERA];
     }

@@ -205,6 +205,34 @@ TEST_F(CameraTest, AShotIsAnchoredToTheTrackInsideItsAlongTrackWindow) {
     EXPECT_EQ(Probe::overrideDistance(scene), -1) << "the shot ends outside its window";
 }
 
+// An anchored camera stands behind the track point it is anchored to, at the player's lateral
+// place, wherever the player is.
+TEST_F(CameraTest, AnAnchoredCameraStandsAtItsTrackPoint) {
+    FadeScene& scene = startedRace();
+    TrackObject* player = scene.getPlayerCar();
+    Probe::playing(scene) = false;
+    NonUniformSpline* spline = scene.getTrackSpline();
+    midp::array<int> position(3), tangent(3), spare;
+    for (int ahead : {0, 10, 25}) {
+        SCOPED_TRACE(ahead);
+        const int anchor = spline->normaliseDistance(player->getSplineDistance() + ahead * ONE);
+        Probe::overrideDistance(scene) = anchor;
+        Probe::cameraYaw(scene) = Probe::trackYaw(scene);
+        scene.updateCamera(16);
+        spline->getPositionAndTangent(anchor, position, tangent, spare);
+        const double length = std::hypot(static_cast<double>(tangent[0]), static_cast<double>(tangent[2]));
+        ASSERT_GT(length, 0.0);
+        const double lateral = static_cast<double>(player->getLateralPosF()) / ONE;
+        const double px = position[0] / double(ONE) - tangent[2] / length * lateral;
+        const double pz = position[2] / double(ONE) + tangent[0] / length * lateral;
+        const double ex = Probe::eye(scene)[0] / double(ONE), ez = Probe::eye(scene)[2] / double(ONE);
+        // 0.72 behind the point at the standing field of view.
+        EXPECT_NEAR(std::hypot(ex - px, ez - pz), 0.72, 0.02);
+        EXPECT_NEAR(Probe::eye(scene)[1] / double(ONE), position[1] / double(ONE) + 0.32, 0.01);
+    }
+    Probe::overrideDistance(scene) = -1;
+}
+
 // How each shot ends: a blend of 250 or 750 ms back to the chase camera, or its last frame held;
 // outside the racing state the state machine hears of the end once.
 TEST_F(CameraTest, ShotsBlendBackOrHoldTheirLastFrame) {
