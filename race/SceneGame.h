@@ -749,15 +749,91 @@ public:
     void updatePlayerCarRotationAndPosition(int dt);
     void updateLaps(TrackObject* object, int oldDistance, int newDistance);
     int getTrackYawF() const { return m_trackYawF; }
+    // The track order: all 40 slots by spline distance, behind first.
+    const midp::array<TrackObject*>& getTrackOrder() const { return m_trackOrder; }
+    // The race order: the racers, last place first.
+    const midp::array<TrackObject*>& getRaceOrder() const { return m_raceOrder; }
+    // The nearest hostile and racing cars ahead of and behind the player this frame (null: none).
+    TrackObject* getNearestHostileAhead() const { return m_nearestHostileAhead; }
+    TrackObject* getNearestHostileBehind() const { return m_nearestHostileBehind; }
+    TrackObject* getNearestRacerAhead() const { return m_nearestRacerAhead; }
+    TrackObject* getNearestRacerBehind() const { return m_nearestRacerBehind; }
+    int getBestLapTime() const { return m_bestLapTime; }
+    int getPlayerCarSteeringOffset() const { return m_steeringOffsetF; }
+
+    // Cars closer than this to the player (ahead or behind) are drawn.
+    static constexpr int MAX_VISIBLE_CAR_DISTANCE = 35 << 16;
+    // A car within this of a traffic spawn distance (19.0 ahead, 7.0 behind) blocks the spawn.
+    static constexpr int TRAFFIC_SPAWN_CLEAR = 2 << 16;
+    // A pass by the player at more than this speed difference (3.4 units/s) whooshes.
+    static constexpr int STYLEPOINTS_NEAR_MISS_TRIGGER_SPEED = 222821;
+    static constexpr int PASS_BY_MAX_LATERAL_F = 1 << 16;
+    static constexpr int SOUND_PASS_BY_A = 137;
+    static constexpr int SOUND_PASS_BY_B = 141;
+    // Hot car: 1.6 health per second of grinding contact.
+    static constexpr int HOT_CAR_GRIND_DAMAGE_F = 104857;
+    // Steering into a wall keeps 0.7 of it each frame.
+    static constexpr int COLLISION_STEER_FACTOR = 45875;
+    static constexpr int DEFAULT_LATERAL_STEER_MAX = 176947;  // 2.7
+    static constexpr int CORNER_FORCE_FACTOR_F = 11140;       // 0.17
+    static constexpr int OFFTRACK_BUMP_SCALE = 2 << 16;
+    // The smoothed curvature follows a new rating over this many ms.
+    static constexpr int CURVATURE_RAMP_TIME = 500;
+    // Drift yaw rates (16.16 radians per ms): fast while catching up, slow otherwise.
+    static constexpr int DRIFT_YAW_RATE_FAST = 400;
+    static constexpr int DRIFT_YAW_RATE_SLOW = 100;
+    // The drift needle's full scale, 0.3 pi (54 degrees) of drift yaw.
+    static constexpr int DRIFT_NEEDLE_YAW_F = 61766;
+    // 10 pi: the common period of the three sines of the body bounce.
+    static constexpr int BOUNCE_PERIOD_F = 2058874;
+    // The tyre loops (media group 5).
+    static constexpr int SOUND_TYRE_ASPHALT = 39;
+    static constexpr int SOUND_TYRE_SIDEWALK = 40;
+    static constexpr int SOUND_TYRE_SKID = 41;
+    static constexpr int SOUND_TYRE_WHEEL_SPIN = 42;
+    // Knock-out message and the HUD's position panel.
+    static constexpr int TEXT_KNOCKED_OUT = 370;
+    static constexpr int HUD_POSITION_PANEL = 0x200;
 
 private:
     friend struct SceneGameDrivingProbe;  // the driving tests
 
-    int m_trackYawF = 0;      // yaw of the player's spline orientation
-    int m_playerCarYawF = 0;  // drift yaw + collision yaw + track yaw, within -pi..pi
-    int m_wheelSteeringAngleF = 0;
+    // Resets the driving state at each start.
+    void resetDriving();
+    // The object update's per-object part for a car other than the player; oldH is its
+    // distance from the player before its update.
+    void updateOtherObject(TrackObject* object, int oldH);
+    // The object update's rules for the player: the end timer of the takeout and chasedown events.
+    void updatePlayerEventEnd();
+    // Whether a crossing into a new lap took place: the distance wrapped forwards past the end.
+    bool distanceWrapped(int oldDistance, int newDistance) const;
+    // Whether race-order entry a is ahead of b; an entry that no longer races is behind every racer.
+    bool raceOrderAhead(const TrackObject* a, const TrackObject* b);
+    // The player's finish: the race result by event type.
+    void playerFinished();
+    // The environment transform the cars' reflection maps turn with: the cameras keep a copy of
+    // the camera's placement at index 2 of the placement transforms.
+    m3g::Transform* environmentTransform() const { return m_placementTransforms[2]; }
+
+    int m_smoothedCurvatureF = 0;    // follows the curvature rating over 500 ms
+    int m_curvatureRampStartF = 0;   // the smoothed value when the rating last changed
+    int m_curvatureRampTargetF = 0;  // the rating x 1.0 since then
+    int m_lastCurvatureRating = 0;
+    int m_trackYawF = 0;            // yaw of the player's spline orientation
+    int m_playerCarYawF = 0;        // drift yaw + collision yaw + track yaw, within -pi..pi
+    int m_wheelSteeringAngleF = 0;  // degrees
+    // Levels 0..1 of the four tyre loops.
+    int m_skidVolumeF = 0;
+    int m_wheelSpinVolumeF = 0;
+    int m_asphaltVolumeF = 0;
+    int m_sidewalkVolumeF = 0;
     // All 40 slots sorted by spline distance, behind first.
     midp::array<TrackObject*> m_trackOrder;
+    // Rebuilt by every object update.
+    TrackObject* m_nearestHostileAhead = nullptr;
+    TrackObject* m_nearestHostileBehind = nullptr;
+    TrackObject* m_nearestRacerAhead = nullptr;
+    TrackObject* m_nearestRacerBehind = nullptr;
     // Set by the object update when a car stands near a traffic spawn point ahead or behind.
     bool m_carNearSpawnAhead = false;
     bool m_carNearSpawnBehind = false;
@@ -768,6 +844,8 @@ private:
     int m_bestLapTime = -1;  // ms; -1 none yet
     int m_steeringOffsetF = 0;
     int m_driftYawF = 0;
+    int m_bouncePhaseF = 0;  // radians, within 0..10 pi
+    int m_lastPassBySound = 0;
 
     // ---- collisions between cars and objects (SceneGameCollisions.cpp)
     // Written by the next step; the core counts the spark cooldown down and makes the tables.
@@ -838,7 +916,7 @@ private:
     // and side bits from two readings.
     std::atomic<float> m_filteredRoll{0.0f};  // degrees
     std::atomic<float> m_instantRoll{0.0f};   // degrees
-    std::atomic<int> m_tiltTargetF{0};         // -1..1, positive for a roll to the left
+    std::atomic<int> m_tiltTargetF{0};        // -1..1, positive for a roll to the left
     std::atomic<int> m_tiltSideBits{0};
     int m_brakeTime = 0;  // ms braking this lap
 
@@ -916,6 +994,7 @@ public:
     void updateCamera(int dt);
     // True once after a shot has ended outside the racing state: the state machine moves on.
     bool cameraAnimFinished();
+    // Every object's nodes placed for drawing (its body is the driving step's).
     void updateAllNodes();
     void renderViewport(midp::Graphics* g);
     // The shot's fade windows: from white at its start, to black at its end.
@@ -1065,9 +1144,9 @@ public:
 
 private:
     SignalFilter* m_driftMiniGameFilter = nullptr;  // owned
-    int m_driftNeedleF = 0;       // the drift gauge's needle, 16.16
-    int m_driftTimer = 0;         // ms the drift mini-game has run
-    int m_driftRefillDelay = -1;  // -1: refilling
+    int m_driftNeedleF = 0;                         // the drift gauge's needle, 16.16
+    int m_driftTimer = 0;                           // ms the drift mini-game has run
+    int m_driftRefillDelay = -1;                    // -1: refilling
     int m_driftScore = 0;
     int m_lapStyleFlags = 0;  // bit 0 a contact, bit 2 braked this lap
 

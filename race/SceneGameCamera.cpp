@@ -486,8 +486,6 @@ void SceneGame::startDramaticCrash() {
 
 // ---- drawing
 
-void SceneGame::updateAllNodes() {}
-
 void SceneGame::renderViewport(midp::Graphics* g) {
     render3D(g);
 }

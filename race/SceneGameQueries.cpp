@@ -53,13 +53,9 @@ bool SceneGame::isSteering(int mask) {
     const int bits = m_tiltSideBits.load(std::memory_order_relaxed);
     return (bits & mask) != 0 && (bits & other) == 0;
 }
-int SceneGame::getPlayerCarYawF() {
-    return 0;
-}
 bool SceneGame::isDriftMiniGameActive() {
     return m_driftMiniGameState != 0 && m_driftMiniGameState != 5;
 }
-void SceneGame::updatePlayerCarSkidSoundEffects(int, bool, bool, bool, bool, bool) {}
 // Every positioned group but the police groups and the horn.
 void SceneGame::setStaticSoundPositions(float x, float y, float z, float vx, float vy, float vz) {
     MediaManager* m = media();

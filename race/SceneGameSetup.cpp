@@ -380,10 +380,7 @@ void SceneGame::startRace() {
     AppEngine::setPerspectivex(m_camera, static_cast<int>(STEADY_FOV * ONE), aspect, ONE / 20, 75 * ONE);
 
     // 7. Driving state, bounty, slipstream, Chronoslip, drift and the car's parameters.
-    m_bestLapTime = -1;
-    m_steeringF = 0;
-    m_steeringOffsetF = 0;
-    m_driftYawF = 0;
+    resetDriving();
     if (m_driftBlendFilter) m_driftBlendFilter->setSteadyState(0);
     m_bountyScore = 0;
     m_bountyHits = 0;
