@@ -19,6 +19,7 @@
 #include "tests/race/LoadingFixture.h"
 #include "tests/race/SceneFixture.h"
 #include "track/CarModel.h"
+#include "track/NonUniformSpline.h"
 #include "track/TrackObject.h"
 
 namespace {
@@ -58,22 +59,6 @@ protected:
     static bool asphalt(const unsigned char* p) {
         return std::abs(p[0] - p[2]) < 30 && std::abs(p[0] - p[1]) < 30 && p[0] > 30 && p[0] < 170;
     }
-    // The objects at their places and the chase camera over `frames` frames of 16 ms, the track's
-    // direction taken from the player's place on the spline (as the driving step does).
-    static void chase(SceneGame& scene, int frames) {
-        TrackObject* player = scene.getPlayerCar();
-        for (int f = 0; f < frames; ++f) {
-            for (int i = 0; i < scene.getAllObjects().length; ++i) {
-                TrackObject* o = scene.getAllObjects()[i];
-                if (!o->isInitialised()) continue;
-                o->updateWorldPos();
-                o->updateNodes();
-            }
-            Probe::trackYaw(scene) =
-                MathExt::getVectorYawRad(player->getOrientationXF(), 0, player->getOrientationZF());
-            scene.updateCamera(16);
-        }
-    }
 };
 
 TEST_F(ChaseViewPicture, ThePlayersCarFromBehindWithTheRoadAhead) {
@@ -95,12 +80,15 @@ TEST_F(ChaseViewPicture, ThePlayersCarFromBehindWithTheRoadAhead) {
     TrackObject* player = scene.getPlayerCar();
     ASSERT_NE(player, nullptr);
 
-    // The player drives on a few car lengths; the camera settles behind it.
-    player->setSplineDistance(player->getSplineDistance() + 3 * ONE);
-    // Past the intro: racing, no shot.
+    // Past the intro and the countdown the player drives off for two seconds; the camera follows.
     SceneGameTestAccess::state(scene) = SceneGame::STATE_MAIN;
     Probe::playing(scene) = false;
-    chase(scene, 120);
+    player->setAccelerating(true);
+    const int start = player->getSplineDistance();
+    for (int f = 0; f < 120; ++f) scene.updateMain(16);
+    ASSERT_EQ(scene.getState(), SceneGame::STATE_MAIN);
+    EXPECT_GT(scene.getTrackSpline()->normaliseDistance(player->getSplineDistance() - start), ONE)
+        << "the player has driven off";
     scene.render3D(target);
     platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/race_chase.png");
     const Frame full = frame();
