@@ -846,6 +846,9 @@ private:
     int m_driftYawF = 0;
     int m_bouncePhaseF = 0;  // radians, within 0..10 pi
     int m_lastPassBySound = 0;
+    // Per slot: times a racer went back over the line of a circuit and has not yet driven over
+    // it again (reset at each start; racers only join at the start).
+    signed char m_lineCrossingsOwed[MAX_TRACK_OBJECTS] = {};
 
     // ---- collisions between cars and objects (SceneGameCollisions.cpp)
     // Written by the next step; the core counts the spark cooldown down and makes the tables.
@@ -870,55 +873,140 @@ private:
     midp::array<midp::array<int>> m_previousPairs;
 
     // ---- nitro, slow motion and slipstream (SceneGameNitro.cpp)
-    // Written by the next step; declared here where the core calls them.
 public:
-    void resetEffects();
-    void updateChronoslip(int dt);
-    // Called by the race reset.
+    // The nitro gauge's maximum: 100.0 in hot-car events, the tutorial and with a nitro upgrade,
+    // otherwise 50.0.
     int getMaxNitroAmount();
-    void endChronoslip();
-    void startChronoslip();
-    void updateBoost(int dt);
-    void updateSlipstreaming(int dt);
+    // Adds to the nitro gauge up to its maximum; climbing from below 20.0 to 20.0 or more starts
+    // the gauge's ready flash.
     void addAmountToNitroGauge(int amountF);
+    // Per driving step, last of the player car's step: drains or refills the nitro gauge, cuts
+    // the boost on an empty gauge, plays the boost sounds and drives the flames, speed effects
+    // and camera jitter.
+    void updateBoost(int dt);
+    void startChronoslip();
+    void endChronoslip();
+    // With the real frame time: burns the gauge while active, else waits 1000 ms and refills.
+    void updateChronoslip(int dt);
+    // In the wake for 3500 ms, then a 3000 ms slipstream boost.
+    void updateSlipstreaming(int dt);
     // A dramatic crash or the drift mini-game: the speed and wake effects go, the boost ends.
     void resetEffectsForCrash();
+    // Race start and the end states: every driving effect back to rest.
+    void resetEffects();
 
+    static constexpr int BOOST_GAUGE_MAX_F = 100 << 16;
     static constexpr int BOOST_MIN_USABLE_AMOUNT_F = 20 << 16;
+    static constexpr int BOOST_RESTORE_RATE_F = 36044;    // 0.55 per second
+    static constexpr int BOOST_DEPLETE_RATE_F = 1091829;  // 16.66 per second
+    static constexpr int NITRO_READY_TIME = 3000;         // ms the gauge flashes once usable
+    static constexpr int CAMERASHAKE_MAX_RANGE_F = 1966;  // 0.03
     static constexpr int CHRONOSLIP_GAUGE_MAX_F = 100 << 16;
     static constexpr int CHRONOSLIP_MIN_USABLE_AMOUNT_F = 25 << 16;
+    static constexpr int CHRONOSLIP_DEPLETE_RATE_F = 1835;  // per ms: 28 per second
+    static constexpr int CHRONOSLIP_RESTORE_RATE_F = 327;   // per ms: 5 per second
+    static constexpr int CHRONOSLIP_REFILL_WAIT = 1000;     // ms after an end before refilling
+    static constexpr int SLIPSTREAM_WAKE_TIME = 3500;       // ms in the wake before the boost
+    static constexpr int SLIPSTREAM_BOOST_TIME = 3000;
 
 private:
     friend struct SceneGameNitroProbe;  // the nitro tests
 
-    bool m_nitroSoundOn = false;
-    int m_nitroGaugeF = 0;  // filled at each start
+    // Animates both speed effect nodes (made with them by the loading step).
+    AnimPlayer3D* m_speedEffectPlayer = nullptr;  // counted
     // Offsets added to the camera eye: boost jitter and collision shake write them.
     int m_cameraShakeF[3] = {};
-    int m_chronoslipGaugeF = CHRONOSLIP_GAUGE_MAX_F;
+    int m_nitroGaugeF = 0;  // filled at each start
+    bool m_nitroSoundOn = false;
+    TrackObject* m_slipstreamTarget = nullptr;
+    int m_slipstreamTimer = 0;         // ms left in the slipstream state
+    int m_slipstreamTime = 0;          // ms spent in it
+    int m_nitroReadyTimer = 0;         // ms of the gauge's ready flash left
     int m_chronoslipRefillDelay = -1;  // -1: refilling
+    int m_chronoslipGaugeF = CHRONOSLIP_GAUGE_MAX_F;
 
-    // ---- tilt and touch driving input (SceneGameInput.cpp)
-    // Written by the next step; declared here where the core calls them.
+    // ---- tilt and touch driving input (SceneGameInput.cpp; the reading in SceneGameThread.cpp)
 public:
-    // mode 0 resets the touch-driving input.
+    // Pointer modes of the touch driving.
+    static constexpr int POINTER_IDLE = 0;         // no finger down
+    static constexpr int POINTER_UNDECIDED = 1;    // one finger down, neither held nor moved yet
+    static constexpr int POINTER_BRAKING = 2;      // one finger held still: the brake is on
+    static constexpr int POINTER_MOVING = 3;       // one finger moved: a swipe in progress
+    static constexpr int POINTER_TWO_FINGERS = 4;  // two fingers down
+    // A finger held still longer than this (ms) brakes; one moved farther than this (|dx| + |dy|,
+    // pixels) can only swipe; a vertical movement longer than SWIPE_DISTANCE completes a swipe.
+    static constexpr int BRAKE_HOLD_TIME = 150;
+    static constexpr int SWIPE_START_DISTANCE = 10;
+    static constexpr int SWIPE_DISTANCE = 20;
+    // The downward swipe starts the Chronoslip only above this speed (4.375).
+    static constexpr int CHRONOSLIP_MIN_SPEED_F = 0x46000;
+    // The engine's swipe tracker follows the touches horizontally: slope below 0.5, 20 px.
+    static constexpr int SWIPE_TRACKER_SLOPE_F = 32768;
+    // The pause menu's item selected when two fingers open it.
+    static constexpr short PAUSE_ITEM_ON_TWO_FINGERS = 6;
+    // The tilt: a reading moves the filtered roll by this share of the difference; full steering
+    // at FULL_STEER_ROLL degrees either way, none at 0 or from 90 degrees on.
+    static constexpr float ROLL_FILTER_FACTOR = 0.1f;
+    static constexpr float ROLL_SETTLED = 0.001f;  // closer than this the filter takes the reading
+    static constexpr float FULL_STEER_ROLL = 30.0f;
+    static constexpr float LEVEL_LIMIT_ROLL = 90.0f;
+    // The tutorial's input goals: the tilt step counts a roll beyond 10 degrees each way above
+    // 1.875 units/s, the brake step a finger held on the brake for more than 500 ms.
+    static constexpr int TUTORIAL_STEP_BRAKE = 3;
+    static constexpr int TUTORIAL_STEP_TILT = 4;
+    static constexpr int TUTORIAL_GOAL_TILT_NEGATIVE = 0x1;
+    static constexpr int TUTORIAL_GOAL_TILT_POSITIVE = 0x2;
+    static constexpr int TUTORIAL_GOAL_BRAKE_HELD = 0x40;
+    static constexpr float TUTORIAL_TILT_ROLL = 10.0f;
+    static constexpr int TUTORIAL_TILT_MIN_SPEED_F = 0x1e000;
+    static constexpr int TUTORIAL_BRAKE_HOLD_TIME = 500;
+
+    // Sets the pointer mode: leaving POINTER_BRAKING releases the player's brake, entering it
+    // applies it; POINTER_IDLE frees both touches and, with no overlay menu open, drops the
+    // engine's queued touch events.
     void pointerStateTransition(int mode);
+    // Once per frame in the driving states, before the rest of the racing step: the brake, the
+    // nitro and Chronoslip swipes and the two-finger pause.
     void updatePointerDriving(int dt);
+    // kind: AppEngine::POINTER_PRESSED, POINTER_DRAGGED or POINTER_RELEASED.
     void processPointerDriving(int kind, int x, int y, int id);
-    // Worker thread: a tilt reading (roll in degrees) becomes the steering target and side bits.
+    // Worker thread: a tilt reading (roll in degrees, already folded) becomes the filtered roll,
+    // the steering target and the side bits; an invalid reading only recomputes them.
     void updateAccelerometerValues(bool valid, float roll, float instantRoll);
     float getFilteredRoll() const { return m_filteredRoll.load(std::memory_order_relaxed); }
+    float getInstantRoll() const { return m_instantRoll.load(std::memory_order_relaxed); }
+    int getPointerMode() const { return m_pointerMode; }
 
 private:
     friend struct SceneGameInputProbe;  // the input tests
 
+    // One finger of the touch driving; id -1 when free.
+    struct Touch {
+        int id = -1;
+        int startX = 0;
+        int startY = 0;
+        int dx = 0;  // from the start, pixels
+        int dy = 0;
+        int heldTime = 0;  // ms
+    };
+    // Modes 2 and 3: a mostly vertical movement past SWIPE_DISTANCE fires the nitro (up) or the
+    // Chronoslip (down).
+    void updateSwipe(int dt);
+    void startNitroFromSwipe();
+
+    int m_pointerMode = POINTER_IDLE;
+    Touch m_firstTouch;
+    Touch m_secondTouch;
     // Written by the worker's tilt reading, read by the driving step; a frame may see a target
     // and side bits from two readings.
     std::atomic<float> m_filteredRoll{0.0f};  // degrees
     std::atomic<float> m_instantRoll{0.0f};   // degrees
-    std::atomic<int> m_tiltTargetF{0};        // -1..1, positive for a roll to the left
-    std::atomic<int> m_tiltSideBits{0};
-    int m_brakeTime = 0;  // ms braking this lap
+    std::atomic<int> m_tiltTargetF{0};        // -1..1, positive for a negative roll
+    std::atomic<int> m_tiltSideBits{0};       // TILT_RIGHT_BITS for a negative roll, else LEFT
+    int m_brakeTime = 0;                      // ms braking this lap
+    // The player's speed as the last driving frame left it, for the worker's tutorial goal (the
+    // worker never reads the car itself).
+    std::atomic<int> m_tiltGoalSpeedF{0};
 
     // ---- race cameras and 3D drawing (SceneGameCamera.cpp)
     // Written by the next step; declared here where the core calls them.

@@ -431,6 +431,8 @@ void SceneGame::loadEffects() {
         AppEngine::setScalex(m_boostNodes[i], TENTH);
     }
     if (m_boostNodes[1]) AppEngine::setTranslationx(m_boostNodes[1], 0, -2 * ONE, -12 * ONE);
+    // One player times both speed effects; the boost update animates them to it.
+    if (!m_speedEffectPlayer) setRef(m_speedEffectPlayer, new AnimPlayer3D(m_anim3D));
 
     const int slipObjects[2] = {22, 23};
     const int slipScales[2] = {TENTH, 2 * TENTH};
@@ -530,7 +532,8 @@ void SceneGame::releaseLoadedScene() {
     for (auto& row : m_lightningNodes)
         for (m3g::Node*& node : row) midp::releaseRef(node);
     for (m3g::Node*& node : m_sparkNodes) midp::releaseRef(node);
-    for (AnimPlayer3D** player : {&m_cameraAnimPlayer, &m_slipstreamPlayers[0], &m_slipstreamPlayers[1]})
+    for (AnimPlayer3D** player :
+         {&m_cameraAnimPlayer, &m_slipstreamPlayers[0], &m_slipstreamPlayers[1], &m_speedEffectPlayer})
         midp::releaseRef(*player);
     for (AnimPlayer3D*& player : m_sparkPlayers) midp::releaseRef(player);
     for (m3g::Transform*& transform : m_placementTransforms) midp::releaseRef(transform);

@@ -63,10 +63,6 @@ void SceneGame::setStaticSoundPositions(float x, float y, float z, float vx, flo
     for (int group : {0, 1, 2, 3, 4, 5, MEDIA_GROUP_WHOOSH})
         m->setMediaPositionAndVelocity(group, -1, x, y, z, vx, vy, vz);
 }
-int SceneGame::getBoostAnimTime() {
-    return m_boostAnimPlayer ? m_boostAnimPlayer->getAnimTime() : 0;
-}
-void SceneGame::playerStoppedBoost() {}
 bool SceneGame::isDriftBoosting() {
     return m_driftBoosting;
 }
@@ -76,8 +72,6 @@ bool SceneGame::isSlipstreaming() {
 bool SceneGame::isSlipstreamBoosting() {
     return m_slipstreamState == 2;
 }
-void SceneGame::startSlipstreaming(TrackObject*) {}
-void SceneGame::stopSlipstreaming() {}
 int SceneGame::getFreePoliceGroup() {
     for (int i = 0; i < POLICE_GROUP_COUNT; ++i) {
         if ((m_policeGroupsInUse & (1 << i)) == 0) {

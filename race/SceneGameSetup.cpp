@@ -384,6 +384,7 @@ void SceneGame::startRace() {
     if (m_driftBlendFilter) m_driftBlendFilter->setSteadyState(0);
     m_bountyScore = 0;
     m_bountyHits = 0;
+    m_brakeTime = 0;
     stopSlipstreaming();
     endChronoslip();
     cancelDriftMiniGame();

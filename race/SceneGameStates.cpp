@@ -258,15 +258,15 @@ void SceneGame::updateState(int dt) {
             updateCutscene(dt);
             updateAmbient(dt);
             break;
+        // The racing step begins with the touch gestures (once a frame: a second call would
+        // count the finger's held time and the brake time twice).
         case STATE_COUNTDOWN:
             updateIntroReving(dt);
             updateLightning(dt);
-            updatePointerDriving(dt);
             updateMain(dt);
             break;
         case STATE_MAIN:
             if (m_eventType == Event::TYPE_TUTORIAL) updateTutorial(dt);
-            updatePointerDriving(dt);
             updateMain(dt);
             break;
         case STATE_WON:

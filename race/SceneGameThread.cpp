@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "engine/AppEngine.h"
+#include "race/SceneGame.h"
+#include "runtime/device/AccelerometerIPhone.h"
 #include "runtime/lang/String.h"
 
 MIDP_DEFINE_CLASS_DESCRIPTOR(SceneGameThread, "game.SceneGameThread", nullptr)
@@ -42,11 +44,14 @@ void SceneGameThread::run() {
 void SceneGameThread::sleep(long ms) {
     std::unique_lock<std::mutex> lock(m_sleepMutex);
     m_woken.wait_for(lock, std::chrono::milliseconds(ms),
-                     [&] { return m_quit.load(std::memory_order_acquire); });
+                     [&] { return m_wakeRequested || m_quit.load(std::memory_order_acquire); });
+    m_wakeRequested = false;
 }
 
 void SceneGameThread::wake() {
+    // Remembered under the lock: a wake before the sleep begins cuts that sleep short too.
     std::lock_guard<std::mutex> lock(m_sleepMutex);
+    m_wakeRequested = true;
     m_woken.notify_all();
 }
 
@@ -70,8 +75,36 @@ bool SceneGameThread::finish(long boundMs) {
     return true;
 }
 
-// The tilt reading belongs to the driving input; the next step writes it.
-void SceneGameThread::updateAccelerometer() {}
+float SceneGameThread::foldRoll(float roll, float filteredRoll) {
+    // A tablet rolled past a quarter turn either way steers no further than a quarter turn.
+    if (roll > 90.0f || roll < -180.0f) {
+        roll = 90.0f;
+    } else if (roll < -90.0f || roll > 180.0f) {
+        roll = -90.0f;
+    }
+    // The reading is taken on the side of the seam the filtered roll is on.
+    const float gap = filteredRoll - roll;
+    if (gap < -180.0f) {
+        roll -= 360.0f;
+    } else if (gap > 180.0f) {
+        roll += 360.0f;
+    }
+    return roll;
+}
+
+// The tilt reading: the device's latest sample, its roll folded against the scene's filtered
+// roll, and the instant roll (0 when it cannot be had), handed to the scene.
+void SceneGameThread::updateAccelerometer() {
+    if (!m_scene) return;
+    midp::AccelerometerIPhone* accelerometer = midp::AccelerometerIPhone::getStaticAccelerometer();
+    accelerometer->updateAccelerometer();
+    float roll = 0.0f;
+    const bool valid = accelerometer->getRoll(&roll);
+    roll = valid ? foldRoll(roll, m_scene->getFilteredRoll()) : 0.0f;
+    float instantRoll = 0.0f;
+    if (!accelerometer->getInstantRoll(&instantRoll)) instantRoll = 0.0f;
+    m_scene->updateAccelerometerValues(valid, roll, instantRoll);
+}
 
 bool SceneGameThread::writeGameData() {
     return m_engine->saveRMSGameData();

@@ -36,7 +36,8 @@ public:
     // milliseconds (polling every 1 ms). True when it ended (or never started); otherwise prints
     // one line and returns false.
     bool finish(long boundMs);
-    // Cuts the current sleep short (a new request need not wait for the next pass).
+    // Cuts the current sleep short, or the next one when the thread is not asleep (a new request
+    // need not wait for the next pass).
     void wake();
 
     std::atomic<bool> m_saveGameData{false};
@@ -46,11 +47,15 @@ public:
     std::atomic<bool> m_quit{false};
 
     SceneGame* getScene() const { return m_scene; }
+    // A roll reading (degrees) as the scene filters it: beyond a quarter turn either way it is held
+    // at +-90 (90 above 90 or below -180, else -90 below -90), then moved by a full turn when it
+    // lies more than half a turn from the filtered roll.
+    static float foldRoll(float roll, float filteredRoll);
     // Passes made so far (tests wait on it).
     int passes() const { return m_passes.load(std::memory_order_acquire); }
 
 protected:
-    // The tilt reading (the driving input's code writes it).
+    // The tilt reading: the accelerometer's roll, folded, handed to the scene.
     virtual void updateAccelerometer();
     // The engine's saves; tests override them to watch the passes.
     virtual bool writeGameData();
@@ -64,4 +69,5 @@ private:
     std::atomic<int> m_passes{0};
     std::mutex m_sleepMutex;
     std::condition_variable m_woken;
+    bool m_wakeRequested = false;  // under m_sleepMutex
 };

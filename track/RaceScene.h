@@ -19,9 +19,10 @@ public:
     // Cars further behind the player than 5.0 neither collide nor avoid each other.
     static constexpr int NOCOLLISION_BEHIND_DIST = 5 << 16;
     // A car between 0 and 4.0 ahead of the player, and within 0.4 of it sideways, gives it a
-    // wake to slipstream in.
+    // wake to slipstream in while the player drives at 2.5 or more.
     static constexpr int SLIPSTREAM_MAXDIST = 4 << 16;
     static constexpr int SLIPSTREAM_MAXLATDIST = 26214;
+    static constexpr int SLIPSTREAM_MIN_SPEED = 163840;
     // Traffic lives from 7.0 behind the player to 19.0 ahead of it.
     static constexpr int TRAFFIC_AHEAD_DIST = 19 << 16;
     static constexpr int TRAFFIC_BEHIND_DIST = 7 << 16;

@@ -20,8 +20,7 @@ namespace {
 constexpr int ONE = 1 << 16;
 constexpr int BLINK_CYCLE = 360;  // ms: visible in the second half of each cycle
 constexpr int SPARK_HEIGHT_F = 6553;
-constexpr int SLIPSTREAM_MIN_PLAYER_SPEED_F = 163840;  // 2.5
-constexpr int RECENTER_TURN_F = 411774;                // 2 pi per unit of speed x 0.125
+constexpr int RECENTER_TURN_F = 411774;  // 2 pi per unit of speed x 0.125
 constexpr int TWO_PI_F = 411774;
 constexpr int PI_F = 205887;
 constexpr int HALF_PI_F = 102944;
@@ -175,7 +174,7 @@ void TrackObject::checkSlipstream() {
     if (!causesSlipstream()) return;
     if (m_distanceFromPlayerF > 0 && m_distanceFromPlayerF < RaceScene::SLIPSTREAM_MAXDIST &&
         std::abs(latDistanceToPlayer()) < RaceScene::SLIPSTREAM_MAXLATDIST &&
-        m_playerCar->m_speedF >= SLIPSTREAM_MIN_PLAYER_SPEED_F) {
+        m_playerCar->m_speedF >= RaceScene::SLIPSTREAM_MIN_SPEED) {
         m_scene->startSlipstreaming(this);
     }
 }
