@@ -21,6 +21,8 @@ struct SceneGameCameraProbe {
     static bool& nitroSound(SceneGame& s) { return s.m_nitroSoundOn; }
     static TrackObject*& focusTarget(SceneGame& s) { return s.m_focusTarget; }
     static int& focusPhase(SceneGame& s) { return s.m_focusPhase; }
+    static int& focusWait(SceneGame& s) { return s.m_focusWait; }
+    static int& focusHeight(SceneGame& s) { return s.m_focusHeightF; }
     static SignalFilter& fov(SceneGame& s) { return *s.m_fovFilter; }
     static AnimPlayer3D& shot(SceneGame& s) { return *s.m_cameraAnimPlayer; }
     static bool& playing(SceneGame& s) { return s.m_cameraAnimPlaying; }

@@ -167,6 +167,42 @@ TEST_F(CameraTest, FieldOfViewTargets) {
     Access::focusActive(scene) = false;
 }
 
+// The focus view turns the look-at point toward the focused car over 500 ms, holds it there and
+// turns back over 800 ms; the eye stays where the chase put it.
+TEST_F(CameraTest, TheFocusViewTurnsTowardTheFocusedCar) {
+    FadeScene& scene = startedRace();
+    TrackObject* player = scene.getPlayerCar();
+    TrackObject* other = rival(scene);
+    ASSERT_NE(other, nullptr);
+    Probe::focusTarget(scene) = other;
+    Probe::focusHeight(scene) = ONE / 2;
+    const int toFocus[3] = {other->getWorldXF() - player->getWorldXF(),
+                            other->getWorldYF() - player->getWorldYF() + ONE / 2,
+                            other->getWorldZF() - player->getWorldZF()};
+    struct Case {
+        int phase, wait;
+        double share;  // of the way to the focused car
+    };
+    const Case cases[] = {{0, 200, 0.0}, {1, 500, 0.0},  {1, 250, 0.5}, {1, 0, 1.0}, {2, 400, 1.0},
+                          {3, 800, 1.0}, {3, 200, 0.25}, {3, 0, 0.0},   {4, 0, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("phase " + std::to_string(c.phase) + " at " + std::to_string(c.wait));
+        Probe::focusPhase(scene) = c.phase;
+        Probe::focusWait(scene) = c.wait;
+        midp::array<int> eye(3), target(3);
+        eye[0] = 11, eye[1] = 22, eye[2] = 33;
+        target[2] = ONE;
+        scene.updateCameraGetZoom(eye, target);
+        EXPECT_EQ(eye[0], 11);
+        EXPECT_EQ(eye[2], 33);
+        const double chase[3] = {0, 0, 1};
+        for (int i = 0; i < 3; ++i) {
+            const double expected = (1 - c.share) * chase[i] + c.share * toFocus[i] / double(ONE);
+            EXPECT_NEAR(target[i] / double(ONE), expected, 0.001) << "axis " << i;
+        }
+    }
+}
+
 // Inside the shot's along-track window the camera is anchored where the player was as the window
 // opened and moves on at 2.5 units a second; outside it the camera follows the player.
 TEST_F(CameraTest, AShotIsAnchoredToTheTrackInsideItsAlongTrackWindow) {
