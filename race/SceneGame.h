@@ -4,6 +4,7 @@
 
 #include "engine/Event.h"
 #include "framework/Scene.h"
+#include "m3g/Transform.h"
 #include "race/BoundingRectangle.h"
 #include "race/StatEntry.h"
 #include "race/StylePointStats.h"
@@ -11,6 +12,7 @@
 #include "runtime/util/array.h"
 #include "track/CarModel.h"
 #include "track/RaceScene.h"
+#include "track/TrackCollisionPolygon.h"
 
 class AnimPlayer3D;
 class AnimationManager3D;
@@ -491,8 +493,6 @@ private:
     m3g::Node* m_sky = nullptr;
     // Lightning over the sky of environment 4: four rows of two nodes.
     m3g::Node* m_lightningNodes[4][2] = {};
-    int m_lightningState[3] = {};
-    int m_lightningIndex = -1;
     // Boost effects (objects 19 and 13), the slipstream effects with their players (22 and 23).
     m3g::Node* m_boostNodes[2] = {};
     m3g::Node* m_slipstreamNodes[2] = {};
@@ -851,26 +851,148 @@ private:
     signed char m_lineCrossingsOwed[MAX_TRACK_OBJECTS] = {};
 
     // ---- collisions between cars and objects (SceneGameCollisions.cpp)
-    // Written by the next step; the core counts the spark cooldown down and makes the tables.
+    // Collision geometry is in track space: x the lateral position, z the spline distance (16.16).
 public:
     static constexpr int COLLISION_PAIR_ROWS = 20;
     static constexpr int COLLISION_PAIR_INTS = 5;
-    // Written by the next step; declared here where the race set-up calls them.
+    // Contact kinds, bits of the third int of a pair. A new pair has bit 0 and one of the others.
+    static constexpr int CONTACT_NEW = 1;         // not in the previous frame's table
+    static constexpr int CONTACT_SIDE_LEFT = 2;   // side by side, the first car on the left
+    static constexpr int CONTACT_SIDE_RIGHT = 4;  // side by side, the first car on the right
+    static constexpr int CONTACT_END_BEHIND = 8;  // nose to tail, the first car behind
+    static constexpr int CONTACT_END_AHEAD = 16;  // nose to tail, the first car ahead
+    static constexpr int CONTACT_SIDE = CONTACT_SIDE_LEFT | CONTACT_SIDE_RIGHT;
+    static constexpr int CONTACT_END = CONTACT_END_BEHIND | CONTACT_END_AHEAD;
+    // Broad phase: each object against its next initialised neighbours in track order, only
+    // within this far behind the player; the narrow test within these ranges.
+    static constexpr int COLLISION_NEIGHBOURS = 5;
+    static constexpr int NOCOLLISION_BEHIND_DIST = 5 << 16;
+    static constexpr int COLLISION_MINRANGE_Z = 5 << 16;
+    static constexpr int COLLISION_MINRANGE_X = 98304;  // 1.5
+    // Proximity: the car just ahead within this lateral gap and spline range.
+    static constexpr int PROXIMITY_LAT = 52428;            // 0.8
+    static constexpr int PROXIMITY_RANGE = 419430;         // 6.4
+    static constexpr int PROXIMITY_RANGE_BEHIND = -58982;  // -0.9
+    static constexpr int PROXIMITY_BACKWARD_CARS = 3;      // cars against the track look back at
+    // Prop boxes by type (minX, minZ, maxX, maxZ); every prop's box then reaches 3.0 ahead.
+    static constexpr int PROP_ROAD_BLOCK = 19;
+    static constexpr int PROP_PHONE_BOOTH = 20;
+    static constexpr int PROP_DUMPSTER = 21;
+    static constexpr int PROP_CONE = 28;
+    static constexpr int PROP_CRATE = 40;
+    static constexpr int BB_PHONE_BOOTH[4] = {-9830, -9830, 9830, 9830};
+    static constexpr int BB_CONE[4] = {-4915, -4915, 4915, 4915};
+    static constexpr int BB_CONSTRUCTION_BARRIER[4] = {-36044, -9830, 36044, 9830};
+    static constexpr int BB_DUMPSTER[4] = {-22937, -16384, 22937, 16384};
+    static constexpr int PROP_BOX_REACH_F = 3 << 16;
+    // Responses.
+    static constexpr int COLLISION_SOUND_VOLUME = 100;
+    static constexpr int VIBRATE_TIME = 250;
+    static constexpr int COP_CRASH_ANIMS[8] = {18, 18, 16, 17, 19, 19, 16, 17};
+    static constexpr int COLLISION_SHAKE_TOPSPEED_INV = 8738;  // 1 / 7.5
+    static constexpr int HEADON_LOUD_SPEED_DIFF_F = 4 << 16;
+    static constexpr int SIDE_LOUD_SPEED_DIFF_F = 26213;  // 0.39998
+    static constexpr int TINY_BUMP_F = 1 << 16;
+    static constexpr int SMALL_BUMP_F = 2 << 16;
+    static constexpr int SMALL_HEADON_SPEED_DIFF_F = 3 << 16;
+    static constexpr int RAGDOLL_MAX_SPEED_F = 614400;   // 9.375
+    static constexpr int RAGDOLL_MAX_YAW_F = 176947;     // 2.7
+    static constexpr int RAGDOLL_SPIN_STEP_F = 3276;     // 0.05
+    static constexpr int SIDE_PUSH_MIN_SPEED_F = 98304;  // 1.5
+    // Damage.
+    static constexpr int COP_TAKEOUT_BASE_DAMAGE_F = 80 << 16;
+    static constexpr int HOT_CAR_BASE_DAMAGE_F = 8 << 16;
+    static constexpr int BASE_DAMAGE_F = 15 << 16;
+    static constexpr int EASED_BASE_DAMAGE_F = 688128;  // 10.5, the one career event made easier
+    static constexpr int EASED_CAREER_EVENT = 23;       // sector x 8 + event
+    static constexpr int HEADON_MAX_SPEED_DIFF = 8 << 16;
+    static constexpr int BOOST_DAMAGE_FACTOR = 163840;        // 2.5
+    static constexpr int FLIP_DAMAGE_FACTOR = 229376;         // 3.5
+    static constexpr int CHASEDOWN_HEADON_FACTOR = 163840;    // 2.5
+    static constexpr int SIDE_DAMAGE_MIN_DIFF_F = 13106;      // 0.19998: no damage up to here
+    static constexpr int SIDE_DAMAGE_START_F = 13107;         // 0.2
+    static constexpr int SIDE_DAMAGE_RANGE_F = 117964;        // 1.8
+    static constexpr int LAT_FORCE_KILL_MAGNITUDE_F = 98304;  // 1.5
+    static constexpr int PROP_DAMAGE_SPEED_F = 7 << 16;
+    static constexpr int PROP_DAMAGE_SCALE_F = 20 << 16;
+    static constexpr int PROP_DAMAGE_MIN_F = 3 << 16;
+    // Sparks: no new ones for this long (ms) after the last; the animation they play.
+    static constexpr int SPARK_COOLDOWN = 200;
+    static constexpr int SPARK_ANIM = 13;
+
+    // Every new object; a hostile starts idle.
     void postObjectCreation(int type, TrackObject* object);
+    // The wrecked-cop count back to 0 (object creation and every start).
     void initCarCrashCounters();
     // Broad phase, contacts and proximity over the objects in track order.
     void updateCollisionsAndProximity();
+    // True when the two objects are in range and their boxes overlap.
+    bool collisionCheck(TrackObject* a, TrackObject* b);
+    // The object's box in track space at its own spline distance.
+    void calculateObjectCollisonBB(TrackObject* object, TrackCollisionPolygon* box);
+    // Records a car-to-car contact once per frame; the kind carries over from the previous frame.
+    // A contact past the table's last entry is dropped.
+    void registerCollisionPair(TrackObject* a, TrackObject* b);
+    // Responds to and separates every pair of this frame's table.
     void resolveCollisionPairs();
     // The end of a driving step: this frame's pairs become the previous frame's and the current
     // table is cleared.
     void swapCollisionPairs();
+    void collisionResponseCar2Car(TrackObject* a, TrackObject* b, int kind);
+    void resolveHeadonCollision(TrackObject* a, TrackObject* b, int kind);
+    void resolveSideCollision(TrackObject* a, TrackObject* b, int kind);
+    // Pushes the two boxes apart along the contact by their overlap.
+    void separateCollisionPair(TrackObject* a, TrackObject* b, int kind);
+    // Orders a box's (x, y, z) rows so that the first three make the two edges facing the other
+    // car: side contacts compare (z, x), end contacts (x, z).
+    static void findInterestingVertsInBB(midp::array<midp::array<int>>& vertices, bool side, bool ahead);
+    // How far the edge lies above the point along the second coordinate; 0 off the edge's span.
+    static int getDistancePointToEdge(int px, int py, int x1, int y1, int x2, int y2);
+    void determineSideVisuals(TrackObject* a, TrackObject* b, int kind);
+    void determineHeadonVisuals(TrackObject* a, TrackObject* b, int kind);
+    void doRagdollVisuals(TrackObject* car, TrackObject* other, bool spin);
+    // Whether the player's head-on hit on the other car makes a dramatic crash.
+    bool causesFlip(TrackObject* other);
+    void collisionResponseCar2Obstacle(TrackObject* car, TrackObject* obstacle);
+    // Sparks in the first idle slot; none while cooling down, with every slot playing, or when
+    // no object slot is free.
+    void triggerSparks(int speed, int splineDistance, int lateral);
+    void resolveCar2CarDamage(TrackObject* a, TrackObject* b, int kind);
+    void resolveObject2CarDamage(TrackObject* car, TrackObject* obstacle);
+    bool carCanBeDamaged(TrackObject* car, bool headOn);
 
 private:
     friend struct SceneGameCollisionsProbe;  // the collision tests
 
-    int m_sparkCooldown = 0;
+    // The box at the given spline distance: a pair is built with the second at the first's
+    // distance plus the gap between them, so that boxes meet across the spline's wrap.
+    void buildCollisionBox(TrackObject* object, TrackCollisionPolygon* box, int splineDistance);
+    // The other object's spline distance measured from the first's, across the wrap.
+    static int pairDistance(const TrackObject* a, const TrackObject* b);
+    // The proximity records of the car at the index of the order copy.
+    void updateProximity(int index, int count);
+    // Whether the table holds the pair in either order: its row, or -1.
+    static int findPair(const midp::array<midp::array<int>>& table, int idA, int idB);
+    // The collision sound of a car-to-car contact with the player.
+    void playCarCollisionSound(TrackObject* a, TrackObject* b, int kind);
+    // A wrecked hostile (or a chasedown racer) plays a police crash; true when it did.
+    bool playCrashAnim(TrackObject* car, TrackObject* other, bool first);
+    void wreckCar(TrackObject* car, TrackObject* other, bool sideContact);
+
+    int m_sparkCooldown = 0;  // ms; the racing step counts it down
+    TrackCollisionPolygon m_firstBox{4};
+    TrackCollisionPolygon m_secondBox{4};
+    // Rows of (first id, second id, kind, 2 spare), made by the constructor with first ids -1; a
+    // first id of -1 ends a table.
     midp::array<midp::array<int>> m_currentPairs;
     midp::array<midp::array<int>> m_previousPairs;
+    int m_pairCount = 0;  // rows written this frame
+    midp::array<midp::array<int>> m_boxCorners = midp::array2D<int>(4, 4);
+    m3g::Transform m_boxTransform;
+    // The two boxes' vertices as separation orders them.
+    midp::array<midp::array<int>> m_separationVerts[2] = {midp::array2D<int>(4, 3), midp::array2D<int>(4, 3)};
+    // The broad phase walks a copy of the track order.
+    midp::array<TrackObject*> m_collisionOrder = midp::array<TrackObject*>(MAX_TRACK_OBJECTS);
 
     // ---- nitro, slow motion and slipstream (SceneGameNitro.cpp)
 public:
@@ -1160,30 +1282,95 @@ private:
     int m_cameraOverrideDistance = -1;
 
     // ---- traffic, pursuit and ambience (SceneGameTraffic.cpp)
-    // Written by the next step; declared here where the core calls them.
 public:
-    void updateAmbient(int dt);
-    void updateTrafficSpawners(int dt);
-    void updateLightning(int dt);
-    // The first countdown of a spawner (ms) and the first spawn distance (16.16), drawn between
-    // the bounds; called by the race set-up.
+    // Spawn points of the civilian traffic, from the player's spline distance (16.16): ahead of
+    // and behind the player, and the look-ahead for an intersection with cross traffic.
+    static constexpr int TRAFFIC_AHEAD_DIST = 19 << 16;
+    static constexpr int TRAFFIC_BEHIND_DIST = 7 << 16;
+    static constexpr int LAT_TRAFFIC_AHEAD_DIST = 6 << 16;
+    // A spawner's countdowns restart between these: ms, and distance driven (12.0 to 81.25).
+    static constexpr int TRAFFIC_TIMER_MIN = 1500;
+    static constexpr int TRAFFIC_TIMER_MAX = 10000;
+    static constexpr int TRAFFIC_SPAWN_MIN_DISTANCE = 12 << 16;
+    static constexpr int TRAFFIC_SPAWN_MAX_DISTANCE = 5324800;
+    static constexpr int CROSS_TRAFFIC_TIMER_MIN = 500;
+    static constexpr int CROSS_TRAFFIC_TIMER_MAX = 7000;
+    // Below this player speed the spawners count time, from it on distance driven (2.5).
+    static constexpr int TRAFFIC_TIME_PACED_SPEED_F = 163840;
+    // The lane traffic spawners, indices of the lane timers and distances.
+    static constexpr int LANE_ONCOMING = 0;
+    static constexpr int LANE_AHEAD = 1;
+    static constexpr int LANE_BEHIND = 2;
+    // The cross-traffic spawners, indices of the cross timers.
+    static constexpr int CROSS_LEFT = 0;
+    static constexpr int CROSS_RIGHT = 1;
+    // Cross traffic enters this far into the intersection section, this far to either side.
+    static constexpr int INTRSECT_LEFT_SPAWN_OFFS = 360448;  // 5.5
+    static constexpr int INTRSECT_RIGHT_SPAWN_OFFS = 7 << 16;
+    static constexpr int INTRSECT_SPAWN_LATPOS = 220856;  // 3.37
+    // The spline node flag of an intersection.
+    static constexpr int SPLINE_FLAG_INTERSECTION = 2;
+    // The focus on a car: the look-at point rises this far over the car (0.15); phase lengths.
+    static constexpr int ZOOM_FOCUS_YOFFSET = 9830;
+    static constexpr int FOCUS_TURN_IN_TIME = 500;
+    static constexpr int FOCUS_TURN_BACK_TIME = 800;
+    // The rotor sounds of the police ambience (race group) and their loudest volume.
+    static constexpr int SOUND_MAIN_ROTOR = 120;
+    static constexpr int SOUND_TAIL_ROTOR = 121;
+    static constexpr int ROTOR_MAX_VOLUME = 70;
+    static constexpr int TAIL_ROTOR_VOLUME_OFFSET = 30;
+    // Lightning states.
+    static constexpr int LIGHTNING_START = 0;  // both images of bolt 0 shown for the first frames
+    static constexpr int LIGHTNING_WAIT = 1;   // to dark on the next step
+    static constexpr int LIGHTNING_DARK = 2;   // no bolt, 0.5 to 3 s (0.5 s in the intro)
+    static constexpr int LIGHTNING_BOLT = 3;   // a bolt's first image
+    static constexpr int LIGHTNING_AFTER = 4;  // its second image
+    static constexpr int LIGHTNING_START_FRAMES = 2;
+    static constexpr int LIGHTNING_FLASH_TIME = 70;
+    static constexpr int LIGHTNING_INTRO_DARK_TIME = 500;
+    static constexpr int LIGHTNING_DARK_MAX_TIME = 3000;
+    static constexpr int LIGHTNING_BOLTS = 4;
+
+    // The racing step's lane and cross traffic.
+    void updateTrafficSpawners(int w);
+    // A countdown of a spawner (ms) and a spawn distance (16.16), drawn between the bounds (both
+    // included) and scaled by the traffic density; the race set-up draws the first ones here.
     int setTrafficTimer(int minMs, int maxMs);
     int setTrafficDistance(int minF, int maxF);
+    // The rotor ambience of the police events, from the police filter.
+    void updateAmbient(int w);
     // The focus phases (run by the camera while a focus is active).
     void updateFocus(int dt);
-    void updateHornSound(int w);
+    void updateLightning(int w);
     void setLightningState(int state);
+    // The honking traffic car's horn follows the car.
+    void updateHornSound(int w);
 
 private:
     friend struct SceneGameTrafficProbe;  // the traffic tests
 
+    // Whether the spline node at the distance marks an intersection.
+    bool isIntersectionAt(int distance) const;
+    // One lane spawner: counts down its time (slow player) or the distance driven; when either
+    // has run out it restarts both and returns true.
+    bool laneSpawnerDue(int lane, int speedF, int w, int movedF);
+    void restartLaneSpawner(int lane);
+    // One cross spawner at the intersection section's start distance.
+    void updateCrossSpawner(int side, int sectionStart);
+    int occupiedPursuerSlots() const;
+
     // Reset at each start.
-    int m_pursuerCount = 0;
+    int m_pursuerCount = 0;  // always the number of occupied pursuer slots
     bool m_firstPursuit = false;
     bool m_trafficBlocking = false;
     int m_crossTrafficSection = -1;
     TrackObject* m_hornCar = nullptr;
     int m_hornSound = -1;
+    // Lightning over the storm's sky (the bolts are the loading step's lightning nodes).
+    int m_lightningState = LIGHTNING_START;
+    int m_lightningTime = 0;  // ms in the state (frames in the start state)
+    int m_lightningDuration = 0;
+    int m_lightningBolt = -1;  // the bolt shown, -1 none
 
     // ---- event rules, results and rewards (SceneGameRules.cpp; StatEntry.h)
     // Written by a later step; declared here where the core calls them.

@@ -503,8 +503,10 @@ void SceneGame::loadSky() {
     }
 
     if (m_engine->getTrackEnvironment() != STORM_ENVIRONMENT) return;
-    m_lightningState[0] = m_lightningState[1] = m_lightningState[2] = 0;
-    m_lightningIndex = -1;
+    m_lightningState = LIGHTNING_START;
+    m_lightningTime = 0;
+    m_lightningDuration = 0;
+    m_lightningBolt = -1;
     auto* skyGroup = dynamic_cast<m3g::Group*>(m_sky);
     for (int row = 0; row < 4; ++row) {
         for (int k = 0; k < 2; ++k) {

@@ -85,14 +85,7 @@ void SceneGame::setFreePoliceGroup(int group) {
     if (group >= MEDIA_GROUP_POLICE_FIRST && group < MEDIA_GROUP_POLICE_FIRST + POLICE_GROUP_COUNT)
         m_policeGroupsInUse &= ~(1 << (group - MEDIA_GROUP_POLICE_FIRST));
 }
-void SceneGame::startPursuit(TrackObject*) {}
-void SceneGame::stopPursuit(TrackObject*) {}
-midp::array<TrackObject*> SceneGame::getPursuers() {
-    return m_pursuers;
-}
-bool SceneGame::isOtherAttackerAttacking(TrackObject*, TrackObject*) {
-    return false;
-}
+// The pursuers' members are with the traffic (SceneGameTraffic.cpp).
 void SceneGame::signalCopDied(TrackObject*) {}
 void SceneGame::addBountyScore(int) {}
 

@@ -224,10 +224,12 @@ void SceneGame::createTrackObjects() {
     if (m_trafficDensity > 0) {
         m_trafficSpacing = MathExt::Fdiv(ONE, m_trafficDensity);
         for (int i = 0; i < TRAFFIC_LANES; ++i) {
-            m_laneTrafficTimers[i] = setTrafficTimer(1500, 10000);
-            m_laneTrafficDistances[i] = setTrafficDistance(12 << 16, 5324800);  // 12.0 to 81.25
+            m_laneTrafficTimers[i] = setTrafficTimer(TRAFFIC_TIMER_MIN, TRAFFIC_TIMER_MAX);
+            m_laneTrafficDistances[i] =
+                setTrafficDistance(TRAFFIC_SPAWN_MIN_DISTANCE, TRAFFIC_SPAWN_MAX_DISTANCE);
         }
-        for (int& timer : m_crossTrafficTimers) timer = setTrafficTimer(500, 7000);
+        for (int& timer : m_crossTrafficTimers)
+            timer = setTrafficTimer(CROSS_TRAFFIC_TIMER_MIN, CROSS_TRAFFIC_TIMER_MAX);
     } else {
         m_trafficSuppression = TRAFFIC_SUPPRESS_ALL;
     }

@@ -378,6 +378,9 @@ public:
     int getOrientationYF() const { return m_orientationF[1]; }
     int getOrientationZF() const { return m_orientationF[2]; }
     void resetPrevWorldPosF();
+    // The position and velocity of a sound the car carries (the listener's, a siren's, a horn's):
+    // world units, and 2.5 x units per second over the last dt ms (0 for a dt of 0).
+    void soundPose(int dt, float pose[6]) const;
 
     int getSplineDistance() const;
     void setSplineDistance(int distance);
@@ -748,10 +751,6 @@ public:
     static void resetBoostPitch() { m_boostPitch = 0.0f; }
 
 private:
-    // The listener's (or a siren's) position and velocity: world units, and 2.5 x units per
-    // second over the last dt ms (0 for a dt of 0).
-    void soundPose(int dt, float pose[6]) const;
-
     static inline float m_boostPitch = 0.0f;
 
 private:

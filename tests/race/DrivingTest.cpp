@@ -60,13 +60,8 @@ public:
     // Fades end before the override they call is gone.
     ~DrivingSounds() override { endFades(); }
     void setMediaVolume(int group, int id, int volume) override {
-        if (std::this_thread::get_id() != m_owner) return;
-        calls.push_back("volume " + std::to_string(group) + " " + std::to_string(id) + " " +
-                        std::to_string(volume));
+        record("volume " + std::to_string(group) + " " + std::to_string(id) + " " + std::to_string(volume));
     }
-
-private:
-    const std::thread::id m_owner = std::this_thread::get_id();
 };
 
 class DrivingTest : public SceneFixture {

@@ -108,12 +108,12 @@ constexpr int ONE = 1 << 16;
 class NitroSounds : public CoreSounds {
 public:
     ~NitroSounds() override { endFades(); }
-    void stopMedia(int group, int id) override { calls.push_back("stop " + key(group, id)); }
+    void stopMedia(int group, int id) override { record("stop " + key(group, id)); }
     void setLoopCount(int group, int id, int count) override {
-        calls.push_back("loop " + key(group, id) + " " + std::to_string(count));
+        record("loop " + key(group, id) + " " + std::to_string(count));
     }
     void setMediaVolume(int group, int id, int volume) override {
-        calls.push_back("volume " + key(group, id) + " " + std::to_string(volume));
+        record("volume " + key(group, id) + " " + std::to_string(volume));
     }
 
 private:
