@@ -460,6 +460,7 @@ public:
 
 private:
     friend struct SceneGameLoadingProbe;  // the loading tests
+    friend struct SceneGameEffectsPictureProbe;  // the loaded effect nodes' pictures
 
     SceneGameThread* m_worker = nullptr;         // counted
     SceneGameLoader* m_loadingThread = nullptr;  // counted; main thread only

@@ -17,12 +17,13 @@ namespace m3gtest {
 
 inline bool headlessViewMade = false;
 
-// The game's window, headless, with its GL context current on this thread. It is made on first
-// use, and made again when a test has closed it since (a program run closes the window it ran in);
-// it is closed after the last test (HeadlessViewEnd).
+// The game's window, headless, with its GL context current on this thread. It is made when
+// none is there: once per process, and again after a program run in the same process has closed
+// the window (a pointer kept from before would name a deleted view). It is closed after the last
+// test (HeadlessViewEnd).
 inline midp::EAGLView* headlessView() {
     midp::EAGLView* view = midp::EAGLView::getStaticEAGLViewIfMade();
-    if (!view || !headlessViewMade) {
+    if (view == nullptr) {
         platform::screen::Settings settings = platform::screen::environmentSettings();
         settings.backend = platform::screen::Backend::Headless;
         platform::screen::configure(settings);
@@ -41,8 +42,7 @@ struct HeadlessViewEnd : ::testing::Environment {
         if (headlessViewMade) midp::test::resetWindow();
     }
 };
-inline ::testing::Environment* const headlessViewEnd =
-    ::testing::AddGlobalTestEnvironment(new HeadlessViewEnd);
+inline ::testing::Environment* const headlessViewEnd = ::testing::AddGlobalTestEnvironment(new HeadlessViewEnd);
 
 // A Graphics3D of its own and a 2D target, with the recording GL installed in place of the
 // driver (the window exists, as bindTarget asks it for its size).

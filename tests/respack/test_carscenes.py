@@ -263,12 +263,56 @@ class EffectsTest(unittest.TestCase):
             with self.subTest(root=index):
                 self.assertEqual(set(s.blendings(s.roots[index])), {blending})
 
+    def nodes_under(self, index):
+        return [index] + [n for c in self.s.objects[index].get("children", ()) for n in self.nodes_under(c)]
+
+    def first_track(self, root, prop):
+        """The keyframes of the first track of the property on the root or below it."""
+        return next(self.s.tracks(n, prop)[0][0] for n in self.nodes_under(root) if self.s.tracks(n, prop))
+
+    def test_no_root_moves_or_scales_itself(self):
+        # The race and the car model place and scale every root themselves (0.1 for the flames,
+        # the smoke and the race's effects); a track on the root would undo that once it plays.
+        s = self.s
+        for index, root in enumerate(s.roots):
+            with self.subTest(root=index):
+                for prop in (TRANSLATION, ORIENTATION, SCALE):
+                    self.assertEqual(s.tracks(root, prop), [])
+
+    def test_race_effects_are_additive_and_play_in_their_rows(self):
+        s = self.s
+        table = anim3d.ranges()
+        # Root: (animation, whether it moves within it).
+        for root, anim in {12: 13, 13: 9, 19: 9, 22: 10, 23: 12}.items():
+            with self.subTest(root=root):
+                self.assertEqual(set(s.blendings(s.roots[root])), {ALPHA_ADD})
+                first, last, _ = table[anim]
+                moving = [n for n in self.nodes_under(s.roots[root])
+                          if s.tracks(n, TRANSLATION) or s.tracks(n, SCALE)]
+                self.assertTrue(moving)
+                for n in moving:
+                    for keys, _ in s.tracks(n, TRANSLATION) + s.tracks(n, SCALE):
+                        inside = [v for t, v in keys if first * 40 <= t <= last * 40]
+                        self.assertGreater(len({tuple(v) for v in inside}), 1, "it moves within its range")
+        # Looping ones join: the same pose at the range's first and last frame.
+        for root, anim in {13: 9, 19: 9, 22: 10}.items():
+            first, last, _ = table[anim]
+            for n in self.nodes_under(s.roots[root]):
+                for keys, _ in s.tracks(n, TRANSLATION):
+                    at = dict(keys)
+                    self.assertEqual(at[first * 40], at[last * 40])
+        # Sparks show while their animation plays and hide at its end.
+        shown = dict((t, v[0]) for t, v in s.tracks(s.roots[12], VISIBILITY)[0][0])
+        first, last, _ = table[13]
+        self.assertEqual(shown[first * 40], 1.0)
+        self.assertEqual(shown[last * 40], 0.0)
+
     def test_animations_span_their_rows(self):
         s = self.s
         table = anim3d.ranges()
         for root, (start, loop, stop) in {21: (55, 56, 57), 24: (2, 1, 3), 25: (5, 4, 6)}.items():
             with self.subTest(smoke=root):
-                frames = s.tracks(s.roots[root], SCALE)[0][0]
+                frames = self.first_track(s.roots[root], SCALE)
                 size = {t: v[0] for t, v in frames}
                 self.assertLess(size[table[start][0] * 40], 0.01)
                 self.assertGreater(size[table[start][1] * 40], 0.9)

@@ -45,7 +45,9 @@ class SoundsTest(unittest.TestCase):
         for name in self.written:
             with self.subTest(name=name):
                 data = self.read(name)
-                self.assertTrue(0 < len(data) <= 22050 * 1.2)
+                # The slipstream's rush alone lasts as long as the wake it swells over.
+                longest = sounds.SLIPSTREAM_SECONDS if "slipstream" in name else 1.2
+                self.assertTrue(0 < len(data) <= 22050 * longest)
                 self.assertGreater(max(abs(v) for v in data), 3000)
 
     def test_engine_and_siren_loops_join_without_a_step(self):
@@ -56,6 +58,28 @@ class SoundsTest(unittest.TestCase):
                 data = self.read(name)
                 largest = max(abs(a - b) for a, b in zip(data, data[1:]))
                 self.assertLessEqual(abs(data[0] - data[-1]), largest)
+
+    def test_the_race_loops_of_noise_join_without_a_step(self):
+        # Tyres and rotors loop for as long as the race plays them; a step at the seam clicks.
+        loops = [n for n in self.written if "_tire_" in n or "rotor" in n or n == "sfx_game_nitro_loop.wav"]
+        self.assertEqual(len(loops), 7)
+        for name in loops:
+            with self.subTest(name=name):
+                data = self.read(name)
+                steps = sorted(abs(a - b) for a, b in zip(data, data[1:]))
+                self.assertLessEqual(abs(data[0] - data[-1]), steps[len(steps) * 99 // 100])
+                self.assertGreater(len(data), 22050 // 4)
+                # It holds its level: no burst that dies away inside the loop.
+                quarter = len(data) // 4
+                first, last = (sum(v * v for v in part) / quarter for part in (data[:quarter], data[-quarter:]))
+                self.assertLess(max(first, last) / min(first, last), 2.0)
+
+    def test_the_slipstream_rush_holds_up_through_the_wake(self):
+        # The race swells it from silence over 3.5 s: it must still sound at the end of that.
+        data = self.read("sfx_game_slipstream.wav")
+        self.assertGreaterEqual(len(data), 22050 * 3.5)
+        late = data[int(22050 * 3.0):int(22050 * 3.4)]
+        self.assertGreater(max(abs(v) for v in late), 6000)
 
     def test_kinds_sound_different(self):
         # The same car's layers differ in pitch: count zero crossings.

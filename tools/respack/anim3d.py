@@ -63,12 +63,12 @@ TIMELINES = {
     ],
     "effects": [
         (7, 20, []),
-        (8, 20, []),  # nitro flames, looping
+        (8, 20, []),  # nitro flames, looping (the player car's boost player)
         (9, 25, []),  # speed lines, looping
-        (10, 30, []),  # wake
-        (11, 30, []),  # slipstream boost
-        (12, 75, []),  # boost burst
-        (13, 15, []),  # sparks
+        (10, 30, []),  # wake, looping while the player rides another car's wake
+        (11, 30, []),
+        (12, 75, []),  # slipstream boost, once: as long as the boost (3 s)
+        (13, 15, []),  # sparks, once
     ],
     "countdown": [(47, 125, [])],  # 3, 2, 1 and GO from the beeps at 150, 1375, 2600 and 3825 ms
     "police helicopter": [

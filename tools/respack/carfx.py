@@ -11,19 +11,18 @@ of these at the scale of a car's parts.
     20         the car's shadow, a soft rectangle on the ground
     21, 24, 25 tyre smoke: side, rear and extra, each growing, billowing and fading over its
                start, loop and stop animations
-The other roots (12, 13, 19, 22, 23: sparks, boost, slipstream) are the race's and stay simple
-placeholders here.
+The other roots (12, 13, 19, 22, 23: sparks, speed lines, wake and slipstream boost) are the race's
+(racefx.py).
 """
 
 import math
 
-from . import anim3d, cartextures
+from . import anim3d, cartextures, racefx
 from .carshapes import CarShape
 from .m3g import AnimationController, AnimationTrack, CompositingMode, Group, Keyframe, KeyframeSequence, PolygonMode
 from .meshkit import Atlas, MeshBuilder, plain_appearance
 
 FX_ROOTS = 26
-PLACEHOLDERS = (12, 13, 19, 22, 23)
 FRAME_MS = anim3d.FRAME_MS
 
 _MASTER = Atlas(*cartextures.MASTER_SIZE)
@@ -109,10 +108,16 @@ def health_bar():
 
 
 def flame(level):
-    """Crossed quads pointing backwards from the exhaust, longer with the nitro level, flickering
-    every other frame along the effects timeline."""
+    """Crossed quads pointing backwards from the exhaust, longer and wider with the nitro level,
+    and a bluish glow facing backwards, rising from the exhaust: the part the chase camera, close
+    above and behind the car, sees; flickering every other frame along the effects timeline."""
     region = _region(_MASTER, cartextures.MASTER_FX["flame"])
-    length, width = 7.0 + 1.5 * level, 2.2 + 0.2 * level
+    glow_region = _region(_MASTER, cartextures.MASTER_FX["white glow"])
+    # Short enough to stay well clear of the chase camera, 17 units behind the bumper.
+    length, width = 5.0 + level, 3.0 + 0.4 * level
+    # The glow's half width; it rises to 2.2 times that, so that it shows above the bottom of the
+    # chase view, which passes the bumper about 14 units up.
+    radius = 6.0 + 0.6 * level
 
     def build(b):
         b.face([(0.0, -width / 2, 0.0), (0.0, width / 2, 0.0), (0.0, width / 2, -length), (0.0, -width / 2, -length)],
@@ -120,10 +125,18 @@ def flame(level):
         b.face([(-width / 2, 0.0, 0.0), (width / 2, 0.0, 0.0), (width / 2, 0.0, -length), (-width / 2, 0.0, -length)],
                [region(0, 0), region(0, 1), region(1, 1), region(1, 0)], inside=(0.0, -1.0, -length / 2))
 
+    def build_glow(b):
+        _quad_z(b, glow_region, -radius, radius, -0.5 * radius, 2.2 * radius, -0.5, -1)
+
     last = max(anim3d.ranges()[i][1] for i in (7, 8))
     keys = [(f * FRAME_MS, (1.0, 1.0, 1.0) if f % 2 == 0 else (0.85, 0.85, 1.25)) for f in range(0, last + 2)]
     mesh = _mesh(build, ADD)
-    return Group(animation_tracks=[_sequence_track(AnimationTrack.SCALE, keys)], children=[mesh])
+    b = MeshBuilder()
+    build_glow(b)
+    glow_mesh = b.mesh(appearance=plain_appearance(ADD, PolygonMode.CULL_NONE, 2), default_color=0xFF8CB4FF)
+    # The flicker scales a group below the root: the car model scales the root itself.
+    return Group(children=[Group(animation_tracks=[_sequence_track(AnimationTrack.SCALE, keys)],
+                                 children=[mesh, glow_mesh])])
 
 
 def shadow():
@@ -163,16 +176,18 @@ def smoke(index):
         keys.append((f * FRAME_MS, (grow, grow, grow)))
     keys += [(loop[1] * FRAME_MS, one), (stop[0] * FRAME_MS, one), (stop[1] * FRAME_MS, zero)]
     track = _sequence_track(AnimationTrack.SCALE, sorted(dict(keys).items()))
-    return Group(animation_tracks=[track], children=[_mesh(build, ALPHA, 2)])
+    # The puffs' size is a group below the root: the race scales the root itself.
+    return Group(children=[Group(animation_tracks=[track], children=[_mesh(build, ALPHA, 2)])])
 
 
 def fx_roots():
     """The FX_ROOTS root objects of fx.m3g in index order."""
-    from .models import model_group
-
     roots = []
+    race = racefx.race_roots()
     for i in range(FX_ROOTS):
-        if i == 0:
+        if i in race:
+            root = race[i]
+        elif i == 0:
             root = glow(-1, cartextures.MASTER_FX["red glow"], (4.5, 3.0))
         elif 1 <= i <= 8:
             root = marker(i)
@@ -186,10 +201,8 @@ def fx_roots():
             root = flame(i - 14)
         elif i == 20:
             root = shadow()
-        elif i in SMOKE_ANIMATIONS:
-            root = smoke(i)
         else:
-            root = model_group(f"fx.m3g#{i}", 100 * i + 1)
+            root = smoke(i)
         root.user_id = 100 * i + 1
         roots.append(root)
     return roots

@@ -46,6 +46,10 @@ MASTER_FX = {
     "prop stripes": (448, 224, 480, 240),
     "prop chequer": (480, 224, 512, 240),
     "prop dark": (384, 240, 400, 256),
+    # The race's effects (racefx.py): a soft white line along u, a wind dash and a hot spark.
+    "streak": (400, 240, 464, 256),
+    "wind": (464, 240, 496, 256),
+    "spark": (496, 240, 512, 256),
 }
 
 PAINT = (238, 238, 238)
@@ -240,6 +244,18 @@ def master_texture():
         colour = (round(120 + 135 * (1 - u)), round(160 + 80 * (1 - u) * core), 255)
         return colour + (round(255 * core * (1 - u) ** 0.5),)
 
+    def line(peak, taper):
+        # Bright across the middle of v, fading towards both ends of u by `taper`.
+        def f(u, v):
+            across = max(0.0, 1 - abs(v - 0.5) * 2) ** 2
+            along = min(1.0, u / taper, (1 - u) / taper) if taper else 1.0
+            return (255, 255, 255, round(peak * across * along))
+        return f
+
+    def spark(u, v):
+        r = min(1.0, math.hypot(u - 0.5, v - 0.5) * 2)
+        return (255, round(245 - 60 * r), round(200 - 170 * r), round(255 * (1 - r) ** 1.5))
+
     fill(MASTER_FX["shadow"], soft_rect)
     fill(MASTER_FX["smoke"], puff)
     fill(MASTER_FX["red glow"], glow((255, 40, 30)))
@@ -252,6 +268,9 @@ def master_texture():
     fill(MASTER_FX["prop stripes"], lambda u, v: (225, 35, 30, 255) if int((u * 2 + v) * 4) % 2 else (245, 245, 245, 255))
     fill(MASTER_FX["prop chequer"], lambda u, v: (20, 20, 20, 255) if (int(u * 4) + int(v * 2)) % 2 else (250, 250, 250, 255))
     fill(MASTER_FX["prop dark"], lambda u, v: (28, 28, 30, 255))
+    fill(MASTER_FX["streak"], line(255, 0.0))
+    fill(MASTER_FX["wind"], line(200, 0.3))
+    fill(MASTER_FX["spark"], spark)
     return image
 
 

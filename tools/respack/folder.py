@@ -57,7 +57,7 @@ def _media(media_dir):
 
 
 # The car's scenes and textures and what they are drawn from.
-_CAR_MODULES = ["carscenes", "carshapes", "caratlas", "cartextures", "carrig", "carfx", "wheels", "meshkit", "anim3d",
+_CAR_MODULES = ["carscenes", "carshapes", "caratlas", "cartextures", "carrig", "carfx", "racefx", "wheels", "meshkit", "anim3d",
                 "cartable", "tunershop", "lookups"]
 
 # The race's scenery and what it is drawn from.

@@ -2,9 +2,11 @@
 
 Each sound is shaped by its kind, read from its name: engine loops ("_cruise_") are harmonic hums
 at a car's own pitch, sirens and other "_loop" sounds are sweeps; both loop seamlessly, because
-every frequency in them completes a whole number of cycles over the file. Collisions are noise
-bursts with a fast decay, tyres, wind and rotors shaped noise, horns two-note chords, and the
-interface sounds short chirps and chimes. Sounds are made from a seed taken from the name, so a
+every frequency in them completes a whole number of cycles over the file. The race's other loops
+(tyres, helicopter rotors) are noise filtered around the loop, so they join without a click.
+Collisions are noise bursts over a thump or a ring of their material, the slipstream a long rush of
+wind, a passing car a swell with a falling hum, the slow motion a gliding tone, horns two-note
+chords, and the interface sounds short chirps and chimes. Sounds are made from a seed taken from the name, so a
 name always gives the same bytes.
 """
 
@@ -17,6 +19,9 @@ from . import names, wav
 
 RATE = 22050
 LOOP_SECONDS = 0.5  # a loop holds whole cycles of every frequency that is a multiple of 2 Hz
+# The slipstream's rush plays once and swells over the 3.5 s the player rides the wake before the
+# slipstream boost: it lasts that long.
+SLIPSTREAM_SECONDS = 3.6
 
 
 def _seconds(t):
@@ -93,10 +98,104 @@ def _burst(rng, seconds, smooth, decay):
     return [0.8 * e * v for e, v in zip(env, _noise(rng, n, smooth))]
 
 
-def _rotor(rng, seconds, beat):
+def _loop_noise(rng, smooth, passes=1):
+    """LOOP_SECONDS of noise through `passes` one-pole low-passes run around the loop, so that the
+    last sample leads into the first as any two neighbours do."""
+    n = int(LOOP_SECONDS * RATE)
+    out = [rng.uniform(-1, 1) for _ in range(n)]
+    for _ in range(passes):
+        last = 0.0
+        for v in out[-2000:]:  # warm up on the loop's end: the filter then carries over the seam
+            last = smooth * last + (1 - smooth) * v
+        filtered = []
+        for v in out:
+            last = smooth * last + (1 - smooth) * v
+            filtered.append(last)
+        out = filtered
+    peak = max(1e-9, max(abs(v) for v in out))
+    return [v / peak for v in out]
+
+
+def _rotor_loop(rng, beat):
+    """Blade thumps `beat` times a second (a whole number of times per loop) on dark noise."""
+    noise = _loop_noise(rng, 0.9)
+    return [0.7 * v * (0.25 + 0.75 * max(0.0, math.sin(2 * math.pi * beat * i / RATE))) ** 2 for i, v in enumerate(noise)]
+
+
+def _tyre_loop(rng, name):
+    """Rolling roar on asphalt, a rumble pulsing 16 times a second on the sidewalk's slabs, or a
+    squeal wavering about an even pitch with some scrub noise for the skids."""
+    if "skid" in name:
+        centre = 1240 if name.endswith("01.wav") else 1080
+        swing = 40.0 / 6  # 40 Hz either way, 6 times a second (3 times per loop)
+        noise = _loop_noise(rng, 0.5)
+        return [0.45 * math.sin(2 * math.pi * centre * t + swing * math.sin(2 * math.pi * 6 * t))
+                + 0.12 * math.sin(2 * math.pi * 2 * centre * t) + 0.2 * v
+                for t, v in zip(_seconds(LOOP_SECONDS), noise)]
+    noise = _loop_noise(rng, 0.93, passes=2)
+    if "sidewalk" in name:
+        return [0.8 * v * (0.55 + 0.45 * math.sin(2 * math.pi * 16 * i / RATE)) for i, v in enumerate(noise)]
+    return [0.7 * v for v in noise]
+
+
+def _wind(rng, seconds, swirl):
+    """Wind: dark noise under a slow swell, `swirl` swells a second, faded in and out."""
     n = int(seconds * RATE)
-    noise = _noise(rng, n, 0.9)
-    return [0.6 * v * (0.3 + 0.7 * max(0.0, math.sin(2 * math.pi * beat * i / RATE))) ** 2 for i, v in enumerate(noise)]
+    noise = _noise(rng, n, 0.96)
+    env = _envelope(n, attack=0.15)
+    return [0.8 * e * v * (0.7 + 0.3 * math.sin(2 * math.pi * swirl * i / RATE)) for i, (e, v) in enumerate(zip(env, noise))]
+
+
+def _pass_by(rng, seconds):
+    """A car rushing past: noise and an engine hum swelling to a peak at 40 % and falling away,
+    the hum dropping in pitch as it passes."""
+    n = int(seconds * RATE)
+    noise = _noise(rng, n, 0.8)
+    out, phase = [], 0.0
+    for i, v in enumerate(noise):
+        a = i / n
+        level = math.exp(-((a - 0.4) / 0.18) ** 2)
+        phase += 2 * math.pi * (190 - 70 * min(1.0, max(0.0, (a - 0.3) / 0.2))) / RATE
+        out.append(level * (0.5 * v + 0.35 * math.sin(phase) + 0.12 * math.sin(2 * phase)))
+    return out
+
+
+def _time_warp(rng, down):
+    """The slow motion's sweep: a deep tone gliding down (slowing) or up (back to speed) under a
+    whoosh of noise."""
+    ts = _seconds(0.6)
+    noise = _noise(rng, len(ts), 0.85)
+    env = _envelope(len(ts), attack=0.02, decay=0.35)
+    out, phase = [], 0.0
+    for i, t in enumerate(ts):
+        a = i / len(ts)
+        f = 520 - 440 * a if down else 80 + 440 * a
+        phase += 2 * math.pi * f / RATE
+        out.append(0.8 * env[i] * (0.6 * math.sin(phase) + 0.4 * noise[i]))
+    return out
+
+
+def _impact(rng, name):
+    """A collision: a noise burst over a low thump; light plastic for cones, wood for the crate,
+    a ringing clang for the dumpster, a heavy crunch for crashes and road blocks."""
+    heavy = "crash" in name or "dumpster" in name or "road_block" in name
+    seconds = 0.7 if heavy else 0.3
+    burst = _burst(rng, seconds, 0.85 if heavy else 0.5, 0.15 if heavy else 0.05)
+    if "cone" in name:
+        partials = [(420, 0.5, 0.06), (980, 0.2, 0.04)]
+    elif "crate" in name:
+        partials = [(230, 0.6, 0.05), (610, 0.3, 0.03)]
+    elif "dumpster" in name:
+        partials = [(180, 0.4, 0.3), (523, 0.3, 0.25), (1137, 0.2, 0.18)]
+    else:
+        partials = [(55 if heavy else 75, 0.7, 0.12 if heavy else 0.06)]
+    out = []
+    for i, b in enumerate(burst):
+        t = i / RATE
+        tone = sum(a * math.exp(-t / d) * math.sin(2 * math.pi * f * t) for f, a, d in partials)
+        out.append(max(-1.0, min(1.0, 0.7 * b + tone)))
+    fade = _envelope(len(out), attack=0.001)
+    return [v * e for v, e in zip(out, fade)]
 
 
 def _engine_pitch(name):
@@ -118,16 +217,23 @@ def samples_for(name):
         return _chirp(600, 1300, 0.6)
     if "loop" in name:  # nitro hiss, point counter
         if "nitro" in name:
-            return [0.4 * v for v in _noise(rng, int(LOOP_SECONDS * RATE), 0.3)]
+            return [0.4 * v for v in _loop_noise(rng, 0.3)]
         return _sweep_loop(1200, 200, 8)
     if "horn" in name:
         return _chord([392 + 20 * (zlib.crc32(name.encode()) % 5), 494], 0.4)
     if "collision" in name:
-        heavy = "crash" in name or "dumpster" in name or "road_block" in name
-        return _burst(rng, 0.7 if heavy else 0.3, 0.85 if heavy else 0.5, 0.15 if heavy else 0.05)
+        return _impact(rng, name)
     if "heli" in name:
-        return _rotor(rng, 0.8, 12 if "tail" in name else 6)
-    if any(k in name for k in ("tire", "wind", "tunnel", "slipstream", "passing", "whoosh", "chronoslip")):
+        return _rotor_loop(rng, 12 if "tail" in name else 6)
+    if "tire" in name:
+        return _tyre_loop(rng, name)
+    if "slipstream" in name:
+        return _wind(rng, SLIPSTREAM_SECONDS, 1.5)
+    if "passing" in name:
+        return _pass_by(rng, 0.9 if name.endswith("1.wav") else 0.7)
+    if "chronoslip" in name:
+        return _time_warp(rng, "begin" in name)
+    if any(k in name for k in ("wind", "tunnel", "whoosh")):
         return _burst(rng, 0.6, 0.95 if "tunnel" in name or "wind" in name else 0.6, 0.3)
     if "skyline" in name:  # idle, shifts and turbo of the story car
         if "turbo" in name:
