@@ -1136,16 +1136,16 @@ private:
 public:
     // The chase camera: turns toward the track's direction faster the further it lags, never past
     // it; 0.72 behind and 0.32 above the player at 52 degrees, closer as the view widens.
-    static constexpr int CAMERA_ROTATION_SPEED = 45875;         // 0.7
-    static constexpr int DEFAULT_CAMERA_DIST_BEHIND = 47185;    // 0.72
-    static constexpr int DEFAULT_CAMERA_DIST_ABOVE = 20971;     // 0.32
+    static constexpr int CAMERA_ROTATION_SPEED = 45875;          // 0.7
+    static constexpr int DEFAULT_CAMERA_DIST_BEHIND = 47185;     // 0.72
+    static constexpr int DEFAULT_CAMERA_DIST_ABOVE = 20971;      // 0.32
     static constexpr int DEFAULT_CAMERA_LOOKAHEAD_DIST = 65536;  // 1.0
     // Field of view (16.16 degrees): 52 standing to 77 at top speed, 12 on a focused car; times
     // 0.7 in the Chronoslip, times 1.1 (at most 77) while the nitro sounds.
     static constexpr int FOV_NORMAL_MIN_F = 52 << 16;
     static constexpr int FOV_NORMAL_MAX_F = 77 << 16;
     static constexpr int FOV_ZOOM_FOCUS_F = 12 << 16;
-    static constexpr int FOV_SPEED_RANGE = 25;            // degrees added at top speed
+    static constexpr int FOV_SPEED_RANGE = 25;           // degrees added at top speed
     static constexpr int FOV_CHRONOSLIP_MULT_F = 45875;  // 0.7
     static constexpr int FOV_BOOST_MULT_F = 72089;       // 1.1
     static constexpr int TRACKCAM_NEARCLIP = 3276;       // 0.05
@@ -1205,6 +1205,7 @@ public:
     void updateCamera(int dt);
     // True once after a shot has ended outside the racing state: the state machine moves on.
     bool cameraAnimFinished();
+    // Every object's nodes placed for drawing (its body is the driving step's).
     void updateAllNodes();
     void renderViewport(midp::Graphics* g);
     // The shot's fade windows: from white at its start, to black at its end.
@@ -1261,7 +1262,7 @@ private:
     int m_collisionShakeAmplitudeF = 0;
     int m_blendTimer = -1;  // ms of the blend back to the chase camera left; -1 none
     int m_blendDuration = 0;
-    bool m_cameraShotEnded = false;     // a shot ended outside the racing state, not yet polled
+    bool m_cameraShotEnded = false;       // a shot ended outside the racing state, not yet polled
     bool m_wantedFailureCarsSet = false;  // the busted shot's police cars stand
     // Scratch of the per-frame camera work (no allocation per frame).
     midp::array<int> m_rigEye = midp::array<int>(4);
