@@ -812,8 +812,9 @@ private:
     bool raceOrderAhead(const TrackObject* a, const TrackObject* b);
     // The player's finish: the race result by event type.
     void playerFinished();
-    // The cars' reflection maps follow the camera's copy at index 1 of the placement transforms.
-    m3g::Transform* environmentTransform() const { return m_placementTransforms[1]; }
+    // The environment transform the cars' reflection maps turn with: the cameras keep a copy of
+    // the camera's placement at index 2 of the placement transforms.
+    m3g::Transform* environmentTransform() const { return m_placementTransforms[2]; }
 
     int m_smoothedCurvatureF = 0;    // follows the curvature rating over 500 ms
     int m_curvatureRampStartF = 0;   // the smoothed value when the rating last changed
@@ -846,6 +847,9 @@ private:
     int m_driftYawF = 0;
     int m_bouncePhaseF = 0;  // radians, within 0..10 pi
     int m_lastPassBySound = 0;
+    // Per slot: times a racer went back over the line of a circuit and has not yet driven over
+    // it again (reset at each start; racers only join at the start).
+    signed char m_lineCrossingsOwed[MAX_TRACK_OBJECTS] = {};
 
     // ---- collisions between cars and objects (SceneGameCollisions.cpp)
     // Collision geometry is in track space: x the lateral position, z the spline distance (16.16).
@@ -976,12 +980,14 @@ private:
     bool playCrashAnim(TrackObject* car, TrackObject* other, bool first);
     void wreckCar(TrackObject* car, TrackObject* other, bool sideContact);
 
-    int m_sparkCooldown = 0;
+    int m_sparkCooldown = 0;  // ms; the racing step counts it down
     TrackCollisionPolygon m_firstBox{4};
     TrackCollisionPolygon m_secondBox{4};
+    // Rows of (first id, second id, kind, 2 spare), made by the constructor with first ids -1; a
+    // first id of -1 ends a table.
     midp::array<midp::array<int>> m_currentPairs;
     midp::array<midp::array<int>> m_previousPairs;
-    int m_pairCount = 0;
+    int m_pairCount = 0;  // rows written this frame
     midp::array<midp::array<int>> m_boxCorners = midp::array2D<int>(4, 4);
     m3g::Transform m_boxTransform;
     // The two boxes' vertices as separation orders them.
@@ -1130,16 +1136,16 @@ private:
 public:
     // The chase camera: turns toward the track's direction faster the further it lags, never past
     // it; 0.72 behind and 0.32 above the player at 52 degrees, closer as the view widens.
-    static constexpr int CAMERA_ROTATION_SPEED = 45875;         // 0.7
-    static constexpr int DEFAULT_CAMERA_DIST_BEHIND = 47185;    // 0.72
-    static constexpr int DEFAULT_CAMERA_DIST_ABOVE = 20971;     // 0.32
+    static constexpr int CAMERA_ROTATION_SPEED = 45875;          // 0.7
+    static constexpr int DEFAULT_CAMERA_DIST_BEHIND = 47185;     // 0.72
+    static constexpr int DEFAULT_CAMERA_DIST_ABOVE = 20971;      // 0.32
     static constexpr int DEFAULT_CAMERA_LOOKAHEAD_DIST = 65536;  // 1.0
     // Field of view (16.16 degrees): 52 standing to 77 at top speed, 12 on a focused car; times
     // 0.7 in the Chronoslip, times 1.1 (at most 77) while the nitro sounds.
     static constexpr int FOV_NORMAL_MIN_F = 52 << 16;
     static constexpr int FOV_NORMAL_MAX_F = 77 << 16;
     static constexpr int FOV_ZOOM_FOCUS_F = 12 << 16;
-    static constexpr int FOV_SPEED_RANGE = 25;            // degrees added at top speed
+    static constexpr int FOV_SPEED_RANGE = 25;           // degrees added at top speed
     static constexpr int FOV_CHRONOSLIP_MULT_F = 45875;  // 0.7
     static constexpr int FOV_BOOST_MULT_F = 72089;       // 1.1
     static constexpr int TRACKCAM_NEARCLIP = 3276;       // 0.05
@@ -1199,6 +1205,7 @@ public:
     void updateCamera(int dt);
     // True once after a shot has ended outside the racing state: the state machine moves on.
     bool cameraAnimFinished();
+    // Every object's nodes placed for drawing (its body is the driving step's).
     void updateAllNodes();
     void renderViewport(midp::Graphics* g);
     // The shot's fade windows: from white at its start, to black at its end.
@@ -1255,7 +1262,7 @@ private:
     int m_collisionShakeAmplitudeF = 0;
     int m_blendTimer = -1;  // ms of the blend back to the chase camera left; -1 none
     int m_blendDuration = 0;
-    bool m_cameraShotEnded = false;     // a shot ended outside the racing state, not yet polled
+    bool m_cameraShotEnded = false;       // a shot ended outside the racing state, not yet polled
     bool m_wantedFailureCarsSet = false;  // the busted shot's police cars stand
     // Scratch of the per-frame camera work (no allocation per frame).
     midp::array<int> m_rigEye = midp::array<int>(4);

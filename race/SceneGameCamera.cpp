@@ -28,8 +28,8 @@ constexpr int ONE = 1 << 16;
 constexpr int HALF_PI = static_cast<int>(midp::Math::PI * 0.5f * ONE);
 // The chase yaw's catch-up gain: 8 per quarter turn of lag.
 constexpr int YAW_GAIN = static_cast<int>(8.0f / (midp::Math::PI * 0.5f) * ONE);
-// The listener's velocity is in reference distances per second.
-constexpr float SOUND_REFERENCE_DISTANCE = 1.0f;
+// The listener's velocity is scaled as the road objects scale their sounds' (2.5 x units per second).
+constexpr float SOUND_REFERENCE_DISTANCE = 2.5f;
 // The tablet's roll reaches the camera in about 1.46 s (45 / 65536 a millisecond).
 constexpr int ROLL_RAMP_PER_MS = 45;
 // Focus phases: turning in over 500 ms, holding, turning back over 800 ms.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/AppEngine.h"
 #include "engine/Event.h"
@@ -82,6 +83,7 @@ void SceneGame::resetDriving() {
     m_lastCurvatureRating = 0;
     m_bouncePhaseF = 0;
     m_bestLapTime = -1;
+    std::fill(std::begin(m_lineCrossingsOwed), std::end(m_lineCrossingsOwed), 0);
 }
 
 // ---- the player car
@@ -425,11 +427,20 @@ bool SceneGame::distanceWrapped(int oldDistance, int newDistance) const {
 
 void SceneGame::updateLaps(TrackObject* object, int oldDistance, int newDistance) {
     const bool wrapped = distanceWrapped(oldDistance, newDistance);
+    const bool lapTrack = (m_trackFlags & TRACK_FLAG_LAPS) != 0;
     const bool pointToPoint = (m_trackFlags & TRACK_FLAG_POINT_TO_POINT) != 0;
     if (m_lapCount > 0 && object->isRacer() && !object->hasFinishedRace()) {
-        if (((m_trackFlags & TRACK_FLAG_LAPS) != 0 && wrapped) ||
-            (pointToPoint && newDistance >= m_finishDistance))
+        // A car pushed back over the line owes that crossing: driving over it again completes
+        // no lap.
+        const int id = object->getID();
+        signed char* owed = id >= 0 && id < MAX_TRACK_OBJECTS ? &m_lineCrossingsOwed[id] : nullptr;
+        if (lapTrack && owed && distanceWrapped(newDistance, oldDistance)) {
+            ++*owed;
+        } else if (lapTrack && wrapped && owed && *owed > 0) {
+            --*owed;
+        } else if ((lapTrack && wrapped) || (pointToPoint && newDistance >= m_finishDistance)) {
             trackObjectFinishedLap(object);
+        }
     }
     if (wrapped || pointToPoint) object->crossedLine();
 }

@@ -127,9 +127,9 @@ void SceneGame::updateBoost(int dt) {
         }
         addAmountToNitroGauge(MathExt::Fmul(BOOST_RESTORE_RATE_F, t));
     } else if (!m_driftBoosting) {
-        // An empty gauge ends the boost in the step that empties it.
+        // A gauge drained below empty ends the boost; one that lands on 0 ends it the next step.
         m_nitroGaugeF -= MathExt::Fmul(BOOST_DEPLETE_RATE_F, t);
-        if (m_nitroGaugeF <= 0) {
+        if (m_nitroGaugeF < 0) {
             m_nitroGaugeF = 0;
             player->setBoosting(false);
         }

@@ -40,7 +40,8 @@ public:
     // milliseconds (polling every 1 ms). True when it ended (or never started); otherwise prints
     // one line and returns false.
     bool finish(long boundMs);
-    // Cuts the current sleep short (a new request need not wait for the next pass).
+    // Cuts the current sleep short, or the next one when the thread is not asleep (a new request
+    // need not wait for the next pass).
     void wake();
 
     std::atomic<bool> m_saveGameData{false};

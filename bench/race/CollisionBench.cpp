@@ -93,17 +93,20 @@ void BM_CollisionPassCrowdedField(benchmark::State& state) {
         state.SkipWithError("the crowded sample race does not load");
         return;
     }
-    const long long before = benchalloc::allocations.load();
+    long long allocations = 0;
     for (auto _ : state) {
         race.reset();
+        const long long before = benchalloc::allocations.load();
         race.scene->updateCollisionsAndProximity();
         race.scene->resolveCollisionPairs();
         race.scene->swapCollisionPairs();
+        allocations += benchalloc::allocations.load() - before;
     }
     state.counters["objects"] = static_cast<double>(race.field.size());
-    // The pass builds its boxes in scratch kept by the scene: nothing is allocated per frame.
-    state.counters["allocs_per_frame"] = static_cast<double>(benchalloc::allocations.load() - before) /
-                                         static_cast<double>(state.iterations());
+    // The pass builds its boxes in scratch kept by the scene: nothing is allocated per frame (the
+    // reset's lighting lookup may allocate, and is left out of the count).
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CollisionPassCrowdedField)->Unit(benchmark::kMicrosecond);
 

@@ -17,9 +17,10 @@ namespace m3gtest {
 
 inline bool headlessViewMade = false;
 
-// The game's window, headless, with its GL context current on this thread: the one that exists,
-// else one made now (a program run in the same binary closes the window when it ends). It is
-// closed after the last test (HeadlessViewEnd).
+// The game's window, headless, with its GL context current on this thread. It is made when
+// none is there: once per process, and again after a program run in the same process has closed
+// the window (a pointer kept from before would name a deleted view). It is closed after the last
+// test (HeadlessViewEnd).
 inline midp::EAGLView* headlessView() {
     midp::EAGLView* view = midp::EAGLView::getStaticEAGLViewIfMade();
     if (view == nullptr) {

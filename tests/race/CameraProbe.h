@@ -21,12 +21,15 @@ struct SceneGameCameraProbe {
     static bool& nitroSound(SceneGame& s) { return s.m_nitroSoundOn; }
     static TrackObject*& focusTarget(SceneGame& s) { return s.m_focusTarget; }
     static int& focusPhase(SceneGame& s) { return s.m_focusPhase; }
+    static int& focusWait(SceneGame& s) { return s.m_focusWait; }
+    static int& focusHeight(SceneGame& s) { return s.m_focusHeightF; }
     static SignalFilter& fov(SceneGame& s) { return *s.m_fovFilter; }
     static AnimPlayer3D& shot(SceneGame& s) { return *s.m_cameraAnimPlayer; }
     static bool& playing(SceneGame& s) { return s.m_cameraAnimPlaying; }
     static bool held(SceneGame& s) { return s.m_cameraAnimFinished; }
     static int blendTimer(SceneGame& s) { return s.m_blendTimer; }
-    static int overrideDistance(SceneGame& s) { return s.m_cameraOverrideDistance; }
+    static int& overrideDistance(SceneGame& s) { return s.m_cameraOverrideDistance; }
+    static const midp::array<int>& eye(SceneGame& s) { return s.m_lastEye; }
     static m3g::Transform& camera(SceneGame& s) {
         return *s.m_placementTransforms[SceneGame::PLACEMENT_CAMERA];
     }

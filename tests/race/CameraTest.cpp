@@ -15,6 +15,7 @@
 #include "m3g/Transform.h"
 #include "platform/screen/ScreenTest.h"
 #include "runtime/device/EAGLView.h"
+#include "tests/m3g/RecordingFixture.h"
 #include "tests/race/CameraProbe.h"
 #include "tests/race/SceneFixture.h"
 #include "tests/track/TrackObjectTestAccess.h"
@@ -166,6 +167,42 @@ TEST_F(CameraTest, FieldOfViewTargets) {
     Access::focusActive(scene) = false;
 }
 
+// The focus view turns the look-at point toward the focused car over 500 ms, holds it there and
+// turns back over 800 ms; the eye stays where the chase put it.
+TEST_F(CameraTest, TheFocusViewTurnsTowardTheFocusedCar) {
+    FadeScene& scene = startedRace();
+    TrackObject* player = scene.getPlayerCar();
+    TrackObject* other = rival(scene);
+    ASSERT_NE(other, nullptr);
+    Probe::focusTarget(scene) = other;
+    Probe::focusHeight(scene) = ONE / 2;
+    const int toFocus[3] = {other->getWorldXF() - player->getWorldXF(),
+                            other->getWorldYF() - player->getWorldYF() + ONE / 2,
+                            other->getWorldZF() - player->getWorldZF()};
+    struct Case {
+        int phase, wait;
+        double share;  // of the way to the focused car
+    };
+    const Case cases[] = {{0, 200, 0.0}, {1, 500, 0.0},  {1, 250, 0.5}, {1, 0, 1.0}, {2, 400, 1.0},
+                          {3, 800, 1.0}, {3, 200, 0.25}, {3, 0, 0.0},   {4, 0, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("phase " + std::to_string(c.phase) + " at " + std::to_string(c.wait));
+        Probe::focusPhase(scene) = c.phase;
+        Probe::focusWait(scene) = c.wait;
+        midp::array<int> eye(3), target(3);
+        eye[0] = 11, eye[1] = 22, eye[2] = 33;
+        target[2] = ONE;
+        scene.updateCameraGetZoom(eye, target);
+        EXPECT_EQ(eye[0], 11);
+        EXPECT_EQ(eye[2], 33);
+        const double chase[3] = {0, 0, 1};
+        for (int i = 0; i < 3; ++i) {
+            const double expected = (1 - c.share) * chase[i] + c.share * toFocus[i] / double(ONE);
+            EXPECT_NEAR(target[i] / double(ONE), expected, 0.001) << "axis " << i;
+        }
+    }
+}
+
 // Inside the shot's along-track window the camera is anchored where the player was as the window
 // opened and moves on at 2.5 units a second; outside it the camera follows the player.
 TEST_F(CameraTest, AShotIsAnchoredToTheTrackInsideItsAlongTrackWindow) {
@@ -202,6 +239,34 @@ TEST_F(CameraTest, AShotIsAnchoredToTheTrackInsideItsAlongTrackWindow) {
     }
     EXPECT_EQ(inside, windowEnd - windowStart + 1);
     EXPECT_EQ(Probe::overrideDistance(scene), -1) << "the shot ends outside its window";
+}
+
+// An anchored camera stands behind the track point it is anchored to, at the player's lateral
+// place, wherever the player is.
+TEST_F(CameraTest, AnAnchoredCameraStandsAtItsTrackPoint) {
+    FadeScene& scene = startedRace();
+    TrackObject* player = scene.getPlayerCar();
+    Probe::playing(scene) = false;
+    NonUniformSpline* spline = scene.getTrackSpline();
+    midp::array<int> position(3), tangent(3), spare;
+    for (int ahead : {0, 10, 25}) {
+        SCOPED_TRACE(ahead);
+        const int anchor = spline->normaliseDistance(player->getSplineDistance() + ahead * ONE);
+        Probe::overrideDistance(scene) = anchor;
+        Probe::cameraYaw(scene) = Probe::trackYaw(scene);
+        scene.updateCamera(16);
+        spline->getPositionAndTangent(anchor, position, tangent, spare);
+        const double length = std::hypot(static_cast<double>(tangent[0]), static_cast<double>(tangent[2]));
+        ASSERT_GT(length, 0.0);
+        const double lateral = static_cast<double>(player->getLateralPosF()) / ONE;
+        const double px = position[0] / double(ONE) - tangent[2] / length * lateral;
+        const double pz = position[2] / double(ONE) + tangent[0] / length * lateral;
+        const double ex = Probe::eye(scene)[0] / double(ONE), ez = Probe::eye(scene)[2] / double(ONE);
+        // 0.72 behind the point at the standing field of view.
+        EXPECT_NEAR(std::hypot(ex - px, ez - pz), 0.72, 0.02);
+        EXPECT_NEAR(Probe::eye(scene)[1] / double(ONE), position[1] / double(ONE) + 0.32, 0.01);
+    }
+    Probe::overrideDistance(scene) = -1;
 }
 
 // How each shot ends: a blend of 250 or 750 ms back to the chase camera, or its last frame held;
@@ -284,7 +349,7 @@ TEST_F(CameraTest, ShakeIsNotRestartedByASecondHit) {
 TEST_F(CameraTest, NoRollWithAnExternalDisplay) {
     namespace screen = platform::screen;
     FadeScene& scene = startedRace();
-    midp::EAGLView* view = midp::EAGLView::getStaticEAGLView();
+    midp::EAGLView* view = m3gtest::headlessView();
     ASSERT_NE(view, nullptr);
     // The y of the camera's right axis: 0 for an upright camera.
     const auto tilt = [&] {

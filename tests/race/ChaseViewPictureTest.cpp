@@ -19,6 +19,7 @@
 #include "tests/race/LoadingFixture.h"
 #include "tests/race/SceneFixture.h"
 #include "track/CarModel.h"
+#include "track/NonUniformSpline.h"
 #include "track/TrackObject.h"
 
 namespace {
@@ -58,49 +59,49 @@ protected:
     static bool asphalt(const unsigned char* p) {
         return std::abs(p[0] - p[2]) < 30 && std::abs(p[0] - p[1]) < 30 && p[0] > 30 && p[0] < 170;
     }
-    // The objects at their places and the chase camera over `frames` frames of 16 ms, the track's
-    // direction taken from the player's place on the spline (as the driving step does).
-    static void chase(SceneGame& scene, int frames) {
-        TrackObject* player = scene.getPlayerCar();
-        for (int f = 0; f < frames; ++f) {
-            for (int i = 0; i < scene.getAllObjects().length; ++i) {
-                TrackObject* o = scene.getAllObjects()[i];
-                if (!o->isInitialised()) continue;
-                o->updateWorldPos();
-                o->updateNodes();
+    // A one-car circuit race on the first lap track, loaded and started: the intro shot runs.
+    void startRace(SceneGame& scene) {
+        Event& event = engine().getQuickRaceEvent();
+        event.m_type = Event::TYPE_CIRCUIT;
+        event.m_opponentCars = midp::array<int>(0);
+        for (int t = 0; t < engine().getNumTracks(); ++t) {
+            if (engine().getTrackFlags(t) & AppEngine::TRACK_FLAG_COUNT_LAPS) {
+                engine().loadTrack(t);
+                break;
             }
-            Probe::trackYaw(scene) =
-                MathExt::getVectorYawRad(player->getOrientationXF(), 0, player->getOrientationZF());
-            scene.updateCamera(16);
         }
+        scene.preLoadSetup();
+        for (int step = 0; step < 100 && scene.getLoadingControl() != SceneGame::LOADING_FINISHED; ++step)
+            scene.updateLoadingState(SceneGame::LOADING_THREAD_DT);
+        ASSERT_EQ(scene.getLoadingControl(), SceneGame::LOADING_FINISHED);
+        scene.stateTransition(SceneGame::STATE_START_RACE);
+        ASSERT_NE(scene.getPlayerCar(), nullptr);
+    }
+    // Pixels that differ between two frames.
+    static int changed(const Frame& a, const Frame& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size(); i += 4)
+            n += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 24;
+        return n;
     }
 };
 
 TEST_F(ChaseViewPicture, ThePlayersCarFromBehindWithTheRoadAhead) {
-    Event& event = engine().getQuickRaceEvent();
-    event.m_type = Event::TYPE_CIRCUIT;
-    event.m_opponentCars = midp::array<int>(0);
-    for (int t = 0; t < engine().getNumTracks(); ++t) {
-        if (engine().getTrackFlags(t) & AppEngine::TRACK_FLAG_COUNT_LAPS) {
-            engine().loadTrack(t);
-            break;
-        }
-    }
     SceneGame scene(&engine(), engine().getAnimationManager3D());
-    scene.preLoadSetup();
-    for (int step = 0; step < 100 && scene.getLoadingControl() != SceneGame::LOADING_FINISHED; ++step)
-        scene.updateLoadingState(SceneGame::LOADING_THREAD_DT);
-    ASSERT_EQ(scene.getLoadingControl(), SceneGame::LOADING_FINISHED);
-    scene.stateTransition(SceneGame::STATE_START_RACE);
+    startRace(scene);
+    if (HasFatalFailure()) return;
     TrackObject* player = scene.getPlayerCar();
     ASSERT_NE(player, nullptr);
 
-    // The player drives on a few car lengths; the camera settles behind it.
-    player->setSplineDistance(player->getSplineDistance() + 3 * ONE);
-    // Past the intro: racing, no shot.
+    // Past the intro and the countdown the player drives off for two seconds; the camera follows.
     SceneGameTestAccess::state(scene) = SceneGame::STATE_MAIN;
     Probe::playing(scene) = false;
-    chase(scene, 120);
+    player->setAccelerating(true);
+    const int start = player->getSplineDistance();
+    for (int f = 0; f < 120; ++f) scene.updateMain(16);
+    ASSERT_EQ(scene.getState(), SceneGame::STATE_MAIN);
+    EXPECT_GT(scene.getTrackSpline()->normaliseDistance(player->getSplineDistance() - start), ONE)
+        << "the player has driven off";
     scene.render3D(target);
     platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/race_chase.png");
     const Frame full = frame();
@@ -135,6 +136,27 @@ TEST_F(ChaseViewPicture, ThePlayersCarFromBehindWithTheRoadAhead) {
         << "road ahead";
     const unsigned char* sky = at(full, 512, 8);
     EXPECT_GT(sky[2], sky[0]) << "blue sky overhead";
+}
+
+// Half-way through the intro shot the camera, anchored on the track and turned with it, still
+// has the player's car in view; the shot then ends and the race moves on.
+TEST_F(ChaseViewPicture, TheIntroShotKeepsThePlayersCarInView) {
+    SceneGame scene(&engine(), engine().getAnimationManager3D());
+    startRace(scene);
+    if (HasFatalFailure()) return;
+    TrackObject* player = scene.getPlayerCar();
+    for (int f = 0; f < 125; ++f) scene.update(16);
+    ASSERT_EQ(scene.getState(), SceneGame::STATE_INTRO);
+    scene.render3D(target);
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/race_intro.png");
+    const Frame shot = frame();
+    player->setVisible(false);
+    scene.render3D(target);
+    player->setVisible(true);
+    EXPECT_GT(changed(shot, frame()), 2000) << "the player's car is in the shot";
+
+    for (int f = 0; f < 1000 && scene.getState() == SceneGame::STATE_INTRO; ++f) scene.update(16);
+    EXPECT_NE(scene.getState(), SceneGame::STATE_INTRO) << "the intro ends with its shot";
 }
 
 }  // namespace

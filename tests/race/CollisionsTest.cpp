@@ -359,6 +359,28 @@ TEST_F(CollisionsTest, APairHeldOverFramesRespondsOnceAndSeparatesEveryFrame) {
     EXPECT_EQ(again[0][2] & S::CONTACT_NEW, S::CONTACT_NEW);
 }
 
+// Nose to tail, speeds are traded in every frame of the contact; the sound plays once.
+TEST_F(CollisionsTest, AnEndContactHeldOverFramesTradesSpeedsEveryFrame) {
+    SceneGame& scene = race(Event::TYPE_CIRCUIT);
+    TrackObject* player = put(scene, {T::TYPE_PLAYER, 10 * ONE, 0, 10 * ONE + ONE / 2, 0, 9 * ONE, 0});
+    TrackObject* rival = put(scene, {T::TYPE_ENEMY, 11 * ONE, 0, 11 * ONE, 0, 5 * ONE, 0});
+    ASSERT_TRUE(player && rival);
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        player->setSplineDistance(10 * ONE + ONE / 2);
+        rival->setSplineDistance(11 * ONE);
+        player->setSpeedF(9 * ONE);
+        rival->setSpeedF(5 * ONE);
+        const std::vector<std::vector<int>> pairs = frame(scene);
+        ASSERT_EQ(pairs.size(), 1u);
+        EXPECT_EQ(pairs[0][2] & S::CONTACT_NEW, f == 0 ? S::CONTACT_NEW : 0);
+        EXPECT_EQ(player->getSpeedF(), 262140);
+        EXPECT_EQ(rival->getSpeedF(), 5 * ONE + 29484);
+        EXPECT_LT(player->getSplineDistance(), 10 * ONE + ONE / 2) << "separated";
+        EXPECT_EQ(collisionSounds().size(), f == 0 ? 1u : 0u);
+    }
+}
+
 // More contacts in one frame than the table holds: the first 20 are kept, the rest dropped, and
 // the table is never written past its end (checked by the address sanitizer).
 TEST_F(CollisionsTest, ACrowdedFrameKeepsTwentyPairsAndDropsTheRest) {
@@ -579,6 +601,33 @@ TEST_F(CollisionsTest, APropHitSlowsTheCarKnocksThePropAwayAndSoundsByType) {
         // Knocked away, it is out of the way.
         frame(scene);
         EXPECT_TRUE(collisionSounds().empty());
+    }
+}
+
+// Props hurt only the player's car, and only in a hot-car event: the prop's weight share of 20.0
+// at 7.0 or faster, at least 3.0.
+TEST_F(CollisionsTest, PropsDamageOnlyThePlayersHotCar) {
+    struct Case {
+        int eventType;
+        int type;
+        int speed;   // after the hit, when the damage is taken
+        int damage;  // before the car's health multiplier
+    };
+    const Case cases[] = {
+        {Event::TYPE_CIRCUIT, S::PROP_DUMPSTER, 8 * ONE, 0},
+        {Event::TYPE_HOT_CAR, S::PROP_DUMPSTER, 8 * ONE, 10 * ONE},  // weight 0.5 of 20.0
+        {Event::TYPE_HOT_CAR, S::PROP_CONE, ONE / 2, 3 * ONE},       // the least there is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.eventType) + " " + std::to_string(c.type));
+        SceneGame& scene = race(c.eventType);
+        TrackObject* prop = scene.createObject(c.type, -1, 20 * ONE, 0);
+        ASSERT_NE(prop, nullptr);
+        TrackObject* player = put(scene, {T::TYPE_PLAYER, 19 * ONE, 0, 19 * ONE, 0, c.speed, 0});
+        const int health = player->getHealthPercentageF();
+        scene.resolveObject2CarDamage(player, prop);
+        EXPECT_EQ(health - player->getHealthPercentageF(),
+                  MathExt::Fmul(c.damage, player->getHealthMultiplierF()));
     }
 }
 

@@ -53,12 +53,14 @@ using S = SceneGame;
 using P = SceneGameDrivingProbe;
 constexpr int ONE = 1 << 16;
 
-// Records the tyre loops' volumes besides the core's calls.
+// Records the volumes the driving sets besides the core's calls; the fade thread's volume steps
+// (another thread) are left out.
 class DrivingSounds : public CoreSounds {
 public:
+    // Fades end before the override they call is gone.
+    ~DrivingSounds() override { endFades(); }
     void setMediaVolume(int group, int id, int volume) override {
-        calls.push_back("volume " + std::to_string(group) + " " + std::to_string(id) + " " +
-                        std::to_string(volume));
+        record("volume " + std::to_string(group) + " " + std::to_string(id) + " " + std::to_string(volume));
     }
 };
 
@@ -436,6 +438,15 @@ TEST_F(DrivingTest, CarsAreDrawnOnlyWithinThirtyFiveOfThePlayerAndBlockNearbySpa
         EXPECT_EQ(c.h >= 0 ? scene.getNearestRacerAhead() : scene.getNearestRacerBehind(), rival);
         EXPECT_EQ(c.h >= 0 ? scene.getNearestRacerBehind() : scene.getNearestRacerAhead(), nullptr);
     }
+
+    // A chasedown's target stays out of sight until the race begins.
+    P::chasedownTarget(scene) = rival;
+    rival->setSplineDistance(at - (11 << 16));
+    for (auto [state, shown] : {std::pair{S::STATE_INTRO, false}, {S::STATE_MAIN, true}}) {
+        Access::state(scene) = state;
+        scene.updateTrackObjects(0);
+        EXPECT_EQ(rival->isVisible(), shown) << "state " << state;
+    }
 }
 
 TEST_F(DrivingTest, APassByWhooshesOnlyCloseBesideAndFastEnoughAlternatingItsTwoSounds) {
@@ -485,7 +496,8 @@ TEST_F(DrivingTest, LapsCountWhereTheCircuitWrapsOrAtTheFinishLine) {
     P::lapCount(scene) = 2;
     Access::state(scene) = S::STATE_MAIN;
 
-    // A circuit: the first crossing starts lap 1 and is not timed; a roll back is no lap.
+    // A circuit: the first crossing starts lap 1 and is not timed; a roll back is no lap, nor is
+    // driving over the line again after being pushed back over it.
     Access::trackFlags(scene) = S::TRACK_FLAG_LAPS;
     me.setNumLapsCompleted(-1);
     me.setCurrentLapTime(4000);
@@ -499,6 +511,8 @@ TEST_F(DrivingTest, LapsCountWhereTheCircuitWrapsOrAtTheFinishLine) {
         {length - ONE, ONE / 2, 4000, 0, 0, -1, 4000, false},
         {10 << 16, (10 << 16) - ONE / 8, 9000, 0, 0, -1, 9000, false},
         {length - ONE, ONE / 2, 30000, 1, 30000, 30000, 0, false},
+        {ONE / 2, length - ONE / 2, 3000, 1, 30000, 30000, 3000, false},  // pushed back over the line
+        {length - ONE / 2, ONE / 2, 3500, 1, 30000, 30000, 3500, false},  // over it again: the same lap
         {length - ONE, ONE / 2, 25000, 2, 55000, 25000, 0, true},
         {length - ONE, ONE / 2, 20000, 2, 55000, 25000, 20000, true},  // finished: no more laps
     };

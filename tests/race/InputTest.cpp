@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/accel/Accel.h"
@@ -103,7 +104,7 @@ protected:
         return scene;
     }
 
-    void setUp(S& scene, const Race& race) {
+    void prepare(S& scene, const Race& race) {
         Access::state(scene) = race.state;
         Probe::nitroGauge(scene) = race.nitroF;
         Probe::chronoslipGauge(scene) = race.chronoslipGaugeF;
@@ -258,7 +259,7 @@ TEST_F(InputTest, TouchScriptsGiveTheirModesAndActions) {
     for (const Gesture& g : gestures) {
         SCOPED_TRACE(g.name);
         S& scene = sceneWithPlayer();
-        setUp(scene, g.race);
+        prepare(scene, g.race);
         play(scene, g.touches, g.until);
         EXPECT_EQ(outcome(scene), g.expected);
     }
@@ -273,7 +274,7 @@ TEST_F(InputTest, TwoFingersSwipingDownPause) {
     for (const Case c : {Case{21, true}, Case{20, false}, Case{-40, false}}) {
         SCOPED_TRACE(c.secondDy);
         S& scene = sceneWithPlayer();
-        setUp(scene, Race{});
+        prepare(scene, Race{});
         midp::array<short>& menu = Probe::pauseMenuModel(scene);
         menu = AppEngine::menuMake(4);
         for (int item : {3, 6, 9, 12}) AppEngine::menuAppendItem(menu, item);
@@ -294,7 +295,7 @@ TEST_F(InputTest, IdleDropsTheQueuedTouchesOnlyWithoutAMenu) {
     for (int menu : {S::MENU_NONE, S::MENU_PAUSE}) {
         SCOPED_TRACE(menu);
         S& scene = sceneWithPlayer();
-        setUp(scene, Race{});
+        prepare(scene, Race{});
         play(scene, {{0, kPress, 100, 300, 0}}, 200);
         ASSERT_TRUE(scene.getPlayerCar()->isBraking());
         engine().clearPointerEvents();
@@ -313,7 +314,7 @@ TEST_F(InputTest, IdleDropsTheQueuedTouchesOnlyWithoutAMenu) {
 }
 
 // The racing frame runs the gestures once: a finger held still brakes once it has been held
-// more than 150 ms of frames, in the countdown as in the race.
+// more than 150 ms of frames, in the countdown as in the race, and the brake time counts frames.
 TEST_F(InputTest, AFingerHeldThroughRacingFramesBrakesAfter150Ms) {
     S& scene = racing();
     ASSERT_NE(scene.getPlayerCar(), nullptr);
@@ -325,15 +326,20 @@ TEST_F(InputTest, AFingerHeldThroughRacingFramesBrakesAfter150Ms) {
         EXPECT_FALSE(scene.getPlayerCar()->isBraking());
         scene.update(kFrameMs);
         EXPECT_TRUE(scene.getPlayerCar()->isBraking());
+        scene.update(kFrameMs);  // one frame's braking
         scene.processPointerDriving(kRelease, 100, 300, 0);
         EXPECT_FALSE(scene.getPlayerCar()->isBraking());
     }
+    // The brake time counts for the lap; a new start clears it.
+    EXPECT_EQ(Probe::brakeTime(scene), 2 * kFrameMs);
+    scene.stateTransition(S::STATE_START_RACE);
+    EXPECT_EQ(Probe::brakeTime(scene), 0);
 }
 
 // The nitro swipe ends a running drift mini-game's boost flag with it.
 TEST_F(InputTest, TheNitroSwipeClearsTheDriftBoost) {
     S& scene = sceneWithPlayer();
-    setUp(scene, Race{});
+    prepare(scene, Race{});
     Probe::driftBoosting(scene) = true;
     play(scene, pressAndDrag(50, 0, -40), 100);
     EXPECT_TRUE(scene.getPlayerCar()->isBoosting());
@@ -366,7 +372,7 @@ TEST_F(InputTest, TutorialGoalsOfTheBrakeAndTheTilt) {
         S& scene = sceneWithPlayer(Event::TYPE_TUTORIAL);
         Race race;
         race.speedF = c.speedF;
-        setUp(scene, race);
+        prepare(scene, race);
         Probe::tutorialStep(scene) = c.step;
         Probe::tutorialGoalBits(scene) = 0x100;  // a goal of another step stays
         if (c.holdUntil >= 0) {
@@ -502,37 +508,32 @@ TEST_F(TiltTest, ADeviceWithoutARollLeavesTheFilteredRoll) {
 
 // The racing frame asks the worker for a reading each frame; the worker reads the device held by
 // the platform and writes the tilt while the frame reads it and takes touches (run under
-// ThreadSanitizer). Once the device is held still the steering follows it.
+// ThreadSanitizer). Held to one side and then the other, the steering follows within frames.
 TEST_F(TiltTest, TheWorkersTiltReachesTheRacingFrame) {
     S& scene = racing();
     ASSERT_NE(scene.getPlayerCar(), nullptr);
     scene.setWorkerIdle(false);
-    SceneGameThread& worker = *scene.getWorker();
-    for (int frame = 0; frame < 120; ++frame) {
-        platform::accel::setTilt(frame / 20 % 2 == 0 ? -40.0f : 40.0f);
-        if (frame % 30 == 0) scene.processPointerDriving(kPress, 100, 300, 0);
-        if (frame % 30 == 15) scene.processPointerDriving(kRelease, 100, 300, 0);
-        scene.update(16);
-        // What the driving step reads of the tilt, while the worker may be writing it.
-        const int target = Probe::tiltTarget(scene);
-        const int bits = Probe::sideBits(scene);
-        EXPECT_TRUE(target >= -65536 && target <= 65536) << target;
-        EXPECT_TRUE(bits == 0 || bits == S::TILT_LEFT_BITS || bits == S::TILT_RIGHT_BITS) << bits;
-        midp::Thread::yield();
-    }
-
-    // Held at -40 degrees: readings until the filter has settled (bounded).
-    platform::accel::setTilt(-40.0f);
-    for (int reading = 0; reading < 2000 && Probe::tiltTarget(scene) < 65530; ++reading) {
-        scene.requestAccelerometerReading();
-        worker.wake();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (worker.m_readAccelerometer.load() && std::chrono::steady_clock::now() < deadline) {
-            midp::Thread::yield();
+    int frame = 0;
+    for (float tilt : {-40.0f, 40.0f, -40.0f}) {
+        SCOPED_TRACE(tilt);
+        platform::accel::setTilt(tilt);
+        const int side = tilt < 0 ? S::TILT_RIGHT_BITS : S::TILT_LEFT_BITS;
+        bool followed = false;
+        // Nothing here waits on the worker: its writes stay unordered with the frame's reads.
+        for (int n = 0; n < 3000 && !followed; ++n, ++frame) {
+            if (frame % 30 == 0) scene.processPointerDriving(kPress, 100, 300, 0);
+            if (frame % 30 == 15) scene.processPointerDriving(kRelease, 100, 300, 0);
+            scene.update(16);
+            // What the driving step reads of the tilt, while the worker may be writing it.
+            const int target = Probe::tiltTarget(scene);
+            const int bits = Probe::sideBits(scene);
+            ASSERT_TRUE(target >= -65536 && target <= 65536) << target;
+            ASSERT_TRUE(bits == 0 || bits == S::TILT_LEFT_BITS || bits == S::TILT_RIGHT_BITS) << bits;
+            followed = std::abs(target) >= 65530 && scene.isSteering(side);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        EXPECT_TRUE(followed);
     }
-    EXPECT_GE(Probe::tiltTarget(scene), 65530);
-    EXPECT_TRUE(scene.isSteering(S::TILT_RIGHT_BITS));
 }
 
 }  // namespace

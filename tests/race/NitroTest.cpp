@@ -108,12 +108,12 @@ constexpr int ONE = 1 << 16;
 class NitroSounds : public CoreSounds {
 public:
     ~NitroSounds() override { endFades(); }
-    void stopMedia(int group, int id) override { calls.push_back("stop " + key(group, id)); }
+    void stopMedia(int group, int id) override { record("stop " + key(group, id)); }
     void setLoopCount(int group, int id, int count) override {
-        calls.push_back("loop " + key(group, id) + " " + std::to_string(count));
+        record("loop " + key(group, id) + " " + std::to_string(count));
     }
     void setMediaVolume(int group, int id, int volume) override {
-        calls.push_back("volume " + key(group, id) + " " + std::to_string(volume));
+        record("volume " + key(group, id) + " " + std::to_string(volume));
     }
 
 private:
@@ -197,7 +197,8 @@ TEST_F(NitroTest, TheNitroGaugeDrainsRefillsCutsTheBoostAndFlashesOverTime) {
         {"a boost drains", 30 * ONE, true, false, 10, 30 * ONE - 10 * DRAIN, true, false},
         {"a boost short of empty goes on", 3 * DRAIN + 1, true, false, 3, 1, true, false},
         {"the frame that empties the gauge cuts the boost", 3 * DRAIN + 1, true, false, 4, 0, false, false},
-        {"a gauge drained to exactly 0 cuts the boost", 3 * DRAIN, true, false, 3, 0, false, false},
+        {"a gauge drained to exactly 0 boosts one step more", 3 * DRAIN, true, false, 3, 0, true, false},
+        {"and the next step cuts it", 3 * DRAIN, true, false, 4, 0, false, false},
         {"the drift mini-game's boost does not drain", 30 * ONE, true, true, 10, 30 * ONE, true, false},
         {"no boost refills", 30 * ONE, false, false, 10, 30 * ONE + 10 * REFILL, false, false},
         {"a refill to exactly 20.0 flashes", 20 * ONE - REFILL, false, false, 1, 20 * ONE, false, true},

@@ -1,8 +1,9 @@
 // The race's effect nodes from the sample fx.m3g as the race loads them, drawn by Mesa on the
 // headless 1024 x 600 window from the chase camera behind the player of a loaded sample race:
 // nitro flames and speed lines while boosting, the wake and the slipstream boost, and a spray of
-// sparks. Each picture is compared with the same view without the effect; the pictures are
-// written to the build folder for a look.
+// sparks; last, a boost as the race's own boost update, chase camera and 3D pass show it. Each
+// picture is compared with the same view without the effect; the pictures are written to the
+// build folder for a look.
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "engine/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
+#include "framework/MathExt.h"
 #include "m3g/Camera.h"
 #include "m3g/Group.h"
 #include "m3g/Transform.h"
@@ -20,7 +22,9 @@
 #include "race/SceneGame.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/m3g/WorldPicture.h"
+#include "tests/race/CameraProbe.h"
 #include "tests/race/LoadingFixture.h"
+#include "tests/race/SceneFixture.h"
 #include "track/CarModel.h"
 #include "track/TrackObject.h"
 
@@ -56,9 +60,13 @@ protected:
         e.getUpgradeTypes()[UpgradeType::PERFORMANCE].m_groups[AppEngine::NITRO_GROUP].m_carLevels[0] = 4;
         e.setRaceParameters(AppEngine::RACE_MODE_QUICK);
         e.seedRandom(3);
+        // The start-up's canvas and 3D graphics, for the race's own 3D pass.
+        e.sizeChanged(1024, 600);
+        EngineTestAccess::setGraphics3D(e, g3d);
         loadRace();
     }
     void TearDown() override {
+        EngineTestAccess::setGraphics3D(engine(), nullptr);
         if (m_player) m_player->setNode(nullptr);
         midp::releaseRef(m_player);
         m_scene.reset();
@@ -270,6 +278,49 @@ TEST_F(RaceEffectsPicture, SparksGlowWhileTheirAnimationPlaysAndAreGoneAfter) {
     const Frame after = picture();
     EXPECT_EQ(brightened(after, plain, 0, 1024, 0, 600, 30), 0) << "hidden once played";
     contact->removeChild(spark);
+}
+
+TEST_F(RaceEffectsPicture, TheRaceFrameOnNitroShowsFlamesAndSpeedLines) {
+    SceneGame& scene = *m_scene;
+    TrackObject* player = scene.getPlayerCar();
+    // Racing a few car lengths on at top speed, on nitro, with the chase camera behind.
+    player->setSplineDistance(player->getSplineDistance() + 3 * ONE);
+    SceneGameTestAccess::state(scene) = SceneGame::STATE_MAIN;
+    SceneGameCameraProbe::playing(scene) = false;
+    player->setSpeedF(player->getTopGearMaxSpeed());
+    player->setBoosting(true);
+    for (int frame = 0; frame < 120; ++frame) {
+        for (int i = 0; i < scene.getAllObjects().length; ++i) {
+            TrackObject* o = scene.getAllObjects()[i];
+            if (!o->isInitialised()) continue;
+            o->updateWorldPos();
+            o->updateNodes();
+        }
+        SceneGameCameraProbe::trackYaw(scene) =
+            MathExt::getVectorYawRad(player->getOrientationXF(), 0, player->getOrientationZF());
+        scene.updateBoost(16);
+        scene.updateCamera(16);
+    }
+    ASSERT_TRUE(player->isBoosting());
+    ASSERT_TRUE(Probe::boostNode(scene, 0)->renderingEnabled);
+    ASSERT_TRUE(Probe::boostNode(scene, 1)->renderingEnabled);
+    scene.render3D(target);
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/race_nitro.png");
+    const Frame boost = frame();
+
+    // The same frame without the flames and speed lines.
+    scene.getPlayerCarModel()->setVisibilityNitro(false);
+    Probe::boostNode(scene, 0)->setRenderingEnable(false);
+    Probe::boostNode(scene, 1)->setRenderingEnable(false);
+    scene.render3D(target);
+    const Frame plain = frame();
+
+    EXPECT_GT(brightened(boost, plain, 0, 256, 0, 600, 45), 1500) << "speed lines on the left";
+    EXPECT_GT(brightened(boost, plain, 768, 1024, 0, 600, 45), 1500) << "speed lines on the right";
+    const auto bluish = [](const unsigned char* p, const unsigned char* q) {
+        return p[2] - q[2] > 40 && p[2] - q[2] >= p[0] - q[0];
+    };
+    EXPECT_GT(brightened(boost, plain, 256, 768, 400, 600, 60, bluish), 300) << "nitro flames behind the car";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "media/MediaManager.h"
@@ -62,23 +64,22 @@ public:
     static int worldTime(SceneGame& s, int dt) { return s.worldTime(dt); }
 };
 
-// Records "play g id volume", "group g volume%" and "fade g target% ms".
+// Records "play g id volume", "group g volume%" and "fade g target% ms" asked by the test's own
+// thread; the volume steps of the sound manager's fade threads are not the race's calls.
 class CoreSounds : public MediaManager {
 public:
     CoreSounds() : MediaManager(12) {}
     // Fades end before the overrides they call are gone.
     ~CoreSounds() override { endFades(); }
     void playMedia(int group, int id, int volume) override {
-        calls.push_back("play " + std::to_string(group) + " " + std::to_string(id) + " " +
-                        std::to_string(volume));
+        record("play " + std::to_string(group) + " " + std::to_string(id) + " " + std::to_string(volume));
     }
     void setGroupVolume(int group, float volume) override {
-        calls.push_back("group " + std::to_string(group) + " " +
-                        std::to_string(static_cast<int>(volume * 100)));
+        record("group " + std::to_string(group) + " " + std::to_string(static_cast<int>(volume * 100)));
     }
     void fadeGroupVolumeTo(int group, float target, int ms, MediaManagerFadeListener*) override {
-        calls.push_back("fade " + std::to_string(group) + " " +
-                        std::to_string(static_cast<int>(target * 100)) + " " + std::to_string(ms));
+        record("fade " + std::to_string(group) + " " + std::to_string(static_cast<int>(target * 100)) +
+               " " + std::to_string(ms));
     }
     // The calls that start with prefix, taken out of the record.
     std::vector<std::string> take(const std::string& prefix) {
@@ -88,6 +89,14 @@ public:
         return out;
     }
     std::vector<std::string> calls;
+
+protected:
+    void record(std::string call) {
+        if (std::this_thread::get_id() == m_owner) calls.push_back(std::move(call));
+    }
+
+private:
+    const std::thread::id m_owner = std::this_thread::get_id();
 };
 
 class SceneFixture : public LoadingFixture {

@@ -171,6 +171,7 @@ TEST_F(SceneGameLoadedRaceTest, TheConfirmWindowsOfThePauseMenuQuitOrRestartTheR
 TEST_F(SceneGameLoadedRaceTest, ACopTakeoutSendsACopAheadOnlyWhenOneCanJoin) {
     engine().getQuickRaceEvent().m_opponentCars = midp::array<int>();
     engine().getQuickRaceEvent().m_copTarget = 3;
+    engine().getQuickRaceEvent().m_timeLimit = 60;  // the race goes on (no time out at once)
     FadeScene& scene = makeFadeScene(Event::TYPE_COP_TAKEOUT);
     loadHere(scene);
     scene.stateTransition(S::STATE_START_RACE);

@@ -44,7 +44,8 @@ using Probe = SceneGameTrafficProbe;
 constexpr int ONE = 1 << 16;
 
 // Records the rotor and horn calls: "play g id v", "loop g id n", "volume g id v", "stop g id"
-// and "pose g id x y z vx vy vz".
+// and "pose g id" with the pose kept apart. Only the race and horn groups are recorded: the
+// engine sound's fades run on the fade thread and address the player car's group.
 class AmbientSounds : public MediaManager {
 public:
     AmbientSounds() : MediaManager(12) {}
@@ -55,17 +56,18 @@ public:
     void stopMedia(int g, int id) override { add("stop", g, id, {}); }
     void setMediaPositionAndVelocity(int g, int id, float x, float y, float z, float vx, float vy,
                                      float vz) override {
-        poses.push_back({x, y, z, vx, vy, vz});
-        add("pose", g, id, {});
+        if (add("pose", g, id, {})) poses.push_back({x, y, z, vx, vy, vz});
     }
     std::vector<std::string> calls;
     std::vector<std::vector<float>> poses;
 
 private:
-    void add(const char* what, int g, int id, std::vector<int> values) {
+    bool add(const char* what, int g, int id, std::vector<int> values) {
+        if (g != SceneGame::MEDIA_GROUP_RACE && g != SceneGame::MEDIA_GROUP_HORN) return false;
         std::string call = std::string(what) + " " + std::to_string(g) + " " + std::to_string(id);
         for (int v : values) call += " " + std::to_string(v);
         calls.push_back(call);
+        return true;
     }
 };
 

@@ -109,13 +109,15 @@ def health_bar():
 
 def flame(level):
     """Crossed quads pointing backwards from the exhaust, longer and wider with the nitro level,
-    and a bluish glow facing backwards at the exhaust, the part a chase camera above and behind
-    the car sees best; flickering every other frame along the effects timeline."""
+    and a bluish glow facing backwards, rising from the exhaust: the part the chase camera, close
+    above and behind the car, sees; flickering every other frame along the effects timeline."""
     region = _region(_MASTER, cartextures.MASTER_FX["flame"])
     glow_region = _region(_MASTER, cartextures.MASTER_FX["white glow"])
     # Short enough to stay well clear of the chase camera, 17 units behind the bumper.
     length, width = 5.0 + level, 3.0 + 0.4 * level
-    radius = 4.5 + 0.6 * level
+    # The glow's half width; it rises to 2.2 times that, so that it shows above the bottom of the
+    # chase view, which passes the bumper about 14 units up.
+    radius = 6.0 + 0.6 * level
 
     def build(b):
         b.face([(0.0, -width / 2, 0.0), (0.0, width / 2, 0.0), (0.0, width / 2, -length), (0.0, -width / 2, -length)],
@@ -124,7 +126,7 @@ def flame(level):
                [region(0, 0), region(0, 1), region(1, 1), region(1, 0)], inside=(0.0, -1.0, -length / 2))
 
     def build_glow(b):
-        _quad_z(b, glow_region, -radius, radius, -radius, radius, -0.5, -1)
+        _quad_z(b, glow_region, -radius, radius, -0.5 * radius, 2.2 * radius, -0.5, -1)
 
     last = max(anim3d.ranges()[i][1] for i in (7, 8))
     keys = [(f * FRAME_MS, (1.0, 1.0, 1.0) if f % 2 == 0 else (0.85, 0.85, 1.25)) for f in range(0, last + 2)]
