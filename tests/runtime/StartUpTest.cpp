@@ -121,7 +121,8 @@ TEST_F(StartUp, AFrameLimitEndsTheRunAsAnExitWouldAndChosenFramesAreCaptured) {
 // a frame chosen by both is written once.
 TEST_F(StartUp, AScriptsCaptureLinesAddTheirFrames) {
     const std::string folder = m_root + "/frames";
-    ASSERT_EQ(run("2 capture\n0 capture\n", {"--frames", "4", "--capture", folder, "--capture-frames", "0"}), 0);
+    ASSERT_EQ(run("2 capture\n0 capture\n", {"--frames", "4", "--capture", folder, "--capture-frames", "0"}),
+              0);
     EXPECT_THAT(platform::screen::test::capturedFiles(),
                 ElementsAre(folder + "/frame-00000.png", folder + "/frame-00002.png"));
 }
