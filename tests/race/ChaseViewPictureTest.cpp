@@ -16,7 +16,7 @@
 #include "tests/engine/EngineFixture.h"
 #include "tests/m3g/WorldPicture.h"
 #include "tests/race/CameraProbe.h"
-#include "tests/race/LoadingFixture.h"
+#include "tests/race/RacePicture.h"
 #include "tests/race/SceneFixture.h"
 #include "track/CarModel.h"
 #include "track/NonUniformSpline.h"
@@ -27,35 +27,8 @@ namespace {
 using Probe = SceneGameCameraProbe;
 constexpr int ONE = 1 << 16;
 
-class ChaseViewPicture : public EngineFixtureOn<m3gtest::WorldPicture> {
+class ChaseViewPicture : public RacePicture {
 protected:
-    void SetUp() override {
-        EngineFixtureOn<m3gtest::WorldPicture>::SetUp();
-        if (HasFatalFailure()) return;
-        AppEngine& e = engine();
-        ASSERT_TRUE(loadRaceTables(e));
-        e.resetRMSGameData();
-        e.rmsSetActiveCarIndex(0);
-        e.setRaceParameters(AppEngine::RACE_MODE_QUICK);
-        e.seedRandom(3);
-        // The start-up's canvas and 3D graphics.
-        e.sizeChanged(1024, 600);
-        EngineTestAccess::setGraphics3D(e, g3d);
-    }
-    void TearDown() override {
-        EngineTestAccess::setGraphics3D(engine(), nullptr);
-        EngineFixtureOn<m3gtest::WorldPicture>::TearDown();
-    }
-
-    // How many pixels of the region pass the test.
-    template <class Test>
-    static int count(const Frame& f, int x0, int x1, int y0, int y1, Test test) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) n += test(at(f, x, y)) ? 1 : 0;
-        }
-        return n;
-    }
     static bool asphalt(const unsigned char* p) {
         return std::abs(p[0] - p[2]) < 30 && std::abs(p[0] - p[1]) < 30 && p[0] > 30 && p[0] < 170;
     }
@@ -64,18 +37,8 @@ protected:
         Event& event = engine().getQuickRaceEvent();
         event.m_type = Event::TYPE_CIRCUIT;
         event.m_opponentCars = midp::array<int>(0);
-        for (int t = 0; t < engine().getNumTracks(); ++t) {
-            if (engine().getTrackFlags(t) & AppEngine::TRACK_FLAG_COUNT_LAPS) {
-                engine().loadTrack(t);
-                break;
-            }
-        }
-        scene.preLoadSetup();
-        for (int step = 0; step < 100 && scene.getLoadingControl() != SceneGame::LOADING_FINISHED; ++step)
-            scene.updateLoadingState(SceneGame::LOADING_THREAD_DT);
-        ASSERT_EQ(scene.getLoadingControl(), SceneGame::LOADING_FINISHED);
-        scene.stateTransition(SceneGame::STATE_START_RACE);
-        ASSERT_NE(scene.getPlayerCar(), nullptr);
+        loadCircuitTrack();
+        loadAndStart(scene);
     }
     // Pixels that differ between two frames.
     static int changed(const Frame& a, const Frame& b) {

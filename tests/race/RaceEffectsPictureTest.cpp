@@ -23,7 +23,7 @@
 #include "tests/engine/EngineFixture.h"
 #include "tests/m3g/WorldPicture.h"
 #include "tests/race/CameraProbe.h"
-#include "tests/race/LoadingFixture.h"
+#include "tests/race/RacePicture.h"
 #include "tests/race/SceneFixture.h"
 #include "track/CarModel.h"
 #include "track/TrackObject.h"
@@ -47,30 +47,21 @@ constexpr int ONE = 1 << 16;
 // Animations of the 3D animation table the race plays on these nodes.
 constexpr int SPEED_LINES = 9, WAKE = 10, SLIPSTREAM_BOOST = 12, SPARKS = 13;
 
-class RaceEffectsPicture : public EngineFixtureOn<m3gtest::WorldPicture> {
+class RaceEffectsPicture : public RacePicture {
 protected:
     void SetUp() override {
-        EngineFixtureOn<m3gtest::WorldPicture>::SetUp();
+        RacePicture::SetUp();
         if (HasFatalFailure()) return;
-        AppEngine& e = engine();
-        ASSERT_TRUE(loadRaceTables(e));
-        e.resetRMSGameData();
-        e.rmsSetActiveCarIndex(0);
         // The top nitro upgrade, so that the player's car carries flames.
-        e.getUpgradeTypes()[UpgradeType::PERFORMANCE].m_groups[AppEngine::NITRO_GROUP].m_carLevels[0] = 4;
-        e.setRaceParameters(AppEngine::RACE_MODE_QUICK);
-        e.seedRandom(3);
-        // The start-up's canvas and 3D graphics, for the race's own 3D pass.
-        e.sizeChanged(1024, 600);
-        EngineTestAccess::setGraphics3D(e, g3d);
+        engine().getUpgradeTypes()[UpgradeType::PERFORMANCE].m_groups[AppEngine::NITRO_GROUP].m_carLevels[0] =
+            4;
         loadRace();
     }
     void TearDown() override {
-        EngineTestAccess::setGraphics3D(engine(), nullptr);
         if (m_player) m_player->setNode(nullptr);
         midp::releaseRef(m_player);
         m_scene.reset();
-        EngineFixtureOn<m3gtest::WorldPicture>::TearDown();
+        RacePicture::TearDown();
     }
 
     // A circuit race with one rival, loaded and started; every car but the player's hidden.
@@ -83,19 +74,11 @@ protected:
         event.m_opponentCars[0] = 1;
         event.m_opponentColors[0] = -1;
         event.m_opponentSpoilers[0] = -1;
-        for (int t = 0; t < engine().getNumTracks(); ++t) {
-            if (engine().getTrackFlags(t) & AppEngine::TRACK_FLAG_COUNT_LAPS) {
-                engine().loadTrack(t);
-                break;
-            }
-        }
+        loadCircuitTrack();
         m_scene = std::make_unique<SceneGame>(&engine(), engine().getAnimationManager3D());
         SceneGame& scene = *m_scene;
-        scene.preLoadSetup();
-        for (int step = 0; step < 100 && scene.getLoadingControl() != SceneGame::LOADING_FINISHED; ++step)
-            scene.updateLoadingState(SceneGame::LOADING_THREAD_DT);
-        ASSERT_EQ(scene.getLoadingControl(), SceneGame::LOADING_FINISHED);
-        scene.stateTransition(SceneGame::STATE_START_RACE);
+        loadAndStart(scene);
+        if (HasFatalFailure()) return;
         for (int i = 0; i < scene.getAllObjects().length; ++i) {
             TrackObject* o = scene.getAllObjects()[i];
             if (!o->isInitialised()) continue;

@@ -18,7 +18,7 @@
 #include "race/SceneGame.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/m3g/WorldPicture.h"
-#include "tests/race/LoadingFixture.h"
+#include "tests/race/RacePicture.h"
 #include "track/CarModel.h"
 #include "track/TrackObject.h"
 
@@ -35,28 +35,7 @@ using Probe = SceneGameSetupPictureProbe;
 constexpr int ONE = 1 << 16;
 constexpr int RED = static_cast<int>(0xFFE01010u);
 
-class RaceSetupPicture : public EngineFixtureOn<m3gtest::WorldPicture> {
-protected:
-    void SetUp() override {
-        EngineFixtureOn<m3gtest::WorldPicture>::SetUp();
-        if (HasFatalFailure()) return;
-        AppEngine& e = engine();
-        ASSERT_TRUE(loadRaceTables(e));
-        e.resetRMSGameData();
-        e.rmsSetActiveCarIndex(0);
-        e.setRaceParameters(AppEngine::RACE_MODE_QUICK);
-        e.seedRandom(3);
-    }
-
-    template <class Test>
-    static int count(const Frame& f, int x0, int x1, int y0, int y1, Test test) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) n += test(at(f, x, y)) ? 1 : 0;
-        }
-        return n;
-    }
-};
+using RaceSetupPicture = RacePicture;
 
 TEST_F(RaceSetupPicture, TheGridStandsOnAsphaltUnderTheSky) {
     Event& event = engine().getQuickRaceEvent();
@@ -69,18 +48,10 @@ TEST_F(RaceSetupPicture, TheGridStandsOnAsphaltUnderTheSky) {
         event.m_opponentColors[i] = RED;
         event.m_opponentSpoilers[i] = -1;
     }
-    for (int t = 0; t < engine().getNumTracks(); ++t) {
-        if (engine().getTrackFlags(t) & AppEngine::TRACK_FLAG_COUNT_LAPS) {
-            engine().loadTrack(t);
-            break;
-        }
-    }
+    loadCircuitTrack();
     SceneGame scene(&engine(), engine().getAnimationManager3D());
-    scene.preLoadSetup();
-    for (int step = 0; step < 100 && scene.getLoadingControl() != SceneGame::LOADING_FINISHED; ++step)
-        scene.updateLoadingState(SceneGame::LOADING_THREAD_DT);
-    ASSERT_EQ(scene.getLoadingControl(), SceneGame::LOADING_FINISHED);
-    scene.stateTransition(SceneGame::STATE_START_RACE);
+    loadAndStart(scene);
+    if (HasFatalFailure()) return;
 
     // The objects at their places (the cameras' frame step does this in the race).
     for (int i = 0; i < scene.getAllObjects().length; ++i) {
