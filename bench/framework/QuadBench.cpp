@@ -9,13 +9,12 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/HeadlessView.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
 #include "m3g/GLRecorder.h"
 #include "m3g/Graphics3DIPhone.h"
 #include "m3g/Image2D.h"
-#include "platform/screen/Screen.h"
-#include "runtime/device/EAGLView.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "tests/framework/QuadFileBuilder.h"
 
@@ -26,17 +25,6 @@ std::atomic<long long> g_allocations{0};
 
 m3g::Graphics3DIPhone* g_graphics3D = nullptr;
 m3g::Image2D* g_image = nullptr;
-
-midp::EAGLView* headlessView() {
-    static midp::EAGLView* view = [] {
-        platform::screen::Settings settings = platform::screen::environmentSettings();
-        settings.backend = platform::screen::Backend::Headless;
-        platform::screen::configure(settings);
-        return midp::EAGLView::getStaticEAGLView();
-    }();
-    view->makeCurrent();
-    return view;
-}
 
 // 1,000 quads of 24 x 24 on a grid, in four groups of scopes 1, 2, 4 and 8, on 16 regions of
 // one 64 x 64 image; 200 animations of two attributes over two keyframes each.
@@ -86,7 +74,7 @@ struct QuadFrame {
 };
 
 bool ready(benchmark::State& state) {
-    if (!headlessView()->isInitialized()) {
+    if (!benchsupport::headlessView()->isInitialized()) {
         state.SkipWithError("no window");
         return false;
     }

@@ -4,27 +4,15 @@
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/support/HeadlessView.h"
 #include "m3g/GLRecorder.h"
 #include "m3g/Graphics3DIPhone.h"
-#include "platform/screen/Screen.h"
-#include "runtime/device/EAGLView.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "tests/m3g/SceneFixture.h"
 
 namespace {
 
 using namespace m3g;
-
-midp::EAGLView* headlessView() {
-    static midp::EAGLView* view = [] {
-        platform::screen::Settings settings = platform::screen::environmentSettings();
-        settings.backend = platform::screen::Backend::Headless;
-        platform::screen::configure(settings);
-        return midp::EAGLView::getStaticEAGLView();
-    }();
-    view->makeCurrent();
-    return view;
-}
 
 // One pass as the game makes it: bind, viewport, the world, release.
 struct Pass {
@@ -51,7 +39,7 @@ struct Pass {
 };
 
 void BM_CollectSortIssue(benchmark::State& state) {
-    if (!headlessView()->isInitialized()) {
+    if (!benchsupport::headlessView()->isInitialized()) {
         state.SkipWithError("no window");
         return;
     }
@@ -69,7 +57,7 @@ void BM_CollectSortIssue(benchmark::State& state) {
 BENCHMARK(BM_CollectSortIssue)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_LlvmpipeFrame(benchmark::State& state) {
-    if (!headlessView()->isInitialized()) {
+    if (!benchsupport::headlessView()->isInitialized()) {
         state.SkipWithError("no window");
         return;
     }

@@ -13,11 +13,10 @@
 
 #include "bench/engine/CountingAllocator.h"
 #include "bench/race/BenchRace.h"
+#include "bench/support/HeadlessView.h"
 #include "engine/AppEngine.h"
 #include "m3g/GLRecorder.h"
-#include "platform/screen/Screen.h"
 #include "race/SceneGame.h"
-#include "runtime/device/EAGLView.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "track/TrackObject.h"
 
@@ -28,17 +27,6 @@ constexpr int FRAME_MS = 33;
 constexpr int LARGEST_TRACK = 16;
 constexpr int RIVALS = 5;
 constexpr int TIMED_FRAMES = 600;  // 20 s of racing
-
-midp::EAGLView* headlessView() {
-    static midp::EAGLView* view = [] {
-        platform::screen::Settings settings = platform::screen::environmentSettings();
-        settings.backend = platform::screen::Backend::Headless;
-        platform::screen::configure(settings);
-        return midp::EAGLView::getStaticEAGLView();
-    }();
-    view->makeCurrent();
-    return view;
-}
 
 // A sprint on the largest track, loaded on this thread and run into the race.
 struct RacingField {
@@ -124,7 +112,7 @@ void runFrames(benchmark::State& state, RacingField& race, midp::Graphics* targe
 }
 
 void raceFrame(benchmark::State& state, bool recording) {
-    if (!headlessView()->isInitialized()) {
+    if (!benchsupport::headlessView()->isInitialized()) {
         state.SkipWithError("no window");
         return;
     }

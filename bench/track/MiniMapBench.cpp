@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "BenchTrack.h"
+#include "bench/support/HeadlessView.h"
 #include "m3g/GLRecorder.h"
-#include "platform/screen/Screen.h"
-#include "runtime/device/EAGLView.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "track/MiniMap.h"
 #include "track/MiniMapNode.h"
@@ -19,19 +18,8 @@ using benchtrack::ONE;
 
 constexpr int SLOTS = 40;
 
-midp::EAGLView* headlessView() {
-    static midp::EAGLView* view = [] {
-        platform::screen::Settings settings = platform::screen::environmentSettings();
-        settings.backend = platform::screen::Backend::Headless;
-        platform::screen::configure(settings);
-        return midp::EAGLView::getStaticEAGLView();
-    }();
-    view->makeCurrent();
-    return view;
-}
-
 void BM_MiniMapRender(benchmark::State& state) {
-    if (!headlessView()->isInitialized()) {
+    if (!benchsupport::headlessView()->isInitialized()) {
         state.SkipWithError("no window");
         return;
     }
