@@ -1702,6 +1702,9 @@ public:
     // The default colour (0xAARRGGBB) of every mesh's vertex buffer.
     static void helperApplyColor(m3g::Node* node, int argb);
     static void helperCommitMesh(m3g::Node* node);
+    // Makes the renderer's converted vertex copies of every mesh under the node, hidden ones too,
+    // so that no frame that first shows one of them has to make them. On the thread that draws.
+    static void helperPrepareMesh(m3g::Node* node);
     // Removes the node from its parent, if any, and returns it. It outlives the removal even when
     // the parent held its last reference (its count is then 0 and the caller takes one).
     static m3g::Node* helperOrphan(m3g::Node* node);

@@ -4,6 +4,7 @@
 #include "m3g/CompositingMode.h"
 #include "m3g/Fog.h"
 #include "m3g/Texture2D.h"
+#include "m3g/VertexArrayGL.h"
 #include "m3g/VertexBuffer.h"
 
 namespace {
@@ -115,6 +116,10 @@ void AppEngine::helperApplyColor(m3g::Node* node, int argb) {
 
 void AppEngine::helperCommitMesh(m3g::Node* node) {
     engine3d::forEachMesh(node, [](m3g::Mesh* mesh) { mesh->commit(); });
+}
+
+void AppEngine::helperPrepareMesh(m3g::Node* node) {
+    engine3d::forEachMesh(node, [](m3g::Mesh* mesh) { m3g::prepareGLVertexBuffer(mesh->getVertexBuffer()); });
 }
 
 m3g::Node* AppEngine::helperOrphan(m3g::Node* node) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "m3g/VertexBuffer.h"
+
 namespace m3g {
 
 // A converted copy of an array, packed: which role and which version of the array it was made
@@ -146,6 +148,17 @@ bool glVertexArrayFor(const VertexArray* array, VertexRole role, GLVertexArray& 
 
 bool glVertexArrayStale(const VertexArray* array, VertexRole role) {
     return array && !copyMatches(array->glCopy, array, role);
+}
+
+void prepareGLVertexBuffer(const VertexBuffer* buffer) {
+    if (!buffer) return;
+    GLVertexArray unused;
+    glVertexArrayFor(buffer->getPositions(static_cast<float*>(nullptr)), VertexRole::Position, unused);
+    glVertexArrayFor(buffer->colors, VertexRole::Color, unused);
+    glVertexArrayFor(buffer->normals, VertexRole::Normal, unused);
+    for (int unit = 0; unit < VertexBuffer::TEXTURE_UNITS; ++unit)
+        glVertexArrayFor(buffer->getTexCoords(unit, static_cast<float*>(nullptr)), VertexRole::TexCoord,
+                         unused);
 }
 
 void destroyGLCopy(VertexArrayGLCopy* copy) {

@@ -4,6 +4,8 @@
 
 namespace m3g {
 
+class VertexBuffer;
+
 // What an array stands for in a draw: GL takes different component counts and types for each.
 enum class VertexRole : unsigned char { Position, Normal, Color, TexCoord };
 
@@ -31,6 +33,11 @@ bool glVertexArrayFor(const VertexArray* array, VertexRole role, GLVertexArray& 
 // True when the array's converted copy no longer matches the array (it changed since the copy was
 // made): the next glVertexArrayFor rebuilds it.
 bool glVertexArrayStale(const VertexArray* array, VertexRole role);
+
+// Makes the converted copies of the buffer's arrays, each in the role it is drawn in (positions,
+// colours, normals, both texture units), so that the first frame that draws the buffer finds them
+// made. For loading: a copy made here is the one glVertexArrayFor would make. Null does nothing.
+void prepareGLVertexBuffer(const VertexBuffer* buffer);
 
 // Frees a converted copy (the array's destructor).
 void destroyGLCopy(VertexArrayGLCopy* copy);

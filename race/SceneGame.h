@@ -478,6 +478,11 @@ private:
     void loadSky();          // step 8
     // A counted node from fx.m3g, textured with the master texture and the object appearance.
     m3g::Node* loadEffectNode(int object);
+    // Makes the converted vertex copies of every mesh the race may draw: the world (every track
+    // section, hidden or not, and the sky), the car models of the pools and the player, and the
+    // effect nodes. Called on the main thread as the race starts, so that a racing frame that
+    // first shows a mesh allocates nothing for it.
+    void prepareMeshes();
 
     // The race's 3D scene, built by the loading steps and, after progress 100, used by the main
     // thread alone. Each field holds one reference.

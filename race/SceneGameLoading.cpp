@@ -495,6 +495,34 @@ void SceneGame::loadSmoke() {
     }
 }
 
+// The race's start: every mesh's converted vertex copies, made once rather than by the frame that
+// first shows the mesh.
+void SceneGame::prepareMeshes() {
+    auto prepareModel = [](const CarModel* model) {
+        if (!model) return;
+        for (int slot = 0; slot < model->getSlotCount(); ++slot)
+            AppEngine::helperPrepareMesh(model->getNode(slot));
+    };
+    AppEngine::helperPrepareMesh(m_world);
+    prepareModel(m_playerCarModel);
+    for (const midp::VectorSE<CarModel>* pool : {&m_trafficPool, &m_racerPool, &m_hostilePool}) {
+        for (int i = 0; i < pool->size(); ++i) prepareModel(pool->elementAt(i));
+    }
+    for (m3g::Node* node :
+         {m_countdownNode, m_helicopterNode, m_rainNode, m_brakeLightNode, m_headlightNode, m_healthBarNode})
+        AppEngine::helperPrepareMesh(node);
+    for (const midp::array<m3g::Node*>* nodes : {&m_raceIndicatorNodes, &m_nitroFlames, &m_carMarkers}) {
+        for (int i = 0; i < nodes->length; ++i) AppEngine::helperPrepareMesh((*nodes)[i]);
+    }
+    for (auto& row : m_lightningNodes) {
+        for (m3g::Node* node : row) AppEngine::helperPrepareMesh(node);
+    }
+    for (m3g::Node* node : m_boostNodes) AppEngine::helperPrepareMesh(node);
+    for (m3g::Node* node : m_slipstreamNodes) AppEngine::helperPrepareMesh(node);
+    for (m3g::Node* node : m_sparkNodes) AppEngine::helperPrepareMesh(node);
+    for (m3g::Node* node : m_smokeNodes) AppEngine::helperPrepareMesh(node);
+}
+
 // Step 8: the sky dome, the tutorial's rain and the storm's lightning.
 void SceneGame::loadSky() {
     ResourceManager& resources = m_engine->getResourceManager();

@@ -139,6 +139,8 @@ void SceneGame::loadObjectAssets(TrackObject* object) {
         AppEngine::helperApplyObjectAppearance(mesh);
         mesh->setScalex(OBJECT_SCALE_F, OBJECT_SCALE_F, OBJECT_SCALE_F);
         AppEngine::helperCommitMesh(mesh);
+        // A prop joins the road out of sight: its first draw comes frames later.
+        AppEngine::helperPrepareMesh(mesh);
     }
     object->setNodes(nestedGroups(mesh));
     // The inner group holds the mesh now; the cache's reference for us is given back.
@@ -476,4 +478,7 @@ void SceneGame::startRace() {
 
     // 19.
     setGameSoundEnabled(true);
+
+    // 20. Every mesh of the race ready to draw, before the first racing frame.
+    prepareMeshes();
 }

@@ -208,6 +208,8 @@ public:
     bool getLocatorTranslation(midp::array<int>& out, int id) const;
     // The node in a slot; null outside the table or while the model is not assembled.
     m3g::Node* getNode(int slot) const;
+    // The number of slots (0 while the model is not assembled).
+    int getSlotCount() const { return m_nodes.length; }
 
     // ---- Tuning parts, add-ons, detail and visibility (CarModelParts.cpp) ----
     // Replaces the four wheels. A wheel id the wheel scene lacks leaves the wheels empty, with one

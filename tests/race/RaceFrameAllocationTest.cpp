@@ -20,12 +20,7 @@ constexpr int FRAME_MS = 33;
 
 class RaceFrameAllocationTest : public SceneFixture {};
 
-// Disabled while two kinds of racing frame still allocate although no object joins the road (the
-// sparks, traffic and props that join are excluded): the first draw of a mesh the camera has not
-// shown before, and a mesh whose vertex count grows, make their GL vertex copy then
-// (m3g/VertexArrayGL.cpp, rebuildCopy: the new copy and its storage's growth). 4 allocations in
-// 146 steady frames at the last count.
-TEST_F(RaceFrameAllocationTest, DISABLED_ASteadyRacingFrameAllocatesNothing) {
+TEST_F(RaceFrameAllocationTest, ASteadyRacingFrameAllocatesNothing) {
     ASSERT_TRUE(m3gtest::headlessView()->isInitialized());
     engine().resetRMSGameData();  // a new career
     engine().rmsSetActiveCarIndex(0);
