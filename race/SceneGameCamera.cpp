@@ -15,12 +15,16 @@
 #include "media/Manager.h"
 #include "media/MediaManager.h"
 #include "race/SceneGame.h"
+#include "race/SceneNodes.h"
 #include "runtime/device/EAGLView.h"
 #include "runtime/lang/Math.h"
 #include "runtime/lcdui/Graphics.h"
 #include "track/CarModel.h"
 #include "track/NonUniformSpline.h"
 #include "track/TrackObject.h"
+
+using racenodes::isPlaying;
+using racenodes::showNode;
 
 namespace {
 
@@ -32,9 +36,6 @@ constexpr int YAW_GAIN = static_cast<int>(8.0f / (midp::Math::PI * 0.5f) * ONE);
 constexpr float SOUND_REFERENCE_DISTANCE = 2.5f;
 // The tablet's roll reaches the camera in about 1.46 s (45 / 65536 a millisecond).
 constexpr int ROLL_RAMP_PER_MS = 45;
-// Focus phases: turning in over 500 ms, holding, turning back over 800 ms.
-constexpr int FOCUS_TURN_IN_MS = 500;
-constexpr int FOCUS_TURN_BACK_MS = 800;
 // Screen fades of the shots and the flash.
 constexpr int FADE_OPAQUE = 65;
 constexpr int FADE_CLEAR = 66;
@@ -54,14 +55,6 @@ constexpr ShotRig SHOT_RIGS[] = {
 // The player's dramatic crash by camera shot.
 constexpr int CRASH_LEFT_KIND = 16;
 constexpr int CRASH_RIGHT_KIND = 17;
-
-bool isPlaying(const AnimPlayer3D* player) {
-    return player && (player->m_flags & AnimPlayer3D::ANIM3D_PLAYING) != 0;
-}
-
-void showNode(m3g::Node* node, bool shown) {
-    if (node) node->setRenderingEnable(shown);
-}
 
 int aspectRatio(const AppEngine& engine) {
     const int height = engine.getHeight() - 18;
@@ -206,11 +199,11 @@ void SceneGame::updateCameraGetZoom(midp::array<int>& eye, midp::array<int>& tar
     const int u = m_focusWait;
     int h = 0;
     if (m_focusPhase == 1) {
-        h = MathExt::Fdiv(FOCUS_TURN_IN_MS - u, FOCUS_TURN_IN_MS);
+        h = MathExt::Fdiv(FOCUS_TURN_IN_TIME - u, FOCUS_TURN_IN_TIME);
     } else if (m_focusPhase == 2) {
         h = ONE;
     } else if (m_focusPhase == 3) {
-        h = ONE - MathExt::Fdiv(FOCUS_TURN_BACK_MS - u, FOCUS_TURN_BACK_MS);
+        h = ONE - MathExt::Fdiv(FOCUS_TURN_BACK_TIME - u, FOCUS_TURN_BACK_TIME);
     }
     const int g = ONE - h;
     const int toFocus[3] = {m_focusTarget->getWorldXF() - m_playerCar->getWorldXF(),

@@ -11,8 +11,12 @@
 #include "m3g/Node.h"
 #include "media/MediaManager.h"
 #include "race/SceneGame.h"
+#include "race/SceneNodes.h"
 #include "track/CarModel.h"
 #include "track/TrackObject.h"
+
+using racenodes::isPlaying;
+using racenodes::showNode;
 
 namespace {
 
@@ -50,14 +54,6 @@ constexpr int TUTORIAL_GOAL_NITRO = 0x10;
 
 // The style points of a slipstream boost.
 constexpr int STYLE_POINTS_SLIPSTREAM = 8;
-
-void showNode(m3g::Node* node, bool shown) {
-    if (node) node->setRenderingEnable(shown);
-}
-
-bool isPlaying(const AnimPlayer3D* player) {
-    return player && (player->m_flags & AnimPlayer3D::ANIM3D_PLAYING) != 0;
-}
 
 void stopPlayer(AnimPlayer3D* player) {
     if (player) player->setAnimating(false);

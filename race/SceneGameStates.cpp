@@ -12,11 +12,15 @@
 #include "m3g/Node.h"
 #include "media/MediaManager.h"
 #include "race/SceneGame.h"
+#include "race/SceneNodes.h"
 #include "runtime/device/EAGLView.h"
 #include "runtime/lcdui/Graphics.h"
 #include "track/CarModel.h"
 #include "track/NonUniformSpline.h"
 #include "track/TrackObject.h"
+
+using racenodes::isPlaying;
+using racenodes::showNode;
 
 namespace {
 
@@ -25,14 +29,6 @@ constexpr int LOADING_TIPS[8] = {457, 458, 459, 460, 461, 463, 462, 464};
 
 void setKeepAwake(bool on) {
     if (midp::EAGLView* view = midp::EAGLView::getStaticEAGLViewIfMade()) view->setKeepAwake(on);
-}
-
-void showNode(m3g::Node* node, bool shown) {
-    if (node) node->setRenderingEnable(shown);
-}
-
-bool isPlaying(const AnimPlayer3D& player) {
-    return (player.m_flags & AnimPlayer3D::ANIM3D_PLAYING) != 0;
 }
 
 }  // namespace
@@ -500,11 +496,11 @@ bool SceneGame::updateEventRules(int w) {
 
 bool SceneGame::updateStartLights(int dt) {
     AnimPlayer3D& lights = *m_countdownPlayer;
-    if (isPlaying(lights)) {
+    if (isPlaying(&lights)) {
         const int before = lights.getAnimTime();
         lights.updateAnim(dt);
         const int after = lights.getAnimTime();
-        if (isPlaying(lights)) {
+        if (isPlaying(&lights)) {
             for (int mark : COUNTDOWN_BEEPS) {
                 if (before < mark && after >= mark && media())
                     media()->playMedia(MEDIA_GROUP_RACE, SOUND_COUNTDOWN_BEEP, 100);

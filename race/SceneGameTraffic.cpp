@@ -8,19 +8,18 @@
 #include "m3g/Node.h"
 #include "media/MediaManager.h"
 #include "race/SceneGame.h"
+#include "race/SceneNodes.h"
 #include "track/CarModel.h"
 #include "track/NonUniformSpline.h"
 #include "track/TrackObject.h"
+
+using racenodes::showNode;
 
 namespace {
 
 constexpr int ONE = 1 << 16;
 // Lane traffic takes a lateral place 0.2 to 1.0 from the centre line (oncoming on the left).
 constexpr int CIV_LATERAL_RANGE_F = 52428;  // 0.8
-
-void showNode(m3g::Node* node, bool shown) {
-    if (node) node->setRenderingEnable(shown);
-}
 
 }  // namespace
 
