@@ -1378,58 +1378,112 @@ private:
     int m_lightningDuration = 0;
     int m_lightningBolt = -1;  // the bolt shown, -1 none
 
-    // ---- event rules, results and rewards (SceneGameRules.cpp; StatEntry.h)
-    // Written by a later step; declared here where the core calls them.
+    // ---- event rules, results and rewards (SceneGameRules.cpp; StatEntry.cpp)
 public:
+    // Once on entering the won (true), lost or busted state: the tables and the career.
     void eventOver(bool won);
+    // The results table of the event type and the result title.
+    void getResultStats(int titleStringId, bool won);
+    // Opens the results window (nothing in the tutorial).
     void showResult();
+    // The time the race took (ms).
+    int getRaceDuration();
+    // The busted meter and the helicopter show (cop takeout and hot car, while racing).
     void updateBustedTimer(int dt);
+    // True when a helicopter show may start now.
+    bool chopperShowAvailable();
 
 private:
+    friend struct SceneGameRulesProbe;  // the rules tests
+
     // Reset at each start.
     int m_bountyScore = 0;
     int m_bountyHits = 0;
 
-    // ---- heads-up display and message queue (SceneGameHud.cpp)
-    // Written by a later step; declared here where the core calls them.
+    // ---- heads-up display (SceneGameHud.cpp)
 public:
     void initDisplayDimensionsAndOffsets();
     void updateHUD(int dt);
     void renderHUD(midp::Graphics* g);
-    // Marks HUD parts (bits; -1 all) to be drawn again, or not drawn this frame.
+    // Marks HUD parts (bits; -1 all but the laps and position panels) to be drawn this frame, or
+    // not; hudNeedsDraw is true when any of the bits is set.
     void hudRedraw(int bits);
     void hudNoDraw(int bits);
-    // Shows the markers over the rivals the HUD points at (racing state).
-    void updateRaceIndicators();
-    void addMessage(int text, int value, int extra);
-    void clearMessageQueue();
+    bool hudNeedsDraw(int bits) const;
 
 private:
+    friend struct SceneGameHudProbe;  // the HUD tests
+
     int m_loadingLayoutValue = 0;  // handed to the loading screen
+
+    // ---- message queue, bounty popup and race indicators (SceneGameMessages.cpp)
+public:
+    // Queues a message: a text id, the value's type (StatEntry value types) and the value (-1 for
+    // none). Dropped when all slots are taken or no text buffer is free.
+    void addMessage(int stringId, int valueType, int value);
+    void updateMessageQueue(int dt);
+    void sortMessageQueue();
+    // Every slot free, the texts back in the engine's pool (the counters stay).
+    void clearMessageQueue();
+    void renderMessageQueue(midp::Graphics* g);
+    // The running drift's points while its score display shows.
+    void renderDriftScore(midp::Graphics* g);
+    // Whether the message last put on screen is still on screen.
+    bool isShownMessageOnScreen() const;
+    void updateBountyScoreDisplay(int dt);
+    void renderBountyScore(midp::Graphics* g);
+    // Shows the markers over the rivals the HUD points at (racing state).
+    void updateRaceIndicators();
+
+private:
+    friend struct SceneGameMessagesProbe;  // the message queue tests
+
     // The message queue's waiting and on-screen counts (a fresh queue at each start).
     int m_queueWaiting = 0;
     int m_queueOnScreen = 0;
+    int m_shownMessage = -1;  // slot of the message last put on screen
 
-    // ---- style points and the drift mini-game (SceneGameStyle.cpp; StylePointStats.h)
-    // Written by a later step; declared here where the core calls them.
+    // ---- style points (SceneGameStyle.cpp; StylePointStats.h)
+public:
+    // Kinds 0-7 and 8 (a slipstream boost, credited to kind 6).
+    void registerStylePoints(int kind);
+    void resolveStylePointsOnFinishedLap();
+    void setNearMissTarget(TrackObject* car);
+    void updateNearMissStylePoints(int dt);
+    // The tally page: counts the rows into the total, and draws the page.
+    void updatePostRaceStylepoints(int dt);
+    void renderStylePointsTally(midp::Graphics* g);
+    // The text id of a kind; -1 for none.
+    static int getStylePointsTypeStringID(int kind);
+    // The drift score: the points of style-point kind 1.
+    int driftScore() const { return m_stylePointStats.m_entries[1].m_value; }
+    int getRaceStylePoints() const { return m_raceStylePoints; }
+
+private:
+    friend struct SceneGameStyleProbe;  // the style-point tests
+
+    int m_raceStylePoints = 0;  // every point awarded in this race
+    int m_lapStyleFlags = 0;    // bit 0 a contact, bit 2 braked this lap
+
+    // ---- the drift mini-game (SceneGameDrift.cpp)
 public:
     void updateDriftTriggering(int dt);
     void updateDriftMiniGame(int dt);
+    void startDriftMiniGame();
+    void updateDriftMiniGameNeedle(int dt);
     void endDriftMiniGame();
-    // Called by the race reset.
+    // Also called by the race reset.
     void cancelDriftMiniGame();
-    void updateNearMissStylePoints(int dt);
-    void setNearMissTarget(TrackObject* car);
-    void resolveStylePointsOnFinishedLap();
-    void registerStylePoints(int kind);
+    void startDriftMiniGameDisplaySlide();
 
 private:
-    SignalFilter* m_driftMiniGameFilter = nullptr;  // owned
-    int m_driftNeedleF = 0;                         // the drift gauge's needle, 16.16
-    int m_driftTimer = 0;                           // ms the drift mini-game has run
+    friend struct SceneGameDriftProbe;  // the drift tests
+
+    SignalFilter* m_driftMiniGameFilter = nullptr;  // owned; the needle's wobble
+    int m_driftNeedleF = 0;                         // -1..1, the drift angle to hold
+    int m_driftTimer = 0;                           // recovery: ms since the drift ended, counted down
     int m_driftRefillDelay = -1;                    // -1: refilling
-    int m_driftScore = 0;
-    int m_lapStyleFlags = 0;  // bit 0 a contact, bit 2 braked this lap
+    int m_driftPointsF = 0;                         // points of the running drift
 
     // ---- post-race pages (SceneGamePages.cpp)
     // Written by a later step; declared here where the core calls them.

@@ -503,7 +503,7 @@ void SceneGame::playerFinished() {
             break;
         case Event::TYPE_DRIFT_MODE:
             if (isDriftMiniGameActive()) endDriftMiniGame();
-            m_raceResult = m_driftScore < event.m_targetScore ? RESULT_LOST : RESULT_WON;
+            m_raceResult = driftScore() < event.m_targetScore ? RESULT_LOST : RESULT_WON;
             break;
         default:
             break;

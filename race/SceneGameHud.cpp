@@ -1,4 +1,4 @@
-// The heads-up display and its message queue.
+// The heads-up display.
 #include "race/SceneGame.h"
 
 // Written by the next step; until then these change nothing.
@@ -7,6 +7,6 @@ void SceneGame::updateHUD(int) {}
 void SceneGame::renderHUD(midp::Graphics*) {}
 void SceneGame::hudRedraw(int) {}
 void SceneGame::hudNoDraw(int) {}
-void SceneGame::updateRaceIndicators() {}
-void SceneGame::addMessage(int, int, int) {}
-void SceneGame::clearMessageQueue() {}
+bool SceneGame::hudNeedsDraw(int) const {
+    return false;
+}

@@ -85,9 +85,8 @@ void SceneGame::setFreePoliceGroup(int group) {
     if (group >= MEDIA_GROUP_POLICE_FIRST && group < MEDIA_GROUP_POLICE_FIRST + POLICE_GROUP_COUNT)
         m_policeGroupsInUse &= ~(1 << (group - MEDIA_GROUP_POLICE_FIRST));
 }
-// The pursuers' members are with the traffic (SceneGameTraffic.cpp).
-void SceneGame::signalCopDied(TrackObject*) {}
-void SceneGame::addBountyScore(int) {}
+// The pursuers' members are with the traffic (SceneGameTraffic.cpp), signalCopDied with the event
+// rules (SceneGameRules.cpp) and addBountyScore with the bounty popup (SceneGameMessages.cpp).
 
 // ---- what other parts of the race ask of the core
 

@@ -3,5 +3,13 @@
 
 // Written by the next step; until then these change nothing.
 void SceneGame::eventOver(bool) {}
+void SceneGame::getResultStats(int, bool) {}
 void SceneGame::showResult() {}
+int SceneGame::getRaceDuration() {
+    return 0;
+}
 void SceneGame::updateBustedTimer(int) {}
+bool SceneGame::chopperShowAvailable() {
+    return false;
+}
+void SceneGame::signalCopDied(TrackObject*) {}

@@ -37,7 +37,7 @@ struct SceneGameDrivingProbe {
     static int& finishDistance(SceneGame& s) { return s.m_finishDistance; }
     static int& eventType(SceneGame& s) { return s.m_eventType; }
     static int& bountyScore(SceneGame& s) { return s.m_bountyScore; }
-    static int& driftScore(SceneGame& s) { return s.m_driftScore; }
+    static int& driftScore(SceneGame& s) { return s.m_stylePointStats.m_entries[1].m_value; }
     static int& lastPassBySound(SceneGame& s) { return s.m_lastPassBySound; }
     static int racerCount(SceneGame& s) { return s.m_racerCount; }
     static bool nearSpawnAhead(SceneGame& s) { return s.m_carNearSpawnAhead; }
