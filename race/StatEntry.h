@@ -18,6 +18,9 @@ struct StatEntry {
     StatEntry(int stringId, int value, int valueType)
         : m_stringId(stringId), m_value(value), m_valueType(valueType) {}
 
+    // Empties `out` and writes the value in the form of its type (race/StatEntry.cpp).
+    void setValueToStringBuffer(SDKStringIM& out) const;
+
     int m_state = -1;  // -1 free; in the message queue 0 waiting, 1 on screen
     int m_displayTimer = 0;
     int64_t m_timeAdded = 0;  // ms, orders the message queue
