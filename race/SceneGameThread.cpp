@@ -32,14 +32,10 @@ void SceneGameThread::run() {
             updateAccelerometer();
             m_readAccelerometer.store(false, std::memory_order_release);
         }
-        if (m_saveGameData.load(std::memory_order_acquire)) {
-            writeGameData();
-            m_saveGameData.store(false, std::memory_order_release);
-        }
-        if (m_saveSettings.load(std::memory_order_acquire)) {
-            writeSettings();
-            m_saveSettings.store(false, std::memory_order_release);
-        }
+        // A save request is taken before the write: one raised while a write runs (the race's
+        // end asks again once it has updated the career) is served by the next pass.
+        if (m_saveGameData.exchange(false, std::memory_order_acq_rel)) writeGameData();
+        if (m_saveSettings.exchange(false, std::memory_order_acq_rel)) writeSettings();
         m_passes.fetch_add(1, std::memory_order_acq_rel);
         if (m_quit.load(std::memory_order_acquire)) break;
         sleep(m_idle.load(std::memory_order_acquire) ? IDLE_POLL_MS : FAST_POLL_MS);

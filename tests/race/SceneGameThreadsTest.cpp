@@ -116,15 +116,20 @@ class CountingWorker : public SceneGameThread {
 public:
     CountingWorker() : SceneGameThread(nullptr, nullptr) {}
     std::atomic<int> readings{0}, gameSaves{0}, settingsSaves{0};
+    bool askAgainDuringWrite = false;
 
 protected:
     void updateAccelerometer() override { ++readings; }
-    bool writeGameData() override { return ++gameSaves > 0; }
+    bool writeGameData() override {
+        // The career changes again while the first write runs, and asks for another save.
+        if (++gameSaves == 1 && askAgainDuringWrite) m_saveGameData.store(true);
+        return true;
+    }
     bool writeSettings() override { return ++settingsSaves > 0; }
 };
 
-// Each request is served once and then cleared; a save asked for just before the quit is still
-// written, and finish returns once the thread has ended.
+// Each request is served once; a save asked for just before the quit is still written, and finish
+// returns once the thread has ended.
 TEST(SceneGameThreadTest, ServesEachRequestOnceAndTheLastSavesBeforeEnding) {
     auto* worker = new CountingWorker();
     worker->_incRef();
@@ -134,8 +139,8 @@ TEST(SceneGameThreadTest, ServesEachRequestOnceAndTheLastSavesBeforeEnding) {
     worker->m_saveGameData.store(true);
     worker->m_saveSettings.store(true);
     worker->wake();
-    while (worker->m_readAccelerometer.load() || worker->m_saveGameData.load() ||
-           worker->m_saveSettings.load())
+    while (worker->m_readAccelerometer.load() || worker->gameSaves.load() == 0 ||
+           worker->settingsSaves.load() == 0)
         midp::Thread::yield();
     EXPECT_EQ(worker->readings.load(), 1);
     EXPECT_EQ(worker->gameSaves.load(), 1);
@@ -145,6 +150,21 @@ TEST(SceneGameThreadTest, ServesEachRequestOnceAndTheLastSavesBeforeEnding) {
     EXPECT_TRUE(worker->finish(SceneGame::WORKER_QUIT_WAIT_MS));
     EXPECT_FALSE(worker->isAlive());
     EXPECT_EQ(worker->settingsSaves.load(), 2);
+    if (worker->_decRef()) delete worker;
+}
+
+// A save asked for while a write runs is not swallowed by it: the next pass writes again.
+TEST(SceneGameThreadTest, ASaveAskedForDuringAWriteIsWrittenAgain) {
+    auto* worker = new CountingWorker();
+    worker->_incRef();
+    worker->askAgainDuringWrite = true;
+    worker->m_idle.store(false);
+    worker->start();
+    worker->m_saveGameData.store(true);
+    worker->wake();
+    while (worker->gameSaves.load() < 2) midp::Thread::yield();
+    EXPECT_TRUE(worker->finish(SceneGame::WORKER_QUIT_WAIT_MS));
+    EXPECT_EQ(worker->gameSaves.load(), 2);
     if (worker->_decRef()) delete worker;
 }
 
