@@ -134,12 +134,14 @@ void SceneGame::eventOver(bool won) {
     const int sector = e.getCurrentRaceSectorIndex();
     const int event = e.getCurrentRaceEventIndex();
     m_driftNeedleF = 0;
+    m_prizeMoney = 0;  // paid below when won
     e.rmsSetRaceInProgress(false);
     requestSaveGameData();
 
     const bool career = e.isCurrentRaceCareer() && raceEventInTables();
+    // The records before this race's: read for a career race only, the one that reports them.
     const int track = e.getCurrentTrack();
-    const bool trackRecords = track >= 0 && track < e.getNumTracks();
+    const bool trackRecords = career && track >= 0 && track < e.getNumTracks();
     const int oldRecord = career ? e.getRecordForEvent(sector, event) : -1;
     const int oldBestStyle = trackRecords ? e.rmsGetTrackBiggestStylepoints(track) : 0;
 
