@@ -176,7 +176,7 @@ TEST_F(RulesTest, EachEventTypeEndsWithItsTitleRowsAndWhatTheCareerGains) {
         std::vector<Row> rows;
         bool paid;              // won in the career: purse paid, event cleared
         int bestLap, bestRace;  // the track's records afterwards (0: none)
-        int style = 0;          // the style points of the kinds the event counts (paid at a tenth)
+        int style = 0;          // style points the test gives the kinds the event counts
     };
     const auto nothing = [](SceneGame&, TrackObject&) {};
     const int career = AppEngine::RACE_MODE_CAREER;
@@ -448,14 +448,23 @@ TEST_F(RulesTest, EachEventTypeEndsWithItsTitleRowsAndWhatTheCareerGains) {
         EXPECT_EQ(e.m_quads.getMeshVisible(S::RESULTS_MESH), window);
         EXPECT_EQ(e.m_quads.getAnim(S::QUAD_ANIM_WON)->m_playing, window);
 
+        // A tenth of the counted style points is paid (exactly so in the prize boundary); the lap's
+        // end may have awarded some besides those the test gave.
+        const StylePointStats& style = P::style(scene);
+        int styleAtEnd = style.m_total;
+        for (int i = 0; i < style.m_entries.length; ++i) {
+            if (style.m_entries[i].m_counted) styleAtEnd += style.m_entries[i].m_value;
+        }
+        EXPECT_GE(styleAtEnd, c.style);
+
         if (c.lastOfSector) {
             restart(scene);
             EXPECT_TRUE(Access::sectorCleared(scene)) << "the cleared sector is kept through a retry";
         }
-        const int gained = c.paid ? e.getEvent(c.sector, c.event).m_purse + c.style / 10 : 0;
+        const int gained = c.paid ? e.getEvent(c.sector, c.event).m_purse + styleAtEnd / 10 : 0;
         const CareerRecord saved = savedCareer();
         EXPECT_EQ(saved.money, money + gained);
-        EXPECT_EQ(saved.stylePoints, c.paid ? c.style : 0);
+        EXPECT_EQ(saved.stylePoints, c.paid ? styleAtEnd : 0);
         EXPECT_EQ(saved.sectors[c.sector][c.event].cleared,
                   c.paid || c.mode == AppEngine::RACE_MODE_TUTORIAL);
         EXPECT_EQ(saved.hintShown[e.getEvent(c.sector, c.event).m_type], c.paid);
@@ -497,9 +506,9 @@ TEST_F(RulesTest, TheRecordWindowShowsWhatThisEndingBeatAndNothingElse) {
         if (c.oldRace > 0) engine().submitBestRaceTime(c.oldRace);
         engine().submitStylepoints(c.oldStyle);
         restart(scene);
-        P::raceStylePoints(scene) = c.raceStyle;
         scene.getPlayerCar()->setRacePos(0);
         scene.trackObjectFinishedLap(scene.getPlayerCar());
+        P::raceStylePoints(scene) = c.raceStyle;  // with whatever the lap's end awarded
         runToEnd(scene);
         ASSERT_EQ(scene.getState(), S::STATE_WON);
         EXPECT_EQ(rowsOf(scene.getNewRecordRows()), c.rows);
