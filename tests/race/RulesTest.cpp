@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "framework/AnimPlayerQuad.h"
+#include "framework/QuadEffectManager.h"
+#include "framework/QuadRecords.h"
 #include "framework/SignalFilter.h"
 #include "m3g/Node.h"
 #include "tests/engine/SavedCareer.h"
@@ -843,6 +845,36 @@ TEST_F(RulesTest, AHelicopterShowFliesOverThePressedPlayerThenWaitsTenSeconds) {
     EXPECT_EQ(P::chopperShowTimer(scene), 0);
     Access::bustedMeter(scene) = 5000;
     EXPECT_TRUE(scene.chopperShowAvailable());
+}
+
+TEST_F(RulesTest, TheBustedMeterShowsWhileItRunsAndWarnsFrom6750) {
+    FadeScene& scene = race(HARBOUR, TAKEOUT_EVENT);
+    QuadEffectManager& q = engine().m_quads;
+    AnimPlayerQuad* bar = q.getAnim(S::QUAD_ANIM_POLICE_METER);
+    AnimPlayerQuad* warning = q.getAnim(S::QUAD_ANIM_BUSTED_WARNING);
+    ASSERT_TRUE(bar && warning);
+    struct Step {
+        int meter;  // after the step (no pursuer: it falls by the step's 16 ms)
+        int barKeyframe;
+        bool warning;
+    };
+    const Step steps[] = {
+        {4500, 1, false}, {8984, 1, true}, {6750, 1, true}, {6749, 1, false}, {0, 0, false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.meter);
+        const bool warned = warning->m_playing;
+        Access::bustedMeter(scene) = step.meter + 16;
+        scene.updateBustedTimer(16);
+        ASSERT_EQ(Access::bustedMeter(scene), step.meter);
+        EXPECT_EQ(warning->m_playing, step.warning);
+        if (warned && !step.warning) {
+            // The warning stops with the meter in full view.
+            EXPECT_EQ(q.getMesh(S::BUSTED_WARNING_MESH_ON)->m_alpha, ONE);
+            EXPECT_EQ(q.getMesh(S::BUSTED_WARNING_MESH_OFF)->m_alpha, 0);
+        }
+        q.updateAnim(S::QUAD_ANIM_POLICE_METER, 10000);  // the slide runs to where it heads
+        EXPECT_EQ(bar->getCurrentKeyframe(), step.barKeyframe);
+    }
 }
 
 TEST_F(RulesTest, AWreckedCopCountsLeavesPlayAndIsFocusedOn) {
