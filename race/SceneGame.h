@@ -1560,8 +1560,6 @@ private:
     // The leading award: 24000 x the share of the track still ahead of the car at index 1 of
     // the race order (0 with fewer than two cars or no track length).
     int leadingStylePoints() const;
-    // The prize of the won race, read from the results table's prize row (0 when there is none).
-    int tallyPrizeMoney() const;
 
     int m_raceStylePoints = 0;                // every point awarded in this race
     int m_lapStyleFlags = 0;                  // LAP_STYLE_* bits of the lap being driven

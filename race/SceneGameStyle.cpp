@@ -47,7 +47,6 @@ constexpr int TEXT_STYLE_HEADER = 120;
 constexpr int TEXT_STYLE_TITLE = 121;
 constexpr int TEXT_STYLE_MONEY = 35;
 constexpr int TEXT_TOTAL_PRIZE_A = 118;
-constexpr int TEXT_PRIZE = 242;
 constexpr int TEXT_TOTAL_PRIZE_B = 107;
 constexpr int TEXT_TOTAL = 369;
 constexpr int ANCHOR_LABEL = SDKTextUtils::ANCHOR_TOP | SDKTextUtils::ANCHOR_LEFT;
@@ -241,14 +240,6 @@ void SceneGame::updatePostRaceStylepoints(int dt) {
     if (stats.m_tallyIndex >= StylePointStats::TALLY_DONE) setSoftKeys(0, SOFT_KEY_CONTINUE);
 }
 
-int SceneGame::tallyPrizeMoney() const {
-    for (int i = 0; i < m_resultsTable.length; ++i) {
-        const StatEntry& row = m_resultsTable[i];
-        if (row.m_stringId == TEXT_PRIZE && row.m_valueType == StatEntry::VALUE_MONEY) return row.m_value;
-    }
-    return 0;
-}
-
 void SceneGame::renderStylePointsTally(midp::Graphics* g) {
     AppEngine& engine = *m_engine;
     QuadEffectManager& q = quads();
@@ -296,7 +287,7 @@ void SceneGame::renderStylePointsTally(midp::Graphics* g) {
         engine.appendString(text, TEXT_PRIZE);
         engine.appendString(text, TEXT_TOTAL_PRIZE_B);
         engine.drawString(g, text, ROW_FONT, a, y + h, ANCHOR_LABEL);
-        engine.moneyToSDKString(total / 10 + tallyPrizeMoney(), text);
+        engine.moneyToSDKString(total / 10 + m_prizeMoney, text);
         engine.drawString(g, text, ROW_FONT, b, y + h, ANCHOR_VALUE);
         y += 2 * h;
     }

@@ -22,7 +22,7 @@ struct SceneGameStylePictureProbe {
     static StylePointStats& stats(SceneGame& s) { return s.m_stylePointStats; }
     static int& raceResult(SceneGame& s) { return s.m_raceResult; }
     static int& pagePhase(SceneGame& s) { return s.m_pagePhase; }
-    static midp::array<StatEntry>& results(SceneGame& s) { return s.m_resultsTable; }
+    static int& prizeMoney(SceneGame& s) { return s.m_prizeMoney; }
 };
 
 namespace {
@@ -94,7 +94,7 @@ TEST_F(StyleTallyPicture, ThePageListsTheCountedRowsTheBonusOfAWonRaceAndTheTota
     AppEngine& e = engine();
     QuadEffectManager& q = e.m_quads;
     // A won career race: four kinds scored, the others' rows left out as the post-race set-up
-    // leaves a row of 0; a prize of 10,000 in the results.
+    // leaves a row of 0; a prize of 10,000.
     StylePointStats& stats = P::stats(scene);
     stats.init(Event::TYPE_CIRCUIT);
     const int scored[][2] = {{SceneGame::STYLE_CLEAN_LAP, 1000},
@@ -107,8 +107,7 @@ TEST_F(StyleTallyPicture, ThePageListsTheCountedRowsTheBonusOfAWonRaceAndTheTota
     stats.m_entries[SceneGame::STYLE_CLEAN_LAP].m_value = 400;  // 600 of it counted so far
     stats.m_total = 600;
     P::raceResult(scene) = SceneGame::RESULT_WON;
-    P::results(scene) = midp::array<StatEntry>(1);
-    P::results(scene)[0] = StatEntry(242, 10000, StatEntry::VALUE_MONEY);
+    P::prizeMoney(scene) = 10000;
 
     // The page opens: the titled statistics window of 4 + 4 rows, the title strip sliding in.
     e.initWindowStatsTitled(4 + 4, 1, 14);
