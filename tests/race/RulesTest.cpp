@@ -425,7 +425,17 @@ TEST_F(RulesTest, EachEventTypeEndsWithItsTitleRowsAndWhatTheCareerGains) {
         e.m_quads.stopAnim(S::QUAD_ANIM_WON);
         TrackObject& player = *scene.getPlayerCar();
         c.arrange(scene, player);
-        if (c.finishLap) scene.trackObjectFinishedLap(&player);
+        if (c.finishLap) {
+            // What the last lap itself pays in style points is the style tests' concern: the rows
+            // and the race's total stay as the case arranged them.
+            StylePointStats& style = P::style(scene);
+            std::vector<int> arranged;
+            for (int i = 0; i < style.m_entries.length; ++i) arranged.push_back(style.m_entries[i].m_value);
+            const int raceStyle = P::raceStylePoints(scene);
+            scene.trackObjectFinishedLap(&player);
+            for (int i = 0; i < style.m_entries.length; ++i) style.m_entries[i].m_value = arranged[i];
+            P::raceStylePoints(scene) = raceStyle;
+        }
         if (c.mode == AppEngine::RACE_MODE_TUTORIAL) scene.stateTransition(S::STATE_WON);
         runToEnd(scene);
 
@@ -497,9 +507,9 @@ TEST_F(RulesTest, TheRecordWindowShowsWhatThisEndingBeatAndNothingElse) {
         if (c.oldRace > 0) engine().submitBestRaceTime(c.oldRace);
         engine().submitStylepoints(c.oldStyle);
         restart(scene);
-        P::raceStylePoints(scene) = c.raceStyle;
         scene.getPlayerCar()->setRacePos(0);
         scene.trackObjectFinishedLap(scene.getPlayerCar());
+        P::raceStylePoints(scene) = c.raceStyle;  // the race's total as the ending reads it
         runToEnd(scene);
         ASSERT_EQ(scene.getState(), S::STATE_WON);
         EXPECT_EQ(rowsOf(scene.getNewRecordRows()), c.rows);
