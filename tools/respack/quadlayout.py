@@ -563,10 +563,10 @@ def _race_hud(L):
 
     _hud_regions(L)
     L.group(5, "race: message and window title strip", meshes=range(96, 98))
-    strip = (600, 60)
+    strip = (540, 60)
     L.mesh(97, 5, R_STRIP, "message and window title strip; the race places it", x=0, y=STRIP_Y, width=strip[0],
            height=strip[1], layer=3, visible=False)
-    tab_dx, tab = -130, (300, 34)
+    tab_dx, tab = -110, (280, 34)
     L.mesh(96, 5, R_TAB, "header tab over the strip's top edge; its x places the header text; shown by the "
            "message slide", x=tab_dx, y=STRIP_Y - strip[1] // 2 + 4 - tab[1] // 2, width=tab[0], height=tab[1],
            layer=3, alpha=0)

@@ -172,6 +172,7 @@ def _tick_loop(ticks):
     so the loop starts and ends in silence."""
     n = int(LOOP_SECONDS * RATE)
     period = n // ticks
+    assert period * ticks == n, "ticks must divide the loop"
     out = []
     for i in range(n):
         t = (i % period) / RATE
@@ -306,7 +307,7 @@ def samples_for(name):
         if "nitro" in name:
             return [0.4 * v for v in _loop_noise(rng, 0.3)]
         if "count" in name:  # the style-point tally counting up
-            return _tick_loop(10)
+            return _tick_loop(9)
         return _sweep_loop(1200, 200, 8)
     if "car_horn" in name:  # the traffic's horns: a small car, a saloon and a lorry
         return _horn(GAME_HORNS[name[-5]], 0.5, rng)

@@ -89,7 +89,7 @@ TEXTS = {
     # 225 to 227: sector names; filled in below.
     228: ("Mission Complete", "Mission accomplie", "Задание выполнено"),  # result title: cop takeout or hot car won
     229: ("Busted!", "Arrêté !", "Задержан!"),  # result title: caught by the police
-    230: ("Cop wrecked", "Flic détruit", "Полиция разбита"),  # HUD message: a police car wrecked
+    230: ("Cop wrecked", "Flic détruit", "Коп разбит"),  # HUD message: a police car wrecked
     231: ("Cops wrecked", "Flics détruits", "Разбито полиции"),  # HUD message text in cop takeout
     232: ("Drive safely: never play while driving a real car.", "Prudence : ne jouez jamais en conduisant une vraie voiture.", "Осторожно: никогда не играйте за рулём настоящей машины."),  # start-up notice
     233: ("New Career", "Nouvelle carrière", "Новая карьера"),  # options item
