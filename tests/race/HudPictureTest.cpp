@@ -41,7 +41,14 @@ protected:
         SDKUtils::setGraphics(target);
         // The pictures of every region the race's quads show, the cop panels' own ones too.
         QuadEffectManager& q = engine().m_quads;
-        for (int group = SceneGame::QUAD_GROUP_HUD_BASE; group <= 13; ++group) {
+        const auto raceGroup = [&](int group) {
+            for (; group >= 0; group = q.groups()[group].m_parent) {
+                if (group >= SceneGame::QUAD_GROUP_HUD_BASE && group <= 13) return true;
+            }
+            return false;
+        };
+        for (int group = 0; group < q.groups().length; ++group) {
+            if (!raceGroup(group)) continue;
             const QuadGroup& g = q.groups()[group];
             for (int m = g.m_firstMesh; m < g.m_firstMesh + g.m_meshCount; ++m)
                 loadSampleRegionPicture(q.meshes()[m].m_textureIndex);
