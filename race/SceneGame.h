@@ -1418,12 +1418,49 @@ private:
 
     // ---- message queue, bounty popup and race indicators (SceneGameMessages.cpp)
 public:
+    // Quad meshes and the animation of the message strip, and its sound (race group).
+    static constexpr int QUAD_MESH_MESSAGE_HEADER = 96;
+    static constexpr int QUAD_MESH_MESSAGE = 97;
+    static constexpr int QUAD_ANIM_MESSAGE = 28;
+    static constexpr int SOUND_MESSAGE = 145;
+    static constexpr int MESSAGE_DISPLAY_TIME = 300;  // ms; the strip stays while animation 28 plays
+    // Texts of the strip: headers, the pieces of the composed texts, the drift score's header.
+    static constexpr int TEXT_WRECKED_COP = 230;
+    static constexpr int TEXT_WRECKED_COP_COUNT = 231;
+    static constexpr int TEXT_COP_WRECKED = 487;  // a wrecked cop outside the cop takeout
+    static constexpr int TEXT_COLON = 107;
+    static constexpr int TEXT_OF = 111;
+    static constexpr int TEXT_HEADER_LAP = 114;
+    static constexpr int TEXT_HEADER_MESSAGE = 119;
+    static constexpr int TEXT_HEADER_STYLE_POINTS = 120;
+    static constexpr int TEXT_DRIFT_SCORE = 123;
+    static constexpr int FONT_MESSAGE_HEADER = 15;
+    static constexpr int FONT_MESSAGE_TEXT = 14;
+    static constexpr int FONT_BOUNTY_POPUP = 5;
+    static constexpr int ANCHOR_MESSAGE = 66;
+    static constexpr int ANCHOR_BOUNTY_POPUP = 10;
+    // Drift mini-game states the strip follows: the slide waits for a message, then the score shows.
+    static constexpr int DRIFT_STATE_NONE = 0;
+    static constexpr int DRIFT_STATE_WAIT_SLIDE = 2;
+    static constexpr int DRIFT_STATE_SCORE_FIRST = 3;
+    static constexpr int DRIFT_STATE_SCORE_LAST = 4;
+    // The bounty popup: ms it shows, and the speed (7.0) at which a hit pays the object's full cost.
+    static constexpr int BOUNTY_POPUP_TIME = 1000;
+    static constexpr int BOUNTY_FULL_SPEED_F = 7 << 16;
+    // Markers over the nearest racers: ahead within 20.0; behind up to 0.3 over the car, beyond
+    // that (below 5.0) as the race indicator at the screen edge.
+    static constexpr int MAX_VISIBLE_MARKER_DISTANCE_AHEAD = 20 << 16;
+    static constexpr int MAX_VISIBLE_MARKER_DISTANCE_BEHIND_SCREEN = 19659;  // 0.3
+    static constexpr int MAX_VISIBLE_MARKER_DISTANCE_BEHIND = 5 << 16;
+    static constexpr int ROAD_HALF_WIDTH_F = 89784;  // 1.37: the indicator reaches the screen edge
+
     // Queues a message: a text id, the value's type (StatEntry value types) and the value (-1 for
-    // none). Dropped when all slots are taken or no text buffer is free.
+    // none). Dropped when all slots are taken; dropped when it is due on screen and the engine's
+    // pool has no text buffer free.
     void addMessage(int stringId, int valueType, int value);
     void updateMessageQueue(int dt);
     void sortMessageQueue();
-    // Every slot free, the texts back in the engine's pool (the counters stay).
+    // Every slot free with its text back in the engine's pool, and the counts 0.
     void clearMessageQueue();
     void renderMessageQueue(midp::Graphics* g);
     // The running drift's points while its score display shows.
@@ -1438,10 +1475,33 @@ public:
 private:
     friend struct SceneGameMessagesProbe;  // the message queue tests
 
-    // The message queue's waiting and on-screen counts (a fresh queue at each start).
+    // The waiting slot added first, or -1.
+    int oldestWaitingMessage() const;
+    // Puts the slot on screen with its composed text (a pool buffer); false when none is free.
+    bool showMessage(int slot);
+    // The composed text of a message going on screen.
+    void composeMessageText(const StatEntry& message, SDKStringIM& out);
+    // Where the strip's header and text lines are drawn this frame.
+    int messageHeaderX();
+    int messageTextX();
+    int messageHeaderY();
+    int messageTextY();
+    // The racer's marker over its car shows its race position; past the marker table none shows.
+    void showCarMarker(TrackObject* racer);
+    // The race indicator of the racer's race position at the screen edge behind the player.
+    void showRaceIndicator(TrackObject* racer);
+
+    int m_bountyPopupTimer = 0;   // ms left of the bounty popup
+    int m_bountyPopupAmount = 0;  // money shown by the popup
+    // The message queue's slot last put on screen and its waiting and on-screen counts (a fresh
+    // queue at each start).
+    int m_shownMessage = -1;
     int m_queueWaiting = 0;
     int m_queueOnScreen = 0;
-    int m_shownMessage = -1;  // slot of the message last put on screen
+    long long m_lastMessageTime = 0;  // time added of the newest message: the order never ties
+    // Numbers and money drawn by the strip and the popup, written in place each frame.
+    static constexpr int MESSAGE_VALUE_CAPACITY = 40;
+    SDKStringIM m_messageValueText{MESSAGE_VALUE_CAPACITY, 0};
 
     // ---- style points (SceneGameStyle.cpp; StylePointStats.h)
 public:
