@@ -429,6 +429,7 @@ protected:
         engine().initWraps();
         engine().initTempStringBuffers();
         SDKUtils::setGraphics(target);
+        loadSampleQuads({SceneGame::QUAD_GROUP_HUD_BASE});  // the strip's group, with its pictures
     }
     void TearDown() override {
         m_scene.reset();
@@ -453,7 +454,7 @@ protected:
             for (int x = std::max(x0, 0); x < std::min(x1, 1024); ++x) {
                 const unsigned char* p = at(a, x, y);
                 const unsigned char* q = at(b, x, y);
-                n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90;
+                n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30;
             }
         return n;
     }
@@ -509,7 +510,8 @@ TEST_F(MessageStripPicture, FramesWithAMessageOnTheStripAndTheDriftScoreAllocate
         scene.renderMessageQueue(target);
         scene.renderDriftScore(target);
     };
-    for (int i = 0; i < 3; ++i) frame();  // on screen, every glyph drawn once
+    // On screen, every glyph drawn once and every buffer of the engine's ring of texts filled.
+    for (int i = 0; i < 12; ++i) frame();
     ASSERT_EQ(P::shownId(scene), STYLE);
     const long long before = testsupport::allocationCount();
     for (int i = 0; i < 20; ++i) frame();
