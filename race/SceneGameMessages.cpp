@@ -45,8 +45,6 @@ void SceneGame::addMessage(int stringId, int valueType, int value) {
         slot.m_value = value;
         slot.m_valueType = value == -1 ? StatEntry::VALUE_NONE : valueType;
         slot.m_counted = false;
-        AppEngine::releaseStringBuffer(slot.m_text);
-        slot.m_text = SDKStringIM();
         // Strictly increasing, so that two messages of one millisecond keep the order they came in.
         m_lastMessageTime = std::max(midp::System::currentTimeMillis(), m_lastMessageTime + 1);
         slot.m_timeAdded = m_lastMessageTime;

@@ -38,6 +38,9 @@ struct SceneGameMessagesProbe {
     static int bountyScore(const SceneGame& s) { return s.m_bountyScore; }
     static int bountyHits(const SceneGame& s) { return s.m_bountyHits; }
     static midp::array<m3g::Node*>& indicatorNodes(SceneGame& s) { return s.m_raceIndicatorNodes; }
+    static TrackObject*& hostileAhead(SceneGame& s) { return s.m_nearestHostileAhead; }
+    static TrackObject*& hostileBehind(SceneGame& s) { return s.m_nearestHostileBehind; }
+    static m3g::Node* healthBarNode(const SceneGame& s) { return s.m_healthBarNode; }
     static QuadEffectManager& quads(SceneGame& s) { return s.quads(); }
     // The slot on screen, or -1.
     static int shown(const SceneGame& s) {
@@ -311,10 +314,10 @@ TEST_F(MessagesTest, BountyHitsWithinASecondAddUpInOnePopupThatKeepsRising) {
 class RaceIndicatorsTest : public MessagesTest {
 protected:
     // A loaded sprint with one rival, racing; the rival's model carries markers.
-    FadeScene& race() {
+    FadeScene& race(int type = Event::TYPE_SPRINT) {
         engine().getQuickRaceEvent().m_opponentCars = midp::array<int>(1);
         engine().setCarMarkersEnabled(true);
-        FadeScene& scene = makeFadeScene(Event::TYPE_SPRINT);
+        FadeScene& scene = makeFadeScene(type);
         loadHere(scene);
         engine().seedRandom(5);
         scene.stateTransition(S::STATE_START_RACE);
@@ -524,6 +527,48 @@ TEST_F(MessageStripPicture, FramesWithAMessageOnTheStripAndTheDriftScoreAllocate
     const long long drift = testsupport::allocationCount();
     for (int i = 0; i < 20; ++i) frame();
     EXPECT_EQ(testsupport::allocationCount() - drift, 0) << "with the drift score";
+}
+
+TEST_F(RaceIndicatorsTest, TheNearestHostilesShowHealthBarsWithinFourUnlessFocusedWreckedOrInPoliceEvents) {
+    struct Case {
+        const char* name;
+        int type, distance;
+        bool focus, wrecked;
+        int shown;  // -1: left as it was
+    };
+    const Case cases[] = {
+        {"ahead within 4.0", Event::TYPE_BOUNTY, (4 << 16) - 1, false, false, 1},
+        {"ahead at 4.0", Event::TYPE_BOUNTY, 4 << 16, false, false, 0},
+        {"behind within 4.0", Event::TYPE_BOUNTY, -(4 << 16) + 1, false, false, 1},
+        {"behind at 4.0", Event::TYPE_BOUNTY, -(4 << 16), false, false, 0},
+        {"while the camera focuses", Event::TYPE_BOUNTY, 1 << 16, true, false, 0},
+        {"wrecked", Event::TYPE_BOUNTY, 1 << 16, false, true, 0},
+        {"in a hot-car event", Event::TYPE_HOT_CAR, 1 << 16, false, false, 0},
+        {"in a cop takeout the pursuit decides", Event::TYPE_COP_TAKEOUT, 1 << 16, false, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FadeScene& scene = race(c.type);
+        TrackObject& me = *scene.getPlayerCar();
+        const int at = scene.getTrackSpline()->getMaxDistance() / 2;
+        me.setSplineDistance(at);
+        TrackObject* cop = scene.createObject(TrackObject::TYPE_COP, -1, at + c.distance, 0);
+        ASSERT_NE(cop, nullptr);
+        CarModel* model = cop->getCarModel();
+        ASSERT_NE(model, nullptr);
+        model->addHealthbar(P::healthBarNode(scene));
+        for (const bool before : {false, true}) {
+            model->setVisibilityHealthbar(before);
+            (c.distance >= 0 ? P::hostileAhead(scene) : P::hostileBehind(scene)) = cop;
+            Access::focusActive(scene) = c.focus;
+            cop->setHealthPercentageF(c.wrecked ? 0 : 50 << 16);
+            scene.updateRaceIndicators();
+            const m3g::Node* bar = model->getNode(CarModel::SLOT_HEALTHBAR);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->renderingEnabled, c.shown == -1 ? before : c.shown == 1)
+                << "shown before: " << before;
+        }
+    }
 }
 
 }  // namespace
