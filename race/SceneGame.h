@@ -1393,12 +1393,77 @@ public:
     // True when a helicopter show may start now.
     bool chopperShowAvailable();
 
+    int getPrizeMoney() const { return m_prizeMoney; }
+    int getResultTitle() const { return m_resultTitle; }
+    int getRecordTitle() const { return m_recordTitle; }
+    const midp::array<StatEntry>& getResultsTable() const { return m_resultsTable; }
+    const midp::array<StatEntry>& getNewRecordRows() const { return m_newRecordRows; }
+
+    // The busted meter rises while a pursuer is there and the player is slower than this (5.0).
+    static constexpr int BUSTED_SPEED_LIMIT_F = 327679;
+    // The helicopter show: the busted meter it needs (above), the look-ahead of the node walk
+    // (five times the speed, at least 20.0), and the node bits that keep it away: lighting bits
+    // (tunnels, covered streets) and the section flag.
+    static constexpr int CHOPPER_SHOW_MIN_METER = 2249;
+    static constexpr int CHOPPER_LOOK_AHEAD_MIN_F = 20 << 16;
+    static constexpr int CHOPPER_LIGHTING_MASK = 0x1C0;
+    static constexpr int CHOPPER_NODE_FLAG_MASK = 0x4;
+    static constexpr int CHOPPER_SHOW_ANIM_A = 52;
+    static constexpr int CHOPPER_SHOW_ANIM_B = 54;
+    // The busted meter's quads: the bar's slide (QUAD_ANIM_POLICE_METER), the warning that loops
+    // from this meter on, and its two meshes.
+    static constexpr int BUSTED_WARNING_METER = 6750;
+    static constexpr int QUAD_ANIM_BUSTED_WARNING = 38;
+    static constexpr int BUSTED_WARNING_MESH_ON = 138;
+    static constexpr int BUSTED_WARNING_MESH_OFF = 139;
+    // The results window's backing and slide.
+    static constexpr int RESULTS_MESH = 97;
+    static constexpr int RESULTS_FONT = 1;
+    // Text ids of the results and record windows.
+    static constexpr int TEXT_BEST_LAP = 99;
+    static constexpr int TEXT_TARGET_SCORE = 116;
+    static constexpr int TEXT_COPS_TAKEN_OUT = 228;  // a police event won
+    static constexpr int TEXT_BUSTED = 229;          // a police event lost
+    static constexpr int TEXT_COP_WRECKED = 230;     // the HUD message
+    static constexpr int TEXT_WRECKS = 240;
+    static constexpr int TEXT_PRIZE = 242;
+    static constexpr int TEXT_POSITION = 243;
+    static constexpr int TEXT_TIME = 244;
+    static constexpr int TEXT_LAPS = 245;
+    static constexpr int TEXT_BOUNTY = 247;
+    static constexpr int TEXT_BOUNTY_HITS = 248;
+    static constexpr int TEXT_DRIFT_SCORE = 256;
+    static constexpr int TEXT_RACE_WON = 266;
+    static constexpr int TEXT_RACE_LOST = 267;
+    static constexpr int TEXT_WRECKED = 498;  // the hot car lost on damage
+    static constexpr int TEXT_NEW_RECORD = 502;
+    static constexpr int TEXT_NEW_STYLE_RECORD = 503;
+    static constexpr int TEXT_NEW_RECORDS = 504;
+    static constexpr int TEXT_OLD_RECORD = 505;
+    static constexpr int TEXT_RECORD = 506;
+    static constexpr int TEXT_OLD_STYLE_RECORD = 507;
+    static constexpr int TEXT_STYLE_RECORD = 508;
+
 private:
     friend struct SceneGameRulesProbe;  // the rules tests
+
+    // The player's best lap and race time go to the track's records, or the quick race's. A time
+    // that is not positive (no lap completed) or the race time of a race not finished is no
+    // result: it would replace a real record, so it goes nowhere.
+    void submitLapTimes(bool quickRace);
+    // Whether the race's sector and event indices name an event of the tables (the career's
+    // reads and writes by index need one).
+    bool raceEventInTables() const;
+    // The busted meter's quads for this frame.
+    void updateBustedMeterQuads(int dt);
 
     // Reset at each start.
     int m_bountyScore = 0;
     int m_bountyHits = 0;
+    // Set by the end of the race.
+    int m_prizeMoney = 0;
+    int m_resultTitle = 0;
+    int m_recordTitle = 0;
 
     // ---- heads-up display (SceneGameHud.cpp)
 public:
