@@ -3,8 +3,11 @@
 // nitro they pay, cancelling, and tracks without sections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -35,6 +38,7 @@ struct SceneGameDriftProbe {
     static int& gauge(SceneGame& s) { return s.m_nitroGaugeF; }
     static int& readyTimer(SceneGame& s) { return s.m_nitroReadyTimer; }
     static float blend(SceneGame& s) { return s.m_driftBlendFilter->getFilteredValue(); }
+    static SignalFilter& wobble(SceneGame& s) { return *s.m_driftMiniGameFilter; }
     static bool nearNow(SceneGame& s) { return s.isCornerChangeNear(); }
     // The sections around the player; false where no drift can run.
     static bool sections(SceneGame& s, int& rating, int& nextRating, int& nextAheadF) {
@@ -425,6 +429,44 @@ TEST_F(DriftTest, TheNeedleEndsTheDriftWhenItPointsWithTheCornerUnlessTheCornerI
         scene.cancelDriftMiniGame();
         P::state(scene) = S::DRIFT_NONE;
     }
+}
+
+TEST_F(DriftTest, TheWobbleDisturbsTheNeedleWithinAThirdAndGrowsOverTheFirstTenSeconds) {
+    FadeScene& scene = sectionTrack();
+    placeAt(scene, node(scene, 12) + ONE / 2);
+    struct Case {
+        int time, moveF;
+    };
+    // A full wobble of 0.3 moves the needle Fmul(Fmul(-72089, 0.3), 16 << 6) in 16 ms.
+    const Case cases[] = {{0, 0}, {5000, -169}, {10000, -338}, {20000, -338}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        P::tilt(scene) = 0;
+        scene.startDriftMiniGame();
+        P::wobble(scene).setSteadyState(static_cast<float>(S::DRIFT_WOBBLE_MAX_F));
+        P::time(scene) = c.time;
+        P::needle(scene) = -ONE / 2;
+        scene.updateDriftMiniGameNeedle(16);
+        EXPECT_EQ(P::needle(scene), -ONE / 2 + c.moveF);
+        scene.cancelDriftMiniGame();
+    }
+
+    // A drift starts without wobble; a new one comes every second, never past 0.3.
+    engine().seedRandom(3);
+    scene.startDriftMiniGame();
+    float largest = 0.0f;
+    for (int t = 16; t <= 10000; t += 16) {
+        P::needle(scene) = -ONE / 2;
+        scene.updateDriftMiniGame(16);
+        const float w = P::wobble(scene).getFilteredValue();
+        if (t <= S::DRIFT_WOBBLE_PERIOD) {
+            EXPECT_EQ(w, 0.0f) << t;
+        }
+        largest = std::max(largest, std::abs(w));
+    }
+    EXPECT_GT(largest, 0.0f);
+    EXPECT_LE(largest, static_cast<float>(S::DRIFT_WOBBLE_MAX_F));
+    EXPECT_NE(P::state(scene), S::DRIFT_NONE) << "the drift ran all along";
 }
 
 TEST_F(DriftTest, ANeedleHeldAtItsLimitOver700MsSpinsTheCarOutWithoutPay) {
