@@ -239,6 +239,9 @@ void SceneGame::endDriftMiniGame() {
 }
 
 void SceneGame::cancelDriftMiniGame() {
+    // Every contact of the player cancels too: only a drift that was running counts for the
+    // tutorial's drift lesson.
+    const bool ended = isDriftMiniGameActive();
     if (m_playerCar) m_playerCar->setAccelerating(true);
     m_driftTimer = DRIFT_RECOVERY_TIME;
     if (m_driftMiniGameState == DRIFT_RUNNING || m_driftMiniGameState == DRIFT_WAITING_FOR_MESSAGE) {
@@ -252,7 +255,7 @@ void SceneGame::cancelDriftMiniGame() {
         }
         m_driftMiniGameState = DRIFT_DISPLAY_CLOSING;
     }
-    if (m_eventType == Event::TYPE_TUTORIAL && m_tutorialStep.load() == TUTORIAL_STEP_DRIFT)
+    if (ended && m_eventType == Event::TYPE_TUTORIAL && m_tutorialStep.load() == TUTORIAL_STEP_DRIFT)
         m_tutorialGoalBits.fetch_or(TUTORIAL_GOAL_DRIFT);
 }
 

@@ -313,21 +313,24 @@ TEST_F(DriftTest, CancellingClosesTheDisplayFromWhereItIsOrEndsADriftWithoutOneA
     }
 }
 
-TEST_F(DriftTest, AnEndedOrCancelledDriftInTheTutorialsDriftStepMarksItsGoal) {
+TEST_F(DriftTest, ADriftEndingInTheTutorialsDriftStepMarksItsGoalButABumpWithoutOneDoesNot) {
     struct Case {
-        int type, step, bits;
+        int type, step, state, bits;
     };
-    const Case cases[] = {{Event::TYPE_TUTORIAL, S::TUTORIAL_STEP_DRIFT, 0x21},
-                          {Event::TYPE_TUTORIAL, S::TUTORIAL_STEP_DRIFT - 1, 0x1},
-                          {Event::TYPE_SPRINT, S::TUTORIAL_STEP_DRIFT, 0x1}};
+    const Case cases[] = {{Event::TYPE_TUTORIAL, S::TUTORIAL_STEP_DRIFT, S::DRIFT_RUNNING, 0x21},
+                          {Event::TYPE_TUTORIAL, S::TUTORIAL_STEP_DRIFT, S::DRIFT_DISPLAY_SHOWN, 0x21},
+                          {Event::TYPE_TUTORIAL, S::TUTORIAL_STEP_DRIFT, S::DRIFT_NONE, 0x1},
+                          {Event::TYPE_TUTORIAL, S::TUTORIAL_STEP_DRIFT, S::DRIFT_DISPLAY_CLOSING, 0x1},
+                          {Event::TYPE_TUTORIAL, S::TUTORIAL_STEP_DRIFT - 1, S::DRIFT_RUNNING, 0x1},
+                          {Event::TYPE_SPRINT, S::TUTORIAL_STEP_DRIFT, S::DRIFT_RUNNING, 0x1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " step " << c.step);
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " step " << c.step << " state " << c.state);
         FadeScene& scene = makeFadeScene(c.type);
         makePlayer(scene);
         P::tutorialStep(scene) = c.step;
         P::tutorialGoalBits(scene) = 0x1;
-        P::state(scene) = S::DRIFT_RUNNING;
-        scene.endDriftMiniGame();
+        P::state(scene) = c.state;
+        scene.cancelDriftMiniGame();
         EXPECT_EQ(P::tutorialGoalBits(scene).load(), c.bits);
     }
 }
