@@ -1592,6 +1592,50 @@ private:
 
     // ---- the drift mini-game (SceneGameDrift.cpp)
 public:
+    // Drift states: none; drifting; drifting while a HUD message keeps the score display waiting;
+    // the score display sliding in; shown; closing (no drift runs).
+    static constexpr int DRIFT_NONE = 0;
+    static constexpr int DRIFT_RUNNING = 1;
+    static constexpr int DRIFT_WAITING_FOR_MESSAGE = 2;
+    static constexpr int DRIFT_DISPLAY_SLIDING_IN = 3;
+    static constexpr int DRIFT_DISPLAY_SHOWN = 4;
+    static constexpr int DRIFT_DISPLAY_CLOSING = 5;
+    // A drift starts past this instant roll (degrees), at this speed (3.75) or more, in a corner
+    // or on a straight with a corner starting closer than DRIFT_CORNER_AHEAD_F; tries are this
+    // far apart (ms).
+    static constexpr float DRIFT_TRIGGER_ROLL = 23.0f;
+    static constexpr int DRIFT_MIN_SPEED_F = 0x3C000;
+    static constexpr int DRIFT_CORNER_AHEAD_F = 4 << 16;
+    static constexpr int DRIFT_TRIGGER_COOLDOWN = 400;
+    // The tilt target held at the start is clamped to +-0.6.
+    static constexpr int DRIFT_START_STEERING_MAX_F = 39321;
+    // A section boundary with a change of corner rating this close (just under 4.5) is near.
+    static constexpr int DRIFT_CORNER_CHANGE_NEAR_F = 294911;
+    // A drift pays and shows its score once it has run longer than this (ms).
+    static constexpr int DRIFT_MIN_TIME = 1500;
+    // The car's corner force comes back over this long (ms) after a drift.
+    static constexpr int DRIFT_RECOVERY_TIME = 1500;
+    // The needle: 1.1 per second per unit of tilt, a new wobble (up to +-0.3) every second that
+    // grows to full strength over 10 s; below this rate (per ms) it counts as slow.
+    static constexpr int DRIFT_MINIGAME_ACCEL_INPUT_SPEED = 72089;
+    static constexpr int DRIFT_WOBBLE_PERIOD = 1000;
+    static constexpr int DRIFT_WOBBLE_MAX_F = 19660;
+    static constexpr int DRIFT_WOBBLE_FULL_TIME = 10000;
+    static constexpr int DRIFT_NEEDLE_SLOW_RATE = 29;
+    // Held at either end longer than this (ms), the needle spins the car out.
+    static constexpr int DRIFT_LIMIT_TIME = 700;
+    // Nitro paid for drift points: 20.0 for every 750.
+    static constexpr int DRIFT_NITRO_UNITS = 20;
+    static constexpr int DRIFT_NITRO_POINTS = 750;
+    // The score display: its mesh, placed at (0, 100) and slid in and out by its animation.
+    static constexpr int DRIFT_DISPLAY_MESH = 97;
+    static constexpr int DRIFT_DISPLAY_ANIM = 29;
+    static constexpr int DRIFT_DISPLAY_Y = 100;
+    static constexpr int DRIFT_DISPLAY_ANCHOR = 18;  // centred both ways
+    // The tutorial's drift step and the goal bit a drift ending there sets.
+    static constexpr int TUTORIAL_STEP_DRIFT = 8;
+    static constexpr int TUTORIAL_GOAL_DRIFT = 0x20;
+
     void updateDriftTriggering(int dt);
     void updateDriftMiniGame(int dt);
     void startDriftMiniGame();
@@ -1604,11 +1648,37 @@ public:
 private:
     friend struct SceneGameDriftProbe;  // the drift tests
 
+    // The track sections around the player's spline node: the corner rating there, of the first
+    // node of the next section and of the last node of the previous one, with the distance ahead
+    // to the next section and back to the start of the current one (both wrapping over the
+    // track's length). Absent neighbours (a track of one section) have no rating.
+    struct DriftSections {
+        int rating = 0;
+        bool hasNext = false;
+        int nextRating = 0;
+        int nextAheadF = 0;
+        bool hasPrevious = false;
+        int previousRating = 0;
+        int sectionBehindF = 0;
+    };
+    // False on a track without sections or without length: no drift there.
+    bool findDriftSections(DriftSections& out) const;
+    // A section boundary where the corner rating changes lies within DRIFT_CORNER_CHANGE_NEAR_F.
+    bool isCornerChangeNear() const;
+    // The score display's animation has stopped (or does not exist).
+    bool driftDisplayAnimStopped();
+
     SignalFilter* m_driftMiniGameFilter = nullptr;  // owned; the needle's wobble
-    int m_driftNeedleF = 0;                         // -1..1, the drift angle to hold
+    int m_driftWobbleTimer = 0;                     // ms; a new wobble target every second
+    int m_driftTime = 0;                            // ms since the drift started
     int m_driftTimer = 0;                           // recovery: ms since the drift ended, counted down
     int m_driftRefillDelay = -1;                    // -1: refilling
-    int m_driftPointsF = 0;                         // points of the running drift
+    bool m_driftCornerChangeNear = false;
+    int m_driftLimitTimer = 0;       // ms the needle has been at either end
+    int m_driftPointsF = 0;          // points of the running drift
+    int m_driftNeedleF = 0;          // -1..1, the drift angle to hold
+    int m_driftStartSteeringF = 0;   // the tilt target at the start, within +-0.6
+    int m_driftTriggerCooldown = 0;  // ms before the next try
 
     // ---- post-race pages (SceneGamePages.cpp)
     // Written by a later step; declared here where the core calls them.
