@@ -3,8 +3,9 @@ labelled frames of the event bars and their fills, the counters' panels, the mes
 its header tab, the knock-out icons and the tutorial's steering pictures.
 
 Frames carry their label in a band along the top and a trough below it (FRAME_TROUGH), clear inside
-wherever a fill is drawn after the frame in a pass of its own; the layout (quadlayout.py) lays
-the fills over the trough. The game draws every number and most words over these pictures, so
+wherever a fill is drawn before the frame in a pass of its own; the layout (quadlayout.py) lays
+the fills over the trough. Fills are even along the way they grow, so they read the same whether
+the race clips them or cuts their quad to the clip. The game draws every number and most words over these pictures, so
 they hold only what never changes.
 """
 
@@ -161,10 +162,9 @@ def chronoslip_gauge():
 
 
 def chronoslip_fill():
-    image = Image.new("RGBA", (256, 32), CLEAR)
-    left, right = 256 * 130 // 480, 256 - 256 * 94 // 480
-    image.paste(_fill((150, 230, 255), (40, 110, 255), (right - left - 1, 16)), (left + 1, 8))
-    return image
+    """The Chronoslip fill, even across its whole picture: the race shows it through a clip of the
+    gauge's trough, or stretches it over that clip."""
+    return _fill((150, 230, 255), (40, 110, 255), (256, 32))
 
 
 def counter(label, icon, colour):
@@ -294,8 +294,8 @@ def drift_panel():
 
 
 def infobanner():
-    """The message strip (dark, edged above and below) over the header tab (light, for the dim
-    header font)."""
+    """The message strip (dark, edged above and below) over the header tab: white, where the
+    header's faint font (font 14 at 35 % of its colour and cover) shows best."""
     image = Image.new("RGBA", INFOBANNER_SIZE, CLEAR)
     d = ImageDraw.Draw(image)
     x, y, w, h = STRIP
@@ -303,7 +303,7 @@ def infobanner():
     for edge in (y + 1, y + h - 3):
         d.rectangle((x, edge, x + w - 1, edge + 1), fill=(255, 150, 30, 255))
     x, y, w, h = TAB
-    d.rounded_rectangle((x + 1, y + 1, x + w - 2, y + h + 8), radius=8, fill=(236, 238, 228, 235),
+    d.rounded_rectangle((x + 1, y + 1, x + w - 2, y + h + 8), radius=8, fill=(255, 255, 255, 255),
                         outline=(255, 150, 30, 255), width=2)
     return image
 
