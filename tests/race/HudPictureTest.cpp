@@ -204,4 +204,39 @@ TEST_F(HudPicture, TheHotCarDamageBarIsFullUndamagedAndEmptyAtTheThreshold) {
     }
 }
 
+TEST_F(HudPicture, TheMiniMapDrawsTheTrackInItsCornerWhileRacing) {
+    // A loaded circuit race with one rival.
+    Event& event = engine().getQuickRaceEvent();
+    event.m_type = Event::TYPE_CIRCUIT;
+    event.m_opponentCars = midp::array<int>(1);
+    event.m_opponentCars[0] = 1;
+    loadCircuitTrack();
+    m_scene = std::make_unique<SceneGame>(&engine(), engine().getAnimationManager3D());
+    SceneGame& scene = *m_scene;
+    loadAndStart(scene);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(scene.getMiniMap(), nullptr);
+    Probe::state(scene) = SceneGame::STATE_MAIN;
+    for (int i = 0; i < scene.getAllObjects().length; ++i) {
+        TrackObject* o = scene.getAllObjects()[i];
+        if (!o->isInitialised()) continue;
+        o->updateWorldPos();
+        o->updateNodes();
+    }
+    // The map's box: 9/480 W, 9/320 H, 90/480 W by 90/320 H.
+    const Box map{W * 9 / 480 + 2, W * 99 / 480 - 2, H * 9 / 320 + 2, H * 99 / 320 - 2};
+    const Box beside{W * 99 / 480 + 4, W * 99 / 480 + 120, H * 9 / 320 + 2, H * 99 / 320 - 2};
+    scene.updateHUD(0);  // racing: the map is asked for
+    const Frame with = hud({}, "hud_map.png");
+    const Frame without = hud();  // the mask of the frame before is spent
+    EXPECT_GT(changed(with, without, map), 0.05) << "the track's ribbon in the box";
+    EXPECT_TRUE(covers(with, without, beside, false)) << "and nothing of it beside the box";
+
+    // The whole frame for a look: the race with its HUD.
+    scene.render3D(target);
+    scene.updateHUD(0);
+    scene.renderHUD(target);
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/hud_race.png");
+}
+
 }  // namespace
