@@ -1483,12 +1483,49 @@ private:
 
     // ---- message queue, bounty popup and race indicators (SceneGameMessages.cpp)
 public:
+    // Quad meshes and the animation of the message strip, and its sound (race group).
+    static constexpr int QUAD_MESH_MESSAGE_HEADER = 96;
+    static constexpr int QUAD_MESH_MESSAGE = 97;
+    static constexpr int QUAD_ANIM_MESSAGE = 28;
+    static constexpr int SOUND_MESSAGE = 145;
+    static constexpr int MESSAGE_DISPLAY_TIME = 300;  // ms; the strip stays while animation 28 plays
+    // Texts of the strip: headers, the pieces of the composed texts, the drift score's header.
+    static constexpr int TEXT_WRECKED_COP = 230;
+    static constexpr int TEXT_WRECKED_COP_COUNT = 231;
+    static constexpr int TEXT_COP_WRECKED = 487;  // a wrecked cop outside the cop takeout
+    static constexpr int TEXT_COLON = 107;
+    static constexpr int TEXT_OF = 111;
+    static constexpr int TEXT_HEADER_LAP = 114;
+    static constexpr int TEXT_HEADER_MESSAGE = 119;
+    static constexpr int TEXT_HEADER_STYLE_POINTS = 120;
+    static constexpr int TEXT_DRIFT_SCORE = 123;
+    static constexpr int FONT_MESSAGE_HEADER = 15;
+    static constexpr int FONT_MESSAGE_TEXT = 14;
+    static constexpr int FONT_BOUNTY_POPUP = 5;
+    static constexpr int ANCHOR_MESSAGE = 66;
+    static constexpr int ANCHOR_BOUNTY_POPUP = 10;
+    // Drift mini-game states the strip follows: the slide waits for a message, then the score shows.
+    static constexpr int DRIFT_STATE_NONE = 0;
+    static constexpr int DRIFT_STATE_WAIT_SLIDE = 2;
+    static constexpr int DRIFT_STATE_SCORE_FIRST = 3;
+    static constexpr int DRIFT_STATE_SCORE_LAST = 4;
+    // The bounty popup: ms it shows, and the speed (7.0) at which a hit pays the object's full cost.
+    static constexpr int BOUNTY_POPUP_TIME = 1000;
+    static constexpr int BOUNTY_FULL_SPEED_F = 7 << 16;
+    // Markers over the nearest racers: ahead within 20.0; behind up to 0.3 over the car, beyond
+    // that (below 5.0) as the race indicator at the screen edge.
+    static constexpr int MAX_VISIBLE_MARKER_DISTANCE_AHEAD = 20 << 16;
+    static constexpr int MAX_VISIBLE_MARKER_DISTANCE_BEHIND_SCREEN = 19659;  // 0.3
+    static constexpr int MAX_VISIBLE_MARKER_DISTANCE_BEHIND = 5 << 16;
+    static constexpr int ROAD_HALF_WIDTH_F = 89784;  // 1.37: the indicator reaches the screen edge
+
     // Queues a message: a text id, the value's type (StatEntry value types) and the value (-1 for
-    // none). Dropped when all slots are taken or no text buffer is free.
+    // none). Dropped when all slots are taken; dropped when it is due on screen and the engine's
+    // pool has no text buffer free.
     void addMessage(int stringId, int valueType, int value);
     void updateMessageQueue(int dt);
     void sortMessageQueue();
-    // Every slot free, the texts back in the engine's pool (the counters stay).
+    // Every slot free with its text back in the engine's pool, and the counts 0.
     void clearMessageQueue();
     void renderMessageQueue(midp::Graphics* g);
     // The running drift's points while its score display shows.
@@ -1503,10 +1540,33 @@ public:
 private:
     friend struct SceneGameMessagesProbe;  // the message queue tests
 
-    // The message queue's waiting and on-screen counts (a fresh queue at each start).
+    // The waiting slot added first, or -1.
+    int oldestWaitingMessage() const;
+    // Puts the slot on screen with its composed text (a pool buffer); false when none is free.
+    bool showMessage(int slot);
+    // The composed text of a message going on screen.
+    void composeMessageText(const StatEntry& message, SDKStringIM& out);
+    // Where the strip's header and text lines are drawn this frame.
+    int messageHeaderX();
+    int messageTextX();
+    int messageHeaderY();
+    int messageTextY();
+    // The racer's marker over its car shows its race position; past the marker table none shows.
+    void showCarMarker(TrackObject* racer);
+    // The race indicator of the racer's race position at the screen edge behind the player.
+    void showRaceIndicator(TrackObject* racer);
+
+    int m_bountyPopupTimer = 0;   // ms left of the bounty popup
+    int m_bountyPopupAmount = 0;  // money shown by the popup
+    // The message queue's slot last put on screen and its waiting and on-screen counts (a fresh
+    // queue at each start).
+    int m_shownMessage = -1;
     int m_queueWaiting = 0;
     int m_queueOnScreen = 0;
-    int m_shownMessage = -1;  // slot of the message last put on screen
+    long long m_lastMessageTime = 0;  // time added of the newest message: the order never ties
+    // Numbers and money drawn by the strip and the popup, written in place each frame.
+    static constexpr int MESSAGE_VALUE_CAPACITY = 40;
+    SDKStringIM m_messageValueText{MESSAGE_VALUE_CAPACITY, 0};
 
     // ---- style points (SceneGameStyle.cpp; StylePointStats.h)
 public:
@@ -1567,6 +1627,50 @@ private:
 
     // ---- the drift mini-game (SceneGameDrift.cpp)
 public:
+    // Drift states: none; drifting; drifting while a HUD message keeps the score display waiting;
+    // the score display sliding in; shown; closing (no drift runs).
+    static constexpr int DRIFT_NONE = 0;
+    static constexpr int DRIFT_RUNNING = 1;
+    static constexpr int DRIFT_WAITING_FOR_MESSAGE = 2;
+    static constexpr int DRIFT_DISPLAY_SLIDING_IN = 3;
+    static constexpr int DRIFT_DISPLAY_SHOWN = 4;
+    static constexpr int DRIFT_DISPLAY_CLOSING = 5;
+    // A drift starts past this instant roll (degrees), at this speed (3.75) or more, in a corner
+    // or on a straight with a corner starting closer than DRIFT_CORNER_AHEAD_F; tries are this
+    // far apart (ms).
+    static constexpr float DRIFT_TRIGGER_ROLL = 23.0f;
+    static constexpr int DRIFT_MIN_SPEED_F = 0x3C000;
+    static constexpr int DRIFT_CORNER_AHEAD_F = 4 << 16;
+    static constexpr int DRIFT_TRIGGER_COOLDOWN = 400;
+    // The tilt target held at the start is clamped to +-0.6.
+    static constexpr int DRIFT_START_STEERING_MAX_F = 39321;
+    // A section boundary with a change of corner rating this close (just under 4.5) is near.
+    static constexpr int DRIFT_CORNER_CHANGE_NEAR_F = 294911;
+    // A drift pays and shows its score once it has run longer than this (ms).
+    static constexpr int DRIFT_MIN_TIME = 1500;
+    // The car's corner force comes back over this long (ms) after a drift.
+    static constexpr int DRIFT_RECOVERY_TIME = 1500;
+    // The needle: 1.1 per second per unit of tilt, a new wobble (up to +-0.3) every second that
+    // grows to full strength over 10 s; below this rate (per ms) it counts as slow.
+    static constexpr int DRIFT_MINIGAME_ACCEL_INPUT_SPEED = 72089;
+    static constexpr int DRIFT_WOBBLE_PERIOD = 1000;
+    static constexpr int DRIFT_WOBBLE_MAX_F = 19660;
+    static constexpr int DRIFT_WOBBLE_FULL_TIME = 10000;
+    static constexpr int DRIFT_NEEDLE_SLOW_RATE = 29;
+    // Held at either end longer than this (ms), the needle spins the car out.
+    static constexpr int DRIFT_LIMIT_TIME = 700;
+    // Nitro paid for drift points: 20.0 for every 750.
+    static constexpr int DRIFT_NITRO_UNITS = 20;
+    static constexpr int DRIFT_NITRO_POINTS = 750;
+    // The score display: its mesh, placed at (0, 100) and slid in and out by its animation.
+    static constexpr int DRIFT_DISPLAY_MESH = 97;
+    static constexpr int DRIFT_DISPLAY_ANIM = 29;
+    static constexpr int DRIFT_DISPLAY_Y = 100;
+    static constexpr int DRIFT_DISPLAY_ANCHOR = 18;  // centred both ways
+    // The tutorial's drift step and the goal bit a drift ending there sets.
+    static constexpr int TUTORIAL_STEP_DRIFT = 8;
+    static constexpr int TUTORIAL_GOAL_DRIFT = 0x20;
+
     void updateDriftTriggering(int dt);
     void updateDriftMiniGame(int dt);
     void startDriftMiniGame();
@@ -1579,11 +1683,37 @@ public:
 private:
     friend struct SceneGameDriftProbe;  // the drift tests
 
+    // The track sections around the player's spline node: the corner rating there, of the first
+    // node of the next section and of the last node of the previous one, with the distance ahead
+    // to the next section and back to the start of the current one (both wrapping over the
+    // track's length). Absent neighbours (a track of one section) have no rating.
+    struct DriftSections {
+        int rating = 0;
+        bool hasNext = false;
+        int nextRating = 0;
+        int nextAheadF = 0;
+        bool hasPrevious = false;
+        int previousRating = 0;
+        int sectionBehindF = 0;
+    };
+    // False on a track without sections or without length: no drift there.
+    bool findDriftSections(DriftSections& out) const;
+    // A section boundary where the corner rating changes lies within DRIFT_CORNER_CHANGE_NEAR_F.
+    bool isCornerChangeNear() const;
+    // The score display's animation has stopped (or does not exist).
+    bool driftDisplayAnimStopped();
+
     SignalFilter* m_driftMiniGameFilter = nullptr;  // owned; the needle's wobble
-    int m_driftNeedleF = 0;                         // -1..1, the drift angle to hold
+    int m_driftWobbleTimer = 0;                     // ms; a new wobble target every second
+    int m_driftTime = 0;                            // ms since the drift started
     int m_driftTimer = 0;                           // recovery: ms since the drift ended, counted down
     int m_driftRefillDelay = -1;                    // -1: refilling
-    int m_driftPointsF = 0;                         // points of the running drift
+    bool m_driftCornerChangeNear = false;
+    int m_driftLimitTimer = 0;       // ms the needle has been at either end
+    int m_driftPointsF = 0;          // points of the running drift
+    int m_driftNeedleF = 0;          // -1..1, the drift angle to hold
+    int m_driftStartSteeringF = 0;   // the tilt target at the start, within +-0.6
+    int m_driftTriggerCooldown = 0;  // ms before the next try
 
     // ---- post-race pages (SceneGamePages.cpp)
     // Written by a later step; declared here where the core calls them.
