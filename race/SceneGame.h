@@ -1483,32 +1483,10 @@ private:
 
     // ---- message queue, bounty popup and race indicators (SceneGameMessages.cpp)
 public:
-    // Quad meshes and the animation of the message strip, and its sound (race group).
+    // Quad meshes and the animation of the message strip.
     static constexpr int QUAD_MESH_MESSAGE_HEADER = 96;
     static constexpr int QUAD_MESH_MESSAGE = 97;
     static constexpr int QUAD_ANIM_MESSAGE = 28;
-    static constexpr int SOUND_MESSAGE = 145;
-    static constexpr int MESSAGE_DISPLAY_TIME = 300;  // ms; the strip stays while animation 28 plays
-    // Texts of the strip: headers, the pieces of the composed texts, the drift score's header.
-    static constexpr int TEXT_WRECKED_COP = 230;
-    static constexpr int TEXT_WRECKED_COP_COUNT = 231;
-    static constexpr int TEXT_COP_WRECKED = 487;  // a wrecked cop outside the cop takeout
-    static constexpr int TEXT_COLON = 107;
-    static constexpr int TEXT_OF = 111;
-    static constexpr int TEXT_HEADER_LAP = 114;
-    static constexpr int TEXT_HEADER_MESSAGE = 119;
-    static constexpr int TEXT_HEADER_STYLE_POINTS = 120;
-    static constexpr int TEXT_DRIFT_SCORE = 123;
-    static constexpr int FONT_MESSAGE_HEADER = 15;
-    static constexpr int FONT_MESSAGE_TEXT = 14;
-    static constexpr int FONT_BOUNTY_POPUP = 5;
-    static constexpr int ANCHOR_MESSAGE = 66;
-    static constexpr int ANCHOR_BOUNTY_POPUP = 10;
-    // Drift mini-game states the strip follows: the slide waits for a message, then the score shows.
-    static constexpr int DRIFT_STATE_NONE = 0;
-    static constexpr int DRIFT_STATE_WAIT_SLIDE = 2;
-    static constexpr int DRIFT_STATE_SCORE_FIRST = 3;
-    static constexpr int DRIFT_STATE_SCORE_LAST = 4;
     // The bounty popup: ms it shows, and the speed (7.0) at which a hit pays the object's full cost.
     static constexpr int BOUNTY_POPUP_TIME = 1000;
     static constexpr int BOUNTY_FULL_SPEED_F = 7 << 16;

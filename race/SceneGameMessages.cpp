@@ -27,6 +27,22 @@ constexpr int ONE = 1 << 16;
 constexpr int MESSAGE_FREE = -1;
 constexpr int MESSAGE_WAITING = 0;
 constexpr int MESSAGE_ON_SCREEN = 1;
+constexpr int MESSAGE_DISPLAY_TIME = 300;  // ms; the message stays while animation 28 plays
+constexpr int SOUND_MESSAGE = 145;         // race group
+// Texts of the strip: the headers, the pieces of the composed texts, the drift score's header.
+constexpr int TEXT_COP_WRECKED_COUNT = 231;
+constexpr int TEXT_COP_WRECKED_ELSEWHERE = 487;  // a wrecked cop outside the cop takeout
+constexpr int TEXT_COLON = 107;
+constexpr int TEXT_OF = 111;
+constexpr int TEXT_HEADER_LAP = 114;
+constexpr int TEXT_HEADER_MESSAGE = 119;
+constexpr int TEXT_HEADER_STYLE_POINTS = 120;
+constexpr int TEXT_HEADER_DRIFT = 123;
+constexpr int FONT_MESSAGE_HEADER = 15;
+constexpr int FONT_MESSAGE_TEXT = 14;
+constexpr int FONT_BOUNTY_POPUP = 5;
+constexpr int ANCHOR_MESSAGE = 66;       // centred on the baseline
+constexpr int ANCHOR_BOUNTY_POPUP = 10;  // centred on the top
 // The race indicator lies on the screen's edge: half a turn about the diagonal (0.7071, 0.7071, 0)
 // of the quad world, 20 pixels in from it.
 constexpr int INDICATOR_TURN_F = 180 << 16;
@@ -70,10 +86,10 @@ void SceneGame::updateMessageQueue(int dt) {
         quadLayer.setMeshVisible(QUAD_MESH_MESSAGE, false);
         AppEngine::releaseStringBuffer(slot.m_text);
         slot.m_text = SDKStringIM();
-        if (m_driftMiniGameState == DRIFT_STATE_WAIT_SLIDE) startDriftMiniGameDisplaySlide();
+        if (m_driftMiniGameState == DRIFT_WAITING_FOR_MESSAGE) startDriftMiniGameDisplaySlide();
     }
 
-    if (m_driftMiniGameState != DRIFT_STATE_NONE) return;
+    if (m_driftMiniGameState != DRIFT_NONE) return;
     bool shown = false;
     while (m_queueWaiting > 0 && m_queueOnScreen <= 0) {
         const int slot = oldestWaitingMessage();
@@ -124,15 +140,15 @@ bool SceneGame::showMessage(int index) {
 
 void SceneGame::composeMessageText(const StatEntry& message, SDKStringIM& out) {
     AppEngine& engine = *m_engine;
-    if (message.m_stringId == TEXT_WRECKED_COP) {
+    if (message.m_stringId == TEXT_COP_WRECKED) {
         if (m_eventType == Event::TYPE_COP_TAKEOUT) {
-            engine.appendString(out, TEXT_WRECKED_COP_COUNT);
+            engine.appendString(out, TEXT_COP_WRECKED_COUNT);
             engine.appendString(out, " ");
             engine.appendInt(out, m_wreckCount);
             engine.appendString(out, TEXT_OF);
             engine.appendInt(out, engine.getCurrentEvent().m_copTarget);
         } else {
-            engine.appendString(out, TEXT_COP_WRECKED);
+            engine.appendString(out, TEXT_COP_WRECKED_ELSEWHERE);
         }
         return;
     }
@@ -208,8 +224,8 @@ void SceneGame::renderMessageQueue(midp::Graphics* g) {
         int header = TEXT_HEADER_MESSAGE;
         if (slot.m_valueType == StatEntry::VALUE_STYLE_POINTS) {
             header = TEXT_HEADER_STYLE_POINTS;
-        } else if (slot.m_stringId == TEXT_WRECKED_COP) {
-            header = TEXT_WRECKED_COP;
+        } else if (slot.m_stringId == TEXT_COP_WRECKED) {
+            header = TEXT_COP_WRECKED;
         } else if (slot.m_stringId == TEXT_KNOCKED_OUT) {
             header = TEXT_HEADER_LAP;
         }
@@ -223,9 +239,9 @@ void SceneGame::renderMessageQueue(midp::Graphics* g) {
 
 void SceneGame::renderDriftScore(midp::Graphics* g) {
     if (m_eventType == Event::TYPE_TUTORIAL) return;
-    if (m_driftMiniGameState != DRIFT_STATE_SCORE_FIRST && m_driftMiniGameState != DRIFT_STATE_SCORE_LAST)
+    if (m_driftMiniGameState != DRIFT_DISPLAY_SLIDING_IN && m_driftMiniGameState != DRIFT_DISPLAY_SHOWN)
         return;
-    m_engine->drawString(g, TEXT_DRIFT_SCORE, FONT_MESSAGE_HEADER, messageHeaderX(), messageHeaderY(),
+    m_engine->drawString(g, TEXT_HEADER_DRIFT, FONT_MESSAGE_HEADER, messageHeaderX(), messageHeaderY(),
                          ANCHOR_MESSAGE);
     if (m_driftPointsF < ONE) return;
     m_engine->intToSDKString(m_driftPointsF >> 16, true, m_messageValueText);

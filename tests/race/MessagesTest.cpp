@@ -67,7 +67,7 @@ std::string str(const SDKStringIM& s) {
 using S = SceneGame;
 using P = SceneGameMessagesProbe;
 constexpr int ONE = 1 << 16;
-constexpr int STYLE = 120, COP = S::TEXT_WRECKED_COP;
+constexpr int STYLE = 120, COP = S::TEXT_COP_WRECKED;
 
 class MessagesTest : public SceneFixture {
 protected:
@@ -226,7 +226,7 @@ TEST_F(MessagesTest, AMessageDueWhileThePoolIsEmptyIsDroppedAndTheNextOneShows) 
     EXPECT_EQ(messageSounds(), 1);
 }
 
-TEST_F(MessagesTest, NoMessageStartsWhileADriftRuns) {
+TEST_F(MessagesTest, NoMessageStartsWhileADriftRunsAndTheDriftsDisplaySlidesInWhenTheMessageLeaves) {
     FadeScene& scene = queueScene();
     const int length = stripTime(scene);
     // One on screen when the drift starts stays for its time; the waiting one waits for the drift.
@@ -234,13 +234,28 @@ TEST_F(MessagesTest, NoMessageStartsWhileADriftRuns) {
     scene.addMessage(2, 0, 2);
     scene.updateMessageQueue(16);
     ASSERT_EQ(P::shownId(scene), 1);
-    P::driftState(scene) = 1;
+    P::driftState(scene) = S::DRIFT_RUNNING;
     for (int t = 0; t < 3 * length; t += 16) scene.updateMessageQueue(16);
     EXPECT_EQ(P::shown(scene), -1);
     EXPECT_EQ(P::waiting(scene), 1);
-    P::driftState(scene) = 0;
+    EXPECT_EQ(P::driftState(scene), S::DRIFT_RUNNING);
+    P::driftState(scene) = S::DRIFT_NONE;
     scene.updateMessageQueue(16);
     EXPECT_EQ(P::shownId(scene), 2);
+
+    // A drift held back by the message (its display waits for the strip) slides in as it leaves.
+    P::driftState(scene) = S::DRIFT_WAITING_FOR_MESSAGE;
+    int t = 0;
+    for (; t < 3 * length && P::shown(scene) != -1; t += 16) {
+        scene.updateMessageQueue(16);
+        if (P::shown(scene) != -1) {
+            ASSERT_EQ(P::driftState(scene), S::DRIFT_WAITING_FOR_MESSAGE);
+        }
+    }
+    EXPECT_EQ(P::shown(scene), -1);
+    EXPECT_EQ(P::driftState(scene), S::DRIFT_DISPLAY_SLIDING_IN);
+    EXPECT_TRUE(P::quads(scene).getMeshVisible(S::QUAD_MESH_MESSAGE))
+        << "the drift's display takes the strip";
 }
 
 TEST_F(MessagesTest, TheComposedTextsOfCopsKnockOutsAndOtherMessages) {
@@ -521,7 +536,7 @@ TEST_F(MessageStripPicture, FramesWithAMessageOnTheStripAndTheDriftScoreAllocate
     EXPECT_EQ(testsupport::allocationCount() - before, 0) << "with a message";
 
     // The drift's score where the message was (the queue holds the rest back meanwhile).
-    P::driftState(scene) = S::DRIFT_STATE_SCORE_FIRST;
+    P::driftState(scene) = S::DRIFT_DISPLAY_SLIDING_IN;
     P::driftPoints(scene) = 12345 << 16;
     frame();
     const long long drift = testsupport::allocationCount();
