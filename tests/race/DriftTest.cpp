@@ -441,6 +441,8 @@ TEST_F(DriftTest, TheNeedleEndsTheDriftWhenItPointsWithTheCornerUnlessTheCornerI
         {"staying on a side on a straight", 0, ONE / 2, ONE / 2, false, false, FAST, false},
         {"a spin-out", 1, -ONE / 4, 0, false, true, FAST, true},
         {"below 3.75", 1, -ONE / 4, 0, false, false, S::DRIFT_MIN_SPEED_F - 1, true},
+        // Ended once: a second end would reopen a closing display from the ended state.
+        {"turned with it below 3.75", 1, ONE / 100, -ONE / 2, false, false, S::DRIFT_MIN_SPEED_F - 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
