@@ -9,6 +9,7 @@
 
 #include "m3g/GLRecorder.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
+#include "sdk/SDKUtils.h"
 #include "tests/m3g/RecordingFixture.h"
 #include "tests/race/SceneFixture.h"
 #include "tests/support/AllocationCount.h"
@@ -23,6 +24,10 @@ class RaceFrameAllocationTest : public SceneFixture {};
 
 TEST_F(RaceFrameAllocationTest, ASteadyRacingFrameAllocatesNothing) {
     ASSERT_TRUE(m3gtest::headlessView()->isInitialized());
+    // The texts and fonts the HUD draws, and the text buffers messages take, as the start-up
+    // leaves them.
+    engine().loadTextSDKStrings();
+    engine().initTempStringBuffers();
     engine().resetRMSGameData();  // a new career
     engine().rmsSetActiveCarIndex(0);
     Event& event = engine().getQuickRaceEvent();
@@ -39,6 +44,7 @@ TEST_F(RaceFrameAllocationTest, ASteadyRacingFrameAllocatesNothing) {
     m3g::gl::Recorder gl(false);
     auto* target = new midp::GraphicsIPhoneGLES(nullptr);
     target->_incRef();
+    SDKUtils::setGraphics(target);  // the HUD's texts are drawn into the frame's target
     // The tilt reading comes in as the worker thread hands it over (degrees; the scene's own
     // worker does not run here).
     auto frame = [&](float roll) {
@@ -108,6 +114,7 @@ TEST_F(RaceFrameAllocationTest, ASteadyRacingFrameAllocatesNothing) {
     EXPECT_GE(steadyFrames, FRAMES / 2);
     EXPECT_GT(messageFrames, 0) << "the message was on screen";
     EXPECT_EQ(steadyAllocations, 0) << "allocations in " << steadyFrames << " steady racing frames";
+    SDKUtils::setGraphics(nullptr);
     midp::DECREF(target);
 }
 
