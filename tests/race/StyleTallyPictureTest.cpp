@@ -43,14 +43,9 @@ protected:
         e.initWraps();
         e.initTempStringBuffers();
         SDKUtils::setGraphics(target);
-        // The pictures of the title strip and the window's frame; the window's group is loaded as
-        // the start-up loads it.
-        for (int group : {QUAD_GROUP_MESSAGE, QUAD_GROUP_WINDOW}) {
-            const QuadGroup& g = e.m_quads.groups()[group];
-            for (int m = g.m_firstMesh; m < g.m_firstMesh + g.m_meshCount; ++m)
-                loadSampleRegionPicture(e.m_quads.meshes()[m].m_textureIndex);
-        }
-        e.m_quads.loadQuads(QUAD_GROUP_WINDOW);
+        // The title strip's and the window's groups with their pictures, the window's loaded as the
+        // start-up loads it.
+        loadSampleQuads({QUAD_GROUP_MESSAGE, QUAD_GROUP_WINDOW});
         Event& event = e.getQuickRaceEvent();
         event.m_type = Event::TYPE_CIRCUIT;
         event.m_opponentCars = midp::array<int>(1);

@@ -23,6 +23,7 @@ struct SceneGameStyleProbe {
     static midp::array<TrackObject*>& raceOrder(SceneGame& s) { return s.m_raceOrder; }
     static NonUniformSpline*& spline(SceneGame& s) { return s.m_trackSpline; }
     static StylePointStats& stats(SceneGame& s) { return s.m_stylePointStats; }
+    static midp::array<StatEntry>& messages(SceneGame& s) { return s.m_messageQueue; }
 };
 
 namespace {
@@ -52,6 +53,15 @@ std::vector<int> rowValues(SceneGame& s) {
     for (int i = 0; i < KINDS; ++i) values.push_back(P::stats(s).m_entries[i].m_value);
     return values;
 }
+// The messages waiting in the queue, in slot order: (text, value type, value).
+std::vector<std::vector<int>> queued(SceneGame& s) {
+    std::vector<std::vector<int>> out;
+    const midp::array<StatEntry>& slots = P::messages(s);
+    for (int i = 0; i < slots.length; ++i)
+        if (slots[i].m_state == 0)
+            out.push_back({slots[i].m_stringId, slots[i].m_valueType, slots[i].m_value});
+    return out;
+}
 // Eight rows of 0 but `points` in `row` (none for row -1).
 std::vector<int> onlyRow(int row, int points) {
     std::vector<int> values(KINDS, 0);
@@ -69,10 +79,11 @@ protected:
         engine().rmsSetActiveCarIndex(0);
     }
 
-    // A scene of the type, nothing loaded, with its rows fresh.
+    // A scene of the type, nothing loaded, with its rows and an empty message queue.
     SceneGame& bareScene(int eventType) {
         SceneGame& scene = makeFadeScene(eventType);
         P::stats(scene).init(eventType);
+        P::messages(scene) = midp::array<StatEntry>(S::MESSAGE_QUEUE_SIZE);
         return scene;
     }
 
@@ -211,6 +222,12 @@ TEST_F(StyleTest, EachKindPaysIntoItsRowAndTheRaceTotalExceptWherePointsAreNotDu
         scene.registerStylePoints(c.kind);
         EXPECT_EQ(rowValues(scene), onlyRow(c.row, c.points));
         EXPECT_EQ(scene.getRaceStylePoints(), c.points);
+        // A style-point message with the row's text and the points; none for no points.
+        std::vector<std::vector<int>> message;
+        if (c.points)
+            message.push_back(
+                {S::getStylePointsTypeStringID(c.row), StatEntry::VALUE_STYLE_POINTS, c.points});
+        EXPECT_EQ(queued(scene), message);
         // A second award adds to the row and the total.
         scene.registerStylePoints(c.kind);
         EXPECT_EQ(rowValues(scene), onlyRow(c.row, 2 * c.points));
