@@ -292,3 +292,140 @@ class CommandTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+def _box(m, dx=0):
+    """(left, top, right, bottom) in pixels of mesh m as stored, moved right by dx."""
+    r = TABLES_RESOLVED[m]
+    x, y, w, h = r["x"] / ONE + dx, r["y"] / ONE, r["width"] / ONE, r["height"] / ONE
+    return x - w / 2, y - h / 2, x + w / 2, y + h / 2
+
+
+def _inside(point, box):
+    return box[0] <= point[0] <= box[2] and box[1] <= point[1] <= box[3]
+
+
+def _overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def _anim_values(a, mesh, kind):
+    anim = TABLES["animations"][a]
+    i = [(at["mesh"], at["kind"]) for at in anim["attributes"]].index((mesh, kind))
+    return [v[i] / ONE for v in anim["values"]]
+
+
+class RaceHudTest(unittest.TestCase):
+    """The race HUD's quads against what the race draws over and under them on 1024 x 600: texts
+    at fixed fractions of the screen or at offsets from a mesh, bars clipped by mesh extents."""
+
+    W, H = 1024, 600
+
+    def test_the_nitro_fills_light_the_clipped_band_inside_their_frame(self):
+        # The race clips passes 8 and 16 to rows y0 - b .. y0 (y0 = 66/300 H, b = 52/300 H).
+        top, bottom = self.H * 66 // 300 - self.H * 52 // 300, self.H * 66 // 300
+        frame = _box(101)
+        for m, scope in ((103, 8), (104, 8), (105, 16)):
+            with self.subTest(mesh=m):
+                self.assertEqual(TABLES["meshes"][m]["scope"], scope)
+                left, t, right, b = _box(m)
+                self.assertEqual((round(t), round(b)), (top, bottom))
+                self.assertTrue(frame[0] < left and right < frame[2] and frame[1] < t and b < frame[3])
+        # Each nitro level shows its own cut of the fills' picture.
+        cuts = {(TABLES["regions"][r]["image"], TABLES["regions"][r]["x"]) for r in range(60, 65)}
+        self.assertEqual(len(cuts), 5)
+
+    def test_clipped_bars_share_no_column(self):
+        # The busted bar's pass is clipped to a full-height column from mesh 139's left edge, the
+        # hot car's to mesh 119's box, the Chronoslip's to mesh 107's trough: any other pass-512 quad
+        # inside one of these would be drawn there too.
+        clipped = [m for m, r in enumerate(TABLES["meshes"]) if r["scope"] == quadlayout.SCOPE_CLIPPED and r["group"] in
+                   (6, 7, 8, 9, 10, 11, 12, 13)]
+        self.assertEqual(sorted(clipped), [108, 119, 138, 139])
+        column = _box(139)
+        column = (column[0], 0, column[2], self.H)
+        for m in (108, 119):
+            self.assertFalse(_overlap(_box(m), column), m)
+        self.assertFalse(_overlap(_box(119), _box(108)))
+        self.assertEqual(_box(138), _box(139))
+        self.assertEqual(TABLES["meshes"][139]["alpha"], 0)  # the warning's flash, lit by animation 38 only
+
+    def test_the_strip_slides_bring_the_placed_strip_on_screen(self):
+        # The race places the strip (mesh 97) at x 0; the slides hold it on screen, start it off the
+        # right edge and end it off the left one. The message's header tab (96) comes with slide 28.
+        self.assertEqual(TABLES_RESOLVED[97]["x"], 0)
+        strip = _box(97)
+        for a in (28, 29):
+            with self.subTest(animation=a):
+                offsets = _anim_values(a, 97, quads.OFFSET_X)
+                self.assertGreater(strip[0] + offsets[0], self.W)
+                self.assertLess(strip[2] + offsets[-1], 0)
+                shown = _box(97, offsets[1])
+                self.assertTrue(0 <= shown[0] and shown[2] <= self.W)
+                header_x = TABLES_RESOLVED[96]["x"] / ONE + _anim_values(a, 96, quads.OFFSET_X)[1]
+                self.assertTrue(shown[0] < header_x < shown[2])
+        self.assertEqual(_anim_values(28, 96, quads.ALPHA)[1], 1.0)
+        self.assertEqual(set(_anim_values(29, 96, quads.ALPHA)), {0.0})
+        # The tab lies on the strip's top edge, where the header's baseline is.
+        tab = _box(96, _anim_values(28, 96, quads.OFFSET_X)[1])
+        self.assertTrue(tab[1] < strip[1] + self.H // 320 < tab[3])
+
+    def test_texts_land_on_their_backings(self):
+        W, H = self.W, self.H
+        bounty_x = TABLES_RESOLVED[113]["x"] // ONE - (248 * W // 480 - 30 * W // 480 - 30 * W // 480 >> 1)
+        drift = _box(136)
+        cases = [  # (backing mesh, where the race writes: the text's starting or middle point on its baseline)
+            (106, (15 * W // 480, 154 * H // 300)), (106, (70 * W // 480, 156 * H // 300)),  # laps label, total
+            (98, (W - 72 * W // 480, 94 * H // 300)), (98, (W - 72 * W // 480, 106 * H // 300)),  # speed, unit
+            (113, (bounty_x, TABLES_RESOLVED[113]["y"] // ONE - 3 * H // 320)),  # bounty target
+            (112, (TABLES_RESOLVED[114]["x"] // ONE, TABLES_RESOLVED[114]["y"] // ONE + H // 40)),  # bounty score
+            *[(136, (drift[0] + 3 * W // 480, drift[1] + 21 * H // 320 + i * H // 20)) for i in range(3)],
+            *[(m, (TABLES_RESOLVED[m]["x"] // ONE - 32 * W // 480 + 8, TABLES_RESOLVED[m]["y"] // ONE - 11 * H // 320
+                   + 16)) for m in (134, 135)],  # counters: their top-left text, 16 px high
+            *[(m, (TABLES_RESOLVED[m]["x"] // ONE - 30 * W // 480 + 8, TABLES_RESOLVED[m]["y"] // ONE))
+              for m in range(123, 132)],  # knock-out places
+        ]
+        for mesh, point in cases:
+            with self.subTest(mesh=mesh, point=point):
+                self.assertTrue(_inside(point, _box(mesh)))
+
+    def test_bars_grow_from_one_end(self):
+        # (animation, mesh, the end that stays put): time 0 is empty, 65536 full.
+        for a, m, end in ((32, 114, 0), (36, 121, 0), (35, 122, 2)):
+            with self.subTest(animation=a):
+                widths, offsets = _anim_values(a, m, quads.WIDTH), _anim_values(a, m, quads.OFFSET_X)
+                x = TABLES_RESOLVED[m]["x"] / ONE
+                edges = [x + o + (w / 2 if end else -w / 2) for w, o in zip(widths, offsets)]
+                self.assertEqual((widths[0], edges[0]), (0, edges[-1]))
+                self.assertEqual(widths[-1], TABLES_RESOLVED[m]["width"] / ONE)
+        # The hot car's marker runs along its trough; the needle turns clockwise over the dial's top.
+        run = _anim_values(33, 117, quads.OFFSET_X)
+        self.assertTrue(_box(116)[0] < _box(117, run[-1])[2] < _box(116)[2])
+        rest, top = _anim_values(30, 99, quads.ROTATION)
+        self.assertGreater(rest, 90)
+        self.assertLess(top, 90)
+
+
+class RaceHudWordingTest(unittest.TestCase):
+    """Texts the race writes in the large font across the title strip and its header tab fit them
+    in every language."""
+
+    def test_titles_and_headers_fit(self):
+        from PIL import ImageFont
+
+        from tools.respack import drawing, fonts, texts
+
+        family = fonts.FAMILIES["large"]
+        font = ImageFont.truetype(f"{drawing.DEJAVU}/{family.face}", family.size)
+        strip, tab = TABLES_RESOLVED[97]["width"] / ONE, TABLES_RESOLVED[96]["width"] / ONE
+        # Result titles, page titles and the longest message texts go on the strip; message headers
+        # on the tab.
+        on_strip = [(n, "") for n in (14, 220, 228, 229, 266, 267, 498, 501)] + [(231, " 15/15"), (370, "15 ")]
+        on_tab = [114, 119, 120, 230]
+        for language in range(3):
+            for n, extra in on_strip:
+                with self.subTest(id=n, language=language):
+                    self.assertLess(font.getlength(texts.text(language, n) + extra), strip - 16)
+            for n in on_tab:
+                with self.subTest(id=n, language=language):
+                    self.assertLess(font.getlength(texts.text(language, n)), tab - 16)

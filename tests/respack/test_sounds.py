@@ -92,6 +92,41 @@ class SoundsTest(unittest.TestCase):
         self.assertLess(med, hi)
         self.assertNotEqual(self.read("sfx_menu_button.wav"), self.read("sfx_game_collision_crash_0.wav")[:1764])
 
+    def test_race_sounds_keep_their_timing(self):
+        # Bursts: runs of sound parted by at least 20 ms of near silence. The start lights beep once
+        # per light, 1225 ms apart; the tally's counting loop ticks; a horn holds its note.
+        def bursts(name):
+            data = self.read(name)
+            loud = [abs(v) > 1500 for v in data]
+            runs, quiet, start = [], 0, None
+            for i, on in enumerate(loud + [False] * 441):
+                if on:
+                    start = i if start is None else start
+                    quiet = 0
+                elif start is not None:
+                    quiet += 1
+                    if quiet >= 441:
+                        runs.append((i - quiet + 1 - start) / 22050)
+                        start, quiet = None, 0
+            return runs
+
+        cases = [("sfx_game_countdown.wav", 1, 0.1, 0.4), ("sfx_point_count_loop.wav", 9, 0.0, 0.05),
+                 *[(f"sfx_game_car_horn_{k}.wav", 1, 0.3, 0.6) for k in (1, 2, 3)],
+                 ("sfx_race_win.wav", 1, 0.5, 1.2), ("sfx_race_fail.wav", 1, 0.5, 1.2)]
+        for name, count, shortest, longest in cases:
+            with self.subTest(name=name):
+                runs = bursts(name)
+                self.assertEqual(len(runs), count)
+                self.assertTrue(all(shortest <= r <= longest for r in runs), runs)
+        # The three horns are three different cars: three pitches, the lorry's the lowest.
+        def crossings(name):
+            data = self.read(name)
+            return sum((a < 0) != (b < 0) for a, b in zip(data, data[1:]))
+
+        small, saloon, lorry = (crossings(f"sfx_game_car_horn_{k}.wav") for k in (1, 2, 3))
+        self.assertGreater(small, saloon)
+        self.assertGreater(saloon, lorry)
+
     def test_rewriting_keeps_unchanged_files(self):
         path = os.path.join(self.folder, "sfx_whoosh.wav")
         os.utime(path, (1, 1))

@@ -17,7 +17,7 @@ import os
 from . import names, textures
 from .quads import describe, description_json, encode
 from .quads import (ANCHOR_BOTTOM, ANCHOR_HCENTER, ANCHOR_RIGHT, ANCHOR_VCENTER, BLEND_ADD, BLEND_ALPHA,
-                    CENTRE, HEIGHT, ONE, OFFSET_X, OFFSET_Y, QUAD_TEXTURE, WIDTH, ALPHA, Animation, Group, Mesh,
+                    CENTRE, HEIGHT, ONE, OFFSET_X, OFFSET_Y, QUAD_TEXTURE, ROTATION, WIDTH, ALPHA, Animation, Group, Mesh,
                     QuadData, Region)
 
 # Scope bits: the render passes that draw a mesh.
@@ -26,6 +26,8 @@ SCOPE_ENGINE = 0x2  # the engine's own pass: soft keys
 SCOPE_WINDOW = 0x4  # the message window
 SCOPE_LOADING_BAR = 0x80  # the loading screen's bar
 SCOPE_LOADING_OVER = 0x100  # the loading screen's quads over the bar
+SCOPE_NITRO_LOW = 0x8  # the race's nitro fill up to half, drawn under a clip
+SCOPE_NITRO_HIGH = 0x10  # the race's nitro fill beyond half, drawn under a clip
 SCOPE_CLIPPED = 0x200  # the race HUD's bars, drawn under a clip
 SCOPE_CAROUSEL = 0x1000  # the car carousel's select button
 SCOPE_VOLUME_FILL = 0x2000  # the volume screen's fills, drawn under a clip
@@ -484,65 +486,201 @@ def _two_keyframes(L, n, note, attributes, start, end, ms=250):
     L.anim(n, note, attributes, [(ms, list(start)), (0, list(end))])
 
 
+# The race HUD's own texture regions: cuts of shared pictures, and whole pictures whose region
+# number the race gives another cut (regions 60-64 cut the nitro fills; 73-76 show the cop takeout's
+# and chasedown's counters, swapped onto meshes 133 and 134 by event type).
+R_NITRO_FRAME, R_STRIP, R_TAB, R_BOUNTY_TROUGH, R_BOUNTY_TITLE, R_PLAYER_FILL, R_PROGRESS, R_MARKER, \
+    R_HEALTH_FRAME = range(230, 239)
+NITRO_LEVEL_REGIONS = range(60, 65)  # the nitro meter's fill by upgrade level, level 0 first
+NITRO_BAND = (28, 132)  # the nitro fills' band (top, bottom): y0 - b to y0 with y0 = 66/300 H, b = 52/300 H
+STRIP_Y = 100  # where the race places the message strip's centre (mesh 97)
+STRIP_HOLD = W // 2  # the strip slides' offset on screen: the race places the strip at x 0
+BUSTED_FRAME = 469  # the busted meter's frame, a mesh after the others
+
+
+def _hud_regions(L):
+    """The HUD's cuts of its pictures (hudart.py draws them)."""
+    from . import hudart
+
+    L.regions[49] = Region(image=49, x=0, y=0, width=hudart.TACHO_DIAL[2], height=hudart.TACHO_DIAL[3])
+    L.regions[R_NITRO_FRAME] = Region(image=49, x=hudart.NITRO_FRAME[0], y=hudart.NITRO_FRAME[1],
+                                      width=hudart.NITRO_FRAME[2], height=hudart.NITRO_FRAME[3])
+    for level, r in enumerate(NITRO_LEVEL_REGIONS):
+        L.regions[r] = Region(image=54, x=level * hudart.NITRO_LEVEL_COLUMN + hudart.NITRO_LEVEL_CUT[0], y=0,
+                              width=hudart.NITRO_LEVEL_CUT[1], height=128)
+    L.regions[R_STRIP] = Region(image=62, x=hudart.STRIP[0], y=hudart.STRIP[1], width=hudart.STRIP[2],
+                                height=hudart.STRIP[3])
+    L.regions[R_TAB] = Region(image=62, x=hudart.TAB[0], y=hudart.TAB[1], width=hudart.TAB[2], height=hudart.TAB[3])
+    for r, image in ((73, 63), (74, 64), (75, 65), (76, 66), (R_BOUNTY_TROUGH, 60), (R_BOUNTY_TITLE, 61),
+                     (R_PLAYER_FILL, 73), (R_PROGRESS, 74), (R_MARKER, 75), (R_HEALTH_FRAME, 76)):
+        L.regions[r] = Region(image=image, x=0, y=0, width=0, height=0)
+
+
+def _hud_quad(L, n, group, region, note, centre, size, scope=SCOPE_SCREEN, layer=2, visible=True, alpha=ONE,
+              rotation=0):
+    """A HUD quad by its centre on the 1024 x 600 screen; quads on the right half keep their
+    distance from the right edge."""
+    (x, y), (w, h) = centre, size
+    right = x > W // 2 + 200
+    L.mesh(n, group, region, note, x=x - W if right else x, y=y, width=w, height=h,
+           anchor=ANCHOR_RIGHT if right else 0, scope=scope, layer=layer, visible=visible, alpha=alpha,
+           rotation=rotation)
+
+
+def _trough(centre, size):
+    """Centre and size of a frame's trough (hudart.FRAME_TROUGH) when the frame has this centre and size."""
+    from . import hudart
+
+    (x, y), (w, h), (pw, ph) = centre, size, hudart.FRAME_SIZE
+    l, t, r, b = hudart.FRAME_TROUGH
+    left, top = x - w // 2 + round(l * w / pw), y - h // 2 + round(t * h / ph)
+    right, bottom = x - w // 2 + round(r * w / pw), y - h // 2 + round(b * h / ph)
+    return ((left + right) // 2, (top + bottom) // 2), (right - left, bottom - top)
+
+
+def _growing_bar(L, n, note, mesh, width, from_right=False):
+    """A bar animation whose time (0 to 65536) is the filled fraction: the mesh's width grows from
+    its left edge (or its right one) as the centre moves with it."""
+    side = 1 if from_right else -1
+    L.anim(n, note, [(mesh, WIDTH), (mesh, OFFSET_X)],
+           [(ONE, [0, side * width * ONE // 2]), (0, [width * ONE, 0])])
+
+
 def _race_hud(L):
-    """The race's quads: group 5 (message strip 96/97, mesh 101), group 6 the common HUD (nitro
-    102-105, laps and position backing 106, Chronoslip gauge 107/108, tutorial hand 109-111), the
-    event panels 7-13 (bounty 113/114, hot car 119, lap knock-out icons 123-132, cop and chasedown
-    133-135, drift 136, busted meter 138/139); animations 28, 29 (message and window strip), 31
-    (tutorial hand), 32 (bounty progress), 34 (warning), 37, 38 (busted meter)."""
-    L.group(5, "race: message strip", meshes=range(96, 102))
-    L.mesh(96, 5, 48, "message header anchor", x=-200, y=100, width=160, height=32, anchor=ANCHOR_HCENTER, layer=3,
-           visible=False)
-    L.mesh(97, 5, 89, "message and window title strip", x=0, y=100, width=480, height=64, anchor=ANCHOR_HCENTER,
-           layer=3, visible=False)
-    for m in (98, 99, 100):
-        L.mesh(m, 5, 0, "race spare", visible=False)
-    L.mesh(101, 5, 55, "race car indicator backing", x=0, y=-30, width=128, height=48,
-           anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=1, visible=False)
-    L.anim(28, "race message strip slides in, holds and slides out", [(97, OFFSET_X), (96, OFFSET_X)],
-           [(250, [W * ONE, W * ONE]), (2000, [0, 0]), (250, [0, 0]), (0, [-W * ONE, -W * ONE])])
-    L.anim(29, "window title strip: slides in (0 to 1) and out (1 to 2)", [(97, OFFSET_X)],
-           [(250, [W * ONE]), (250, [0]), (0, [-W * ONE])])
+    """The race's quads on the 1024 x 600 screen. Group 5: the message and window title strip 97
+    with its header tab 96 (the race places the strip at x 0, y 100; slides 28 and 29 bring it to
+    the middle). Group 6, the common HUD: the nitro fills 103/104 (pass 8, the first half) and 105
+    (pass 16, the second half, textured by upgrade level) over the band y 28-132 on the right, the
+    ready flash 102, the laps and position backing 106 under the texts at y 290-312 on the left,
+    the Chronoslip gauge 107 with its fill 108 (pass 512) at the bottom, the tutorial hand 109-111;
+    its child group 41 the tachometer 98 with needle 99 (animation 30) round the speed at x 871 and
+    the nitro gauge's frame 101. The event panels down the left below the mini map: bounty 7,
+    hot car 8, highway battle 9, lap knock-out 10, cop takeout and chasedown 11, drift 12; the
+    busted meter 13 (fill 138 and flash 139 in pass 512, frame 469 in child group 14) on the right
+    below the tachometer. No two pass-512 quads share a column, since the busted bar's pass is
+    clipped to a column of the screen."""
+    from . import hudart
+
+    _hud_regions(L)
+    L.group(5, "race: message and window title strip", meshes=range(96, 98))
+    strip = (540, 60)
+    L.mesh(97, 5, R_STRIP, "message and window title strip; the race places it", x=0, y=STRIP_Y, width=strip[0],
+           height=strip[1], layer=3, visible=False)
+    tab_dx, tab = -110, (280, 34)
+    L.mesh(96, 5, R_TAB, "header tab over the strip's top edge; its x places the header text; shown by the "
+           "message slide", x=tab_dx, y=STRIP_Y - strip[1] // 2 + 4 - tab[1] // 2, width=tab[0], height=tab[1],
+           layer=3, alpha=0)
+    off_right, off_left = (W + STRIP_HOLD) * ONE, -STRIP_HOLD * ONE
+    hold = STRIP_HOLD * ONE
+    L.anim(28, "race message strip and its tab slide in, hold and slide out (2.5 s)",
+           [(97, OFFSET_X), (96, OFFSET_X), (96, ALPHA)],
+           [(250, [off_right, off_right, ONE]), (2000, [hold, hold, ONE]), (250, [hold, hold, ONE]),
+            (0, [off_left, off_left, 0])])
+    L.anim(29, "window title strip: slides in (0 to 1) and out (1 to 2); the tab stays hidden, since windows "
+           "place the strip at heights of their own", [(97, OFFSET_X), (96, OFFSET_X), (96, ALPHA)],
+           [(250, [off_right, off_right, 0]), (250, [hold, hold, 0]), (0, [off_left, off_left, 0])])
 
     L.group(6, "race: common HUD", meshes=range(102, 112), visible=False)
-    hud = [(102, 53, "nitro ready flash", -60, 120), (103, 51, "nitro gauge, not usable", -60, 120),
-           (104, 52, "nitro gauge, usable", -60, 120), (105, 60, "nitro meter", -60, 200),
-           (106, 55, "laps and position backing", 80, 60), (107, 56, "Chronoslip gauge", 0, 520),
-           (108, 57, "Chronoslip gauge fill", 0, 520), (109, 58, "tutorial hand", 0, 300),
-           (110, 59, "tutorial hand, second pose", 0, 300), (111, 228, "tutorial hand, third pose", 0, 300)]
-    for m, region, note, x, y in hud:
-        right = x < 0
-        L.mesh(m, 6, region, note, x=x, y=y, width=128 if m != 105 else 32, height=64 if m != 105 else 104,
-               anchor=(ANCHOR_RIGHT if right else 0) | (ANCHOR_HCENTER if x == 0 else 0), layer=2,
-               visible=m not in (102, 107, 108, 109, 110, 111))
+    L.group(41, "race: tachometer and nitro gauge frame", meshes=range(98, 102), parent=6)
+    dial = (871, 150)
+    _hud_quad(L, 98, 41, 49, "tachometer dial round the speed", dial, (170, 170))
+    _hud_quad(L, 99, 41, 50, "tachometer needle, turning about its centre (animation 30)", dial, (150, 18), layer=4,
+              rotation=hudart.NEEDLE_REST)
+    L.mesh(100, 41, 0, "race spare", visible=False)
+    top, bottom = NITRO_BAND
+    frame_h = round((bottom - top) * hudart.NITRO_FRAME[3] / (hudart.NITRO_BAND[3] - hudart.NITRO_BAND[1]))
+    frame_top = top - round(hudart.NITRO_BAND[1] * frame_h / hudart.NITRO_FRAME[3])
+    nitro_x, frame_w = 990, 48
+    band_w = round((hudart.NITRO_BAND[2] - hudart.NITRO_BAND[0]) * frame_w / hudart.NITRO_FRAME[2])
+    _hud_quad(L, 101, 41, R_NITRO_FRAME, "nitro gauge frame; shown once the cars are loaded",
+              (nitro_x, frame_top + frame_h // 2), (frame_w, frame_h), visible=False)
+    band = ((nitro_x, (top + bottom) // 2), (band_w, bottom - top))
+    _hud_quad(L, 102, 6, 53, "nitro ready flash", (nitro_x, frame_top + frame_h // 2), (64, frame_h + 20), layer=1,
+              visible=False)
+    _hud_quad(L, 103, 6, 51, "nitro fill, first half, not usable (pass 8)", *band, scope=SCOPE_NITRO_LOW, layer=3)
+    _hud_quad(L, 104, 6, 52, "nitro fill, first half, usable (pass 8)", *band, scope=SCOPE_NITRO_LOW, layer=3)
+    _hud_quad(L, 105, 6, NITRO_LEVEL_REGIONS[0], "nitro meter: second half (pass 16), textured by upgrade level",
+              *band, scope=SCOPE_NITRO_HIGH, layer=3)
+    _hud_quad(L, 106, 6, 55, "laps and position backing under the texts the race writes", (95, 303), (160, 36))
+    chrono = (480, 56)
+    L.mesh(107, 6, 56, "Chronoslip gauge; the race places it over the tutorial box", x=0, y=-9 - chrono[1] // 2,
+           width=chrono[0], height=chrono[1], anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=2, visible=False)
+    L.mesh(108, 6, 57, "Chronoslip gauge fill (pass 512)", x=0, y=-9 - chrono[1] // 2, width=chrono[0],
+           height=chrono[1], anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_CLIPPED, layer=3)
+    for m, region, note in ((109, 58, "tutorial hand"), (110, 59, "tutorial hand, second pose"),
+                            (111, 228, "tutorial hand, third pose")):
+        _hud_quad(L, m, 6, region, note, (W // 2, 330), (160, 160), layer=5, visible=False)
+    L.anim(30, "tachometer needle, snapped to the revs (time 0 at rest to 65536 at the top of the gear)",
+           [(99, ROTATION)], [(ONE, [hudart.NEEDLE_REST * ONE]), (0, [hudart.NEEDLE_TOP * ONE])])
     L.anim(31, "tutorial hand swipes", [(109, OFFSET_X), (110, OFFSET_X), (111, OFFSET_X)],
            [(400, [-150 * ONE] * 3), (400, [150 * ONE] * 3), (0, [-150 * ONE] * 3)])
-    L.anim(34, "HUD warning pulse, looped", *_fade(106, 200, ONE, ONE // 3, ONE))
 
-    panels = [  # group, meshes, note, named meshes, regions
-        (7, range(112, 115), "race: bounty panel", {113: "bounty target backing", 114: "bounty score backing"},
-         [61, 60]),
-        (8, range(115, 120), "race: hot-car panel", {119: "hot-car damage bar"}, [74, 75, 76, 77, 78]),
-        (9, range(120, 123), "race: highway-battle panel", {}, [71, 72, 73]),
-        (10, range(123, 133), "race: lap knock-out panel",
-         {123: "lap knock-out first place icon", 132: "lap knock-out player marker"}, [79, 80, 81, 82]),
-        (11, range(133, 136), "race: cop takeout and chasedown panel",
-         {133: "goal reached", 134: "goal not reached; wreck count", 135: "event timer"}, [63, 64, 67]),
-        (12, range(136, 138), "race: drift panel", {136: "drift score backing"}, [100, 62]),
-        (13, range(138, 140), "race: busted meter", {138: "busted meter", 139: "busted meter bar, drawn clipped"},
-         [68, 69]),
-    ]
-    for g, meshes, note, named, regions in panels:
-        _panel(L, g, meshes, note, named, regions, visible=False, top=40)
-    L.meshes[139].scope = SCOPE_CLIPPED
-    L.meshes[119].scope = SCOPE_CLIPPED
-    L.meshes[108].scope = SCOPE_CLIPPED
-    L.anim(32, "bounty progress bar, snapped to the score (time 0 to 65536)", [(114, WIDTH)],
-           [(ONE, [0]), (0, [192 * ONE])])
-    _two_keyframes(L, 37, "busted meter shows (keyframe 1) or hides (keyframe 0)", [(138, ALPHA), (139, ALPHA)],
-                   [0, 0], [ONE, ONE])
-    L.anim(38, "busted meter warning, looped", [(138, ALPHA), (139, ALPHA)],
-           [(150, [ONE, 0]), (150, [0, ONE]), (0, [ONE, 0])])
+    column = 135  # the left column's centre, below the mini map (y 16-184)
+    frame = (240, 50)
+    L.group(7, "race: bounty panel", meshes=range(112, 115), visible=False)
+    _hud_quad(L, 113, 7, R_BOUNTY_TITLE, "bounty target banner; the target is written from 200 px left of its "
+              "centre", (225, 215), (420, 40))
+    _hud_quad(L, 112, 7, R_BOUNTY_TROUGH, "bounty progress trough", (225, 262), (420, 44))
+    _hud_quad(L, 114, 7, R_PLAYER_FILL, "bounty progress fill; the score is written below "
+              "its centre", (225, 251), (404, 10), layer=3)
+    _growing_bar(L, 32, "bounty progress, snapped to score / target (0 to 65536)", 114, 404)
+
+    L.group(8, "race: hot-car panel", meshes=range(115, 120), visible=False)
+    health, progress = (column, 215), (column, 275)
+    _hud_quad(L, 115, 8, R_HEALTH_FRAME, "hot-car health frame", health, frame)
+    _hud_quad(L, 118, 8, 78, "hot-car damage warning glow (animation 34)", health, (frame[0] + 30, frame[1] + 30),
+              layer=1, alpha=0)
+    _hud_quad(L, 119, 8, 77, "hot-car health bar (pass 512), clipped from the left as damage nears the limit",
+              *_trough(health, frame), scope=SCOPE_CLIPPED, layer=3)
+    _hud_quad(L, 116, 8, R_PROGRESS, "hot-car progress to the finish", progress, frame)
+    (tx, ty), (tw, _) = _trough(progress, frame)
+    start, run = tx - tw // 2 + 13, tw - 31  # from the start of the track line to the flag
+    _hud_quad(L, 117, 8, R_MARKER, "hot-car progress marker (animation 33)", (start, ty), (26, 26), layer=4)
+    L.anim(33, "hot-car progress marker, snapped to the way to the finish (0 to 65536)", [(117, OFFSET_X)],
+           [(ONE, [0]), (0, [run * ONE])])
+    L.anim(34, "hot-car damage warning, looped", *_fade(118, 200, 0, ONE, 0))
+
+    L.group(9, "race: highway-battle panel", meshes=range(120, 123), visible=False)
+    battle = (column, 215)
+    _hud_quad(L, 120, 9, 71, "highway battle: YOU and RIVAL over one trough", battle, frame)
+    (bx, by), (bw, bh) = _trough(battle, frame)
+    _hud_quad(L, 121, 9, R_PLAYER_FILL, "highway battle: the player's lead, from the left", (bx, by), (bw, bh), layer=3)
+    _hud_quad(L, 122, 9, 72, "highway battle: the rival's lead, from the right", (bx, by), (bw, bh), layer=3)
+    _growing_bar(L, 35, "highway battle: the rival's share (0 to 65536)", 122, bw, from_right=True)
+    _growing_bar(L, 36, "highway battle: the player's share (0 to 65536)", 121, bw)
+
+    L.group(10, "race: lap knock-out panel", meshes=range(123, 133), visible=False)
+    icon, rows = (150, 30), [215 + 36 * i for i in range(5)]
+    _hud_quad(L, 123, 10, 79, "lap knock-out: first place", (110, rows[0]), icon, visible=False)
+    for i in range(1, 5):
+        _hud_quad(L, 123 + i, 10, 81, f"lap knock-out: place {i + 1}, racing", (110, rows[i]), icon, visible=False)
+        _hud_quad(L, 127 + i, 10, 80, f"lap knock-out: place {i + 1}, to be knocked out", (110, rows[i]), icon,
+                  visible=False)
+    _hud_quad(L, 132, 10, 82, "lap knock-out: the player's place; the race places its left edge 87 px inside "
+              "the icons' right edge", (110 + icon[0] // 2 - 87 + 63, rows[0]), (126, 34), layer=4)
+
+    L.group(11, "race: cop takeout and chasedown panel", meshes=range(133, 136), visible=False)
+    counter = (192, 48)
+    _hud_quad(L, 133, 11, 75, "goal reached", (111, 222), counter, visible=False)
+    _hud_quad(L, 134, 11, 76, "goal not reached; the wreck count is written at its upper left", (111, 222), counter)
+    _hud_quad(L, 135, 11, 67, "event timer; the time is written at its upper left", (111, 280), counter)
+
+    L.group(12, "race: drift panel", meshes=range(136, 138), visible=False)
+    _hud_quad(L, 136, 12, 100, "drift panel; three lines are written from 39 px below its top", (140, 260),
+              (250, 124))
+    L.mesh(137, 12, 0, "race spare", visible=False)
+
+    L.group(13, "race: busted meter", meshes=range(138, 140), visible=False)
+    L.group(14, "race: busted meter frame", meshes=range(BUSTED_FRAME, BUSTED_FRAME + 1), parent=13)
+    busted = (895, 262)
+    _hud_quad(L, BUSTED_FRAME, 14, 68, "busted meter frame, clear where the bar shows through", busted, frame)
+    _hud_quad(L, 138, 13, 69, "busted meter bar (pass 512)", *_trough(busted, frame), scope=SCOPE_CLIPPED, layer=1)
+    _hud_quad(L, 139, 13, 70, "busted meter flash (pass 512); its extent clips the bar", *_trough(busted, frame),
+              scope=SCOPE_CLIPPED, layer=2, alpha=0)
+    _two_keyframes(L, 37, "busted meter shows (keyframe 1) or hides (keyframe 0)",
+                   [(138, ALPHA), (BUSTED_FRAME, ALPHA)], [0, 0], [ONE, ONE])
+    L.anim(38, "busted meter warning, looped: the bar dims as the flash lights", [(138, ALPHA), (139, ALPHA)],
+           [(150, [ONE, 0]), (150, [ONE // 3, ONE]), (0, [ONE, 0])])
 
 
 def _about_menu(L):

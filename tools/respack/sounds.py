@@ -5,8 +5,10 @@ at a car's own pitch, sirens and other "_loop" sounds are sweeps; both loop seam
 every frequency in them completes a whole number of cycles over the file. The race's other loops
 (tyres, helicopter rotors) are noise filtered around the loop, so they join without a click.
 Collisions are noise bursts over a thump or a ring of their material, the slipstream a long rush of
-wind, a passing car a swell with a falling hum, the slow motion a gliding tone, horns two-note
-chords, and the interface sounds short chirps and chimes. Sounds are made from a seed taken from the name, so a
+wind, a passing car a swell with a falling hum, the slow motion a gliding tone, horns reedy
+two-note chords, the start lights single beeps, a won race a fanfare and a lost one a falling
+lament, HUD messages bell chimes, the tally a ticking counter and a coin, and the interface sounds
+short chirps. Sounds are made from a seed taken from the name, so a
 name always gives the same bytes.
 """
 
@@ -22,6 +24,10 @@ LOOP_SECONDS = 0.5  # a loop holds whole cycles of every frequency that is a mul
 # The slipstream's rush plays once and swells over the 3.5 s the player rides the wake before the
 # slipstream boost: it lasts that long.
 SLIPSTREAM_SECONDS = 3.6
+
+
+# The traffic's horns by the digit ending their name: (notes in Hz) of a small car, a saloon and a lorry.
+GAME_HORNS = {"1": (415, 523), "2": (311, 392), "3": (147, 185)}
 
 
 def _seconds(t):
@@ -90,6 +96,88 @@ def _chord(freqs, seconds):
     ts = _seconds(seconds)
     env = _envelope(len(ts))
     return [0.5 * env[i] * sum(math.sin(2 * math.pi * f * t) for f in freqs) / len(freqs) for i, t in enumerate(ts)]
+
+
+def _bell(freqs, each, decay):
+    """Struck notes one after another, each a bell: its pitch with a quieter partial 2.76 times
+    above it that dies away faster."""
+    out = []
+    for f in freqs:
+        ts = _seconds(each)
+        env = _envelope(len(ts), attack=0.002)
+        out += [0.55 * e * (math.exp(-t / decay) * math.sin(2 * math.pi * f * t)
+                            + 0.35 * math.exp(-t / (decay / 3)) * math.sin(2 * math.pi * 2.76 * f * t))
+                for e, t in zip(env, ts)]
+    return out
+
+
+def _fanfare(freqs, each, final, hold):
+    """A run of short notes up to a final chord held `hold` seconds, fading: the won race."""
+    out = _notes(freqs, each, decay=0.2)
+    ts = _seconds(hold)
+    env = _envelope(len(ts), attack=0.01, decay=hold / 2.5)
+    out += [0.6 * e * sum(math.sin(2 * math.pi * f * t) + 0.3 * math.sin(4 * math.pi * f * t) for f in final)
+            / (1.3 * len(final)) for e, t in zip(env, ts)]
+    return out
+
+
+def _lament(freqs, each, final, hold):
+    """Falling notes to a low note that droops in pitch as it fades: the lost race."""
+    out = _notes(freqs, each, decay=0.25)
+    ts = _seconds(hold)
+    env = _envelope(len(ts), attack=0.01, decay=hold / 2)
+    phase = 0.0
+    for e, t in zip(env, ts):
+        phase += 2 * math.pi * final * (1 - 0.06 * t / hold) / RATE
+        out.append(0.6 * e * (math.sin(phase) + 0.4 * math.sin(2 * phase) + 0.2 * math.sin(3 * phase)) / 1.6)
+    return out
+
+
+def _beep(f, seconds):
+    """One countdown beep: a bright tone (odd harmonics) that stops short."""
+    ts = _seconds(seconds)
+    env = _envelope(len(ts), attack=0.003)
+    return [0.55 * e * (math.sin(2 * math.pi * f * t) + math.sin(6 * math.pi * f * t) / 3 + math.sin(10 * math.pi * f * t) / 5)
+            / 1.5 for e, t in zip(env, ts)]
+
+
+def _horn(freqs, seconds, rng):
+    """A car horn: two reedy notes (a buzz of falling harmonics) sounding together, with the slight
+    waver of a horn's membrane."""
+    ts = _seconds(seconds)
+    env = _envelope(len(ts), attack=0.012)
+    waver = rng.uniform(0, 2 * math.pi)
+    out = []
+    for e, t in zip(env, ts):
+        v = 0.0
+        for f in freqs:
+            ft = f * (1 + 0.004 * math.sin(2 * math.pi * 7 * t + waver)) * t
+            v += sum(math.sin(2 * math.pi * k * ft) / k for k in range(1, 7))
+        out.append(0.5 * e * v / (1.9 * len(freqs)))
+    return out
+
+
+def _coin(rng):
+    """A coin into the till: a click, then two high partials ringing out."""
+    ts = _seconds(0.45)
+    click = _burst(rng, 0.01, 0.2, 0.003)
+    env = _envelope(len(ts), attack=0.002)
+    return [e * (0.45 * math.exp(-t / 0.12) * math.sin(2 * math.pi * 2093 * t)
+                 + 0.3 * math.exp(-t / 0.08) * math.sin(2 * math.pi * 2637 * t))
+            + (0.5 * click[i] if i < len(click) else 0.0) for i, (e, t) in enumerate(zip(env, ts))]
+
+
+def _tick_loop(ticks):
+    """A counter's ticking: `ticks` short clicks over the loop, each dying away before the next,
+    so the loop starts and ends in silence."""
+    n = int(LOOP_SECONDS * RATE)
+    period = n // ticks
+    assert period * ticks == n, "ticks must divide the loop"
+    out = []
+    for i in range(n):
+        t = (i % period) / RATE
+        out.append(0.6 * math.exp(-t / 0.004) * math.sin(2 * math.pi * 2600 * t) if t < 0.02 else 0.0)
+    return out
 
 
 def _burst(rng, seconds, smooth, decay):
@@ -218,7 +306,11 @@ def samples_for(name):
     if "loop" in name:  # nitro hiss, point counter
         if "nitro" in name:
             return [0.4 * v for v in _loop_noise(rng, 0.3)]
+        if "count" in name:  # the style-point tally counting up
+            return _tick_loop(9)
         return _sweep_loop(1200, 200, 8)
+    if "car_horn" in name:  # the traffic's horns: a small car, a saloon and a lorry
+        return _horn(GAME_HORNS[name[-5]], 0.5, rng)
     if "horn" in name:
         return _chord([392 + 20 * (zlib.crc32(name.encode()) % 5), 494], 0.4)
     if "collision" in name:
@@ -241,12 +333,18 @@ def samples_for(name):
         if "shift" in name:
             return _chirp(220, 140, 0.3) if "up" in name else _chirp(140, 220, 0.3)
         return _engine_loop(rng, 30)
-    if "countdown" in name:
-        return _notes([880, 0, 880, 0, 880, 0, 1760], 0.15)
-    if "race_win" in name or "money" in name or "style_points_in" in name:
-        return _notes([523, 659, 784, 1047], 0.09)
-    if "race_fail" in name or "style_points_out" in name:
-        return _notes([392, 330, 262], 0.14)
+    if "countdown" in name:  # played once for each light of the start
+        return _beep(880, 0.22)
+    if "race_win" in name:
+        return _fanfare([523, 659, 784], 0.11, [523, 659, 784, 1047], 0.55)
+    if "race_fail" in name:
+        return _lament([392, 330], 0.16, 262, 0.6)
+    if "style_points_in" in name:  # a message arrives on the HUD
+        return _bell([1319, 1760], 0.16, 0.12)
+    if "style_points_out" in name:
+        return _bell([1175, 880], 0.12, 0.08)
+    if "money" in name:  # a row of the tally counted into the total
+        return _coin(rng)
     if "race_start" in name or "nitro_on" in name or "_in" in name or "enter" in name or "up" in name:
         return _chirp(500, 1500, 0.15, decay=0.1)
     if "nitro_off" in name or "_out" in name or "exit" in name or "down" in name or "back" in name:

@@ -89,7 +89,7 @@ TEXTS = {
     # 225 to 227: sector names; filled in below.
     228: ("Mission Complete", "Mission accomplie", "Задание выполнено"),  # result title: cop takeout or hot car won
     229: ("Busted!", "Arrêté !", "Задержан!"),  # result title: caught by the police
-    230: ("Cop wrecked", "Flic détruit", "Полиция разбита"),  # HUD message: a police car wrecked
+    230: ("Cop wrecked", "Flic détruit", "Коп разбит"),  # HUD message: a police car wrecked
     231: ("Cops wrecked", "Flics détruits", "Разбито полиции"),  # HUD message text in cop takeout
     232: ("Drive safely: never play while driving a real car.", "Prudence : ne jouez jamais en conduisant une vraie voiture.", "Осторожно: никогда не играйте за рулём настоящей машины."),  # start-up notice
     233: ("New Career", "Nouvelle carrière", "Новая карьера"),  # options item
@@ -129,7 +129,7 @@ TEXTS = {
     366: ("Lap leader", "En tête", "Лидер круга"),  # kind 3
     367: ("Fast lap", "Tour rapide", "Быстрый круг"),  # kind 2
     369: ("Total style", "Style total", "Всего стиля"),  # style-points page total
-    370: ("knocked out", "éliminé", "выбывает"),  # HUD message after the knocked-out position
+    370: ("racers left", "pilotes restants", "в гонке"),  # HUD message after the count of racers left in a knock-out
     371: ("$\\0", "\\0 $", "\\0 $"),  # money; the placeholder gets the grouped digits
     372: (",", ".", " "),  # thousands separator
     373: ("Target", "Objectif", "Цель"),  # bounty target label
@@ -187,7 +187,7 @@ TEXTS = {
     479: ("The drift crews want a word. Check the bonus events.", "Les équipes de drift veulent vous voir. Regardez les épreuves bonus.", "Дрифтеры хотят поговорить. Загляните в бонусные заезды."),  # story: bonus events open
     485: ("Sell the body kit for half its price?", "Vendre le kit pour la moitié de son prix ?", "Продать обвес за полцены?"),  # confirm: sell body kit
     486: ("Sell", "Vendre", "Продать"),  # body kit sale text
-    487: ("Cop wrecked!", "Flic détruit !", "Полиция разбита!"),  # HUD message outside cop takeout
+    487: ("Takedown!", "Neutralisé !", "Сбит!"),  # HUD message outside cop takeout, under header 230
     488: (".", ",", ","),  # decimal separator of times
     489: ("Trade in your car to afford this one?", "Échanger votre voiture pour payer celle-ci ?", "Сдать свою машину в счёт этой?"),  # confirm: trade in
     490: ("Records", "Records", "Рекорды"),  # leaderboard title
@@ -197,7 +197,7 @@ TEXTS = {
     495: ("Earn \\0 more style points to unlock this car.", "Gagnez encore \\0 points de style pour débloquer cette voiture.", "Наберите ещё \\0 очков стиля, чтобы открыть машину."),  # locked car: style points still needed
     496: ("Win \\0 in \\1 to unlock this car.", "Gagnez \\0 dans \\1 pour débloquer cette voiture.", "Выиграйте «\\0» в районе «\\1», чтобы открыть машину."),  # locked car: event title, sector name
     497: ("Career complete! Every sector of the city is yours.", "Carrière terminée ! Tous les quartiers sont à vous.", "Карьера пройдена! Все районы города ваши."),  # career complete panel
-    498: ("Wrecked! The hot car is too damaged.", "Épave ! La voiture volée est trop abîmée.", "Разбита! Угнанная машина слишком повреждена."),  # result title: hot car lost on health
+    498: ("Hot Car Wrecked", "Voiture détruite", "Машина разбита"),  # result title: hot car lost on health (one line in the title strip)
     499: ("Main Menu", "Menu principal", "Главное меню"),  # tuner shop item: back to the main menu
     500: ("Style", "Style", "Стиль"),  # leaderboard heading
     501: ("New Record!", "Nouveau record !", "Новый рекорд!"),  # new record page header

@@ -370,11 +370,11 @@ def texture_name(row):
 
 
 def texture_image(x):
-    """The PIL image of texture x: the car's textures (cartextures.py), the skies (skies.py) and the
-    helicopter and rain (raceeffects.py) fit their meshes."""
-    from . import cartextures, raceeffects, skies
+    """The PIL image of texture x: the car's textures (cartextures.py), the skies (skies.py), the
+    helicopter and rain (raceeffects.py) and the race HUD (hudart.py) fit their meshes."""
+    from . import cartextures, hudart, raceeffects, skies
 
-    for module in (cartextures, skies, raceeffects):
+    for module in (cartextures, skies, raceeffects, hudart):
         picture = module.picture(x)
         if picture is not None:
             return picture
