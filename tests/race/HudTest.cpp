@@ -132,7 +132,13 @@ TEST_F(HudTest, TheCircuitShowsThePositionThenTheLapsTwoSecondsEachAndStandsStil
     EXPECT_EQ(Probe::panelCycleTimer(scene), before);
     Access::menuState(scene) = S::MENU_NONE;
     frameMask(scene, 100);
-    EXPECT_EQ(Probe::panelCycleTimer(scene), before >= 100 ? before - 100 : before + 3900);
+    const int after = before >= 100 ? before - 100 : before + 3900;
+    EXPECT_EQ(Probe::panelCycleTimer(scene), after);
+
+    // A restart goes on with the cycle where it stood.
+    scene.stateTransition(S::STATE_START_RACE);
+    ASSERT_EQ(scene.getState(), S::STATE_INTRO) << "the race was set up again";
+    EXPECT_EQ(Probe::panelCycleTimer(scene), after);
 }
 
 TEST_F(HudTest, TheTachometerFollowsTheRevsAtMostTwoPerSecond) {
