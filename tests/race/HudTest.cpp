@@ -1,7 +1,8 @@
 // The HUD's per-frame state: the draw mask and the laps or position panel by event type and race
 // state, the circuit's panel cycle, the tachometer's rate limit, the cop takeout's blinking timer,
-// the lap shown, the lap knock-out icons of a long race order and the cop goal; and a whole HUD
-// frame drawn against the recording GL, for every event type, with the caller's clip kept.
+// the lap shown, the lap knock-out icons of a long race order and the cop goal; and whole HUD
+// frames drawn against the recording GL, for every event type, with the caller's clip kept and
+// nothing allocated.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,9 +10,11 @@
 #include "framework/QuadEffectManager.h"
 #include "m3g/GLRecorder.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
+#include "sdk/SDKUtils.h"
 #include "tests/m3g/RecordingFixture.h"
 #include "tests/race/HudProbe.h"
 #include "tests/race/SceneFixture.h"
+#include "tests/support/AllocationCount.h"
 #include "track/TrackObject.h"
 
 namespace {
@@ -132,7 +135,13 @@ TEST_F(HudTest, TheCircuitShowsThePositionThenTheLapsTwoSecondsEachAndStandsStil
     EXPECT_EQ(Probe::panelCycleTimer(scene), before);
     Access::menuState(scene) = S::MENU_NONE;
     frameMask(scene, 100);
-    EXPECT_EQ(Probe::panelCycleTimer(scene), before >= 100 ? before - 100 : before + 3900);
+    const int after = before >= 100 ? before - 100 : before + 3900;
+    EXPECT_EQ(Probe::panelCycleTimer(scene), after);
+
+    // A restart goes on with the cycle where it stood.
+    scene.stateTransition(S::STATE_START_RACE);
+    ASSERT_EQ(scene.getState(), S::STATE_INTRO) << "the race was set up again";
+    EXPECT_EQ(Probe::panelCycleTimer(scene), after);
 }
 
 TEST_F(HudTest, TheTachometerFollowsTheRevsAtMostTwoPerSecond) {
@@ -234,12 +243,17 @@ TEST_F(HudTest, TheCopGoalShowsReachedFromTheTargetOn) {
 }
 
 // A whole HUD frame of each event type, with the bars at their ends and a track whose lengths are
-// 0, against the recording GL: it draws, and gives the caller its clip back.
-TEST_F(HudTest, AHudFrameOfEveryEventTypeKeepsTheCallersClip) {
+// 0, against the recording GL and with the texts in their fonts: it draws, gives the caller its
+// clip back, and once the first frame has formatted what stays (the bounty's money) the frames
+// that follow allocate nothing.
+TEST_F(HudTest, AHudFrameOfEveryEventTypeKeepsTheCallersClipAndAllocatesNothing) {
     ASSERT_TRUE(m3gtest::headlessView()->isInitialized());
+    engine().loadTextSDKStrings();
+    engine().initTempStringBuffers();
     m3g::gl::Recorder gl(false);
     auto* target = new midp::GraphicsIPhoneGLES(nullptr);
     target->_incRef();
+    SDKUtils::setGraphics(target);
     for (int type = Event::TYPE_CIRCUIT; type <= Event::TYPE_TUTORIAL; ++type) {
         SCOPED_TRACE(testing::Message() << "event " << type);
         Event& event = engine().getQuickRaceEvent();
@@ -263,8 +277,19 @@ TEST_F(HudTest, AHudFrameOfEveryEventTypeKeepsTheCallersClip) {
         EXPECT_EQ(target->getClipWidth(), 300);
         EXPECT_EQ(target->getClipHeight(), 200);
         EXPECT_EQ(scene.getHudDrawMask(), 0) << "the mask is for one frame";
+        // One frame more before counting: the process's first HUD frames make once what the drawing
+        // keeps.
+        scene.updateHUD(16);
+        scene.renderHUD(target);
+        const long long allocations = testsupport::allocationCount();
+        for (int frame = 0; frame < 3; ++frame) {
+            scene.updateHUD(16);
+            scene.renderHUD(target);
+        }
+        EXPECT_EQ(testsupport::allocationCount() - allocations, 0) << "allocations in three HUD frames";
         Probe::chronoslip(scene) = false;
     }
+    SDKUtils::setGraphics(nullptr);
     midp::DECREF(target);
 }
 
