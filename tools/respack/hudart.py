@@ -26,7 +26,7 @@ FRAME_TROUGH = (10, 30, 246, 58)
 # The tachometer's picture: the dial on the left square, the nitro gauge's frame on the right.
 TACHO_SIZE = (256, 128)
 TACHO_DIAL = (0, 0, 128, 128)
-NITRO_FRAME = (128, 0, 64, 128)  # x, y, width, height
+NITRO_FRAME = (136, 0, 64, 128)  # x, y, width, height; apart from the dial, so neither bleeds into the other
 NITRO_BAND = (8, 12, 56, 108)  # the band the fills light, in the frame's own pixels
 # The needle's sweep on the dial: the angle (degrees anticlockwise from 3 o'clock) at rest and at
 # the top of the gear.
@@ -38,6 +38,7 @@ TAB = (0, 40, 160, 24)
 # The nitro fill of each upgrade level, one column each.
 NITRO_LEVEL_COLOURS = [(255, 140, 30), (255, 190, 40), (120, 230, 60), (230, 70, 220), (250, 250, 255)]
 NITRO_LEVEL_COLUMN = 25
+NITRO_LEVEL_CUT = (2, 21)  # the part of each column its region cuts (x in the column, width): no neighbour bleeds in
 
 
 def _frame(label, colour, clear_trough=True):
@@ -135,7 +136,7 @@ def nitro_levels():
     """The nitro's second-half fill, one column per upgrade level."""
     image = Image.new("RGBA", (128, 128), CLEAR)
     for i, colour in enumerate(NITRO_LEVEL_COLOURS):
-        image.paste(_vertical_fill(colour, (NITRO_LEVEL_COLUMN - 1, 128)), (i * NITRO_LEVEL_COLUMN, 0))
+        image.paste(_vertical_fill(colour, (NITRO_LEVEL_COLUMN, 128)), (i * NITRO_LEVEL_COLUMN, 0))
     return image
 
 
@@ -294,8 +295,9 @@ def drift_panel():
 
 
 def infobanner():
-    """The message strip (dark, edged above and below) over the header tab: white, where the
-    header's faint font (font 14 at 35 % of its colour and cover) shows best."""
+    """The message strip (dark, edged above and below) over the header tab: black, where the
+    header's faint font shows best (font 14 with colour and cover at 35 %, which adds a dim grey
+    to what lies under it)."""
     image = Image.new("RGBA", INFOBANNER_SIZE, CLEAR)
     d = ImageDraw.Draw(image)
     x, y, w, h = STRIP
@@ -303,7 +305,7 @@ def infobanner():
     for edge in (y + 1, y + h - 3):
         d.rectangle((x, edge, x + w - 1, edge + 1), fill=(255, 150, 30, 255))
     x, y, w, h = TAB
-    d.rounded_rectangle((x + 1, y + 1, x + w - 2, y + h + 8), radius=8, fill=(255, 255, 255, 255),
+    d.rounded_rectangle((x + 1, y + 1, x + w - 2, y + h + 8), radius=8, fill=(0, 0, 0, 255),
                         outline=(255, 150, 30, 255), width=2)
     return image
 
