@@ -397,6 +397,8 @@ public:
     // buffer from outside the pool is lent instead (one printed line the first time).
     static SDKStringIM getStringBuffer();
     static SDKStringIM getStringBuffer(midp::String& s);
+    // Lends an empty pool buffer only: with all 25 lent (or no engine) the handle has no data.
+    static SDKStringIM getPoolStringBuffer();
     // Gives a pool buffer back; a text that is not from the pool is ignored.
     static void releaseStringBuffer(SDKStringIM& s);
     void initTempStringBuffers();

@@ -25,6 +25,12 @@ SDKStringIM AppEngine::getStringBuffer() {
     return SDKStringIM(STRING_POOL_CAPACITY, 0);
 }
 
+SDKStringIM AppEngine::getPoolStringBuffer() {
+    AppEngine* engine = getCanvas();
+    if (!engine || engine->m_stringPoolNextFree < 0) return SDKStringIM();
+    return engine->lendStringBuffer();
+}
+
 SDKStringIM AppEngine::getStringBuffer(midp::String& s) {
     SDKStringIM buffer = getStringBuffer();
     if (buffer.m_stringData) buffer.m_stringData->append(s.c_str());

@@ -1393,12 +1393,77 @@ public:
     // True when a helicopter show may start now.
     bool chopperShowAvailable();
 
+    int getPrizeMoney() const { return m_prizeMoney; }
+    int getResultTitle() const { return m_resultTitle; }
+    int getRecordTitle() const { return m_recordTitle; }
+    const midp::array<StatEntry>& getResultsTable() const { return m_resultsTable; }
+    const midp::array<StatEntry>& getNewRecordRows() const { return m_newRecordRows; }
+
+    // The busted meter rises while a pursuer is there and the player is slower than this (5.0).
+    static constexpr int BUSTED_SPEED_LIMIT_F = 327679;
+    // The helicopter show: the busted meter it needs (above), the look-ahead of the node walk
+    // (five times the speed, at least 20.0), and the node bits that keep it away: lighting bits
+    // (tunnels, covered streets) and the section flag.
+    static constexpr int CHOPPER_SHOW_MIN_METER = 2249;
+    static constexpr int CHOPPER_LOOK_AHEAD_MIN_F = 20 << 16;
+    static constexpr int CHOPPER_LIGHTING_MASK = 0x1C0;
+    static constexpr int CHOPPER_NODE_FLAG_MASK = 0x4;
+    static constexpr int CHOPPER_SHOW_ANIM_A = 52;
+    static constexpr int CHOPPER_SHOW_ANIM_B = 54;
+    // The busted meter's quads: the bar's slide (QUAD_ANIM_POLICE_METER), the warning that loops
+    // from this meter on, and its two meshes.
+    static constexpr int BUSTED_WARNING_METER = 6750;
+    static constexpr int QUAD_ANIM_BUSTED_WARNING = 38;
+    static constexpr int BUSTED_WARNING_MESH_ON = 138;
+    static constexpr int BUSTED_WARNING_MESH_OFF = 139;
+    // The results window's backing and slide.
+    static constexpr int RESULTS_MESH = 97;
+    static constexpr int RESULTS_FONT = 1;
+    // Text ids of the results and record windows.
+    static constexpr int TEXT_BEST_LAP = 99;
+    static constexpr int TEXT_TARGET_SCORE = 116;
+    static constexpr int TEXT_COPS_TAKEN_OUT = 228;  // a police event won
+    static constexpr int TEXT_BUSTED = 229;          // a police event lost
+    static constexpr int TEXT_COP_WRECKED = 230;     // the HUD message
+    static constexpr int TEXT_WRECKS = 240;
+    static constexpr int TEXT_PRIZE = 242;
+    static constexpr int TEXT_POSITION = 243;
+    static constexpr int TEXT_TIME = 244;
+    static constexpr int TEXT_LAPS = 245;
+    static constexpr int TEXT_BOUNTY = 247;
+    static constexpr int TEXT_BOUNTY_HITS = 248;
+    static constexpr int TEXT_DRIFT_SCORE = 256;
+    static constexpr int TEXT_RACE_WON = 266;
+    static constexpr int TEXT_RACE_LOST = 267;
+    static constexpr int TEXT_WRECKED = 498;  // the hot car lost on damage
+    static constexpr int TEXT_NEW_RECORD = 502;
+    static constexpr int TEXT_NEW_STYLE_RECORD = 503;
+    static constexpr int TEXT_NEW_RECORDS = 504;
+    static constexpr int TEXT_OLD_RECORD = 505;
+    static constexpr int TEXT_RECORD = 506;
+    static constexpr int TEXT_OLD_STYLE_RECORD = 507;
+    static constexpr int TEXT_STYLE_RECORD = 508;
+
 private:
     friend struct SceneGameRulesProbe;  // the rules tests
+
+    // The player's best lap and race time go to the track's records, or the quick race's. A time
+    // that is not positive (no lap completed) or the race time of a race not finished is no
+    // result: it would replace a real record, so it goes nowhere.
+    void submitLapTimes(bool quickRace);
+    // Whether the race's sector and event indices name an event of the tables (the career's
+    // reads and writes by index need one).
+    bool raceEventInTables() const;
+    // The busted meter's quads for this frame.
+    void updateBustedMeterQuads(int dt);
 
     // Reset at each start.
     int m_bountyScore = 0;
     int m_bountyHits = 0;
+    // Set by the end of the race.
+    int m_prizeMoney = 0;
+    int m_resultTitle = 0;
+    int m_recordTitle = 0;
 
     // ---- heads-up display (SceneGameHud.cpp)
 public:
@@ -1411,19 +1476,111 @@ public:
     void hudNoDraw(int bits);
     bool hudNeedsDraw(int bits) const;
 
+    // Draw mask bits: the mini map, the laps and the position panels (either shows the panel
+    // backing), the screen flash.
+    static constexpr int HUD_MINI_MAP = 0x1;
+    static constexpr int HUD_LAPS_PANEL = 0x100;
+    static constexpr int HUD_PANELS = 0x300;
+    static constexpr int HUD_FLASH = 0x4000;
+    // The circuit panel shows the position for the first half of this cycle (ms), then the laps.
+    static constexpr int HUD_PANEL_CYCLE = 4000;
+    // The HUD's quad groups of each event type 0..8 (-1: none).
+    static constexpr int EVENT_HUD_GROUPS[9][2] = {{-1, -1}, {-1, -1}, {10, -1}, {11, 13}, {11, -1},
+                                                   {8, 13},  {7, -1},  {9, -1},  {12, -1}};
+    // Lap knock-out: the icons of places 0..4 while racing and once knocked out.
+    static constexpr int LAP_KO_PLACES = 5;
+    static constexpr int LAP_KO_MIDDLE_CAR_ICONS[LAP_KO_PLACES] = {123, 124, 125, 126, 127};
+    static constexpr int LAP_KO_LOSER_CAR_ICONS[LAP_KO_PLACES] = {123, 128, 129, 130, 131};
+
+    // The draw mask: what the HUD draws this frame.
+    int getHudDrawMask() const { return m_hudDrawMask; }
+    int getLoadingLayoutValue() const { return m_loadingLayoutValue; }
+    // The lap the laps panel shows.
+    int shownLap() const;
+    // Whether the cop takeout's or chasedown's timer shows at this time (ms): always above 20 s,
+    // then blinking (hidden in every third 250 ms step), hidden at 0.
+    static bool eventTimerShown(int timeMs);
+    // Per-frame preparation of the panels just before they are drawn.
+    void preRenderHUD();
+
 private:
     friend struct SceneGameHudProbe;  // the HUD tests
 
-    int m_loadingLayoutValue = 0;  // handed to the loading screen
+    void renderHUDMap(midp::Graphics* g);
+    void renderMiniMap(midp::Graphics* g, int x, int y, int w, int h);
+    void renderHUDNitro(midp::Graphics* g);
+    void renderHUDSpeed(midp::Graphics* g);
+    void renderHUDLaps(midp::Graphics* g);
+    void renderHUDPos(midp::Graphics* g);
+    // The label, value, separator and total of the laps or the position panel.
+    void renderHUDCounter(midp::Graphics* g, int labelId, int value, int total);
+    void setupHUDLapKOQuads();
+    void renderHUDLapKO(midp::Graphics* g);
+    void setupHUDCopTakeoutOrChasedownQuads();
+    void renderHUDCopTakeoutOrChasedown(midp::Graphics* g);
+    void setupHUDHotCarQuads();
+    void renderHUDHotCar(midp::Graphics* g);
+    void renderHUDBounty(midp::Graphics* g);
+    void renderHUDHighwayBattle(midp::Graphics* g);
+    void renderHUDDriftMode(midp::Graphics* g);
+    // The Chronoslip gauge's placement and fill.
+    void placeChronoslipGauge();
+    void renderChronoslipFill(midp::Graphics* g);
+    // Draws one quad scope under a clip rectangle, the caller's clip restored after. The quad
+    // pass does not keep to the 2D clip, so the scope's visible meshes are cut to the rectangle
+    // for the pass and given back their size after it.
+    void renderScopeClipped(midp::Graphics* g, int scope, int x, int y, int w, int h);
+    // Snaps an engine quad animation player to a time.
+    void snapQuadAnim(int anim, int time);
+    // The cop takeout's or chasedown's wreck target.
+    int copWreckTarget();
+
+    // Laps and position panel layout: label, number, separator and total positions.
+    int m_lapsLabelX = 0;
+    int m_lapsLabelY = 0;
+    int m_lapsNumberX = 0;
+    int m_lapsNumberY = 0;
+    int m_lapsSeparatorX = 0;
+    int m_lapsTotalX = 0;
+    int m_lapsTotalY = 0;
+    int m_loadingLayoutValue = 0;             // handed to the loading screen
+    int m_panelCycleTimer = HUD_PANEL_CYCLE;  // not reset by a restart
+    int m_smoothedRevsF = 0;                  // the tachometer after rate limiting
+    int m_hudDrawMask = 0;
+    int m_lapsOrPosition = 0;  // 0 or the position panel's bit: the panel the event shows
+    // The text the HUD composes its numbers in, made once (a frame allocates no text).
+    SDKStringIM m_hudText{HUD_TEXT_CAPACITY, 0};
+    SDKStringIM m_hudNumberText{HUD_TEXT_CAPACITY, 0};  // a number formatted on its own first
+    // The bounty panel's money texts, formatted again only when their values change.
+    SDKStringIM m_bountyScoreText{HUD_TEXT_CAPACITY, 0};
+    SDKStringIM m_bountyTargetText{HUD_TEXT_CAPACITY, 0};
+    int m_bountyScoreShown = -1;
+    int m_bountyTargetShown = -1;
+    static constexpr int HUD_TEXT_CAPACITY = 48;
 
     // ---- message queue, bounty popup and race indicators (SceneGameMessages.cpp)
 public:
+    // Quad meshes and the animation of the message strip.
+    static constexpr int QUAD_MESH_MESSAGE_HEADER = 96;
+    static constexpr int QUAD_MESH_MESSAGE = 97;
+    static constexpr int QUAD_ANIM_MESSAGE = 28;
+    // The bounty popup: ms it shows, and the speed (7.0) at which a hit pays the object's full cost.
+    static constexpr int BOUNTY_POPUP_TIME = 1000;
+    static constexpr int BOUNTY_FULL_SPEED_F = 7 << 16;
+    // Markers over the nearest racers: ahead within 20.0; behind up to 0.3 over the car, beyond
+    // that (below 5.0) as the race indicator at the screen edge.
+    static constexpr int MAX_VISIBLE_MARKER_DISTANCE_AHEAD = 20 << 16;
+    static constexpr int MAX_VISIBLE_MARKER_DISTANCE_BEHIND_SCREEN = 19659;  // 0.3
+    static constexpr int MAX_VISIBLE_MARKER_DISTANCE_BEHIND = 5 << 16;
+    static constexpr int ROAD_HALF_WIDTH_F = 89784;  // 1.37: the indicator reaches the screen edge
+
     // Queues a message: a text id, the value's type (StatEntry value types) and the value (-1 for
-    // none). Dropped when all slots are taken or no text buffer is free.
+    // none). Dropped when all slots are taken; dropped when it is due on screen and the engine's
+    // pool has no text buffer free.
     void addMessage(int stringId, int valueType, int value);
     void updateMessageQueue(int dt);
     void sortMessageQueue();
-    // Every slot free, the texts back in the engine's pool (the counters stay).
+    // Every slot free with its text back in the engine's pool, and the counts 0.
     void clearMessageQueue();
     void renderMessageQueue(midp::Graphics* g);
     // The running drift's points while its score display shows.
@@ -1438,10 +1595,33 @@ public:
 private:
     friend struct SceneGameMessagesProbe;  // the message queue tests
 
-    // The message queue's waiting and on-screen counts (a fresh queue at each start).
+    // The waiting slot added first, or -1.
+    int oldestWaitingMessage() const;
+    // Puts the slot on screen with its composed text (a pool buffer); false when none is free.
+    bool showMessage(int slot);
+    // The composed text of a message going on screen.
+    void composeMessageText(const StatEntry& message, SDKStringIM& out);
+    // Where the strip's header and text lines are drawn this frame.
+    int messageHeaderX();
+    int messageTextX();
+    int messageHeaderY();
+    int messageTextY();
+    // The racer's marker over its car shows its race position; past the marker table none shows.
+    void showCarMarker(TrackObject* racer);
+    // The race indicator of the racer's race position at the screen edge behind the player.
+    void showRaceIndicator(TrackObject* racer);
+
+    int m_bountyPopupTimer = 0;   // ms left of the bounty popup
+    int m_bountyPopupAmount = 0;  // money shown by the popup
+    // The message queue's slot last put on screen and its waiting and on-screen counts (a fresh
+    // queue at each start).
+    int m_shownMessage = -1;
     int m_queueWaiting = 0;
     int m_queueOnScreen = 0;
-    int m_shownMessage = -1;  // slot of the message last put on screen
+    long long m_lastMessageTime = 0;  // time added of the newest message: the order never ties
+    // Numbers and money drawn by the strip and the popup, written in place each frame.
+    static constexpr int MESSAGE_VALUE_CAPACITY = 40;
+    SDKStringIM m_messageValueText{MESSAGE_VALUE_CAPACITY, 0};
 
     // ---- style points (SceneGameStyle.cpp; StylePointStats.h)
 public:
@@ -1467,6 +1647,50 @@ private:
 
     // ---- the drift mini-game (SceneGameDrift.cpp)
 public:
+    // Drift states: none; drifting; drifting while a HUD message keeps the score display waiting;
+    // the score display sliding in; shown; closing (no drift runs).
+    static constexpr int DRIFT_NONE = 0;
+    static constexpr int DRIFT_RUNNING = 1;
+    static constexpr int DRIFT_WAITING_FOR_MESSAGE = 2;
+    static constexpr int DRIFT_DISPLAY_SLIDING_IN = 3;
+    static constexpr int DRIFT_DISPLAY_SHOWN = 4;
+    static constexpr int DRIFT_DISPLAY_CLOSING = 5;
+    // A drift starts past this instant roll (degrees), at this speed (3.75) or more, in a corner
+    // or on a straight with a corner starting closer than DRIFT_CORNER_AHEAD_F; tries are this
+    // far apart (ms).
+    static constexpr float DRIFT_TRIGGER_ROLL = 23.0f;
+    static constexpr int DRIFT_MIN_SPEED_F = 0x3C000;
+    static constexpr int DRIFT_CORNER_AHEAD_F = 4 << 16;
+    static constexpr int DRIFT_TRIGGER_COOLDOWN = 400;
+    // The tilt target held at the start is clamped to +-0.6.
+    static constexpr int DRIFT_START_STEERING_MAX_F = 39321;
+    // A section boundary with a change of corner rating this close (just under 4.5) is near.
+    static constexpr int DRIFT_CORNER_CHANGE_NEAR_F = 294911;
+    // A drift pays and shows its score once it has run longer than this (ms).
+    static constexpr int DRIFT_MIN_TIME = 1500;
+    // The car's corner force comes back over this long (ms) after a drift.
+    static constexpr int DRIFT_RECOVERY_TIME = 1500;
+    // The needle: 1.1 per second per unit of tilt, a new wobble (up to +-0.3) every second that
+    // grows to full strength over 10 s; below this rate (per ms) it counts as slow.
+    static constexpr int DRIFT_MINIGAME_ACCEL_INPUT_SPEED = 72089;
+    static constexpr int DRIFT_WOBBLE_PERIOD = 1000;
+    static constexpr int DRIFT_WOBBLE_MAX_F = 19660;
+    static constexpr int DRIFT_WOBBLE_FULL_TIME = 10000;
+    static constexpr int DRIFT_NEEDLE_SLOW_RATE = 29;
+    // Held at either end longer than this (ms), the needle spins the car out.
+    static constexpr int DRIFT_LIMIT_TIME = 700;
+    // Nitro paid for drift points: 20.0 for every 750.
+    static constexpr int DRIFT_NITRO_UNITS = 20;
+    static constexpr int DRIFT_NITRO_POINTS = 750;
+    // The score display: its mesh, placed at (0, 100) and slid in and out by its animation.
+    static constexpr int DRIFT_DISPLAY_MESH = 97;
+    static constexpr int DRIFT_DISPLAY_ANIM = 29;
+    static constexpr int DRIFT_DISPLAY_Y = 100;
+    static constexpr int DRIFT_DISPLAY_ANCHOR = 18;  // centred both ways
+    // The tutorial's drift step and the goal bit a drift ending there sets.
+    static constexpr int TUTORIAL_STEP_DRIFT = 8;
+    static constexpr int TUTORIAL_GOAL_DRIFT = 0x20;
+
     void updateDriftTriggering(int dt);
     void updateDriftMiniGame(int dt);
     void startDriftMiniGame();
@@ -1479,11 +1703,37 @@ public:
 private:
     friend struct SceneGameDriftProbe;  // the drift tests
 
+    // The track sections around the player's spline node: the corner rating there, of the first
+    // node of the next section and of the last node of the previous one, with the distance ahead
+    // to the next section and back to the start of the current one (both wrapping over the
+    // track's length). Absent neighbours (a track of one section) have no rating.
+    struct DriftSections {
+        int rating = 0;
+        bool hasNext = false;
+        int nextRating = 0;
+        int nextAheadF = 0;
+        bool hasPrevious = false;
+        int previousRating = 0;
+        int sectionBehindF = 0;
+    };
+    // False on a track without sections or without length: no drift there.
+    bool findDriftSections(DriftSections& out) const;
+    // A section boundary where the corner rating changes lies within DRIFT_CORNER_CHANGE_NEAR_F.
+    bool isCornerChangeNear() const;
+    // The score display's animation has stopped (or does not exist).
+    bool driftDisplayAnimStopped();
+
     SignalFilter* m_driftMiniGameFilter = nullptr;  // owned; the needle's wobble
-    int m_driftNeedleF = 0;                         // -1..1, the drift angle to hold
+    int m_driftWobbleTimer = 0;                     // ms; a new wobble target every second
+    int m_driftTime = 0;                            // ms since the drift started
     int m_driftTimer = 0;                           // recovery: ms since the drift ended, counted down
     int m_driftRefillDelay = -1;                    // -1: refilling
-    int m_driftPointsF = 0;                         // points of the running drift
+    bool m_driftCornerChangeNear = false;
+    int m_driftLimitTimer = 0;       // ms the needle has been at either end
+    int m_driftPointsF = 0;          // points of the running drift
+    int m_driftNeedleF = 0;          // -1..1, the drift angle to hold
+    int m_driftStartSteeringF = 0;   // the tilt target at the start, within +-0.6
+    int m_driftTriggerCooldown = 0;  // ms before the next try
 
     // ---- post-race pages (SceneGamePages.cpp)
     // Written by a later step; declared here where the core calls them.
