@@ -1625,6 +1625,33 @@ private:
 
     // ---- style points (SceneGameStyle.cpp; StylePointStats.h)
 public:
+    // Style-point kinds, one tally row each.
+    static constexpr int STYLE_CLEAN_LAP = 0;          // a lap without touching anything
+    static constexpr int STYLE_DRIFT = 1;              // a completed drift, its points
+    static constexpr int STYLE_FAST_LAP = 2;           // a lap at an average above 8.75 per second
+    static constexpr int STYLE_LEADING = 3;            // leading at a lap's end
+    static constexpr int STYLE_NEAR_MISS = 4;          // a car passed closely and fast
+    static constexpr int STYLE_CONTACT_NEAR_MISS = 5;  // the same, just after touching that car
+    static constexpr int STYLE_SLIPSTREAM = 6;         // a slipstream boost
+    static constexpr int STYLE_NO_BRAKE_LAP = 7;       // a lap without braking
+    static constexpr int STYLE_SLIPSTREAM_BOOST = 8;   // the request that credits STYLE_SLIPSTREAM
+    // Bits of the lap's style flags.
+    static constexpr int LAP_STYLE_COLLIDED = 0x1;
+    static constexpr int LAP_STYLE_BRAKED = 0x4;
+    // A car closer than these (spline and lateral) becomes the near-miss target; it pays once it
+    // is more than the trigger distance away along the spline.
+    static constexpr int STYLEPOINTS_NEAR_MISS_SPLINE_DIST = 0x8000;  // 0.5
+    static constexpr int STYLEPOINTS_NEAR_MISS_LAT_DIST = 34078;      // 0.52
+    static constexpr int STYLEPOINTS_NEAR_MISS_TRIGGER_SPLINE_DIST = 0x10000;
+    // A near miss within this time of a collision pays only as a contact near miss with that car.
+    static constexpr int STYLEPOINTS_NEAR_MISS_COLLISION_TIME = 3000;  // ms
+    // Sounds of the tally page (race group) and the horns of the near misses (horn group).
+    static constexpr int SOUND_TALLY_ROW_DONE = 147;
+    static constexpr int SOUND_TALLY_COUNTING = 148;
+    static constexpr int SOUND_HORN_SHORT = 142;
+    static constexpr int SOUND_HORN_DOUBLE = 143;
+    static constexpr int SOUND_HORN_LONG = 144;
+
     // Kinds 0-7 and 8 (a slipstream boost, credited to kind 6).
     void registerStylePoints(int kind);
     void resolveStylePointsOnFinishedLap();
@@ -1640,10 +1667,18 @@ public:
     int getRaceStylePoints() const { return m_raceStylePoints; }
 
 private:
-    friend struct SceneGameStyleProbe;  // the style-point tests
+    friend struct SceneGameStyleProbe;         // the style-point tests
+    friend struct SceneGameStylePictureProbe;  // the tally page's picture
 
-    int m_raceStylePoints = 0;  // every point awarded in this race
-    int m_lapStyleFlags = 0;    // bit 0 a contact, bit 2 braked this lap
+    // The points of a kind (8 as its row's kind 6): 0 for a kind that pays nothing now.
+    int stylePointsFor(int kind) const;
+    // The leading award: 24000 x the share of the track still ahead of the car at index 1 of
+    // the race order (0 with fewer than two cars or no track length).
+    int leadingStylePoints() const;
+
+    int m_raceStylePoints = 0;                // every point awarded in this race
+    int m_lapStyleFlags = 0;                  // LAP_STYLE_* bits of the lap being driven
+    TrackObject* m_nearMissTarget = nullptr;  // the car being passed closely, or null
 
     // ---- the drift mini-game (SceneGameDrift.cpp)
 public:

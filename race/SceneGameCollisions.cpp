@@ -89,7 +89,7 @@ void SceneGame::updateCollisionsAndProximity() {
             if (collisionCheck(a, b)) {
                 if (a->isPlayerCar() || b->isPlayerCar()) {
                     getEngine()->vibrate(VIBRATE_TIME);
-                    m_lapStyleFlags |= 1;
+                    m_lapStyleFlags |= LAP_STYLE_COLLIDED;
                     cancelDriftMiniGame();
                 }
                 if (isProp(b)) {

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Bit 2 of the lap's style flags: the player braked this lap.
-constexpr int LAP_STYLE_BRAKED = 0x4;
-
 // to - from, saturated: touch positions come from outside and may lie anywhere.
 int offset(int from, int to) {
     const long long d = static_cast<long long>(to) - from;

@@ -52,9 +52,6 @@ constexpr int TUTORIAL_GOAL_CHRONOSLIP = 0x4;
 constexpr int TUTORIAL_GOAL_SLIPSTREAM = 0x8;
 constexpr int TUTORIAL_GOAL_NITRO = 0x10;
 
-// The style points of a slipstream boost.
-constexpr int STYLE_POINTS_SLIPSTREAM = 8;
-
 void stopPlayer(AnimPlayer3D* player) {
     if (player) player->setAnimating(false);
 }
@@ -255,7 +252,7 @@ void SceneGame::updateSlipstreaming(int dt) {
         showNode(m_slipstreamNodes[1], true);
         if (m_slipstreamPlayers[1]) m_slipstreamPlayers[1]->startAnim(ANIM_SLIPSTREAM_BOOST, true, false);
         if (m_eventType == Event::TYPE_TUTORIAL) m_tutorialGoalBits.fetch_or(TUTORIAL_GOAL_SLIPSTREAM);
-        registerStylePoints(STYLE_POINTS_SLIPSTREAM);
+        registerStylePoints(STYLE_SLIPSTREAM_BOOST);
     } else {
         stopSlipstreaming();
     }

@@ -443,7 +443,10 @@ void SceneGame::startRace() {
     }
     if (m_playerCar) m_playerCar->fadeInEngineSound();
 
-    // 13. No horn, every police sound group free.
+    // 13. No style points or near miss yet, no horn, every police sound group free.
+    m_raceStylePoints = 0;
+    m_lapStyleFlags = 0;
+    m_nearMissTarget = nullptr;
     m_hornCar = nullptr;
     m_hornSound = -1;
     for (int i = 0; i < POLICE_GROUP_COUNT; ++i) setFreePoliceGroup(MEDIA_GROUP_POLICE_FIRST + i);

@@ -9,12 +9,16 @@ struct StylePointStats {
     static constexpr int KIND_COUNT = 8;
     static constexpr int TALLY_DONE = 8;
 
-    midp::array<StatEntry> m_entries{KIND_COUNT};
-    int m_total = 0;
-    int m_tallyIndex = TALLY_DONE;
-    int m_tallyDelay = 0;
+    // The pause before the first row is counted, and between rows (ms).
+    static constexpr int TALLY_START_DELAY = 750;
+    static constexpr int TALLY_ROW_DELAY = 500;
 
-    // Every row 0, the rows the event type counts flagged, the tally not started (written by the
-    // next step, in SceneGameStyle.cpp).
+    midp::array<StatEntry> m_entries{KIND_COUNT};  // points of each kind not yet counted
+    int m_total = 0;                               // points counted so far
+    int m_tallyIndex = TALLY_DONE;                 // the kind being counted
+    int m_tallyDelay = 0;                          // ms before the next kind is counted
+
+    // Every row 0 with its kind's text, the rows the event type counts flagged, the tally about
+    // to start (SceneGameStyle.cpp).
     void init(int eventType);
 };

@@ -211,7 +211,7 @@ TEST_F(CollisionsTest, TwoCarsInContactRespondAsTheirKindOfContactSays) {
          true,
          -1,
          0,
-         {"play 4 114 100"}},
+         {"play 4 115 100"}},  // the seeded draw after the near miss's horn draws
         {"cross traffic: the player hits a crossing car side on",
          Event::TYPE_CIRCUIT,
          {T::TYPE_PLAYER, 10 * ONE, -ONE, 10 * ONE, -ONE / 4, 6 * ONE, ONE},

@@ -363,11 +363,12 @@ TEST_F(DriftTest, ADriftPaysItsPointsAndNitroOnlyWhenItEndsAfter1500Ms) {
         int pointsF;
         int gaugeAfterF;
         bool displayed;
+        int paid;  // style points of the drift row
     };
     // 750 points make the nitro usable: 20.0 and the gauge's ready flash.
-    const Case cases[] = {{1500, 750 * ONE, 0, false},
-                          {1501, 750 * ONE, 20 * ONE, true},
-                          {3000, 375 * ONE + ONE / 2, 10 * ONE + 873, true}};
+    const Case cases[] = {{1500, 750 * ONE, 0, false, 0},
+                          {1501, 750 * ONE, 20 * ONE, true, 750},
+                          {3000, 375 * ONE + ONE / 2, 10 * ONE + 873, true, 375}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
         FadeScene& scene = startedRace();
@@ -387,7 +388,36 @@ TEST_F(DriftTest, ADriftPaysItsPointsAndNitroOnlyWhenItEndsAfter1500Ms) {
         EXPECT_EQ(P::gauge(scene), c.gaugeAfterF);
         EXPECT_EQ(P::readyTimer(scene) > 0, c.gaugeAfterF >= 20 * ONE);
         EXPECT_EQ(P::state(scene), c.displayed ? S::DRIFT_DISPLAY_CLOSING : S::DRIFT_NONE);
+        EXPECT_EQ(scene.driftScore(), c.paid);
+        EXPECT_EQ(scene.getRaceStylePoints(), c.paid);
     }
+}
+
+TEST_F(DriftTest, AMessageOnScreenHoldsTheScoreDisplayBackUntilItLeaves) {
+    FadeScene& scene = startedRace();
+    const int sign = placeInCorner(scene);
+    ASSERT_NE(sign, 0);
+    scene.addMessage(S::getStylePointsTypeStringID(4), StatEntry::VALUE_STYLE_POINTS, 350);
+    scene.updateMessageQueue(16);
+    ASSERT_TRUE(scene.isShownMessageOnScreen());
+
+    scene.startDriftMiniGame();
+    for (int t = 0; t < 1501; t += 100) {
+        P::needle(scene) = -sign * ONE / 2;
+        scene.updateDriftMiniGame(std::min(100, 1501 - t));
+    }
+    EXPECT_EQ(P::state(scene), S::DRIFT_WAITING_FOR_MESSAGE);
+
+    // The message leaves and the queue slides the display in.
+    for (int i = 0; i < 500 && P::state(scene) == S::DRIFT_WAITING_FOR_MESSAGE; ++i) {
+        scene.updateMessageQueue(16);
+        P::needle(scene) = -sign * ONE / 2;
+        scene.updateDriftMiniGame(16);
+    }
+    EXPECT_FALSE(scene.isShownMessageOnScreen());
+    EXPECT_EQ(P::state(scene), S::DRIFT_DISPLAY_SLIDING_IN);
+    EXPECT_TRUE(displayShown(scene));
+    stepUntil(scene, S::DRIFT_DISPLAY_SHOWN, -sign * ONE / 2);
 }
 
 TEST_F(DriftTest, TheNeedleEndsTheDriftWhenItPointsWithTheCornerUnlessTheCornerIsAboutToChange) {
@@ -411,6 +441,8 @@ TEST_F(DriftTest, TheNeedleEndsTheDriftWhenItPointsWithTheCornerUnlessTheCornerI
         {"staying on a side on a straight", 0, ONE / 2, ONE / 2, false, false, FAST, false},
         {"a spin-out", 1, -ONE / 4, 0, false, true, FAST, true},
         {"below 3.75", 1, -ONE / 4, 0, false, false, S::DRIFT_MIN_SPEED_F - 1, true},
+        // Ended once: a second end would reopen a closing display from the ended state.
+        {"turned with it below 3.75", 1, ONE / 100, -ONE / 2, false, false, S::DRIFT_MIN_SPEED_F - 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
