@@ -586,4 +586,34 @@ TEST_F(RaceIndicatorsTest, TheNearestHostilesShowHealthBarsWithinFourUnlessFocus
     }
 }
 
+TEST_F(MessageStripPicture, TheBountyPopupRisesOverItsSecondWithoutRestartingOnASecondHit) {
+    engine().getQuickRaceEvent().m_type = Event::TYPE_BOUNTY;
+    m_scene = std::make_unique<SceneGame>(&engine(), engine().getAnimationManager3D());
+    SceneGame& scene = *m_scene;
+    // The top row of the popup's glyphs, drawn alone over black; -1 when nothing shows.
+    auto popupTop = [&] {
+        g3d->bindTarget(target);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        g3d->releaseTarget();
+        scene.renderBountyScore(target);
+        const Frame f = frame();
+        for (int y = 0; y < 600; ++y)
+            if (count(f, 312, 712, y, y + 1,
+                      [](const unsigned char* p) { return p[0] + p[1] + p[2] > 150; }) > 0)
+                return y;
+        return -1;
+    };
+    EXPECT_EQ(popupTop(), -1) << "no popup before a hit";
+    scene.addBountyScore(0);
+    const int start = popupTop();
+    ASSERT_GT(start, 0);
+    scene.updateBountyScoreDisplay(400);
+    scene.addBountyScore(0);  // within the second: the popup goes on from where it is
+    const int rise = engine().getHeight() * 100 / 320;
+    EXPECT_NEAR(start - popupTop(), rise * 400 / 1000, 1);
+    scene.updateBountyScoreDisplay(600);
+    EXPECT_EQ(popupTop(), -1) << "gone after its second";
+}
+
 }  // namespace
