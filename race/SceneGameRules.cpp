@@ -206,23 +206,22 @@ void SceneGame::eventOver(bool won) {
         const bool beaten = AppEngine::isRecordBeaten(m_eventType, oldRecord, newRecord);
         const bool styleBeaten =
             oldBestStyle < newBestStyle && oldRecord >= 0 && sector != AppEngine::DRIFT_SECTOR;
-        if (beaten && styleBeaten) {
-            m_recordTitle = TEXT_NEW_RECORDS;
-            m_newRecordRows = midp::array<StatEntry>(4);
-            m_newRecordRows[0] = StatEntry(TEXT_OLD_RECORD, oldRecord, StatEntry::VALUE_NUMBER);
-            m_newRecordRows[1] = StatEntry(TEXT_RECORD, newRecord, StatEntry::VALUE_NUMBER);
-            m_newRecordRows[2] = StatEntry(TEXT_OLD_STYLE_RECORD, oldBestStyle, StatEntry::VALUE_NUMBER);
-            m_newRecordRows[3] = StatEntry(TEXT_STYLE_RECORD, newBestStyle, StatEntry::VALUE_NUMBER);
-        } else if (beaten) {
-            m_recordTitle = TEXT_NEW_RECORD;
-            m_newRecordRows = midp::array<StatEntry>(2);
-            m_newRecordRows[0] = StatEntry(TEXT_OLD_RECORD, oldRecord, StatEntry::VALUE_NUMBER);
-            m_newRecordRows[1] = StatEntry(TEXT_RECORD, newRecord, StatEntry::VALUE_NUMBER);
-        } else if (styleBeaten) {
-            m_recordTitle = TEXT_NEW_STYLE_RECORD;
-            m_newRecordRows = midp::array<StatEntry>(2);
-            m_newRecordRows[0] = StatEntry(TEXT_OLD_STYLE_RECORD, oldBestStyle, StatEntry::VALUE_NUMBER);
-            m_newRecordRows[1] = StatEntry(TEXT_STYLE_RECORD, newBestStyle, StatEntry::VALUE_NUMBER);
+        const int rows = (beaten ? 2 : 0) + (styleBeaten ? 2 : 0);
+        if (rows > 0) {
+            m_recordTitle = !styleBeaten ? TEXT_NEW_RECORD
+                            : beaten     ? TEXT_NEW_RECORDS
+                                         : TEXT_NEW_STYLE_RECORD;
+            m_newRecordRows = midp::array<StatEntry>(rows);
+            int n = 0;
+            if (beaten) {
+                m_newRecordRows[n++] = StatEntry(TEXT_OLD_RECORD, oldRecord, StatEntry::VALUE_NUMBER);
+                m_newRecordRows[n++] = StatEntry(TEXT_RECORD, newRecord, StatEntry::VALUE_NUMBER);
+            }
+            if (styleBeaten) {
+                m_newRecordRows[n++] =
+                    StatEntry(TEXT_OLD_STYLE_RECORD, oldBestStyle, StatEntry::VALUE_NUMBER);
+                m_newRecordRows[n++] = StatEntry(TEXT_STYLE_RECORD, newBestStyle, StatEntry::VALUE_NUMBER);
+            }
         }
     } else if (e.isCurrentRaceQuick()) {
         submitLapTimes(true);

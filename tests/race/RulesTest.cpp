@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "framework/AnimPlayerQuad.h"
+#include "framework/QuadEffectManager.h"
+#include "framework/QuadRecords.h"
 #include "framework/SignalFilter.h"
 #include "m3g/Node.h"
 #include "tests/engine/SavedCareer.h"
@@ -176,7 +178,7 @@ TEST_F(RulesTest, EachEventTypeEndsWithItsTitleRowsAndWhatTheCareerGains) {
         std::vector<Row> rows;
         bool paid;              // won in the career: purse paid, event cleared
         int bestLap, bestRace;  // the track's records afterwards (0: none)
-        int style = 0;          // the style points of the kinds the event counts (paid at a tenth)
+        int style = 0;          // style points the test gives the kinds the event counts
     };
     const auto nothing = [](SceneGame&, TrackObject&) {};
     const int career = AppEngine::RACE_MODE_CAREER;
@@ -448,14 +450,23 @@ TEST_F(RulesTest, EachEventTypeEndsWithItsTitleRowsAndWhatTheCareerGains) {
         EXPECT_EQ(e.m_quads.getMeshVisible(S::RESULTS_MESH), window);
         EXPECT_EQ(e.m_quads.getAnim(S::QUAD_ANIM_WON)->m_playing, window);
 
+        // A tenth of the counted style points is paid (exactly so in the prize boundary); the lap's
+        // end may have awarded some besides those the test gave.
+        const StylePointStats& style = P::style(scene);
+        int styleAtEnd = style.m_total;
+        for (int i = 0; i < style.m_entries.length; ++i) {
+            if (style.m_entries[i].m_counted) styleAtEnd += style.m_entries[i].m_value;
+        }
+        EXPECT_GE(styleAtEnd, c.style);
+
         if (c.lastOfSector) {
             restart(scene);
             EXPECT_TRUE(Access::sectorCleared(scene)) << "the cleared sector is kept through a retry";
         }
-        const int gained = c.paid ? e.getEvent(c.sector, c.event).m_purse + c.style / 10 : 0;
+        const int gained = c.paid ? e.getEvent(c.sector, c.event).m_purse + styleAtEnd / 10 : 0;
         const CareerRecord saved = savedCareer();
         EXPECT_EQ(saved.money, money + gained);
-        EXPECT_EQ(saved.stylePoints, c.paid ? c.style : 0);
+        EXPECT_EQ(saved.stylePoints, c.paid ? styleAtEnd : 0);
         EXPECT_EQ(saved.sectors[c.sector][c.event].cleared,
                   c.paid || c.mode == AppEngine::RACE_MODE_TUTORIAL);
         EXPECT_EQ(saved.hintShown[e.getEvent(c.sector, c.event).m_type], c.paid);
@@ -497,9 +508,9 @@ TEST_F(RulesTest, TheRecordWindowShowsWhatThisEndingBeatAndNothingElse) {
         if (c.oldRace > 0) engine().submitBestRaceTime(c.oldRace);
         engine().submitStylepoints(c.oldStyle);
         restart(scene);
-        P::raceStylePoints(scene) = c.raceStyle;
         scene.getPlayerCar()->setRacePos(0);
         scene.trackObjectFinishedLap(scene.getPlayerCar());
+        P::raceStylePoints(scene) = c.raceStyle;  // with whatever the lap's end awarded
         runToEnd(scene);
         ASSERT_EQ(scene.getState(), S::STATE_WON);
         EXPECT_EQ(rowsOf(scene.getNewRecordRows()), c.rows);
@@ -834,6 +845,36 @@ TEST_F(RulesTest, AHelicopterShowFliesOverThePressedPlayerThenWaitsTenSeconds) {
     EXPECT_EQ(P::chopperShowTimer(scene), 0);
     Access::bustedMeter(scene) = 5000;
     EXPECT_TRUE(scene.chopperShowAvailable());
+}
+
+TEST_F(RulesTest, TheBustedMeterShowsWhileItRunsAndWarnsFrom6750) {
+    FadeScene& scene = race(HARBOUR, TAKEOUT_EVENT);
+    QuadEffectManager& q = engine().m_quads;
+    AnimPlayerQuad* bar = q.getAnim(S::QUAD_ANIM_POLICE_METER);
+    AnimPlayerQuad* warning = q.getAnim(S::QUAD_ANIM_BUSTED_WARNING);
+    ASSERT_TRUE(bar && warning);
+    struct Step {
+        int meter;  // after the step (no pursuer: it falls by the step's 16 ms)
+        int barKeyframe;
+        bool warning;
+    };
+    const Step steps[] = {
+        {4500, 1, false}, {8984, 1, true}, {6750, 1, true}, {6749, 1, false}, {0, 0, false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.meter);
+        const bool warned = warning->m_playing;
+        Access::bustedMeter(scene) = step.meter + 16;
+        scene.updateBustedTimer(16);
+        ASSERT_EQ(Access::bustedMeter(scene), step.meter);
+        EXPECT_EQ(warning->m_playing, step.warning);
+        if (warned && !step.warning) {
+            // The warning stops with the meter in full view.
+            EXPECT_EQ(q.getMesh(S::BUSTED_WARNING_MESH_ON)->m_alpha, ONE);
+            EXPECT_EQ(q.getMesh(S::BUSTED_WARNING_MESH_OFF)->m_alpha, 0);
+        }
+        q.updateAnim(S::QUAD_ANIM_POLICE_METER, 10000);  // the slide runs to where it heads
+        EXPECT_EQ(bar->getCurrentKeyframe(), step.barKeyframe);
+    }
 }
 
 TEST_F(RulesTest, AWreckedCopCountsLeavesPlayAndIsFocusedOn) {
