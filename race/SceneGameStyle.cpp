@@ -53,6 +53,7 @@ constexpr int ANCHOR_LABEL = SDKTextUtils::ANCHOR_TOP | SDKTextUtils::ANCHOR_LEF
 constexpr int ANCHOR_VALUE = SDKTextUtils::ANCHOR_TOP | SDKTextUtils::ANCHOR_RIGHT;
 constexpr int ANCHOR_HEADING = SDKTextUtils::ANCHOR_BASELINE | SDKTextUtils::ANCHOR_HCENTER;
 
+// The events whose lap ends pay style points.
 bool lapAwardsEvent(int eventType) {
     return eventType == Event::TYPE_CIRCUIT || eventType == Event::TYPE_LAP_KO;
 }
@@ -62,7 +63,7 @@ bool lapAwardsEvent(int eventType) {
 // ---- the rows
 
 void StylePointStats::init(int eventType) {
-    const bool laps = eventType == Event::TYPE_CIRCUIT || eventType == Event::TYPE_LAP_KO;
+    const bool laps = lapAwardsEvent(eventType);
     const bool lapsOrSprint = laps || eventType == Event::TYPE_SPRINT;
     m_entries = midp::array<StatEntry>(KIND_COUNT);
     for (int kind = 0; kind < KIND_COUNT; ++kind) {
