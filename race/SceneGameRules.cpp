@@ -134,12 +134,14 @@ void SceneGame::eventOver(bool won) {
     const int sector = e.getCurrentRaceSectorIndex();
     const int event = e.getCurrentRaceEventIndex();
     m_driftNeedleF = 0;
+    m_prizeMoney = 0;  // paid below when won
     e.rmsSetRaceInProgress(false);
     requestSaveGameData();
 
     const bool career = e.isCurrentRaceCareer() && raceEventInTables();
+    // The records before this race's: read for a career race only, the one that reports them.
     const int track = e.getCurrentTrack();
-    const bool trackRecords = track >= 0 && track < e.getNumTracks();
+    const bool trackRecords = career && track >= 0 && track < e.getNumTracks();
     const int oldRecord = career ? e.getRecordForEvent(sector, event) : -1;
     const int oldBestStyle = trackRecords ? e.rmsGetTrackBiggestStylepoints(track) : 0;
 
@@ -232,8 +234,6 @@ void SceneGame::getResultStats(int titleStringId, bool won) {
     AppEngine& e = *m_engine;
     const bool career = e.isCurrentRaceCareer();
     const bool inTables = raceEventInTables();
-    const int purse =
-        won && inTables ? e.getEventPurse(e.getCurrentRaceSectorIndex(), e.getCurrentRaceEventIndex()) : 0;
     const int duration = getRaceDuration();
     const int position = m_playerCar ? m_playerCar->getRacePos() + 1 : 1;
     const int laps = m_playerCar ? std::max(m_playerCar->getNumLapsCompleted(), 0) : 0;
@@ -242,7 +242,12 @@ void SceneGame::getResultStats(int titleStringId, bool won) {
     StatEntry rows[MOST_ROWS];
     int n = 0;
     const auto add = [&rows, &n](int id, int value, int type) { rows[n++] = StatEntry(id, value, type); };
-    const StatEntry prize(TEXT_PRIZE, purse, StatEntry::VALUE_MONEY);
+    // The purse, read only when its row is shown.
+    const auto prize = [&] {
+        const int purse =
+            inTables ? e.getEventPurse(e.getCurrentRaceSectorIndex(), e.getCurrentRaceEventIndex()) : 0;
+        rows[n++] = StatEntry(TEXT_PRIZE, purse, StatEntry::VALUE_MONEY);
+    };
     switch (m_eventType) {
         case Event::TYPE_CIRCUIT:
         case Event::TYPE_LAP_KO:
@@ -250,39 +255,39 @@ void SceneGame::getResultStats(int titleStringId, bool won) {
             add(TEXT_TIME, duration, StatEntry::VALUE_TIME);
             add(TEXT_BEST_LAP, m_bestLapTime, StatEntry::VALUE_TIME);
             add(TEXT_LAPS, laps, StatEntry::VALUE_NUMBER);
-            if (won && career) rows[n++] = prize;
+            if (won && career) prize();
             break;
         case Event::TYPE_SPRINT:
             add(TEXT_POSITION, position, StatEntry::VALUE_NUMBER);
             add(TEXT_TIME, duration, StatEntry::VALUE_TIME);
-            if (won && career) rows[n++] = prize;
+            if (won && career) prize();
             break;
         case Event::TYPE_COP_TAKEOUT:
             add(TEXT_WRECKS, m_wreckCount, StatEntry::VALUE_NUMBER);
             if (won) add(TEXT_TIME, duration, StatEntry::VALUE_TIME);
-            if (won && career) rows[n++] = prize;
+            if (won && career) prize();
             break;
         case Event::TYPE_CHASEDOWN:
         case Event::TYPE_HOT_CAR:
             if (won) add(TEXT_TIME, duration, StatEntry::VALUE_TIME);
-            if (won && career) rows[n++] = prize;
+            if (won && career) prize();
             break;
         // Bounty and drift show the prize in any race mode, though only a career race pays it.
         case Event::TYPE_BOUNTY:
             add(TEXT_BOUNTY, m_bountyScore, StatEntry::VALUE_MONEY);
             add(TEXT_BOUNTY_HITS, m_bountyHits, StatEntry::VALUE_NUMBER);
             if (won) add(TEXT_TIME, duration, StatEntry::VALUE_TIME);
-            if (won) rows[n++] = prize;
+            if (won) prize();
             break;
         case Event::TYPE_HWY_BATTLE:
             add(TEXT_TIME, duration, StatEntry::VALUE_TIME);
-            if (won && career) rows[n++] = prize;
+            if (won && career) prize();
             break;
         case Event::TYPE_DRIFT_MODE:
             add(TEXT_TIME, duration, StatEntry::VALUE_TIME);
             add(TEXT_DRIFT_SCORE, driftScore(), StatEntry::VALUE_NUMBER);
             add(TEXT_TARGET_SCORE, e.getCurrentEvent().m_targetScore, StatEntry::VALUE_NUMBER);
-            if (won) rows[n++] = prize;
+            if (won) prize();
             break;
         case Event::TYPE_TUTORIAL:
             add(titleStringId, 0, StatEntry::VALUE_NUMBER);

@@ -9,8 +9,10 @@
 namespace benchrace {
 
 struct SampleEngine {
-    SampleEngine() {
-        midp::test::setBaseFolder(VOSKET_RESPACK_DIR "/folder");
+    // baseFolder: the sample folder itself, or a folder that links its app folder and keeps the
+    // record stores the engine writes.
+    explicit SampleEngine(const char* baseFolder = VOSKET_RESPACK_DIR "/folder") {
+        midp::test::setBaseFolder(baseFolder);
         engine = AppEngine::createAppEngine(nullptr);
         engine->_incRef();
         ok = engine->loadTrackData() && engine->loadSplineData() && engine->loadCarData() &&

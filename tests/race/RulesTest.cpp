@@ -31,6 +31,7 @@ struct SceneGameRulesProbe {
     static m3g::Node* helicopterNode(SceneGame& s) { return s.m_helicopterNode; }
     static SignalFilter* policeFilter(SceneGame& s) { return s.m_policeFilter; }
     static int& chasedownWreckTarget(SceneGame& s) { return s.m_chasedownWreckTarget; }
+    static TrackObject*& chasedownTarget(SceneGame& s) { return s.m_chasedownTarget; }
     // Puts another spline in the scene's place (counted).
     static void setSpline(SceneGame& s, NonUniformSpline* spline) {
         midp::assignRef(s.m_trackSpline, spline);
@@ -342,6 +343,23 @@ TEST_F(RulesTest, EachEventTypeEndsWithItsTitleRowsAndWhatTheCareerGains) {
          true,
          0,
          25000},
+        // A quick race shows the bounty's prize row, though it pays nothing.
+        {"quick bounty met",
+         HARBOUR,
+         BOUNTY_EVENT,
+         AppEngine::RACE_MODE_QUICK,
+         false,
+         [](SceneGame& s, TrackObject&) {
+             P::bountyScore(s) = 25000;
+             P::bountyHits(s) = 7;
+         },
+         true,
+         S::STATE_WON,
+         S::TEXT_RACE_WON,
+         {{247, 25000, 2}, {248, 7, 0}, {244, RACE_TIME, 1}, {242, 1500, 2}},
+         false,
+         0,
+         0},
         {"highway battle led by 55 yards",
          DOWNTOWN,
          HIGHWAY_EVENT,
@@ -430,6 +448,10 @@ TEST_F(RulesTest, EachEventTypeEndsWithItsTitleRowsAndWhatTheCareerGains) {
         EXPECT_EQ(e.m_quads.getMeshVisible(S::RESULTS_MESH), window);
         EXPECT_EQ(e.m_quads.getAnim(S::QUAD_ANIM_WON)->m_playing, window);
 
+        if (c.lastOfSector) {
+            restart(scene);
+            EXPECT_TRUE(Access::sectorCleared(scene)) << "the cleared sector is kept through a retry";
+        }
         const int gained = c.paid ? e.getEvent(c.sector, c.event).m_purse + c.style / 10 : 0;
         const CareerRecord saved = savedCareer();
         EXPECT_EQ(saved.money, money + gained);
@@ -647,6 +669,10 @@ TEST_F(RulesTest, TheRulesDecideAtTheirBoundaries) {
              Access::eventTimer(s) = 10;
          },
          2, S::STATE_MAIN, clock(0)},
+        // A chasedown whose target could not be placed goes on without one.
+        {"no chasedown target", HARBOUR, CHASEDOWN_EVENT,
+         [](SceneGame& s, TrackObject&) { P::chasedownTarget(s) = nullptr; }, 2, S::STATE_MAIN,
+         [](SceneGame& s, int) { EXPECT_EQ(Access::eventEndTimer(s), -1); }},
         // A first win pays the purse and a tenth of the style points of the kinds the event counts.
         {"prize money", HARBOUR, CHASEDOWN_EVENT,
          [](SceneGame& s, TrackObject&) {

@@ -167,7 +167,7 @@ TEST_F(SceneGameStatesTest, EventRulesEndTheRaceAsTheyAreMet) {
         int type;
         int wrecks;         // wrecks so far, against a target of 2
         int eventEndTimer;  // -1: not running
-        int busted;         // the busted meter
+        int busted;         // the busted meter (without a pursuer it falls by the frame's 16 ms first)
         int hotCarMargin;   // hot car: threshold = health + margin (16.16); a 100 % threshold when 100
         int state;          // after one frame
         int result;
@@ -176,9 +176,9 @@ TEST_F(SceneGameStatesTest, EventRulesEndTheRaceAsTheyAreMet) {
         {"chasedown out of time short of wrecks", Event::TYPE_CHASEDOWN, 1, -1, 0, 0, S::STATE_LOST, 2},
         {"chasedown out of time with its wrecks", Event::TYPE_CHASEDOWN, 2, -1, 0, 0, S::STATE_MAIN, 0},
         {"cop takeout out of time", Event::TYPE_COP_TAKEOUT, 1, -1, 0, 0, S::STATE_BUSTED, 2},
-        {"busted", Event::TYPE_COP_TAKEOUT, 2, -1, 9001, 0, S::STATE_BUSTED, 2},
-        {"not yet busted", Event::TYPE_COP_TAKEOUT, 2, -1, 9000, 0, S::STATE_MAIN, 0},
-        {"busted after the objective", Event::TYPE_COP_TAKEOUT, 2, 3000, 9001, 0, S::STATE_MAIN, 0},
+        {"busted", Event::TYPE_COP_TAKEOUT, 2, -1, 9017, 0, S::STATE_BUSTED, 2},
+        {"not yet busted", Event::TYPE_COP_TAKEOUT, 2, -1, 9016, 0, S::STATE_MAIN, 0},
+        {"busted after the objective", Event::TYPE_COP_TAKEOUT, 2, 3000, 9017, 0, S::STATE_MAIN, 0},
         {"hot car below its threshold", Event::TYPE_HOT_CAR, 0, -1, 0, 1, S::STATE_BUSTED, 2},
         {"hot car at its threshold", Event::TYPE_HOT_CAR, 0, -1, 0, 0, S::STATE_MAIN, 0},
         {"hot car whose threshold is full health", Event::TYPE_HOT_CAR, 0, -1, 0, 100, S::STATE_MAIN, 0},
