@@ -302,6 +302,26 @@ TEST_F(StyleTest, TheLeadAwardIsTheShareOfTheTrackAheadOfTheSecondCarInTheOrderA
     }
 }
 
+TEST_F(StyleTest, ARestartClearsThePointsTheLapsFlagsAndTheNearMissTarget) {
+    SceneGame& scene = race(Event::TYPE_CIRCUIT);
+    TrackObject* car = beside(scene, T::TYPE_CIVILIAN, ONE / 4, 0);
+    ASSERT_NE(car, nullptr);
+    scene.setNearMissTarget(car);
+    scene.registerStylePoints(S::STYLE_CLEAN_LAP);
+    P::lapFlags(scene) = S::LAP_STYLE_COLLIDED | S::LAP_STYLE_BRAKED;
+    P::brakeTime(scene) = 300;
+    ASSERT_EQ(scene.getRaceStylePoints(), 500);
+    ASSERT_EQ(P::nearMissTarget(scene), car);
+
+    scene.stateTransition(S::STATE_START_RACE);
+    EXPECT_EQ(scene.getRaceStylePoints(), 0);
+    EXPECT_EQ(rowValues(scene), onlyRow(-1, 0));
+    EXPECT_EQ(P::lapFlags(scene), 0);
+    EXPECT_EQ(P::brakeTime(scene), 0);
+    EXPECT_EQ(P::nearMissTarget(scene), nullptr);
+    EXPECT_EQ(P::stats(scene).m_tallyIndex, 0);
+}
+
 TEST_F(StyleTest, OnlyACloseCarBecomesTheNearMissTargetAndOnlyWhileNoneIsHeld) {
     SceneGame& scene = race(Event::TYPE_HOT_CAR);  // a race with police cars
     constexpr int EPS = 1;                         // 1/65536
