@@ -290,9 +290,7 @@ void SceneGame::updateOverlayMenu(int dt) {
 
 namespace {
 
-// The HUD's quad groups of each event type 0..8 (-1: none).
-constexpr int EVENT_HUD_GROUPS[9][2] = {{-1, -1}, {-1, -1}, {10, -1}, {11, 13}, {11, -1},
-                                        {8, 13},  {7, -1},  {9, -1},  {12, -1}};
+constexpr auto& EVENT_HUD_GROUPS = SceneGame::EVENT_HUD_GROUPS;
 
 template <class Apply>
 void forEventHudGroups(int eventType, Apply apply) {

@@ -1476,10 +1476,87 @@ public:
     void hudNoDraw(int bits);
     bool hudNeedsDraw(int bits) const;
 
+    // Draw mask bits: the mini map, the laps and the position panels (either shows the panel
+    // backing), the screen flash.
+    static constexpr int HUD_MINI_MAP = 0x1;
+    static constexpr int HUD_LAPS_PANEL = 0x100;
+    static constexpr int HUD_PANELS = 0x300;
+    static constexpr int HUD_FLASH = 0x4000;
+    // The circuit panel shows the position for the first half of this cycle (ms), then the laps.
+    static constexpr int HUD_PANEL_CYCLE = 4000;
+    // The HUD's quad groups of each event type 0..8 (-1: none).
+    static constexpr int EVENT_HUD_GROUPS[9][2] = {{-1, -1}, {-1, -1}, {10, -1}, {11, 13}, {11, -1},
+                                                   {8, 13},  {7, -1},  {9, -1},  {12, -1}};
+    // Lap knock-out: the icons of places 0..4 while racing and once knocked out.
+    static constexpr int LAP_KO_PLACES = 5;
+    static constexpr int LAP_KO_MIDDLE_CAR_ICONS[LAP_KO_PLACES] = {123, 124, 125, 126, 127};
+    static constexpr int LAP_KO_LOSER_CAR_ICONS[LAP_KO_PLACES] = {123, 128, 129, 130, 131};
+
+    // The draw mask: what the HUD draws this frame.
+    int getHudDrawMask() const { return m_hudDrawMask; }
+    int getLoadingLayoutValue() const { return m_loadingLayoutValue; }
+    // The lap the laps panel shows.
+    int shownLap() const;
+    // Whether the cop takeout's or chasedown's timer shows at this time (ms): always above 20 s,
+    // then blinking (hidden in every third 250 ms step), hidden at 0.
+    static bool eventTimerShown(int timeMs);
+    // Per-frame preparation of the panels just before they are drawn.
+    void preRenderHUD();
+
 private:
     friend struct SceneGameHudProbe;  // the HUD tests
 
-    int m_loadingLayoutValue = 0;  // handed to the loading screen
+    void renderHUDMap(midp::Graphics* g);
+    void renderMiniMap(midp::Graphics* g, int x, int y, int w, int h);
+    void renderHUDNitro(midp::Graphics* g);
+    void renderHUDSpeed(midp::Graphics* g);
+    void renderHUDLaps(midp::Graphics* g);
+    void renderHUDPos(midp::Graphics* g);
+    // The label, value, separator and total of the laps or the position panel.
+    void renderHUDCounter(midp::Graphics* g, int labelId, int value, int total);
+    void setupHUDLapKOQuads();
+    void renderHUDLapKO(midp::Graphics* g);
+    void setupHUDCopTakeoutOrChasedownQuads();
+    void renderHUDCopTakeoutOrChasedown(midp::Graphics* g);
+    void setupHUDHotCarQuads();
+    void renderHUDHotCar(midp::Graphics* g);
+    void renderHUDBounty(midp::Graphics* g);
+    void renderHUDHighwayBattle(midp::Graphics* g);
+    void renderHUDDriftMode(midp::Graphics* g);
+    // The Chronoslip gauge's placement and fill.
+    void placeChronoslipGauge();
+    void renderChronoslipFill(midp::Graphics* g);
+    // Draws one quad scope under a clip rectangle, the caller's clip restored after. The quad
+    // pass does not keep to the 2D clip, so the scope's visible meshes are cut to the rectangle
+    // for the pass and given back their size after it.
+    void renderScopeClipped(midp::Graphics* g, int scope, int x, int y, int w, int h);
+    // Snaps an engine quad animation player to a time.
+    void snapQuadAnim(int anim, int time);
+    // The cop takeout's or chasedown's wreck target.
+    int copWreckTarget();
+
+    // Laps and position panel layout: label, number, separator and total positions.
+    int m_lapsLabelX = 0;
+    int m_lapsLabelY = 0;
+    int m_lapsNumberX = 0;
+    int m_lapsNumberY = 0;
+    int m_lapsSeparatorX = 0;
+    int m_lapsTotalX = 0;
+    int m_lapsTotalY = 0;
+    int m_loadingLayoutValue = 0;             // handed to the loading screen
+    int m_panelCycleTimer = HUD_PANEL_CYCLE;  // not reset by a restart
+    int m_smoothedRevsF = 0;                  // the tachometer after rate limiting
+    int m_hudDrawMask = 0;
+    int m_lapsOrPosition = 0;  // 0 or the position panel's bit: the panel the event shows
+    // The text the HUD composes its numbers in, made once (a frame allocates no text).
+    SDKStringIM m_hudText{HUD_TEXT_CAPACITY, 0};
+    SDKStringIM m_hudNumberText{HUD_TEXT_CAPACITY, 0};  // a number formatted on its own first
+    // The bounty panel's money texts, formatted again only when their values change.
+    SDKStringIM m_bountyScoreText{HUD_TEXT_CAPACITY, 0};
+    SDKStringIM m_bountyTargetText{HUD_TEXT_CAPACITY, 0};
+    int m_bountyScoreShown = -1;
+    int m_bountyTargetShown = -1;
+    static constexpr int HUD_TEXT_CAPACITY = 48;
 
     // ---- message queue, bounty popup and race indicators (SceneGameMessages.cpp)
 public:

@@ -130,7 +130,7 @@ bool SceneGame::showMessage(int index) {
     quadLayer.setMeshVisible(QUAD_MESH_MESSAGE, true);
     quadLayer.setMeshPosition(QUAD_MESH_MESSAGE, 0, 100 * ONE,
                               QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::ANCHOR_VCENTER);
-    quadLayer.playAnim(QUAD_ANIM_MESSAGE, 2);
+    quadLayer.playAnim(QUAD_ANIM_MESSAGE, QuadEffectManager::QUAD_PLAY_RESTART);
 
     composeMessageText(slot, text);
     slot.m_text = text;

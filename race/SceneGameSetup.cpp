@@ -422,6 +422,7 @@ void SceneGame::startRace() {
     m_crossTrafficSection = -1;
 
     // 11. HUD, effects, the player car, the camera; fade in to the intro.
+    m_lapsOrPosition = 0;
     hudRedraw(-1);
     updateHUD(0);
     resetEffects();

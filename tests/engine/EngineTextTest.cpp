@@ -170,6 +170,10 @@ TEST_F(EngineText, TwentyFiveBuffersAreLentThenBuffersFromOutsideThePoolWithOneL
         for (size_t j = 0; j + 1 < lent.size(); ++j)
             ASSERT_NE(lent[j].m_stringData, lent.back().m_stringData);
     }
+    // The pool-only form has nothing to lend now, and says nothing.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(AppEngine::getPoolStringBuffer().m_stringData, nullptr);
+    EXPECT_EQ(lineCount(testing::internal::GetCapturedStdout()), 0);
     testing::internal::CaptureStdout();
     SDKStringIM extra = AppEngine::getStringBuffer();
     SDKStringIM another = AppEngine::getStringBuffer();
@@ -191,6 +195,9 @@ TEST_F(EngineText, TwentyFiveBuffersAreLentThenBuffersFromOutsideThePoolWithOneL
     SDKStringIM again = AppEngine::getStringBuffer();
     EXPECT_EQ(again.m_stringData, lent[7].m_stringData);
     EXPECT_EQ(text(again), u"");
+    // Given back once more, it is what the pool-only form lends.
+    AppEngine::releaseStringBuffer(again);
+    EXPECT_EQ(AppEngine::getPoolStringBuffer().m_stringData, lent[7].m_stringData);
     for (SDKStringIM& s : lent) AppEngine::releaseStringBuffer(s);
 }
 

@@ -1,13 +1,15 @@
 // A steady racing frame allocates nothing: a quick circuit race loaded from the sample folder runs
 // from its start into the racing state and on for a while with the player steering; then each of
-// the frames that follow (update and render, drawn against the recording GL) is counted on the
-// frame's thread by the binary's counting allocation functions.
+// the frames that follow (update and render with the HUD, drawn against the recording GL, a queued
+// message coming on screen among them) is counted on the frame's thread by the binary's counting
+// allocation functions.
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "m3g/GLRecorder.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
+#include "sdk/SDKUtils.h"
 #include "tests/m3g/RecordingFixture.h"
 #include "tests/race/SceneFixture.h"
 #include "tests/support/AllocationCount.h"
@@ -22,6 +24,10 @@ class RaceFrameAllocationTest : public SceneFixture {};
 
 TEST_F(RaceFrameAllocationTest, ASteadyRacingFrameAllocatesNothing) {
     ASSERT_TRUE(m3gtest::headlessView()->isInitialized());
+    // The texts and fonts the HUD draws, and the text buffers messages take, as the start-up
+    // leaves them.
+    engine().loadTextSDKStrings();
+    engine().initTempStringBuffers();
     engine().resetRMSGameData();  // a new career
     engine().rmsSetActiveCarIndex(0);
     Event& event = engine().getQuickRaceEvent();
@@ -38,6 +44,7 @@ TEST_F(RaceFrameAllocationTest, ASteadyRacingFrameAllocatesNothing) {
     m3g::gl::Recorder gl(false);
     auto* target = new midp::GraphicsIPhoneGLES(nullptr);
     target->_incRef();
+    SDKUtils::setGraphics(target);  // the HUD's texts are drawn into the frame's target
     // The tilt reading comes in as the worker thread hands it over (degrees; the scene's own
     // worker does not run here).
     auto frame = [&](float roll) {
@@ -79,11 +86,15 @@ TEST_F(RaceFrameAllocationTest, ASteadyRacingFrameAllocatesNothing) {
     Slots held{}, after{};
     slots(held);
     constexpr int FRAMES = 150;
-    int steadyFrames = 0, steadyAllocations = 0;
+    // A style-point message (a lap without braking, 200 points) waits for the next frame.
+    constexpr int TEXT_LAP_WITHOUT_BRAKING = 362;
+    scene.addMessage(TEXT_LAP_WITHOUT_BRAKING, StatEntry::VALUE_STYLE_POINTS, 200);
+    int steadyFrames = 0, steadyAllocations = 0, messageFrames = 0;
     bool joinedBefore = false;
     for (int i = 0; i < FRAMES; ++i) {
         const long long before = testsupport::allocationCount();
         frame(i % 60 < 30 ? 15.0f : -15.0f);
+        messageFrames += scene.isShownMessageOnScreen() ? 1 : 0;
         const long long allocations = testsupport::allocationCount() - before;
         slots(after);
         bool joined = false;
@@ -101,7 +112,9 @@ TEST_F(RaceFrameAllocationTest, ASteadyRacingFrameAllocatesNothing) {
     EXPECT_EQ(scene.getState(), S::STATE_MAIN) << "the race still runs";
     EXPECT_NE(scene.getPlayerCar()->getSplineDistance(), from) << "the player drives on";
     EXPECT_GE(steadyFrames, FRAMES / 2);
+    EXPECT_GT(messageFrames, 0) << "the message was on screen";
     EXPECT_EQ(steadyAllocations, 0) << "allocations in " << steadyFrames << " steady racing frames";
+    SDKUtils::setGraphics(nullptr);
     midp::DECREF(target);
 }
 

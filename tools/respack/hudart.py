@@ -3,8 +3,9 @@ labelled frames of the event bars and their fills, the counters' panels, the mes
 its header tab, the knock-out icons and the tutorial's steering pictures.
 
 Frames carry their label in a band along the top and a trough below it (FRAME_TROUGH), clear inside
-wherever a fill is drawn after the frame in a pass of its own; the layout (quadlayout.py) lays
-the fills over the trough. The game draws every number and most words over these pictures, so
+wherever a fill is drawn before the frame in a pass of its own; the layout (quadlayout.py) lays
+the fills over the trough. Fills are even along the way they grow, so they read the same whether
+the race clips them or cuts their quad to the clip. The game draws every number and most words over these pictures, so
 they hold only what never changes.
 """
 
@@ -25,7 +26,7 @@ FRAME_TROUGH = (10, 30, 246, 58)
 # The tachometer's picture: the dial on the left square, the nitro gauge's frame on the right.
 TACHO_SIZE = (256, 128)
 TACHO_DIAL = (0, 0, 128, 128)
-NITRO_FRAME = (128, 0, 64, 128)  # x, y, width, height
+NITRO_FRAME = (136, 0, 64, 128)  # x, y, width, height; apart from the dial, so neither bleeds into the other
 NITRO_BAND = (8, 12, 56, 108)  # the band the fills light, in the frame's own pixels
 # The needle's sweep on the dial: the angle (degrees anticlockwise from 3 o'clock) at rest and at
 # the top of the gear.
@@ -37,6 +38,7 @@ TAB = (0, 40, 160, 24)
 # The nitro fill of each upgrade level, one column each.
 NITRO_LEVEL_COLOURS = [(255, 140, 30), (255, 190, 40), (120, 230, 60), (230, 70, 220), (250, 250, 255)]
 NITRO_LEVEL_COLUMN = 25
+NITRO_LEVEL_CUT = (2, 21)  # the part of each column its region cuts (x in the column, width): no neighbour bleeds in
 
 
 def _frame(label, colour, clear_trough=True):
@@ -134,7 +136,7 @@ def nitro_levels():
     """The nitro's second-half fill, one column per upgrade level."""
     image = Image.new("RGBA", (128, 128), CLEAR)
     for i, colour in enumerate(NITRO_LEVEL_COLOURS):
-        image.paste(_vertical_fill(colour, (NITRO_LEVEL_COLUMN - 1, 128)), (i * NITRO_LEVEL_COLUMN, 0))
+        image.paste(_vertical_fill(colour, (NITRO_LEVEL_COLUMN, 128)), (i * NITRO_LEVEL_COLUMN, 0))
     return image
 
 
@@ -161,10 +163,9 @@ def chronoslip_gauge():
 
 
 def chronoslip_fill():
-    image = Image.new("RGBA", (256, 32), CLEAR)
-    left, right = 256 * 130 // 480, 256 - 256 * 94 // 480
-    image.paste(_fill((150, 230, 255), (40, 110, 255), (right - left - 1, 16)), (left + 1, 8))
-    return image
+    """The Chronoslip fill, even across its whole picture: the race shows it through a clip of the
+    gauge's trough, or stretches it over that clip."""
+    return _fill((150, 230, 255), (40, 110, 255), (256, 32))
 
 
 def counter(label, icon, colour):
@@ -294,8 +295,9 @@ def drift_panel():
 
 
 def infobanner():
-    """The message strip (dark, edged above and below) over the header tab (light, for the dim
-    header font)."""
+    """The message strip (dark, edged above and below) over the header tab: black, where the
+    header's faint font shows best (font 14 with colour and cover at 35 %, which adds a dim grey
+    to what lies under it)."""
     image = Image.new("RGBA", INFOBANNER_SIZE, CLEAR)
     d = ImageDraw.Draw(image)
     x, y, w, h = STRIP
@@ -303,7 +305,7 @@ def infobanner():
     for edge in (y + 1, y + h - 3):
         d.rectangle((x, edge, x + w - 1, edge + 1), fill=(255, 150, 30, 255))
     x, y, w, h = TAB
-    d.rounded_rectangle((x + 1, y + 1, x + w - 2, y + h + 8), radius=8, fill=(236, 238, 228, 235),
+    d.rounded_rectangle((x + 1, y + 1, x + w - 2, y + h + 8), radius=8, fill=(0, 0, 0, 255),
                         outline=(255, 150, 30, 255), width=2)
     return image
 

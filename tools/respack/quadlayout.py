@@ -506,8 +506,8 @@ def _hud_regions(L):
     L.regions[R_NITRO_FRAME] = Region(image=49, x=hudart.NITRO_FRAME[0], y=hudart.NITRO_FRAME[1],
                                       width=hudart.NITRO_FRAME[2], height=hudart.NITRO_FRAME[3])
     for level, r in enumerate(NITRO_LEVEL_REGIONS):
-        L.regions[r] = Region(image=54, x=level * hudart.NITRO_LEVEL_COLUMN, y=0,
-                              width=hudart.NITRO_LEVEL_COLUMN - 1, height=128)
+        L.regions[r] = Region(image=54, x=level * hudart.NITRO_LEVEL_COLUMN + hudart.NITRO_LEVEL_CUT[0], y=0,
+                              width=hudart.NITRO_LEVEL_CUT[1], height=128)
     L.regions[R_STRIP] = Region(image=62, x=hudart.STRIP[0], y=hudart.STRIP[1], width=hudart.STRIP[2],
                                 height=hudart.STRIP[3])
     L.regions[R_TAB] = Region(image=62, x=hudart.TAB[0], y=hudart.TAB[1], width=hudart.TAB[2], height=hudart.TAB[3])
@@ -634,8 +634,8 @@ def _race_hud(L):
               *_trough(health, frame), scope=SCOPE_CLIPPED, layer=3)
     _hud_quad(L, 116, 8, R_PROGRESS, "hot-car progress to the finish", progress, frame)
     (tx, ty), (tw, _) = _trough(progress, frame)
-    run = tw - 24
-    _hud_quad(L, 117, 8, R_MARKER, "hot-car progress marker (animation 33)", (tx - tw // 2 + 4, ty), (26, 26), layer=4)
+    start, run = tx - tw // 2 + 13, tw - 31  # from the start of the track line to the flag
+    _hud_quad(L, 117, 8, R_MARKER, "hot-car progress marker (animation 33)", (start, ty), (26, 26), layer=4)
     L.anim(33, "hot-car progress marker, snapped to the way to the finish (0 to 65536)", [(117, OFFSET_X)],
            [(ONE, [0]), (0, [run * ONE])])
     L.anim(34, "hot-car damage warning, looped", *_fade(118, 200, 0, ONE, 0))

@@ -129,7 +129,7 @@ TEXTS = {
     366: ("Lap leader", "En tête", "Лидер круга"),  # kind 3
     367: ("Fast lap", "Tour rapide", "Быстрый круг"),  # kind 2
     369: ("Total style", "Style total", "Всего стиля"),  # style-points page total
-    370: ("racers left", "pilotes restants", "гонщиков осталось"),  # HUD message after the count of racers left in a knock-out
+    370: ("racers left", "pilotes restants", "в гонке"),  # HUD message after the count of racers left in a knock-out
     371: ("$\\0", "\\0 $", "\\0 $"),  # money; the placeholder gets the grouped digits
     372: (",", ".", " "),  # thousands separator
     373: ("Target", "Objectif", "Цель"),  # bounty target label

@@ -1,0 +1,207 @@
+// The HUD's bars drawn by Mesa on the headless 1024 x 600 window with the sample quads and their
+// pictures: the busted meter, the nitro gauge's two halves and the hot car's damage bar. Each
+// bar is found where the quad layout puts it (its meshes' positions read at run time), and each
+// picture is compared with the same HUD drawn with the bar empty or without the bar's meshes, so
+// that only the fill counts. The pictures are written to the build folder for a look.
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "framework/QuadEffectManager.h"
+#include "platform/screen/Capture.h"
+#include "race/SceneGame.h"
+#include "sdk/SDKUtils.h"
+#include "tests/race/HudProbe.h"
+#include "tests/race/RacePicture.h"
+#include "track/TrackObject.h"
+
+namespace {
+
+using Probe = SceneGameHudProbe;
+constexpr int ONE = 1 << 16;
+constexpr int W = 1024, H = 600;
+constexpr int BUSTED_BAR = 139, DAMAGE_BAR = 119;
+constexpr int SCOPE_NITRO_LOW = 8, SCOPE_NITRO_HIGH = 16;
+
+struct Box {
+    int x0, x1, y0, y1;  // x0 <= x < x1, y0 <= y < y1
+};
+
+class HudPicture : public RacePicture {
+protected:
+    void SetUp() override {
+        RacePicture::SetUp();
+        if (HasFatalFailure()) return;
+        // The HUD's words in the engine's fonts, drawn into this fixture's target.
+        engine().loadTextSDKStrings();
+        engine().initTempStringBuffers();
+        SDKUtils::setGraphics(target);
+        // The pictures of every region the race's quads show, the cop panels' own ones too.
+        QuadEffectManager& q = engine().m_quads;
+        const auto raceGroup = [&](int group) {
+            for (; group >= 0; group = q.groups()[group].m_parent) {
+                if (group >= SceneGame::QUAD_GROUP_HUD_BASE && group <= 13) return true;
+            }
+            return false;
+        };
+        for (int group = 0; group < q.groups().length; ++group) {
+            if (!raceGroup(group)) continue;
+            const QuadGroup& g = q.groups()[group];
+            for (int m = g.m_firstMesh; m < g.m_firstMesh + g.m_meshCount; ++m)
+                loadSampleRegionPicture(q.meshes()[m].m_textureIndex);
+        }
+        for (int texture : {73, 74, 75, 76}) loadSampleRegionPicture(texture);
+    }
+    void TearDown() override {
+        m_scene.reset();
+        SDKUtils::setGraphics(nullptr);
+        RacePicture::TearDown();
+    }
+
+    // A scene of the event type with its HUD quads, racing, the player in slot 0.
+    SceneGame& race(int eventType) {
+        engine().getQuickRaceEvent().m_type = static_cast<signed char>(eventType);
+        m_scene = std::make_unique<SceneGame>(&engine(), engine().getAnimationManager3D());
+        TrackObject* player = m_scene->getAllObjects()[0];
+        player->init(TrackObject::TYPE_PLAYER);
+        Probe::playerCar(*m_scene) = player;
+        Probe::state(*m_scene) = SceneGame::STATE_MAIN;
+        return *m_scene;
+    }
+    QuadEffectManager& quads() { return engine().m_quads; }
+
+    // The HUD over black, with the meshes listed hidden; written to the picture folder when named.
+    Frame hud(const std::vector<int>& hidden = {}, const char* name = nullptr) {
+        for (int m : hidden) quads().setMeshVisible(m, false);
+        target->setClip(0, 0, W, H);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_scene->renderHUD(target);
+        for (int m : hidden) quads().setMeshVisible(m, true);
+        if (name) platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/" + name);
+        return frame();
+    }
+
+    // Whether the bar covers the box (much of it changed by the bar) or leaves it alone (next to
+    // none of it changed); the art may have patches that match what lies under it.
+    static ::testing::AssertionResult covers(const Frame& with, const Frame& without, Box box, bool covered) {
+        const double share = changed(with, without, box);
+        if (covered ? share > 0.4 : share < 0.05) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << share << " of the box changed";
+    }
+    // The share (0..1) of the box's pixels that differ between the two pictures.
+    static double changed(const Frame& a, const Frame& b, Box box) {
+        int n = 0, all = 0;
+        for (int y = box.y0; y < box.y1; ++y) {
+            for (int x = box.x0; x < box.x1; ++x) {
+                const unsigned char *p = at(a, x, y), *q = at(b, x, y);
+                n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24 ? 1 : 0;
+                ++all;
+            }
+        }
+        return all ? static_cast<double>(n) / all : 0.0;
+    }
+    // The mesh's inside, a few pixels in from its edges, as part of it from fraction f0 to f1 of
+    // its width.
+    Box inside(int mesh, double f0 = 0.0, double f1 = 1.0) {
+        const int l = quads().getMeshLeft(mesh), w = quads().getMeshWidth(mesh);
+        return {l + static_cast<int>(w * f0) + 3, l + static_cast<int>(w * f1) - 3,
+                quads().getMeshTop(mesh) + 3, quads().getMeshBottom(mesh) - 3};
+    }
+    // The visible loaded meshes of a quad scope.
+    std::vector<int> scopeMeshes(int scope) {
+        std::vector<int> out;
+        for (int m = 0; m < quads().meshes().length; ++m) {
+            const QuadMesh& mesh = quads().meshes()[m];
+            if ((mesh.m_scope & scope) && mesh.m_node && mesh.m_visible) out.push_back(m);
+        }
+        return out;
+    }
+
+    std::unique_ptr<SceneGame> m_scene;
+};
+
+TEST_F(HudPicture, TheBustedMeterFillsFromTheLeftOverNineSeconds) {
+    SceneGame& scene = race(Event::TYPE_COP_TAKEOUT);
+    quads().updateAnim(SceneGame::QUAD_ANIM_POLICE_METER, 60000);  // the meter shown
+    ASSERT_GT(quads().getMeshWidth(BUSTED_BAR), 40);
+    const Box left = inside(BUSTED_BAR, 0.0, 0.4), right = inside(BUSTED_BAR, 0.6, 1.0);
+    Probe::bustedMeter(scene) = 0;
+    const Frame empty = hud({}, "hud_busted_0.png");
+    Probe::bustedMeter(scene) = 4500;
+    const Frame half = hud({}, "hud_busted_4500.png");
+    Probe::bustedMeter(scene) = 9000;
+    const Frame full = hud({}, "hud_busted_9000.png");
+    EXPECT_TRUE(covers(half, empty, left, true)) << "half way: the left";
+    EXPECT_TRUE(covers(half, empty, right, false)) << "half way: not the right";
+    EXPECT_TRUE(covers(full, empty, left, true)) << "caught: the left";
+    EXPECT_TRUE(covers(full, empty, right, true)) << "caught: the right";
+    // Nothing of the bar is drawn at 0: without the bar's pass the picture is the same.
+    const Frame none = hud({BUSTED_BAR, BUSTED_BAR - 1});
+    EXPECT_TRUE(covers(empty, none, inside(BUSTED_BAR), false));
+}
+
+TEST_F(HudPicture, TheNitroGaugeFillsItsFirstHalfThenItsSecondFromTheBottom) {
+    SceneGame& scene = race(Event::TYPE_CIRCUIT);
+    const std::vector<int> high = scopeMeshes(SCOPE_NITRO_HIGH);
+    Probe::nitroGauge(scene) = 30 * ONE;  // the usable fill shows
+    const std::vector<int> low = scopeMeshes(SCOPE_NITRO_LOW);
+    ASSERT_FALSE(low.empty()) << "the gauge's first half";
+    ASSERT_FALSE(high.empty()) << "the gauge's second half";
+    // The gauge stands 52/300 of the height tall on its base 66/300 down; 50 units fill it.
+    const int base = H * 66 / 300, bar = H * 52 / 300;
+    int x0 = 0, x1 = W;
+    for (int m : {low.back(), high[0]}) {
+        x0 = std::max(x0, quads().getMeshLeft(m) + 2);
+        x1 = std::min(x1, quads().getMeshRight(m) - 2);
+    }
+    ASSERT_LT(x0, x1) << "the two halves overlap across";
+    const int fill30 = bar * 30 / 50;                       // pixels of 30 units
+    const Box bottom{x0, x1, base - fill30 + 3, base - 3};  // filled from 30 units on
+    const Box top{x0, x1, base - bar + 3, base - fill30 - 3};
+
+    // An empty gauge draws no fill.
+    Probe::nitroGauge(scene) = 0;
+    const Frame empty = hud({}, "hud_nitro_0.png");
+    Probe::nitroGauge(scene) = 30 * ONE;
+    const Frame low30 = hud({}, "hud_nitro_30.png");
+    EXPECT_TRUE(covers(low30, empty, bottom, true)) << "30 units: the first half's lower part";
+    EXPECT_TRUE(covers(low30, empty, top, false)) << "and nothing above it";
+
+    Probe::nitroGauge(scene) = 80 * ONE;
+    const Frame full80 = hud({}, "hud_nitro_80.png");
+    EXPECT_TRUE(covers(full80, empty, bottom, true));
+    EXPECT_TRUE(covers(full80, empty, top, true)) << "80 units fill the whole bar";
+    // The bottom 30 units are the second half's, the rest the first half's.
+    const Frame lowOnly = hud(high);
+    EXPECT_TRUE(covers(lowOnly, empty, bottom, false));
+    EXPECT_TRUE(covers(lowOnly, empty, top, true));
+}
+
+TEST_F(HudPicture, TheHotCarDamageBarIsFullUndamagedAndEmptyAtTheThreshold) {
+    engine().getQuickRaceEvent().m_hotCarHealthLimit = 40 * ONE;
+    SceneGame& scene = race(Event::TYPE_HOT_CAR);
+    ASSERT_GT(quads().getMeshWidth(DAMAGE_BAR), 40);
+    TrackObject* player = scene.getPlayerCar();
+    const Box left = inside(DAMAGE_BAR, 0.0, 0.4), right = inside(DAMAGE_BAR, 0.6, 1.0);
+    const struct {
+        int health;
+        const char* name;
+        bool left, right;
+    } cases[] = {{100 * ONE, "hud_damage_none.png", true, true},
+                 {70 * ONE, "hud_damage_half.png", false, true},
+                 {40 * ONE, "hud_damage_threshold.png", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "health " << (c.health >> 16));
+        player->setHealthPercentageF(c.health);
+        const Frame with = hud({}, c.name);
+        const Frame without = hud({DAMAGE_BAR});
+        EXPECT_TRUE(covers(with, without, left, c.left)) << "left";
+        EXPECT_TRUE(covers(with, without, right, c.right)) << "right";
+    }
+}
+
+}  // namespace
