@@ -17,8 +17,8 @@ import os
 from . import names, textures
 from .quads import describe, description_json, encode
 from .quads import (ANCHOR_BOTTOM, ANCHOR_HCENTER, ANCHOR_RIGHT, ANCHOR_VCENTER, BLEND_ADD, BLEND_ALPHA,
-                    CENTRE, HEIGHT, ONE, OFFSET_X, OFFSET_Y, QUAD_TEXTURE, ROTATION, WIDTH, ALPHA, Animation, Group, Mesh,
-                    QuadData, Region)
+                    CENTRE, HEIGHT, ONE, OFFSET_X, OFFSET_Y, QUAD_TEXTURE, ROTATION, WIDTH, ALPHA, Animation, Group,
+                    Mesh, QuadData, Region)
 
 # Scope bits: the render passes that draw a mesh.
 SCOPE_SCREEN = 0x1  # the scenes' and widgets' ordinary pass
