@@ -1717,8 +1717,9 @@ public:
     // Nitro paid for drift points: 20.0 for every 750.
     static constexpr int DRIFT_NITRO_UNITS = 20;
     static constexpr int DRIFT_NITRO_POINTS = 750;
-    // The score display: its mesh, placed at (0, 100) and slid in and out by its animation.
-    static constexpr int DRIFT_DISPLAY_MESH = 97;
+    // The score display shows on the message strip, placed at (0, 100) and slid in and out by its
+    // own animation.
+    static constexpr int DRIFT_DISPLAY_MESH = QUAD_MESH_MESSAGE;
     static constexpr int DRIFT_DISPLAY_ANIM = 29;
     static constexpr int DRIFT_DISPLAY_Y = 100;
     static constexpr int DRIFT_DISPLAY_ANCHOR = 18;  // centred both ways

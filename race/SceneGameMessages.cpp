@@ -43,10 +43,7 @@ constexpr int FONT_MESSAGE_TEXT = 14;
 constexpr int FONT_BOUNTY_POPUP = 5;
 constexpr int ANCHOR_MESSAGE = 66;       // centred on the baseline
 constexpr int ANCHOR_BOUNTY_POPUP = 10;  // centred on the top
-// The race indicator lies on the screen's edge: half a turn about the diagonal (0.7071, 0.7071, 0)
-// of the quad world, 20 pixels in from it.
-constexpr int INDICATOR_TURN_F = 180 << 16;
-constexpr int INDICATOR_AXIS_F = 46341;  // 0.7071
+// The race indicator stands upright 20 pixels above the screen's bottom edge.
 constexpr int INDICATOR_EDGE_INSET = 20;
 
 }  // namespace
@@ -336,8 +333,9 @@ void SceneGame::showRaceIndicator(TrackObject* racer) {
     const int side =
         MathExt::Fdiv(racer->getLateralPosF() - m_playerCar->getLateralPosF(), ROAD_HALF_WIDTH_F);
     const int x = halfWidth + std::clamp(MathExt::Fmul(side, halfWidth), -halfWidth, halfWidth);
-    AppEngine::setTranslationx(node, (INDICATOR_EDGE_INSET - m_engine->getHeight()) * ONE, -x * ONE, 0);
-    AppEngine::setOrientationx(node, INDICATOR_TURN_F, INDICATOR_AXIS_F, INDICATOR_AXIS_F, 0);
+    // The quad world's x is the screen's x and its y the screen's y negated.
+    AppEngine::setTranslationx(node, x * ONE, (INDICATOR_EDGE_INSET - m_engine->getHeight()) * ONE, 0);
+    AppEngine::setOrientationx(node, 0, 0, 0, ONE);
     racenodes::showNode(node, true);
     CarModel* model = racer->getCarModel();
     if (model && position < model->getMarkerCount()) model->setCarMarker(position);

@@ -41,6 +41,7 @@ struct SceneGameMessagesProbe {
     static TrackObject*& hostileAhead(SceneGame& s) { return s.m_nearestHostileAhead; }
     static TrackObject*& hostileBehind(SceneGame& s) { return s.m_nearestHostileBehind; }
     static m3g::Node* healthBarNode(const SceneGame& s) { return s.m_healthBarNode; }
+    static midp::array<m3g::Node*>& carMarkers(SceneGame& s) { return s.m_carMarkers; }
     static QuadEffectManager& quads(SceneGame& s) { return s.quads(); }
     // The slot on screen, or -1.
     static int shown(const SceneGame& s) {
@@ -422,8 +423,8 @@ TEST_F(RaceIndicatorsTest, MarkersShowAheadBelowTwentyAndBehindUpToPointThreeEls
             if (i != c.node) continue;
             float t[3] = {};
             node->getTranslation(t);
-            EXPECT_FLOAT_EQ(t[0], static_cast<float>(20 - h));
-            EXPECT_FLOAT_EQ(t[1], static_cast<float>(-c.x));
+            EXPECT_FLOAT_EQ(t[0], static_cast<float>(c.x));
+            EXPECT_FLOAT_EQ(t[1], static_cast<float>(20 - h));
             EXPECT_FLOAT_EQ(t[2], 0.0f);
         }
     }
@@ -584,6 +585,90 @@ TEST_F(RaceIndicatorsTest, TheNearestHostilesShowHealthBarsWithinFourUnlessFocus
                 << "shown before: " << before;
         }
     }
+}
+
+TEST_F(MessageStripPicture, TheBountyPopupRisesOverItsSecondWithoutRestartingOnASecondHit) {
+    engine().getQuickRaceEvent().m_type = Event::TYPE_BOUNTY;
+    m_scene = std::make_unique<SceneGame>(&engine(), engine().getAnimationManager3D());
+    SceneGame& scene = *m_scene;
+    // The top row of the popup's glyphs, drawn alone over black; -1 when nothing shows.
+    auto popupTop = [&] {
+        g3d->bindTarget(target);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        g3d->releaseTarget();
+        scene.renderBountyScore(target);
+        const Frame f = frame();
+        for (int y = 0; y < 600; ++y)
+            if (count(f, 312, 712, y, y + 1,
+                      [](const unsigned char* p) { return p[0] + p[1] + p[2] > 150; }) > 0)
+                return y;
+        return -1;
+    };
+    EXPECT_EQ(popupTop(), -1) << "no popup before a hit";
+    scene.addBountyScore(0);
+    const int start = popupTop();
+    ASSERT_GT(start, 0);
+    scene.updateBountyScoreDisplay(400);
+    scene.addBountyScore(0);  // within the second: the popup goes on from where it is
+    const int rise = engine().getHeight() * 100 / 320;
+    EXPECT_NEAR(start - popupTop(), rise * 400 / 1000, 1);
+    scene.updateBountyScoreDisplay(600);
+    EXPECT_EQ(popupTop(), -1) << "gone after its second";
+}
+
+TEST_F(MessageStripPicture, ARivalBehindShowsItsPlaceUprightAtTheBottomEdgeOnItsSide) {
+    Event& event = engine().getQuickRaceEvent();
+    event.m_type = Event::TYPE_SPRINT;
+    event.m_opponentCars = midp::array<int>(1);
+    event.m_opponentCars[0] = 1;
+    engine().setCarMarkersEnabled(true);
+    m_scene = std::make_unique<SceneGame>(&engine(), engine().getAnimationManager3D());
+    SceneGame& scene = *m_scene;
+    loadAndStart(scene);
+    // The screen's markers (in the quad world) as the indicator nodes.
+    midp::array<m3g::Node*>& markers = P::carMarkers(scene);
+    ASSERT_GT(markers.length, 0);
+    midp::array<m3g::Node*> nodes(markers.length);
+    for (int i = 0; i < nodes.length; ++i) {
+        nodes[i] = markers[i];
+        midp::INCREF(nodes[i]);
+    }
+    P::indicatorNodes(scene) = nodes;
+    TrackObject* other = nullptr;
+    for (int i = 1; i < scene.getAllObjects().length && !other; ++i) {
+        TrackObject* o = scene.getAllObjects()[i];
+        if (o->isInitialised() && o->isRacer()) other = o;
+    }
+    ASSERT_NE(other, nullptr);
+    const int at = scene.getTrackSpline()->getMaxDistance() / 2;
+    scene.getPlayerCar()->setSplineDistance(at);
+    scene.getPlayerCar()->setLateralPosF(0);
+    other->setSplineDistance(at - (2 << 16));
+    other->setLateralPosF(89784 / 2);  // half the road's half width to the right: x = 3/4 W
+    other->setRacePos(0);
+    SceneGameTestAccess::state(scene) = S::STATE_MAIN;
+    scene.updateTrackObjects(0);
+    ASSERT_TRUE(nodes[0]->renderingEnabled);
+
+    g3d->bindTarget(target);
+    glClearColor(0, 0, 0, 1);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g3d->releaseTarget();
+    P::quads(scene).render(target, 1);
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/race_indicator_behind.png");
+    const Frame f = frame();
+    auto lit = [](const unsigned char* p) { return p[0] + p[1] + p[2] > 120; };
+    const int x = 768, y = 600 - 20;
+    EXPECT_GT(count(f, x - 16, x + 16, y - 16, y + 16, lit), 100) << "the marker around its place";
+    EXPECT_EQ(count(f, 0, 1024, 0, y - 40, lit), 0) << "nothing above it";
+    EXPECT_EQ(count(f, 0, x - 40, 0, 600, lit), 0) << "nothing to its left";
+    // Upright: the arrow's point is at the bottom, so its lowest lit row is narrower than its middle.
+    auto width = [&](int row) { return count(f, x - 20, x + 20, row, row + 1, lit); };
+    int bottom = y + 16;
+    while (bottom > y - 16 && width(bottom) == 0) --bottom;
+    EXPECT_LT(width(bottom), width(y) / 2) << "the point downwards";
 }
 
 }  // namespace

@@ -311,21 +311,22 @@ def infobanner():
 
 
 def steering(side, small=False):
-    """The tutorial's steering picture: a tablet tipped to one side with an arrow round it."""
+    """The tutorial's steering picture: a tablet tipped to one side with an arrow round it, or held
+    level with arrows to both sides."""
     image = Image.new("RGBA", (128, 128), CLEAR)
     tablet = Image.new("RGBA", (96, 60), CLEAR)
     t = ImageDraw.Draw(tablet)
     t.rounded_rectangle((1, 1, 94, 58), radius=8, fill=(30, 34, 44, 255), outline=INK, width=3)
     t.rectangle((12, 10, 83, 49), fill=(70, 130, 200, 255))
-    tilt = 18 if side == "left" else -18
+    tilt = {"left": 18, "level": 0, "right": -18}[side]
     tablet = tablet.rotate(tilt, expand=True, resample=Image.BICUBIC)
     image.alpha_composite(tablet, ((128 - tablet.width) // 2, 64 - tablet.height // 2 + 8))
     d = ImageDraw.Draw(image)
-    if side == "left":
-        d.arc((14, 6, 114, 80), 200, 300, fill=(255, 210, 60, 255), width=5)
+    if side in ("left", "level"):
+        d.arc((14, 6, 114, 80), 200, 300 if side == "left" else 250, fill=(255, 210, 60, 255), width=5)
         d.polygon([(6, 44), (26, 42), (14, 58)], fill=(255, 210, 60, 255))
-    else:
-        d.arc((14, 6, 114, 80), 240, 340, fill=(255, 210, 60, 255), width=5)
+    if side in ("right", "level"):
+        d.arc((14, 6, 114, 80), 240 if side == "right" else 290, 340, fill=(255, 210, 60, 255), width=5)
         d.polygon([(122, 44), (102, 42), (114, 58)], fill=(255, 210, 60, 255))
     return image
 
@@ -368,7 +369,7 @@ def _hud_pictures():
         "menu_drift_event_infotext_backing": drift_panel,
         "tutorial_steering_01": lambda: steering("left"),
         "tutorial_steering_02": lambda: steering("right"),
-        "visual_tutorial_steering_01": lambda: steering("left"),
+        "visual_tutorial_steering_01": lambda: steering("level"),
         "visual_tutorial_steering_02": lambda: steering("right"),
     }
 

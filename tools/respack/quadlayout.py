@@ -17,8 +17,8 @@ import os
 from . import names, textures
 from .quads import describe, description_json, encode
 from .quads import (ANCHOR_BOTTOM, ANCHOR_HCENTER, ANCHOR_RIGHT, ANCHOR_VCENTER, BLEND_ADD, BLEND_ALPHA,
-                    CENTRE, HEIGHT, ONE, OFFSET_X, OFFSET_Y, QUAD_TEXTURE, ROTATION, WIDTH, ALPHA, Animation, Group, Mesh,
-                    QuadData, Region)
+                    CENTRE, HEIGHT, ONE, OFFSET_X, OFFSET_Y, QUAD_TEXTURE, ROTATION, WIDTH, ALPHA, Animation, Group,
+                    Mesh, QuadData, Region)
 
 # Scope bits: the render passes that draw a mesh.
 SCOPE_SCREEN = 0x1  # the scenes' and widgets' ordinary pass
@@ -607,13 +607,17 @@ def _race_hud(L):
            width=chrono[0], height=chrono[1], anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=2, visible=False)
     L.mesh(108, 6, 57, "Chronoslip gauge fill (pass 512)", x=0, y=-9 - chrono[1] // 2, width=chrono[0],
            height=chrono[1], anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_CLIPPED, layer=3)
-    for m, region, note in ((109, 58, "tutorial hand"), (110, 59, "tutorial hand, second pose"),
-                            (111, 228, "tutorial hand, third pose")):
-        _hud_quad(L, m, 6, region, note, (W // 2, 330), (160, 160), layer=5, visible=False)
+    hand = ((109, 58, "tutorial hand: tablet tipped left", ONE), (110, 59, "tutorial hand: tablet tipped right", 0),
+            (111, 228, "tutorial hand: tablet level", 0))
+    for m, region, note, alpha in hand:
+        _hud_quad(L, m, 6, region, note, (W // 2, 330), (160, 160), layer=5, visible=False, alpha=alpha)
     L.anim(30, "tachometer needle, snapped to the revs (time 0 at rest to 65536 at the top of the gear)",
            [(99, ROTATION)], [(ONE, [hudart.NEEDLE_REST * ONE]), (0, [hudart.NEEDLE_TOP * ONE])])
-    L.anim(31, "tutorial hand swipes", [(109, OFFSET_X), (110, OFFSET_X), (111, OFFSET_X)],
-           [(400, [-150 * ONE] * 3), (400, [150 * ONE] * 3), (0, [-150 * ONE] * 3)])
+    # Left, level, right, level, left: each pose fades into the next as the three sway together.
+    poses = [(-60, (ONE, 0, 0)), (0, (0, 0, ONE)), (60, (0, ONE, 0)), (0, (0, 0, ONE)), (-60, (ONE, 0, 0))]
+    L.anim(31, "tutorial hand: the tablet tips left and right, looped",
+           [(m, ALPHA) for m, *_ in hand] + [(m, OFFSET_X) for m, *_ in hand],
+           [(400 if i + 1 < len(poses) else 0, list(alphas) + [dx * ONE] * 3) for i, (dx, alphas) in enumerate(poses)])
 
     column = 135  # the left column's centre, below the mini map (y 16-184)
     frame = (240, 50)

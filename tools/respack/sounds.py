@@ -137,8 +137,7 @@ def _beep(f, seconds):
     """One countdown beep: a bright tone (odd harmonics) that stops short."""
     ts = _seconds(seconds)
     env = _envelope(len(ts), attack=0.003)
-    return [0.55 * e * (math.sin(2 * math.pi * f * t) + math.sin(6 * math.pi * f * t) / 3 + math.sin(10 * math.pi * f * t) / 5)
-            / 1.5 for e, t in zip(env, ts)]
+    return [0.55 * e * sum(math.sin(2 * math.pi * k * f * t) / k for k in (1, 3, 5)) / 1.5 for e, t in zip(env, ts)]
 
 
 def _horn(freqs, seconds, rng):
