@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Event.h"
+#include "framework/AnimPlayer3D.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/SignalFilter.h"
@@ -268,6 +269,27 @@ TEST_F(DriftTest, ADriftRunsShowsItsScoreAfter1500MsAndClosesTheDisplayWhenItEnd
     EXPECT_LT(P::recovery(scene), S::DRIFT_RECOVERY_TIME)
         << "the recovery counts down once the drift is over";
     EXPECT_LT(P::blend(scene), 1.0f) << "the blend falls back";
+}
+
+TEST_F(DriftTest, TheRacingFrameStartsADriftOnAHardTiltAndRunsItToItsScoreDisplay) {
+    FadeScene& scene = startedRace();
+    Access::state(scene) = S::STATE_MAIN;
+    Access::countdownPlayer(scene).setAnimating(false);  // the lights are out
+    player(scene).setSpeedF(0);
+    player(scene).setAccelerating(true);
+    for (int i = 0; i < 1000 && player(scene).getSpeedF() < 6 * ONE; ++i) scene.updateMain(16);
+    ASSERT_GE(player(scene).getSpeedF(), 6 * ONE) << "the car gets up to speed";
+    ASSERT_NE(placeInCorner(scene), 0);
+    ASSERT_EQ(P::state(scene), S::DRIFT_NONE) << "no drift without a tilt";
+
+    P::roll(scene) = 30.0f;
+    scene.updateMain(16);
+    ASSERT_EQ(P::state(scene), S::DRIFT_RUNNING);
+    EXPECT_FALSE(player(scene).isAccelerating());
+    for (int i = 0; i < 100 && P::state(scene) == S::DRIFT_RUNNING; ++i) scene.updateMain(16);
+    EXPECT_EQ(P::state(scene), S::DRIFT_DISPLAY_SLIDING_IN);
+    EXPECT_EQ(P::time(scene), 1504) << "the drift counts the frames' time";
+    EXPECT_EQ(P::blend(scene), 1.0f);
 }
 
 TEST_F(DriftTest, CancellingClosesTheDisplayFromWhereItIsOrEndsADriftWithoutOneAtOnce) {
