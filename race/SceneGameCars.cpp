@@ -170,6 +170,10 @@ void SceneGame::loadCarModels() {
         AppEngine::helperApplyAppearance(m_carMarkers[i], APPEARANCE_MARKER_FINAL);
         AppEngine::helperCommitMesh(m_carMarkers[i]);
     }
+    // The markers in the quad world are also the race indicators, which show a rival's place at
+    // the screen's edge behind the player; the indicator list holds its own references.
+    m_raceIndicatorNodes = midp::array<m3g::Node*>(CAR_MARKERS);
+    for (int i = 0; i < CAR_MARKERS; ++i) midp::assignRef(m_raceIndicatorNodes[i], m_carMarkers[i]);
 }
 
 int SceneGame::playerCarIndex() {

@@ -160,10 +160,9 @@ void SceneGame::updateDriftMiniGame(int dt) {
                              10LL * MathExt::Fmul(dt << 11, MathExt::Fmul(needle, needle));
     m_driftPointsF = static_cast<int>(std::clamp(points, 0LL, static_cast<long long>(INT_MAX)));
 
-    if (m_driftMiniGameState == DRIFT_RUNNING && m_driftTime > DRIFT_MIN_TIME) {
-        // The score display comes once the drift would pay, so a drift that pays nothing never
-        // shows one. A message on screen keeps it back; the queue slides it in once the message
-        // leaves.
+    if (m_driftMiniGameState == DRIFT_RUNNING && m_driftTime >= DRIFT_MIN_TIME) {
+        // The score display comes after 1500 ms (a drift pays once it has run longer than that).
+        // A message on screen keeps it back; the queue slides it in once the message leaves.
         if (isShownMessageOnScreen()) {
             m_driftMiniGameState = DRIFT_WAITING_FOR_MESSAGE;
         } else {

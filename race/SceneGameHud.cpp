@@ -8,6 +8,7 @@
 #include "framework/AnimationManager.h"
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"
+#include "race/HudTexts.h"
 #include "race/SceneGame.h"
 #include "runtime/lcdui/Graphics.h"
 #include "sdk/SDKTextUtils.h"
@@ -33,12 +34,6 @@ constexpr int FONT_SPEED = 6;
 constexpr int FONT_SMALL = 16;
 
 // Texts.
-constexpr int TEXT_COLON = 107;
-constexpr int TEXT_OF = 111;  // between a count and its total
-constexpr int TEXT_LAP = 114;
-constexpr int TEXT_POSITION = 115;
-constexpr int TEXT_TARGET = 116;
-constexpr int TEXT_DRIFT_SCORE = 121;
 constexpr int TEXT_BOUNTY_TARGET = 373;
 constexpr int TEXT_MPH = 469;
 constexpr int TEXT_KMH = 470;
@@ -428,18 +423,18 @@ void SceneGame::renderHUDCounter(midp::Graphics* g, int labelId, int value, int 
     m_engine->drawString(g, labelId, FONT_SMALL, m_lapsLabelX, m_lapsLabelY, TEXT_BASELINE_LEFT);
     m_engine->intToSDKString(value, false, m_hudText);
     m_engine->drawString(g, m_hudText, FONT_SMALL, m_lapsNumberX, m_lapsNumberY, TEXT_BASELINE_CENTRE);
-    m_engine->drawString(g, TEXT_OF, FONT_SMALL, m_lapsSeparatorX, m_lapsLabelY, TEXT_BASELINE_CENTRE);
+    m_engine->drawString(g, hudtext::OF, FONT_SMALL, m_lapsSeparatorX, m_lapsLabelY, TEXT_BASELINE_CENTRE);
     m_engine->intToSDKString(total, false, m_hudText);
     m_engine->drawString(g, m_hudText, FONT_SMALL, m_lapsTotalX, m_lapsTotalY, TEXT_BASELINE_CENTRE);
 }
 
 void SceneGame::renderHUDLaps(midp::Graphics* g) {
-    renderHUDCounter(g, TEXT_LAP, shownLap(), m_lapCount);
+    renderHUDCounter(g, hudtext::LAP, shownLap(), m_lapCount);
 }
 
 void SceneGame::renderHUDPos(midp::Graphics* g) {
     if (!m_playerCar) return;
-    renderHUDCounter(g, TEXT_POSITION, m_playerCar->getRacePos() + 1, m_raceOrder.length);
+    renderHUDCounter(g, hudtext::POSITION, m_playerCar->getRacePos() + 1, m_raceOrder.length);
 }
 
 // ---- event panels
@@ -484,7 +479,7 @@ void SceneGame::renderHUDCopTakeoutOrChasedown(midp::Graphics* g) {
     const int dx = -m_engine->getWidth() * 32 / 480, dy = -m_engine->getHeight() * 11 / 320;
     if (q.getMeshVisible(MESH_GOAL_OPEN)) {
         m_engine->intToSDKString(m_wreckCount, false, m_hudText);
-        m_engine->appendString(m_hudText, TEXT_OF);
+        m_engine->appendString(m_hudText, hudtext::OF);
         m_engine->appendInt(m_hudText, copWreckTarget());
         m_engine->drawString(g, m_hudText, FONT_SMALL, q.getMeshX(MESH_GOAL_OPEN) + dx,
                              q.getMeshY(MESH_GOAL_OPEN) + dy, TEXT_LEFT);
@@ -533,7 +528,7 @@ void SceneGame::renderHUDBounty(midp::Graphics* g) {
     }
     if (target != m_bountyTargetShown) {
         m_engine->copyString(m_bountyTargetText, TEXT_BOUNTY_TARGET);
-        m_engine->appendString(m_bountyTargetText, TEXT_COLON);
+        m_engine->appendString(m_bountyTargetText, hudtext::COLON);
         m_engine->appendString(m_bountyTargetText, " ");
         m_engine->moneyToSDKString(target, m_hudNumberText);
         m_engine->appendString(m_bountyTargetText, m_hudNumberText);
@@ -567,12 +562,12 @@ void SceneGame::renderHUDDriftMode(midp::Graphics* g) {
     const struct {
         int label, value;
         bool grouped, percent;
-    } lines[3] = {{TEXT_POSITION, progress, false, true},
-                  {TEXT_DRIFT_SCORE, driftScore(), true, false},
-                  {TEXT_TARGET, m_engine->getCurrentEvent().m_targetScore, true, false}};
+    } lines[3] = {{hudtext::POSITION, progress, false, true},
+                  {hudtext::SCORE, driftScore(), true, false},
+                  {hudtext::TARGET, m_engine->getCurrentEvent().m_targetScore, true, false}};
     for (int i = 0; i < 3; ++i) {
         m_engine->copyString(m_hudText, lines[i].label);
-        m_engine->appendString(m_hudText, TEXT_COLON);
+        m_engine->appendString(m_hudText, hudtext::COLON);
         m_engine->appendString(m_hudText, " ");
         if (lines[i].grouped) {
             // The grouped number is formatted alone, then added.

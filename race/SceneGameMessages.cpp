@@ -15,6 +15,7 @@
 #include "framework/QuadEffectManager.h"
 #include "m3g/Node.h"
 #include "media/MediaManager.h"
+#include "race/HudTexts.h"
 #include "race/SceneGame.h"
 #include "race/SceneNodes.h"
 #include "runtime/lang/System.h"
@@ -32,12 +33,6 @@ constexpr int SOUND_MESSAGE = 145;         // race group
 // Texts of the strip: the headers, the pieces of the composed texts, the drift score's header.
 constexpr int TEXT_COP_WRECKED_COUNT = 231;
 constexpr int TEXT_COP_WRECKED_ELSEWHERE = 487;  // a wrecked cop outside the cop takeout
-constexpr int TEXT_COLON = 107;
-constexpr int TEXT_OF = 111;
-constexpr int TEXT_HEADER_LAP = 114;
-constexpr int TEXT_HEADER_MESSAGE = 119;
-constexpr int TEXT_HEADER_STYLE_POINTS = 120;
-constexpr int TEXT_HEADER_DRIFT = 123;
 constexpr int FONT_MESSAGE_HEADER = 15;
 constexpr int FONT_MESSAGE_TEXT = 14;
 constexpr int FONT_BOUNTY_POPUP = 5;
@@ -142,7 +137,7 @@ void SceneGame::composeMessageText(const StatEntry& message, SDKStringIM& out) {
             engine.appendString(out, TEXT_COP_WRECKED_COUNT);
             engine.appendString(out, " ");
             engine.appendInt(out, m_wreckCount);
-            engine.appendString(out, TEXT_OF);
+            engine.appendString(out, hudtext::OF);
             engine.appendInt(out, engine.getCurrentEvent().m_copTarget);
         } else {
             engine.appendString(out, TEXT_COP_WRECKED_ELSEWHERE);
@@ -157,7 +152,7 @@ void SceneGame::composeMessageText(const StatEntry& message, SDKStringIM& out) {
         return;
     }
     engine.appendString(out, message.m_stringId);
-    engine.appendString(out, TEXT_COLON);
+    engine.appendString(out, hudtext::COLON);
     engine.appendString(out, " ");
     engine.appendString(out, m_messageValueText);
 }
@@ -218,13 +213,13 @@ void SceneGame::renderMessageQueue(midp::Graphics* g) {
     for (int i = 0; i < m_messageQueue.length; ++i) {
         StatEntry& slot = m_messageQueue[i];
         if (slot.m_state != MESSAGE_ON_SCREEN) continue;
-        int header = TEXT_HEADER_MESSAGE;
+        int header = hudtext::MESSAGE;
         if (slot.m_valueType == StatEntry::VALUE_STYLE_POINTS) {
-            header = TEXT_HEADER_STYLE_POINTS;
+            header = hudtext::STYLE_POINTS;
         } else if (slot.m_stringId == TEXT_COP_WRECKED) {
             header = TEXT_COP_WRECKED;
         } else if (slot.m_stringId == TEXT_KNOCKED_OUT) {
-            header = TEXT_HEADER_LAP;
+            header = hudtext::LAP;
         }
         m_engine->drawString(g, header, FONT_MESSAGE_HEADER, messageHeaderX(), messageHeaderY(),
                              ANCHOR_MESSAGE);
@@ -238,7 +233,7 @@ void SceneGame::renderDriftScore(midp::Graphics* g) {
     if (m_eventType == Event::TYPE_TUTORIAL) return;
     if (m_driftMiniGameState != DRIFT_DISPLAY_SLIDING_IN && m_driftMiniGameState != DRIFT_DISPLAY_SHOWN)
         return;
-    m_engine->drawString(g, TEXT_HEADER_DRIFT, FONT_MESSAGE_HEADER, messageHeaderX(), messageHeaderY(),
+    m_engine->drawString(g, hudtext::DRIFT, FONT_MESSAGE_HEADER, messageHeaderX(), messageHeaderY(),
                          ANCHOR_MESSAGE);
     if (m_driftPointsF < ONE) return;
     m_engine->intToSDKString(m_driftPointsF >> 16, true, m_messageValueText);

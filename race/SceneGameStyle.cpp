@@ -7,6 +7,7 @@
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"
 #include "media/MediaManager.h"
+#include "race/HudTexts.h"
 #include "race/SceneGame.h"
 #include "sdk/SDKTextUtils.h"
 #include "track/NonUniformSpline.h"
@@ -43,11 +44,7 @@ constexpr int TITLE_FONT = 14;
 constexpr int TOTAL_FONT = 14;
 constexpr int MESH_MESSAGE_HEADER = 96;
 constexpr int MESH_TITLE_STRIP = 97;
-constexpr int TEXT_STYLE_HEADER = 120;
-constexpr int TEXT_STYLE_TITLE = 121;
 constexpr int TEXT_STYLE_MONEY = 35;
-constexpr int TEXT_TOTAL_PRIZE_A = 118;
-constexpr int TEXT_TOTAL_PRIZE_B = 107;
 constexpr int TEXT_TOTAL = 369;
 constexpr int ANCHOR_LABEL = SDKTextUtils::ANCHOR_TOP | SDKTextUtils::ANCHOR_LEFT;
 constexpr int ANCHOR_VALUE = SDKTextUtils::ANCHOR_TOP | SDKTextUtils::ANCHOR_RIGHT;
@@ -259,9 +256,9 @@ void SceneGame::renderStylePointsTally(midp::Graphics* g) {
 
     // 1. The heading over the title strip.
     const int headerY = q.getMeshTop(MESH_TITLE_STRIP) + H / 320;
-    engine.drawString(g, TEXT_STYLE_HEADER, HEADER_FONT, q.getMeshX(MESH_MESSAGE_HEADER), headerY,
+    engine.drawString(g, hudtext::STYLE_POINTS, HEADER_FONT, q.getMeshX(MESH_MESSAGE_HEADER), headerY,
                       ANCHOR_HEADING);
-    engine.drawString(g, TEXT_STYLE_TITLE, TITLE_FONT, q.getMeshX(MESH_TITLE_STRIP), headerY + H * 24 / 320,
+    engine.drawString(g, hudtext::SCORE, TITLE_FONT, q.getMeshX(MESH_TITLE_STRIP), headerY + H * 24 / 320,
                       ANCHOR_HEADING);
 
     // 2. One line per counted row, its points still to count.
@@ -283,10 +280,10 @@ void SceneGame::renderStylePointsTally(midp::Graphics* g) {
         engine.drawString(g, TEXT_STYLE_MONEY, ROW_FONT, a, y, ANCHOR_LABEL);
         engine.moneyToSDKString(total / 10, text);
         engine.drawString(g, text, ROW_FONT, b, y, ANCHOR_VALUE);
-        engine.copyString(text, TEXT_TOTAL_PRIZE_A);
+        engine.copyString(text, hudtext::TOTAL_PRIZE);
         engine.appendString(text, " ");
         engine.appendString(text, TEXT_PRIZE);
-        engine.appendString(text, TEXT_TOTAL_PRIZE_B);
+        engine.appendString(text, hudtext::COLON);
         engine.drawString(g, text, ROW_FONT, a, y + h, ANCHOR_LABEL);
         engine.moneyToSDKString(total / 10 + m_prizeMoney, text);
         engine.drawString(g, text, ROW_FONT, b, y + h, ANCHOR_VALUE);

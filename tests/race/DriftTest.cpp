@@ -236,7 +236,7 @@ TEST_F(DriftTest, ACornerChangeIsNearWithinJustUnder4Point5OfASectionBoundaryEit
 
 // ---- the states
 
-TEST_F(DriftTest, ADriftRunsShowsItsScoreAfter1500MsAndClosesTheDisplayWhenItEnds) {
+TEST_F(DriftTest, ADriftShowsItsScoreFrom1500MsAndClosesTheDisplayWhenItEnds) {
     FadeScene& scene = startedRace();
     const int sign = placeInCorner(scene);
     ASSERT_NE(sign, 0) << "the sample track has corners";
@@ -244,10 +244,10 @@ TEST_F(DriftTest, ADriftRunsShowsItsScoreAfter1500MsAndClosesTheDisplayWhenItEnd
     scene.startDriftMiniGame();
     ASSERT_EQ(P::state(scene), S::DRIFT_RUNNING);
 
-    // 1500 ms: no display yet; the blend is full while the drift runs.
+    // 1499 ms: no display yet; the blend is full while the drift runs.
     for (int i = 0; i < 15; ++i) {
         P::needle(scene) = against;
-        scene.updateDriftMiniGame(100);
+        scene.updateDriftMiniGame(i < 14 ? 100 : 99);
     }
     EXPECT_EQ(P::state(scene), S::DRIFT_RUNNING);
     EXPECT_FALSE(displayShown(scene));
@@ -388,7 +388,9 @@ TEST_F(DriftTest, ADriftPaysItsPointsAndNitroOnlyWhenItEndsAfter1500Ms) {
         int paid;  // style points of the drift row
     };
     // 750 points make the nitro usable: 20.0 and the gauge's ready flash.
-    const Case cases[] = {{1500, 750 * ONE, 0, false, 0},
+    // A drift of exactly 1500 ms has shown its score display but pays nothing.
+    const Case cases[] = {{1499, 750 * ONE, 0, false, 0},
+                          {1500, 750 * ONE, 0, true, 0},
                           {1501, 750 * ONE, 20 * ONE, true, 750},
                           {3000, 375 * ONE + ONE / 2, 10 * ONE + 873, true, 375}};
     for (const Case& c : cases) {

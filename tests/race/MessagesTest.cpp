@@ -338,8 +338,9 @@ protected:
         engine().seedRandom(5);
         scene.stateTransition(S::STATE_START_RACE);
         Access::state(scene) = S::STATE_MAIN;
-        // Two indicator nodes in the quad world, as the loading makes its markers.
+        // Two indicator nodes of their own in the quad world, in place of the loaded markers.
         midp::array<m3g::Node*>& nodes = P::indicatorNodes(scene);
+        for (int i = 0; i < nodes.length; ++i) midp::releaseRef(nodes[i]);
         nodes = midp::array<m3g::Node*>(2);
         for (int i = 0; i < nodes.length; ++i) {
             nodes[i] = new m3g::Group();
@@ -626,15 +627,12 @@ TEST_F(MessageStripPicture, ARivalBehindShowsItsPlaceUprightAtTheBottomEdgeOnIts
     m_scene = std::make_unique<SceneGame>(&engine(), engine().getAnimationManager3D());
     SceneGame& scene = *m_scene;
     loadAndStart(scene);
-    // The screen's markers (in the quad world) as the indicator nodes.
-    midp::array<m3g::Node*>& markers = P::carMarkers(scene);
+    // The loading makes the screen's markers (in the quad world) the indicator nodes.
+    const midp::array<m3g::Node*>& markers = P::carMarkers(scene);
+    const midp::array<m3g::Node*>& nodes = P::indicatorNodes(scene);
     ASSERT_GT(markers.length, 0);
-    midp::array<m3g::Node*> nodes(markers.length);
-    for (int i = 0; i < nodes.length; ++i) {
-        nodes[i] = markers[i];
-        midp::INCREF(nodes[i]);
-    }
-    P::indicatorNodes(scene) = nodes;
+    ASSERT_EQ(nodes.length, markers.length);
+    for (int i = 0; i < nodes.length; ++i) EXPECT_EQ(nodes[i], markers[i]);
     TrackObject* other = nullptr;
     for (int i = 1; i < scene.getAllObjects().length && !other; ++i) {
         TrackObject* o = scene.getAllObjects()[i];
