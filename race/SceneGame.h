@@ -1622,6 +1622,10 @@ private:
     // Numbers and money drawn by the strip and the popup, written in place each frame.
     static constexpr int MESSAGE_VALUE_CAPACITY = 40;
     SDKStringIM m_messageValueText{MESSAGE_VALUE_CAPACITY, 0};
+    // The popup's money, formatted again only when the amount changes (money formatting makes a
+    // new text).
+    SDKStringIM m_bountyPopupText{MESSAGE_VALUE_CAPACITY, 0};
+    int m_bountyPopupTextAmount = -1;
 
     // ---- style points (SceneGameStyle.cpp; StylePointStats.h)
 public:

@@ -243,9 +243,11 @@ void SceneGame::cancelDriftMiniGame() {
     const bool ended = isDriftMiniGameActive();
     if (m_playerCar) m_playerCar->setAccelerating(true);
     m_driftTimer = DRIFT_RECOVERY_TIME;
+    // Without a drift there is no display to close: every bump of the player cancels, and
+    // closing one that is not there would slide the message strip (the same quad) away.
     if (m_driftMiniGameState == DRIFT_RUNNING || m_driftMiniGameState == DRIFT_WAITING_FOR_MESSAGE) {
         m_driftMiniGameState = DRIFT_NONE;
-    } else {
+    } else if (m_driftMiniGameState != DRIFT_NONE) {
         // The display closes: back from where its slide got to, or out from shown.
         if (m_driftMiniGameState == DRIFT_DISPLAY_SLIDING_IN) {
             quads().playAnimTo(DRIFT_DISPLAY_ANIM, 0);

@@ -270,8 +270,11 @@ void SceneGame::renderBountyScore(midp::Graphics* g) {
     const int rise = h * 100 / 320;
     const int risen =
         MathExt::Fmul(rise, MathExt::Fdiv(BOUNTY_POPUP_TIME - m_bountyPopupTimer, BOUNTY_POPUP_TIME));
-    m_engine->moneyToSDKString(m_bountyPopupAmount, m_messageValueText);
-    m_engine->drawString(g, m_messageValueText, FONT_BOUNTY_POPUP, w / 2, h / 2 - risen, ANCHOR_BOUNTY_POPUP);
+    if (m_bountyPopupTextAmount != m_bountyPopupAmount) {
+        m_engine->moneyToSDKString(m_bountyPopupAmount, m_bountyPopupText);
+        m_bountyPopupTextAmount = m_bountyPopupAmount;
+    }
+    m_engine->drawString(g, m_bountyPopupText, FONT_BOUNTY_POPUP, w / 2, h / 2 - risen, ANCHOR_BOUNTY_POPUP);
 }
 
 // ---- the race indicators

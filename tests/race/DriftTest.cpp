@@ -72,8 +72,7 @@ protected:
         engine().rmsSetActiveCarIndex(0);
     }
 
-    // A loaded race of the type with no rivals, started, its player fast and no drift running
-    // (the start's cancel has closed its display).
+    // A loaded race of the type with no rivals, started, its player fast and no drift running.
     FadeScene& startedRace(int type = Event::TYPE_SPRINT) {
         engine().getQuickRaceEvent().m_opponentCars = midp::array<int>(0);
         FadeScene& scene = makeFadeScene(type);
@@ -305,7 +304,7 @@ TEST_F(DriftTest, CancellingClosesTheDisplayFromWhereItIsOrEndsADriftWithoutOneA
                           {S::DRIFT_DISPLAY_SLIDING_IN, S::DRIFT_DISPLAY_CLOSING, true},
                           {S::DRIFT_DISPLAY_SHOWN, S::DRIFT_DISPLAY_CLOSING, false},
                           {S::DRIFT_DISPLAY_CLOSING, S::DRIFT_DISPLAY_CLOSING, false},
-                          {S::DRIFT_NONE, S::DRIFT_DISPLAY_CLOSING, false}};
+                          {S::DRIFT_NONE, S::DRIFT_NONE, false}};  // a bump without a drift
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         P::state(scene) = c.state;

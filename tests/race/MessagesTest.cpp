@@ -33,8 +33,8 @@ struct SceneGameMessagesProbe {
     static int onScreen(const SceneGame& s) { return s.m_queueOnScreen; }
     static int& driftState(SceneGame& s) { return s.m_driftMiniGameState; }
     static int& driftPoints(SceneGame& s) { return s.m_driftPointsF; }
-    static int popupTimer(const SceneGame& s) { return s.m_bountyPopupTimer; }
-    static int popupAmount(const SceneGame& s) { return s.m_bountyPopupAmount; }
+    static int& popupTimer(SceneGame& s) { return s.m_bountyPopupTimer; }
+    static int& popupAmount(SceneGame& s) { return s.m_bountyPopupAmount; }
     static int bountyScore(const SceneGame& s) { return s.m_bountyScore; }
     static int bountyHits(const SceneGame& s) { return s.m_bountyHits; }
     static midp::array<m3g::Node*>& indicatorNodes(SceneGame& s) { return s.m_raceIndicatorNodes; }
@@ -518,7 +518,7 @@ TEST_F(MessageStripPicture, AQueuedMessageShowsItsHeaderAndTextOnTheStrip) {
     EXPECT_EQ(changed(strip, withText, 0, 1024, textY + 30, 600), 0);
 }
 
-TEST_F(MessageStripPicture, FramesWithAMessageOnTheStripAndTheDriftScoreAllocateNothing) {
+TEST_F(MessageStripPicture, FramesWithAMessageTheDriftScoreOrTheBountyPopupAllocateNothing) {
     engine().getQuickRaceEvent().m_type = Event::TYPE_SPRINT;
     m_scene = std::make_unique<SceneGame>(&engine(), engine().getAnimationManager3D());
     SceneGame& scene = *m_scene;
@@ -544,6 +544,18 @@ TEST_F(MessageStripPicture, FramesWithAMessageOnTheStripAndTheDriftScoreAllocate
     const long long drift = testsupport::allocationCount();
     for (int i = 0; i < 20; ++i) frame();
     EXPECT_EQ(testsupport::allocationCount() - drift, 0) << "with the drift score";
+
+    // A bounty popup rising: its money is formatted once, when the amount changes.
+    P::popupTimer(scene) = 1000;
+    P::popupAmount(scene) = 2500;
+    auto popup = [&] {
+        scene.updateBountyScoreDisplay(16);
+        scene.renderBountyScore(target);
+    };
+    popup();
+    const long long rising = testsupport::allocationCount();
+    for (int i = 0; i < 20; ++i) popup();
+    EXPECT_EQ(testsupport::allocationCount() - rising, 0) << "with the bounty popup";
 }
 
 TEST_F(RaceIndicatorsTest, TheNearestHostilesShowHealthBarsWithinFourUnlessFocusedWreckedOrInPoliceEvents) {
