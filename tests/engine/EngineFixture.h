@@ -101,6 +101,19 @@ protected:
         }
     }
 
+    // The language's texts, the text wraps and the pool of text buffers, as the start-up leaves
+    // them.
+    void loadTexts() {
+        engine().loadTextSDKStrings();
+        engine().initWraps();
+        engine().initTempStringBuffers();
+    }
+    // A new career driving the first car.
+    void newCareerInFirstCar() {
+        engine().resetRMSGameData();
+        engine().rmsSetActiveCarIndex(0);
+    }
+
     // The sample quads.bin (resource 63) read into the engine's quad layer, and the given groups
     // loaded with their pictures from the sample folder.
     void loadSampleQuads(std::initializer_list<int> groups) {

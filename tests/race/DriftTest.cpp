@@ -65,11 +65,8 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         if (HasFatalFailure()) return;
-        engine().loadTextSDKStrings();
-        engine().initWraps();
-        engine().initTempStringBuffers();
-        engine().resetRMSGameData();
-        engine().rmsSetActiveCarIndex(0);
+        loadTexts();
+        newCareerInFirstCar();
     }
 
     // A loaded race of the type with no rivals, started, its player fast and no drift running.

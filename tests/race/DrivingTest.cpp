@@ -70,11 +70,8 @@ protected:
         SceneFixture::SetUp();
         if (HasFatalFailure()) return;
         EngineTestAccess::setMediaManager(engine(), &sounds);
-        engine().loadTextSDKStrings();
-        engine().initWraps();
-        engine().initTempStringBuffers();
-        engine().resetRMSGameData();  // a new career
-        engine().rmsSetActiveCarIndex(0);
+        loadTexts();
+        newCareerInFirstCar();
     }
 
     // A loaded race of the type with the player and `rivals` rivals on the grid, started.

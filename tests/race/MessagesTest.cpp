@@ -75,11 +75,8 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         if (HasFatalFailure()) return;
-        engine().loadTextSDKStrings();
-        engine().initWraps();
-        engine().initTempStringBuffers();
-        engine().resetRMSGameData();
-        engine().rmsSetActiveCarIndex(0);
+        loadTexts();
+        newCareerInFirstCar();
     }
 
     // A scene of the type with a fresh queue, racing.
@@ -445,9 +442,7 @@ protected:
     void SetUp() override {
         RacePicture::SetUp();
         if (HasFatalFailure()) return;
-        engine().loadTextSDKStrings();
-        engine().initWraps();
-        engine().initTempStringBuffers();
+        loadTexts();
         SDKUtils::setGraphics(target);
         loadSampleQuads({SceneGame::QUAD_GROUP_HUD_BASE});  // the strip's group, with its pictures
     }

@@ -111,17 +111,11 @@ protected:
         SceneFixture::SetUp();
         if (HasFatalFailure()) return;
         AppEngine& e = engine();
-        e.loadTextSDKStrings();
-        e.initWraps();
-        e.initTempStringBuffers();
-        newCareer();
+        loadTexts();
+        newCareerInFirstCar();
         for (int group : {71, 72, 73, 74, 18, 5, 17}) e.m_quads.loadQuads(group);  // the window
     }
 
-    void newCareer() {
-        engine().resetRMSGameData();
-        engine().rmsSetActiveCarIndex(0);
-    }
     // The sample event (sector, event) as the race of the mode, loaded and racing: the quick race
     // runs a copy of it at difficulty 1.
     FadeScene& race(int sector, int event, int mode = AppEngine::RACE_MODE_CAREER) {
@@ -414,7 +408,7 @@ TEST_F(RulesTest, EachEventTypeEndsWithItsTitleRowsAndWhatTheCareerGains) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AppEngine& e = engine();
-        newCareer();
+        newCareerInFirstCar();
         if (c.lastOfSector) {
             for (int ev = 0; ev < e.getEventCount(c.sector); ++ev) {
                 if (ev != c.event) e.setEventCleared(c.sector, ev, 0);
@@ -504,7 +498,7 @@ TEST_F(RulesTest, TheRecordWindowShowsWhatThisEndingBeatAndNothingElse) {
     FadeScene& scene = race(HARBOUR, CIRCUIT_EVENT);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        newCareer();
+        newCareerInFirstCar();
         if (c.oldRace > 0) engine().submitBestRaceTime(c.oldRace);
         engine().submitStylepoints(c.oldStyle);
         restart(scene);
@@ -559,7 +553,7 @@ TEST_F(RulesTest, AnEndingWithoutALapResultLeavesTheRecordsAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        newCareer();
+        newCareerInFirstCar();
         const bool quick = c.mode == AppEngine::RACE_MODE_QUICK;
         FadeScene& scene = race(c.sector, c.event, c.mode);
         AppEngine& e = engine();
@@ -714,7 +708,7 @@ TEST_F(RulesTest, TheRulesDecideAtTheirBoundaries) {
     FadeScene* scene = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        newCareer();
+        newCareerInFirstCar();
         if (loaded[0] != c.sector || loaded[1] != c.event) {
             scene = &race(c.sector, c.event);
             loaded[0] = c.sector;

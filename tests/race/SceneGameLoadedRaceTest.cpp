@@ -26,9 +26,7 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         if (HasFatalFailure()) return;
-        engine().loadTextSDKStrings();
-        engine().initWraps();
-        engine().initTempStringBuffers();
+        loadTexts();
         engine().resetRMSGameData();                                                      // a new career
         for (int group : {71, 72, 73, 74, 18, 5, 17}) engine().m_quads.loadQuads(group);  // the window
     }

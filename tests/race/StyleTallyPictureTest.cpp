@@ -39,9 +39,7 @@ protected:
         RacePicture::SetUp();
         if (HasFatalFailure()) return;
         AppEngine& e = engine();
-        e.loadTextSDKStrings();
-        e.initWraps();
-        e.initTempStringBuffers();
+        loadTexts();
         SDKUtils::setGraphics(target);
         // The title strip's and the window's groups with their pictures, the window's loaded as the
         // start-up loads it.
