@@ -2,8 +2,11 @@
 
 // The race benchmarks' engine: the generated sample folder with every table the race reads, the
 // 3D animations and the quad layer, and a quick circuit race as the current event.
+#include <memory>
+
 #include "engine/AppEngine.h"
 #include "framework/ResourceManager.h"
+#include "race/SceneGame.h"
 #include "runtime/io/FileSystemTest.h"
 
 namespace benchrace {
@@ -35,5 +38,17 @@ struct SampleEngine {
     AppEngine* engine = nullptr;
     bool ok = false;
 };
+
+// A race scene of the engine's current event, loaded on this thread and started (in its first
+// state after the start); null when the loading does not finish.
+inline std::unique_ptr<SceneGame> startedRace(AppEngine* engine) {
+    auto scene = std::make_unique<SceneGame>(engine, engine->getAnimationManager3D());
+    scene->preLoadSetup();
+    for (int step = 0; step < 100 && scene->getLoadingControl() != SceneGame::LOADING_FINISHED; ++step)
+        scene->updateLoadingState(SceneGame::LOADING_THREAD_DT);
+    if (scene->getLoadingControl() != SceneGame::LOADING_FINISHED) return nullptr;
+    scene->stateTransition(SceneGame::STATE_START_RACE);
+    return scene;
+}
 
 }  // namespace benchrace

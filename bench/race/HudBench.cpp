@@ -60,12 +60,8 @@ struct HudRace {
         }
         engine->setNextRaceNumLaps(3);
         engine->seedRandom(7);
-        scene = std::make_unique<SceneGame>(engine, engine->getAnimationManager3D());
-        scene->preLoadSetup();
-        for (int step = 0; step < 100 && scene->getLoadingControl() != SceneGame::LOADING_FINISHED; ++step)
-            scene->updateLoadingState(SceneGame::LOADING_THREAD_DT);
-        if (scene->getLoadingControl() != SceneGame::LOADING_FINISHED) return;
-        scene->stateTransition(SceneGame::STATE_START_RACE);
+        scene = benchrace::startedRace(engine);
+        if (!scene) return;
         for (int i = 0; i < 2000 && scene->getState() != SceneGame::STATE_MAIN; ++i) scene->update(FRAME_MS);
         ok = scene->getState() == SceneGame::STATE_MAIN && scene->getPlayerCar();
     }

@@ -42,12 +42,8 @@ struct RacingField {
         for (int i = 0; i < RIVALS; ++i) event.m_opponentCars[i] = i + 1;
         engine->loadTrack(LARGEST_TRACK);
         engine->seedRandom(7);
-        scene = std::make_unique<SceneGame>(engine, engine->getAnimationManager3D());
-        scene->preLoadSetup();
-        for (int step = 0; step < 100 && scene->getLoadingControl() != SceneGame::LOADING_FINISHED; ++step)
-            scene->updateLoadingState(SceneGame::LOADING_THREAD_DT);
-        if (scene->getLoadingControl() != SceneGame::LOADING_FINISHED) return;
-        scene->stateTransition(SceneGame::STATE_START_RACE);
+        scene = benchrace::startedRace(engine);
+        if (!scene) return;
         for (int i = 0; i < 2000 && scene->getState() != SceneGame::STATE_MAIN; ++i) scene->update(FRAME_MS);
         if (scene->getState() != SceneGame::STATE_MAIN || !scene->getPlayerCar()) return;
         fillWithTraffic();

@@ -47,12 +47,8 @@ struct FinishedRace {
         engine->loadTrack(event.m_track);
         engine->setNextRaceNumLaps(event.m_laps);
         engine->seedRandom(7);
-        scene = std::make_unique<SceneGame>(engine, engine->getAnimationManager3D());
-        scene->preLoadSetup();
-        for (int step = 0; step < 100 && scene->getLoadingControl() != SceneGame::LOADING_FINISHED; ++step)
-            scene->updateLoadingState(SceneGame::LOADING_THREAD_DT);
-        if (scene->getLoadingControl() != SceneGame::LOADING_FINISHED) return;
-        scene->stateTransition(SceneGame::STATE_START_RACE);
+        scene = benchrace::startedRace(engine);
+        if (!scene) return;
         TrackObject* player = scene->getPlayerCar();
         if (!player) return;
         player->setCurrentLapTime(41000);
