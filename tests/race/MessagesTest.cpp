@@ -674,6 +674,22 @@ TEST_F(MessageStripPicture, ARivalBehindShowsItsPlaceUprightAtTheBottomEdgeOnIts
     int bottom = y + 16;
     while (bottom > y - 16 && width(bottom) == 0) --bottom;
     EXPECT_LT(width(bottom), width(y) / 2) << "the point downwards";
+
+    // Over the race's own 3D view, whose depth the quad pass keeps.
+    scene.render3D(target);
+    P::quads(scene).render(target, 1);
+    const Frame shown = frame();
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/race_indicator_over_3d.png");
+    nodes[0]->setRenderingEnable(false);
+    scene.render3D(target);
+    P::quads(scene).render(target, 1);
+    const Frame hidden = frame();
+    int differ = 0;
+    for (int yy = y - 16; yy < y + 16; ++yy)
+        for (int xx = x - 16; xx < x + 16; ++xx)
+            differ +=
+                std::memcmp(RacePicture::at(shown, xx, yy), RacePicture::at(hidden, xx, yy), 3) != 0 ? 1 : 0;
+    EXPECT_GT(differ, 100) << "the marker over the race";
 }
 
 }  // namespace
