@@ -316,6 +316,49 @@ void QuadEffectManager::render(midp::Graphics* g, int scope) {
     g3d->releaseTarget();
 }
 
+void QuadEffectManager::renderClipped(midp::Graphics* g, int scope, int x, int y, int w, int h) {
+    const int savedX = g->getClipX(), savedY = g->getClipY();
+    const int savedW = g->getClipWidth(), savedH = g->getClipHeight();
+    g->setClip(x, y, w, h);
+    const int meshCount = m_meshes.length;
+    // The clip in 16.16 pixels; an empty clip cuts every mesh to nothing.
+    const long long clipL = static_cast<long long>(x) << 16;
+    const long long clipT = static_cast<long long>(y) << 16;
+    const long long clipR = clipL + (static_cast<long long>(std::max(w, 0)) << 16);
+    const long long clipB = clipT + (static_cast<long long>(std::max(h, 0)) << 16);
+    struct Cut {
+        int mesh, x, y, width, height;
+    };
+    // The scope's meshes are few; those beyond this many are drawn uncut.
+    constexpr int MAX_CUTS = 16;
+    Cut cuts[MAX_CUTS];
+    int cutCount = 0;
+    for (int i = 0; i < meshCount && cutCount < MAX_CUTS; ++i) {
+        QuadMesh& m = *getMesh(i);
+        if (!(m.m_scope & scope) || !m.m_node || !m.m_visible) continue;
+        cuts[cutCount++] = {i, m.m_x, m.m_y, m.m_width, m.m_height};
+        const long long cx = static_cast<long long>(m.m_x) + m.m_offsetX;
+        const long long cy = static_cast<long long>(m.m_y) + m.m_offsetY;
+        const long long l = std::max(cx - m.m_width / 2, clipL), r = std::min(cx + m.m_width / 2, clipR);
+        const long long t = std::max(cy - m.m_height / 2, clipT), b = std::min(cy + m.m_height / 2, clipB);
+        m.m_width = static_cast<int>(std::max(r - l, 0LL));
+        m.m_height = static_cast<int>(std::max(b - t, 0LL));
+        m.m_x = static_cast<int>((l + r) / 2 - m.m_offsetX);
+        m.m_y = static_cast<int>((t + b) / 2 - m.m_offsetY);
+        updateMesh(&m);
+    }
+    render(g, scope);
+    for (int i = 0; i < cutCount; ++i) {
+        QuadMesh& m = *getMesh(cuts[i].mesh);
+        m.m_x = cuts[i].x;
+        m.m_y = cuts[i].y;
+        m.m_width = cuts[i].width;
+        m.m_height = cuts[i].height;
+        updateMesh(&m);
+    }
+    g->setClip(savedX, savedY, savedW, savedH);
+}
+
 void QuadEffectManager::render(m3g::Graphics3D* g3d, int scope) {
     if (!m_world) return;
     m_camera->setScope(scope);

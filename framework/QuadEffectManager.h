@@ -85,6 +85,10 @@ public:
     // Drawing (main thread) and raw children (any thread).
     void render(midp::Graphics* g, int scope);
     void render(midp::Graphics* g) { render(g, 1); }
+    // Draws one scope under a clip rectangle, the caller's clip restored after. The 3D pass does
+    // not keep to the 2D clip, so the scope's visible meshes (the first 16) are cut to the
+    // rectangle for the pass and given back their size after it.
+    void renderClipped(midp::Graphics* g, int scope, int x, int y, int w, int h);
     void render(m3g::Graphics3D* g3d, int scope);
     void render(m3g::Graphics3D* g3d) { render(g3d, 1); }
     void addRawChild(m3g::Node* node);

@@ -459,7 +459,7 @@ public:
     void requestSaveSettings();
 
 private:
-    friend struct SceneGameLoadingProbe;  // the loading tests
+    friend struct SceneGameLoadingProbe;         // the loading tests
     friend struct SceneGameEffectsPictureProbe;  // the loaded effect nodes' pictures
 
     SceneGameThread* m_worker = nullptr;         // counted
@@ -1526,10 +1526,6 @@ private:
     // The Chronoslip gauge's placement and fill.
     void placeChronoslipGauge();
     void renderChronoslipFill(midp::Graphics* g);
-    // Draws one quad scope under a clip rectangle, the caller's clip restored after. The quad
-    // pass does not keep to the 2D clip, so the scope's visible meshes are cut to the rectangle
-    // for the pass and given back their size after it.
-    void renderScopeClipped(midp::Graphics* g, int scope, int x, int y, int w, int h);
     // Snaps an engine quad animation player to a time.
     void snapQuadAnim(int anim, int time);
     // The cop takeout's or chasedown's wreck target.

@@ -220,7 +220,7 @@ void SceneGame::renderHUD(midp::Graphics* g) {
     if (m_eventType == Event::TYPE_COP_TAKEOUT || m_eventType == Event::TYPE_HOT_CAR) {
         const int width = static_cast<int>(static_cast<long long>(q.getMeshWidth(MESH_BUSTED_BAR)) *
                                            m_bustedMeter / BUSTED_LIMIT);
-        renderScopeClipped(g, SCOPE_CLIPPED, q.getMeshLeft(MESH_BUSTED_BAR), 0, width, h);
+        quads().renderClipped(g, SCOPE_CLIPPED, q.getMeshLeft(MESH_BUSTED_BAR), 0, width, h);
     }
     // 2.
     if (hudNeedsDraw(HUD_MINI_MAP)) renderHUDMap(g);
@@ -299,50 +299,6 @@ void SceneGame::renderHUD(midp::Graphics* g) {
     m_hudDrawMask = 0;
 }
 
-void SceneGame::renderScopeClipped(midp::Graphics* g, int scope, int x, int y, int w, int h) {
-    const int savedX = g->getClipX(), savedY = g->getClipY();
-    const int savedW = g->getClipWidth(), savedH = g->getClipHeight();
-    g->setClip(x, y, w, h);
-    QuadEffectManager& q = quads();
-    const int meshCount = q.meshes().length;
-    // The clip in 16.16 pixels; an empty clip cuts every mesh to nothing.
-    const long long clipL = static_cast<long long>(x) << 16;
-    const long long clipT = static_cast<long long>(y) << 16;
-    const long long clipR = clipL + (static_cast<long long>(std::max(w, 0)) << 16);
-    const long long clipB = clipT + (static_cast<long long>(std::max(h, 0)) << 16);
-    struct Cut {
-        int mesh, x, y, width, height;
-    };
-    // The scope's meshes are few; those beyond this many are drawn uncut.
-    constexpr int MAX_CUTS = 16;
-    Cut cuts[MAX_CUTS];
-    int cutCount = 0;
-    for (int i = 0; i < meshCount && cutCount < MAX_CUTS; ++i) {
-        QuadMesh& m = *q.getMesh(i);
-        if (!(m.m_scope & scope) || !m.m_node || !m.m_visible) continue;
-        cuts[cutCount++] = {i, m.m_x, m.m_y, m.m_width, m.m_height};
-        const long long cx = static_cast<long long>(m.m_x) + m.m_offsetX;
-        const long long cy = static_cast<long long>(m.m_y) + m.m_offsetY;
-        const long long l = std::max(cx - m.m_width / 2, clipL), r = std::min(cx + m.m_width / 2, clipR);
-        const long long t = std::max(cy - m.m_height / 2, clipT), b = std::min(cy + m.m_height / 2, clipB);
-        m.m_width = static_cast<int>(std::max(r - l, 0LL));
-        m.m_height = static_cast<int>(std::max(b - t, 0LL));
-        m.m_x = static_cast<int>((l + r) / 2 - m.m_offsetX);
-        m.m_y = static_cast<int>((t + b) / 2 - m.m_offsetY);
-        q.updateMesh(&m);
-    }
-    q.render(g, scope);
-    for (int i = 0; i < cutCount; ++i) {
-        QuadMesh& m = *q.getMesh(cuts[i].mesh);
-        m.m_x = cuts[i].x;
-        m.m_y = cuts[i].y;
-        m.m_width = cuts[i].width;
-        m.m_height = cuts[i].height;
-        q.updateMesh(&m);
-    }
-    g->setClip(savedX, savedY, savedW, savedH);
-}
-
 void SceneGame::renderHUDMap(midp::Graphics* g) {
     const int w = m_engine->getWidth(), h = m_engine->getHeight();
     renderMiniMap(g, w * 9 / 480, h * 9 / 320, w * 90 / 480, h * 90 / 320);
@@ -379,7 +335,7 @@ void SceneGame::renderChronoslipFill(midp::Graphics* g) {
     const int fillW = MathExt::Fmul((meshW - w * 105 / 480) << 16,
                                     MathExt::Fdiv(m_chronoslipGaugeF, CHRONOSLIP_GAUGE_MAX_F)) >>
                       16;
-    renderScopeClipped(g, SCOPE_CLIPPED, x, y, fillW, meshH - h * 17 / 320);
+    quads().renderClipped(g, SCOPE_CLIPPED, x, y, fillW, meshH - h * 17 / 320);
 }
 
 void SceneGame::renderHUDNitro(midp::Graphics* g) {
@@ -395,11 +351,11 @@ void SceneGame::renderHUDNitro(midp::Graphics* g) {
     const int perUnit = (bar << 17) / 100;  // 16.16 pixels per unit: 50 units fill the bar
     if (n > NITRO_HALF_F) {
         const int e = MathExt::Fmul(n - NITRO_HALF_F, perUnit) >> 16;
-        renderScopeClipped(g, SCOPE_NITRO_LOW, 0, base - bar, w, bar - e);
-        renderScopeClipped(g, SCOPE_NITRO_HIGH, 0, base - e, w, e);
+        quads().renderClipped(g, SCOPE_NITRO_LOW, 0, base - bar, w, bar - e);
+        quads().renderClipped(g, SCOPE_NITRO_HIGH, 0, base - e, w, e);
     } else {
         const int e = MathExt::Fmul(n, perUnit) >> 16;
-        renderScopeClipped(g, SCOPE_NITRO_LOW, 0, base - e, w, e);
+        quads().renderClipped(g, SCOPE_NITRO_LOW, 0, base - e, w, e);
     }
 }
 
@@ -513,8 +469,8 @@ void SceneGame::renderHUDHotCar(midp::Graphics* g) {
     const int width = q.getMeshWidth(MESH_DAMAGE_BAR);
     const int f = hotCarWarningRatioF(health, threshold);
     const int cut = std::max(0, static_cast<int>(static_cast<long long>(f) * width >> 16));
-    renderScopeClipped(g, SCOPE_CLIPPED, q.getMeshLeft(MESH_DAMAGE_BAR) + cut, q.getMeshTop(MESH_DAMAGE_BAR),
-                       width - cut, q.getMeshHeight(MESH_DAMAGE_BAR));
+    quads().renderClipped(g, SCOPE_CLIPPED, q.getMeshLeft(MESH_DAMAGE_BAR) + cut,
+                          q.getMeshTop(MESH_DAMAGE_BAR), width - cut, q.getMeshHeight(MESH_DAMAGE_BAR));
 }
 
 void SceneGame::renderHUDBounty(midp::Graphics* g) {

@@ -108,6 +108,15 @@ protected:
         engine().initWraps();
         engine().initTempStringBuffers();
     }
+    // The first sample track whose laps count at the wrap, as the current track.
+    void loadCircuitTrack() {
+        for (int t = 0; t < engine().getNumTracks(); ++t) {
+            if (engine().getTrackFlags(t) & AppEngine::TRACK_FLAG_COUNT_LAPS) {
+                engine().loadTrack(t);
+                return;
+            }
+        }
+    }
     // A new career driving the first car.
     void newCareerInFirstCar() {
         engine().resetRMSGameData();

@@ -79,12 +79,7 @@ protected:
         e.m_trafficDensity = 0;
         e.m_timeLimit = 90;
         e.m_hotCarIndex = 0;
-        for (int t = 0; t < engine().getNumTracks(); ++t) {
-            if (engine().getTrackFlags(t) & AppEngine::TRACK_FLAG_COUNT_LAPS) {
-                engine().loadTrack(t);
-                break;
-            }
-        }
+        loadCircuitTrack();
         FadeScene& scene = makeFadeScene(eventType);
         loadHere(scene);
         scene.createTrackObjects();

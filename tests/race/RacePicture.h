@@ -42,16 +42,6 @@ protected:
         return n;
     }
 
-    // The first sample track whose laps count at the wrap.
-    void loadCircuitTrack() {
-        for (int t = 0; t < engine().getNumTracks(); ++t) {
-            if (engine().getTrackFlags(t) & AppEngine::TRACK_FLAG_COUNT_LAPS) {
-                engine().loadTrack(t);
-                return;
-            }
-        }
-    }
-
     // Runs the loading steps here, then starts the race (its intro runs); fatal when the load
     // does not finish or no player car stands on the grid.
     static void loadAndStart(SceneGame& scene) {

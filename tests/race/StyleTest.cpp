@@ -100,12 +100,7 @@ protected:
         e.m_maxTraffic = 10;
         e.m_trafficFlags = 0;
         e.m_hotCarIndex = 0;
-        for (int t = 0; t < engine().getNumTracks(); ++t) {
-            if (engine().getTrackFlags(t) & AppEngine::TRACK_FLAG_COUNT_LAPS) {
-                engine().loadTrack(t);
-                break;
-            }
-        }
+        loadCircuitTrack();
         FadeScene& scene = makeFadeScene(eventType);
         loadHere(scene);
         scene.stateTransition(S::STATE_START_RACE);
