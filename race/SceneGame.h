@@ -1784,6 +1784,9 @@ public:
     void renderLogin(midp::Graphics* g);
     void renderLoginError(midp::Graphics* g);
 
+private:
+    friend struct SceneGamePagesProbe;  // the post-race page tests
+
     // ---- pause overlay menus (SceneGameMenus.cpp)
     // Written by a later step; declared here where the core calls them.
 public:
@@ -1794,25 +1797,41 @@ public:
     void processPointerReleasedMenu(int x, int y, int id);
     void renderMenu(midp::Graphics* g);
 
-    // ---- tutorial and cutscenes (SceneGameTutorial.cpp)
+private:
+    friend struct SceneGameMenusProbe;  // the overlay menu tests
+
+    // ---- tutorial (SceneGameTutorial.cpp)
     // Written by a later step; declared here where the core calls them.
 public:
     void tutorialStateTransition(int step);
     void updateTutorial(int dt);
-    void initCutscene(int slot);
-    void initCutscene(const midp::array<CutsceneStep>& steps);
-    // The story after the race: the event's outro, else its won or lost story, else its intro.
-    midp::array<CutsceneStep> getOutroCutscene();
-    void updateCutscene(int dt);
-    void processPointerCutscene(int softKeyCommand);
-    void renderCutscene(midp::Graphics* g);
     void renderTutorialMessage(midp::Graphics* g);
     void tutorialGoalReached();
 
 private:
+    friend struct SceneGameTutorialProbe;  // the tutorial tests
+
     // Goal bits of the tutorial step; the worker's tilt reading sets some of them.
     std::atomic<int> m_tutorialGoalBits{0};
     // Reset at each start: the message timer (ms) and the message's y position.
     int m_tutorialMessageTimer = 0;
     int m_tutorialMessageY = 0;
+
+    // ---- story messages (SceneGameStory.cpp)
+    // Written by a later step; declared here where the core and the post-race pages call them.
+public:
+    void initCutscene(int slot);
+    void initCutscene(const midp::array<CutsceneStep>& steps);
+    // The story after the race: the event's outro, else its won or lost story, else its intro.
+    midp::array<CutsceneStep> getOutroCutscene();
+    void updateCutscene(int dt);
+    // One frame of the story window shared by the story state and the post-race story page: the
+    // page turn that was opening has finished (keys back, worker out of idle), then the window
+    // advances. True once the window has closed.
+    bool updateStoryWindow(int dt);
+    void processPointerCutscene(int softKeyCommand);
+    void renderCutscene(midp::Graphics* g);
+
+private:
+    friend struct SceneGameStoryProbe;  // the story tests
 };
