@@ -1845,20 +1845,34 @@ private:
     int m_tutorialMessageY = 0;
 
     // ---- story messages (SceneGameStory.cpp)
-    // Written by a later step; declared here where the core and the post-race pages call them.
+    // The event's story steps in the engine's story window, before the race (the story state) and
+    // after it (the post-race story page). m_cutsceneOpening (the core's) is set while a page turn
+    // the player asked for is still under way: touches wait for it.
 public:
+    // The tag the story window keeps in its reopen record.
+    static constexpr int STORY_WINDOW_TAG = 10;
+    // The quad animation of the accept key's flash: a page turn has finished once it stopped.
+    static constexpr int STORY_KEY_FLASH_ANIM = 105;
+
+    // The event's story of a slot (Event::CUTSCENE_*).
     void initCutscene(int slot);
+    // Opens the story window when at least one step is not a video step; else opens nothing.
     void initCutscene(const midp::array<CutsceneStep>& steps);
     // The story after the race: the event's outro, else its won or lost story, else its intro.
     midp::array<CutsceneStep> getOutroCutscene();
+    // The story state's frame: ends the state once the window has closed.
     void updateCutscene(int dt);
     // One frame of the story window shared by the story state and the post-race story page: the
     // page turn that was opening has finished (keys back, worker out of idle), then the window
     // advances. True once the window has closed.
     bool updateStoryWindow(int dt);
+    // A soft-key command released on the story window: the accept key turns the page.
     void processPointerCutscene(int softKeyCommand);
     void renderCutscene(midp::Graphics* g);
 
 private:
     friend struct SceneGameStoryProbe;  // the story tests
+
+    // The page turn's end: the flag cleared and the worker back at work.
+    void endCutsceneOpening();
 };
