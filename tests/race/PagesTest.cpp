@@ -30,8 +30,9 @@ constexpr int EARLIER_LAPS = 150000;
 constexpr int SOFT_KEY_SLIDES[] = {102, 104, 106, 108, 110};
 constexpr int MOVIE = 7;
 
-// What the event's after-race slot (7) holds.
+// What the event's after-race slot (7) holds; its outro story (slot 1).
 enum class AfterRace { NOTHING, STORY_ONLY, VIDEO };
+enum class Outro { NONE, ONE_MESSAGE };
 
 // The page shown and the phases it went through, as the frames and taps left them.
 struct PageRun {
@@ -68,8 +69,8 @@ protected:
     QuadEffectManager& quads() { return engine().m_quads; }
 
     // The sample event as the race of the mode, loaded, its story slots emptied but for the
-    // after-race slot the test asks for.
-    FadeScene& race(int sector, int event, int mode, AfterRace after) {
+    // after-race slot and the outro the test asks for.
+    FadeScene& race(int sector, int event, int mode, AfterRace after, Outro outro = Outro::NONE) {
         AppEngine& e = engine();
         e.setCurrentRaceSectorIndex(sector);
         e.setCurrentRaceEventIndex(event);
@@ -81,6 +82,12 @@ protected:
             steps[0].m_speaker = after == AfterRace::VIDEO ? CutsceneStep::VIDEO_SPEAKER : 1;
             steps[0].m_textId = after == AfterRace::VIDEO ? MOVIE : 120;
             chosen.m_cutscenes[Event::CUTSCENE_POST_RACE_WIN].m_steps = steps;
+        }
+        if (outro == Outro::ONE_MESSAGE) {
+            midp::array<CutsceneStep> steps(1);
+            steps[0].m_speaker = 1;
+            steps[0].m_textId = 120;
+            chosen.m_cutscenes[Event::CUTSCENE_AFTER].m_steps = steps;
         }
         if (mode == AppEngine::RACE_MODE_QUICK) {
             e.getQuickRaceEvent() = chosen;
@@ -152,8 +159,11 @@ protected:
                 EXPECT_EQ(engine().getFadeDir(), -1) << "the race fades out under the video";
                 if (++videoFrames == 3) EngineTestAccess::setVideoPlaying(engine(), false);
             }
-            if (scene.getPagePhase() == S::PAGE_PHASE_OPEN && page != S::PAGE_AFTER_STORY &&
-                page != S::PAGE_STORY) {
+            // A window page waits for the continue key; the story for its accept key while its
+            // message shows.
+            const bool waits = page == S::PAGE_STORY ? engine().getWindowState() == AppEngine::WINDOW_SPEAKING
+                                                     : page != S::PAGE_AFTER_STORY;
+            if (scene.getPagePhase() == S::PAGE_PHASE_OPEN && waits) {
                 tapContinue(scene);
                 note();
             }
@@ -218,6 +228,7 @@ TEST_F(PagesTest, ARaceEndShowsItsPagesInOrderThenTheRetryPromptAfterALossOrTheF
         const char* name;
         int sector, event, mode;
         AfterRace after;
+        Outro outro;
         bool lastOfSector;
         std::vector<Run> runs;
     };
@@ -242,21 +253,24 @@ TEST_F(PagesTest, ARaceEndShowsItsPagesInOrderThenTheRetryPromptAfterALossOrTheF
         };
     };
     const int R = S::PAGE_RESULTS, REC = S::PAGE_NEW_RECORD, STY = S::PAGE_STYLE_POINTS,
-              VID = S::PAGE_AFTER_STORY, SEC = S::PAGE_SECTOR, CARS = S::PAGE_CARS_UNLOCKED;
+              VID = S::PAGE_AFTER_STORY, SEC = S::PAGE_SECTOR, CARS = S::PAGE_CARS_UNLOCKED,
+              STORY = S::PAGE_STORY;
     const Case cases[] = {
-        {"career circuit lost, retried, won as the sector's last with a record",
+        {"career circuit lost, retried, won as the sector's last with a record and an outro",
          HARBOUR,
          CIRCUIT_EVENT,
          career,
          AfterRace::STORY_ONLY,
+         Outro::ONE_MESSAGE,
          true,
          {{"lost", place(2), true, S::STATE_LOST, {R}, YES},
-          {"won", winWithPoints, true, S::STATE_WON, {R, REC, STY, VID, SEC, CARS}, NONE}}},
-        {"quick circuit",
+          {"won", winWithPoints, true, S::STATE_WON, {R, REC, STY, STORY, VID, SEC, CARS}, NONE}}},
+        {"quick circuit: no story",
          HARBOUR,
          CIRCUIT_EVENT,
          quick,
          AfterRace::NOTHING,
+         Outro::ONE_MESSAGE,
          false,
          {{"lost", place(1), true, S::STATE_LOST, {R}, NO},
           {"won", place(0), true, S::STATE_WON, {R}, NONE}}},
@@ -265,6 +279,7 @@ TEST_F(PagesTest, ARaceEndShowsItsPagesInOrderThenTheRetryPromptAfterALossOrTheF
          TAKEOUT_EVENT,
          career,
          AfterRace::VIDEO,
+         Outro::NONE,
          false,
          {{"busted", busted, false, S::STATE_BUSTED, {R}, YES},
           {"won", takeoutWon, false, S::STATE_WON, {R, STY, VID}, NONE}}},
@@ -273,6 +288,7 @@ TEST_F(PagesTest, ARaceEndShowsItsPagesInOrderThenTheRetryPromptAfterALossOrTheF
          TAKEOUT_EVENT,
          quick,
          AfterRace::VIDEO,
+         Outro::NONE,
          false,
          {{"won", takeoutWon, false, S::STATE_WON, {R}, NONE},
           {"busted", busted, false, S::STATE_BUSTED, {R}, NO}}},
@@ -281,6 +297,7 @@ TEST_F(PagesTest, ARaceEndShowsItsPagesInOrderThenTheRetryPromptAfterALossOrTheF
          DRIFT_EVENT,
          career,
          AfterRace::NOTHING,
+         Outro::NONE,
          false,
          {{"lost", drift(100), true, S::STATE_LOST, {R}, YES},
           {"won", drift(16000), true, S::STATE_WON, {R, REC, STY}, NONE}}},
@@ -289,6 +306,7 @@ TEST_F(PagesTest, ARaceEndShowsItsPagesInOrderThenTheRetryPromptAfterALossOrTheF
          DRIFT_EVENT,
          quick,
          AfterRace::NOTHING,
+         Outro::NONE,
          false,
          {{"won", drift(16000), true, S::STATE_WON, {R}, NONE},
           {"lost", drift(100), true, S::STATE_LOST, {R}, YES}}},
@@ -302,7 +320,7 @@ TEST_F(PagesTest, ARaceEndShowsItsPagesInOrderThenTheRetryPromptAfterALossOrTheF
                 if (ev != c.event) e.setEventCleared(c.sector, ev, 0);
             }
         }
-        FadeScene& scene = race(c.sector, c.event, c.mode, c.after);
+        FadeScene& scene = race(c.sector, c.event, c.mode, c.after, c.outro);
         // Each run is quicker than the one before: its time is a new record in a career.
         int earlierLaps = EARLIER_LAPS;
         for (const Run& run : c.runs) {
