@@ -1783,9 +1783,36 @@ public:
     void renderUpload(midp::Graphics* g);
     void renderLogin(midp::Graphics* g);
     void renderLoginError(midp::Graphics* g);
+    void renderNewRecord(midp::Graphics* g);
+    void renderUnlockedPrompt(midp::Graphics* g);
+
+    // Page phases (PAGE_PHASE_DONE above ends a page).
+    static constexpr int PAGE_PHASE_START = 0;
+    static constexpr int PAGE_PHASE_FADING = 1;   // the unlock pages wait for the screen to go black
+    static constexpr int PAGE_PHASE_OPENING = 2;  // the window and its title strip slide in
+    static constexpr int PAGE_PHASE_OPEN = 3;     // waiting for the player
+    static constexpr int PAGE_PHASE_CLOSING = 4;
+    static constexpr int PAGE_PHASE_CLOSED = 5;
 
 private:
     friend struct SceneGamePagesProbe;  // the post-race page tests
+
+    // One page's frame by kind: the window pages (results, record, tally, unlocks), the outro
+    // story, the after-race video.
+    void updateWindowPage(int dt);
+    void updateStoryPage(int dt);
+    void updateVideoPage();
+    // Opens the statistics window of the results, record or tally page.
+    void openStatsWindow();
+    // Shows the window's title strip (mesh 97) and slides it in.
+    void showTitleStrip();
+    // The window is opening or closing; the title strip's slide still plays.
+    bool windowBusy() const;
+    bool titleStripSliding();
+    // The unlock window's text: a sector, one car or several.
+    int unlockText() const;
+    // The tally counts every remaining row at once.
+    void completeTally();
 
     // ---- pause overlay menus (SceneGameMenus.cpp)
     // Written by a later step; declared here where the core calls them.
