@@ -4,7 +4,10 @@
 // back key while a menu slides in, and the help pages. Touch points are read from the quad meshes.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "engine/SettingsRecord.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
+#include "platform/pps/Pps.h"
+#include "platform/pps/PpsTest.h"
 #include "race/SceneGameThread.h"
 #include "tests/race/SceneFixture.h"
 
@@ -27,10 +32,12 @@ namespace {
 using S = SceneGame;
 using P = SceneGameMenusProbe;
 using Calls = std::vector<std::string>;
+namespace pps = platform::pps;
 
 constexpr int ITEM_RESTART = 0, ITEM_QUIT = 1, ITEM_OPTIONS = 2, ITEM_HELP = 3;  // pause menu
 constexpr int ITEM_SOUND = 0, ITEM_MARKERS = 1, ITEM_MILES = 2;                  // options menu
 constexpr int GROUP_VOLUMES = 58, GROUP_RIPPLE = 60, ANIM_RIPPLE = 132, MESH_NEXT_PAGE = 426;
+constexpr int GROUP_KOREAN_NOTICE = 72, MESH_KOREAN_NOTICE = 431;
 
 bool contains(const Calls& calls, const std::string& call) {
     return std::find(calls.begin(), calls.end(), call) != calls.end();
@@ -47,6 +54,13 @@ protected:
         for (int group :
              {68, 69, 70, 61, 62, 63, 64, 65, 66, 67, 55, 75, 76, 59, 58, 60, 71, 72, 73, 74, 18, 17})
             q().loadQuads(group);
+    }
+
+    void TearDown() override {
+        SceneFixture::TearDown();
+        if (m_ppsRoot.empty()) return;
+        pps::test::reset();
+        std::filesystem::remove_all(m_ppsRoot);
     }
 
     QuadEffectManager& q() { return engine().m_quads; }
@@ -96,6 +110,8 @@ protected:
         ASSERT_EQ(iconState(), AppEngine::ICON_MENU_IDLE);
     }
     int texture(int mesh) { return q().getMesh(mesh)->m_textureIndex; }
+
+    std::string m_ppsRoot;  // a system locale published here for the test, when set
 };
 
 TEST_F(MenusTest, PauseOptionsVolumesAndBackThreeTimesReturnToTheRaceWithItsSoundAndWorker) {
@@ -310,6 +326,30 @@ TEST_F(MenusTest, HelpTurnsItsPagesWithARippleAtTheTouchAndGoesBackToThePauseMen
     EXPECT_EQ(scene.getMenuState(), S::MENU_PAUSE);
     EXPECT_FALSE(q().getGroupVisible(GROUP_RIPPLE));
     EXPECT_EQ(engine().getWindowState(), AppEngine::WINDOW_CLOSED);
+}
+
+// The system language with the extra notice page: leaving the help takes the notice with it.
+TEST_F(MenusTest, LeavingTheKoreanHelpHidesItsNotice) {
+    m_ppsRoot = (std::filesystem::temp_directory_path() / "vosket-menus-XXXXXX").string();
+    ASSERT_NE(mkdtemp(m_ppsRoot.data()), nullptr);
+    pps::setRoot(m_ppsRoot);
+    ASSERT_TRUE(pps::publish("/pps/services/confstr/_CS_LOCALE", "_CS_LOCALE::ko_KR\n"));
+    FadeScene& scene = racing();
+    openPause(scene);
+    tapItem(scene, ITEM_HELP);
+    settle(scene);
+    ASSERT_EQ(scene.getMenuState(), S::MENU_HELP);
+    for (int i = 0; i < 10 && !q().getGroupVisible(GROUP_KOREAN_NOTICE); ++i) {
+        tapMesh(scene, MESH_NEXT_PAGE);
+        settle(scene, 500);
+    }
+    ASSERT_TRUE(q().getGroupVisible(GROUP_KOREAN_NOTICE)) << "the notice shows on the last page";
+
+    tapBack(scene);
+    EXPECT_FALSE(q().getGroupVisible(GROUP_KOREAN_NOTICE));
+    EXPECT_FALSE(q().getMeshVisible(MESH_KOREAN_NOTICE));
+    settle(scene);
+    EXPECT_EQ(scene.getMenuState(), S::MENU_PAUSE);
 }
 
 }  // namespace
