@@ -4,7 +4,8 @@
 // the HUD while racing, or the dimmed race and the pause icon menu while paused), drawn against
 // the recording GL. The racing frames are timed first, outside the benchmark's loop; then the game
 // pauses and resumes, the pause menu slides in, and the loop times paused frames. Counters: the CPU
-// time of each (paused_us, racing_us) and their ratio (paused_to_racing), GL calls per frame, and
+// time of each (paused_us, racing_us) and their ratio (paused_to_racing), the ratio of their
+// render calls alone (render_paused_to_racing), GL calls per frame, and
 // the allocations per steady frame of each (the counting allocator of the engine benchmarks).
 #include <benchmark/benchmark.h>
 
@@ -69,6 +70,7 @@ struct PausableRace {
 // One frame's CPU time, GL calls and allocations, summed.
 struct Totals {
     double seconds = 0;
+    double renderSeconds = 0;
     long long glCalls = 0;
     long long allocations = 0;
 
@@ -77,8 +79,11 @@ struct Totals {
         const long long allocs = benchalloc::allocations.load();
         const Clock::time_point t0 = Clock::now();
         scene.update(FRAME_MS);
+        const Clock::time_point t1 = Clock::now();
         scene.render(target);
-        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        const Clock::time_point t2 = Clock::now();
+        seconds += std::chrono::duration<double>(t2 - t0).count();
+        renderSeconds += std::chrono::duration<double>(t2 - t1).count();
         allocations += benchalloc::allocations.load() - allocs;
         glCalls += gl.total() - calls;
     }
@@ -117,6 +122,8 @@ void BM_PausedFrameRecordingGL(benchmark::State& state) {
     state.counters["racing_us"] = racing.seconds / TIMED_FRAMES * 1e6;
     state.counters["paused_to_racing"] =
         racing.seconds > 0 ? paused.seconds / frames / (racing.seconds / TIMED_FRAMES) : 0;
+    state.counters["render_paused_to_racing"] =
+        racing.renderSeconds > 0 ? paused.renderSeconds / frames / (racing.renderSeconds / TIMED_FRAMES) : 0;
     state.counters["gl_calls_paused"] = static_cast<double>(paused.glCalls) / frames;
     state.counters["gl_calls_racing"] = static_cast<double>(racing.glCalls) / TIMED_FRAMES;
     state.counters["allocs_per_paused_frame"] = static_cast<double>(paused.allocations) / frames;
