@@ -1827,6 +1827,65 @@ public:
 private:
     friend struct SceneGameMenusProbe;  // the overlay menu tests
 
+    // Pause menu items (each also the text id of its label) and their icons (quad textures).
+    static constexpr int PAUSE_ITEM_RESTART = 7;
+    static constexpr int PAUSE_ITEM_QUIT = 10;
+    static constexpr int PAUSE_ITEM_OPTIONS = 24;
+    static constexpr int PAUSE_ITEM_HELP = 27;
+    static constexpr int MENU_ICON_RESTART = 215;
+    static constexpr int MENU_ICON_QUIT = 216;
+    static constexpr int MENU_ICON_OPTIONS = 213;
+    static constexpr int MENU_ICON_HELP = 214;
+    // Options menu items: the volume sliders, then the two toggles at button positions 1 and 2,
+    // whose icon meshes show the setting.
+    static constexpr int OPTIONS_ITEM_SOUND = 87;
+    static constexpr int OPTIONS_ITEM_CAR_MARKERS = 89;
+    static constexpr int OPTIONS_ITEM_MILES = 465;
+    static constexpr int OPTIONS_INDEX_CAR_MARKERS = 1;
+    static constexpr int OPTIONS_INDEX_MILES = 2;
+    static constexpr int MENU_ICON_SOUND = 221;
+    static constexpr int MENU_ICON_CAR_MARKERS_ON = 218;
+    static constexpr int MENU_ICON_CAR_MARKERS_OFF = 217;
+    static constexpr int MENU_ICON_MILES = 219;
+    static constexpr int MENU_ICON_KILOMETRES = 220;
+    static constexpr int MESH_OPTIONS_CAR_MARKERS_ICON = 416;
+    static constexpr int MESH_OPTIONS_MILES_ICON = 418;
+    // Title bar texts: the pause menu's bar without text, options, help and about (2: no text).
+    static constexpr int MENU_TEXT_NONE = 2;
+    static constexpr int MENU_TEXT_OPTIONS = 24;
+    static constexpr int MENU_TEXT_HELP_TITLE = 27;
+    static constexpr int MENU_TEXT_HELP = 422;
+    static constexpr int MENU_TEXT_ABOUT_TITLE = 26;
+    static constexpr int MENU_TEXT_ABOUT = 34;
+    static constexpr int MENU_TEXT_CONFIRM_QUIT = 11;
+    static constexpr int MENU_TEXT_CONFIRM_RESTART = 9;
+    // The help pages: the window frame doubles as the next-page arrow; a turn shows the touch
+    // ripple (group 60, animation 132) where the finger left. The Korean notice is group 72 with
+    // mesh 431.
+    static constexpr int MESH_HELP_NEXT_PAGE = 426;
+    static constexpr int QUAD_GROUP_HELP_NOTICE = 72;
+    static constexpr int MESH_HELP_NOTICE = 431;
+    static constexpr int MENU_LANGUAGE_KOREAN = 14;
+    static constexpr int SOUND_VOLUMES_BACK = 5;  // on the interface group, at full volume
+
+    // The icon menus' bar centre: 154/320 of the screen height.
+    static int iconMenuY();
+    // Builds the models on first use; the options' icons and toggles follow the settings.
+    void initMainMenu();
+    void initOptionsMenu();
+    // An item the icon menu reports chosen: another screen is stored as the target and the menu
+    // slides out; a toggle flips its setting and stays. The settings are saved either way.
+    void processMenuSelect(midp::array<short>& model);
+    // The back key of the open screen: sets the target and starts the screen's slide-out.
+    void processMenuBack();
+    // A release on the pause or options menu: the back key while the menu rests, else the icon
+    // menu's own release while a finger holds an item.
+    void processPointerRotateMenu(midp::array<short>& model, int x, int y, int id, int softKeyCommand);
+
+    midp::array<int> m_pauseMenuIcons;
+    midp::array<int> m_optionsMenuIcons;
+    int m_iconMenuY = iconMenuY();
+
     // ---- tutorial (SceneGameTutorial.cpp)
     // Written by a later step; declared here where the core calls them.
 public:
