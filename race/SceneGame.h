@@ -1887,21 +1887,83 @@ private:
     int m_iconMenuY = iconMenuY();
 
     // ---- tutorial (SceneGameTutorial.cpp)
-    // Written by a later step; declared here where the core calls them.
+    // The tutorial race is eleven steps, each with an instruction in a strip at the bottom of the
+    // screen and an action to perform before the next; the last ends the race as won. Goals are
+    // judged here on the main thread; the driving code (and the worker's tilt reading) only sets
+    // goal bits, with fetch_or, and the bits are never cleared during a race.
 public:
+    // Enters a step: its goal not yet reached, its entry actions, then the step number.
     void tutorialStateTransition(int step);
+    // Each racing frame of the tutorial: the step timer, the current step's condition, the strip.
     void updateTutorial(int dt);
     void renderTutorialMessage(midp::Graphics* g);
+    // Marks the current step's goal, once per step: steps 4, 6, 8 and 10 move on a second later;
+    // in step 9 the rival drops back.
     void tutorialGoalReached();
+
+    // The steps by what they teach.
+    static constexpr int TUTORIAL_STEP_START = 1;       // a wait before the first instruction
+    static constexpr int TUTORIAL_STEP_WELCOME = 2;     // the nitro gauge full; watch
+    static constexpr int TUTORIAL_STEP_TRAFFIC = 5;     // weave through lane traffic
+    static constexpr int TUTORIAL_STEP_CHRONOSLIP = 6;  // start the Chronoslip
+    static constexpr int TUTORIAL_STEP_SLOW_TIME = 7;   // what the Chronoslip is for
+    static constexpr int TUTORIAL_STEP_SLIPSTREAM = 9;  // catch the rival's slipstream
+    static constexpr int TUTORIAL_STEP_NITRO = 10;      // fire the nitro
+    static constexpr int TUTORIAL_STEP_DONE = 11;       // the closing words, then won
+    // Goal bits of the Chronoslip, the slipstream and the nitro steps (the tilt, brake and drift
+    // bits are declared with their input and drift code).
+    static constexpr int TUTORIAL_GOAL_CHRONOSLIP = 0x4;
+    static constexpr int TUTORIAL_GOAL_SLIPSTREAM = 0x8;
+    static constexpr int TUTORIAL_GOAL_NITRO = 0x10;
+    // The step timer (ms) of the timed steps and the wait after a goal.
+    static constexpr int TUTORIAL_WELCOME_TIME = 4000;
+    static constexpr int TUTORIAL_TRAFFIC_TIME = 10000;
+    static constexpr int TUTORIAL_GOAL_WAIT = 1000;
+    // Traffic suppression in the traffic step: lane traffic on, cross traffic off.
+    static constexpr int TUTORIAL_TRAFFIC_LANES_ONLY = 2;
+    // The rival of the slipstream step starts this far behind the player (16.16).
+    static constexpr int TUTORIAL_ENEMY_SPAWN_DIST = 3 << 16;
+    // The strip: slides at 70 px/s, twice that into the Chronoslip lesson's words (in) and out
+    // of the Chronoslip step (out); at least 35 px high, its lines in font 1 plus 8 px, wrapped
+    // 8 px narrower than the screen and centred.
+    static constexpr int TUTORIAL_MESSAGE_SPEED_F = 70 << 16;
+    static constexpr int TUTORIAL_MESSAGE_FAST_SPEED_F = 140 << 16;
+    static constexpr int TUTORIAL_MESSAGE_MIN_HEIGHT = 35;
+    static constexpr int TUTORIAL_MESSAGE_PADDING = 8;
+    static constexpr int TUTORIAL_MESSAGE_FONT = 1;
+    static constexpr int TUTORIAL_MESSAGE_CHUNK = 0;
+    static constexpr int TUTORIAL_MESSAGE_ANCHOR = 18;  // centred both ways
+    // The strip's movement.
+    static constexpr int TUTORIAL_MESSAGE_SLIDING_IN = 0;
+    static constexpr int TUTORIAL_MESSAGE_SHOWN = 1;
+    static constexpr int TUTORIAL_MESSAGE_SLIDING_OUT = 2;
 
 private:
     friend struct SceneGameTutorialProbe;  // the tutorial tests
 
+    // The strip: the text id waits as the next message; it is wrapped at once when the strip is
+    // empty, otherwise once the shown one has slid out (and only while racing).
+    void setTutorialMessage(int textId);
+    void wrapNextTutorialMessage();
+    void updateTutorialMessage(int dt);
+    int getTutorialMessageHeight();
+    // The condition of the current step, judged once a frame (dt also moves the step-4 hand).
+    void updateTutorialStep(int dt);
+    // The step-9 rival behind the player, from the event's first opponent car; null when the
+    // event has none or no slot or model is free.
+    TrackObject* createTutorialRival();
+
+    // ms left in the step; counts down while 0 or more (the race's start sets the first wait).
+    int m_tutorialStepTimer = 0;
+    TrackObject* m_tutorialRival = nullptr;  // a slot of m_allObjects; null when none was made
+    // 16.16 pixels: the strip's top edge (the HUD puts the Chronoslip gauge above it); the screen
+    // height when no strip shows.
+    int m_tutorialMessageTopF = 0;
+    int m_tutorialMessageState = TUTORIAL_MESSAGE_SLIDING_IN;
+    int m_tutorialNextMessage = -1;
     // Goal bits of the tutorial step; the worker's tilt reading sets some of them.
     std::atomic<int> m_tutorialGoalBits{0};
-    // Reset at each start: the message timer (ms) and the message's y position.
-    int m_tutorialMessageTimer = 0;
-    int m_tutorialMessageY = 0;
+    bool m_tutorialGoalReached = false;
 
     // ---- story messages (SceneGameStory.cpp)
     // The event's story steps in the engine's story window, before the race (the story state) and

@@ -320,7 +320,7 @@ void SceneGame::renderMiniMap(midp::Graphics* g, int x, int y, int w, int h) {
 void SceneGame::placeChronoslipGauge() {
     QuadEffectManager& q = quads();
     const int h = m_engine->getHeight();
-    const int top = m_eventType == Event::TYPE_TUTORIAL ? m_tutorialMessageY : h;
+    const int top = m_eventType == Event::TYPE_TUTORIAL ? m_tutorialMessageTopF >> 16 : h;
     const int y = top - h * 5 / 320 - q.getMeshHeight(MESH_CHRONOSLIP) / 2;
     for (int mesh : {MESH_CHRONOSLIP, MESH_CHRONOSLIP_FILL})
         q.setMeshPosition(mesh, q.getMeshX(mesh) << 16, y << 16, QUAD_CENTRE);

@@ -45,13 +45,6 @@ constexpr int CAMERASHAKE_BOOST_TIME_F = 192 << 16;
 // The quad layer's message strip.
 constexpr int QUAD_MESH_MESSAGE_STRIP = 97;
 
-// Tutorial steps and the goal bits this file sets.
-constexpr int TUTORIAL_STEP_CHRONOSLIP = 6;
-constexpr int TUTORIAL_STEP_NITRO = 10;
-constexpr int TUTORIAL_GOAL_CHRONOSLIP = 0x4;
-constexpr int TUTORIAL_GOAL_SLIPSTREAM = 0x8;
-constexpr int TUTORIAL_GOAL_NITRO = 0x10;
-
 void stopPlayer(AnimPlayer3D* player) {
     if (player) player->setAnimating(false);
 }

@@ -458,8 +458,8 @@ void SceneGame::startRace() {
     m_queueOnScreen = 0;
 
     // 15. The tutorial's message off screen, at its first step.
-    m_tutorialMessageTimer = TUTORIAL_MESSAGE_TIME;
-    m_tutorialMessageY = engine.getHeight();
+    m_tutorialStepTimer = TUTORIAL_MESSAGE_TIME;
+    m_tutorialMessageTopF = engine.getHeight() << 16;
     m_tutorialStep = 0;
 
     // 16. Every car model whole again.
