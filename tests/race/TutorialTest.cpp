@@ -4,6 +4,7 @@
 // slipstream step without a rival.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -15,24 +16,8 @@
 #include "race/SceneGameThread.h"
 #include "tests/engine/SavedCareer.h"
 #include "tests/race/SceneFixture.h"
+#include "tests/race/TutorialProbe.h"
 #include "track/NonUniformSpline.h"
-
-struct SceneGameTutorialProbe {
-    static std::atomic<int>& step(SceneGame& s) { return s.m_tutorialStep; }
-    static std::atomic<int>& goalBits(SceneGame& s) { return s.m_tutorialGoalBits; }
-    static int& stepTimer(SceneGame& s) { return s.m_tutorialStepTimer; }
-    static TrackObject* rival(SceneGame& s) { return s.m_tutorialRival; }
-    static bool goalReached(SceneGame& s) { return s.m_tutorialGoalReached; }
-    static int shownMessage(SceneGame& s) { return s.m_tutorialMessage; }
-    static int nextMessage(SceneGame& s) { return s.m_tutorialNextMessage; }
-    static int& topF(SceneGame& s) { return s.m_tutorialMessageTopF; }
-    static int& messageState(SceneGame& s) { return s.m_tutorialMessageState; }
-    static int& civCount(SceneGame& s) { return s.m_civCount; }
-    static int& trafficSuppression(SceneGame& s) { return s.m_trafficSuppression; }
-    static int height(SceneGame& s) { return s.getTutorialMessageHeight(); }
-    static void setMessage(SceneGame& s, int id) { s.setTutorialMessage(id); }
-    static void updateMessage(SceneGame& s, int dt) { s.updateTutorialMessage(dt); }
-};
 
 namespace {
 
@@ -51,6 +36,7 @@ protected:
         if (HasFatalFailure()) return;
         loadTexts();
         newCareerInFirstCar();
+        engine().sizeChanged(1024, 600);
     }
     void TearDown() override {
         m_fadeScene.reset();  // its worker has ended before the device is touched
@@ -78,6 +64,7 @@ protected:
         S& scene = makeFadeScene(Event::TYPE_TUTORIAL);
         makePlayer(scene);
         Access::state(scene) = S::STATE_MAIN;
+        P::topF(scene) = engine().getHeight() * ONE;  // as the race's start leaves it
         scene.tutorialStateTransition(step);
         return scene;
     }
@@ -85,49 +72,63 @@ protected:
 
 // ---- the scripted run
 
-// Plays the tutorial frame by frame as a player would, noting each step entered.
+// Plays the tutorial frame by frame as a player would: the device is tilted as `tilt` says (by
+// default it keeps the car in the lane it started in), touches come through the scene's pointer
+// operations, and each step entered is noted.
 class Player {
 public:
-    explicit Player(S& scene) : m_scene(scene) {}
+    explicit Player(S& scene) : m_scene(scene), m_car(*scene.getPlayerCar()) {}
 
-    // Frames until done() or `most` frames; `each` acts before every frame. With the worker
-    // reading, a frame waits for a pass of the worker after it, so the tilt it asked for is read.
-    bool until(const std::function<bool()>& done, int most, const std::function<void(int)>& each = {},
-               bool worker = false) {
+    // Frames until done() or `most` frames; `each` acts before every frame. While a lesson tilts
+    // the device, and whenever the tilt changes, the frame waits for a pass of the worker after
+    // it, so the readings keep pace with the frames.
+    bool until(const std::function<bool()>& done, int most, const std::function<void(int)>& each = {}) {
         for (int frame = 0; frame < most; ++frame) {
-            if (done()) return true;
-            if (m_scene.getState() != S::STATE_MAIN) return done();
+            if (done() || m_scene.getState() != S::STATE_MAIN) break;
             if (each) each(frame);
+            const float wanted = tilt ? tilt() : keepLane();
+            const bool read = wanted != m_tilt || tilt != nullptr;
+            if (wanted != m_tilt) platform::accel::setTilt(m_tilt = wanted);
             const int passes = m_scene.getWorker()->passes();
             m_scene.update(DT);
             note();
-            if (worker) {
-                for (int i = 0; i < 500 && m_scene.getWorker()->passes() <= passes; ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            for (int i = 0; read && i < 500 && m_scene.getWorker()->passes() <= passes; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
     }
-    bool untilStep(int step, int most, const std::function<void(int)>& each = {}, bool worker = false) {
-        return until([&] { return P::step(m_scene).load() >= step; }, most, each, worker);
+    bool untilStep(int step, int most, const std::function<void(int)>& each = {}) {
+        return until([&] { return P::step(m_scene).load() >= step; }, most, each);
     }
-    bool untilGoal(int bit, int most, const std::function<void(int)>& each = {}, bool worker = false) {
-        return until([&] { return (P::goalBits(m_scene).load() & bit) != 0; }, most, each, worker);
+    bool untilGoal(int bit, int most, const std::function<void(int)>& each = {}) {
+        return until([&] { return (P::goalBits(m_scene).load() & bit) != 0; }, most, each);
     }
-    // A one-finger swipe from (x, y) by dy over two frames' touches.
+    // A one-finger swipe by dy every 30 frames: pressed, moved two frames later, lifted after
+    // four more.
     void swipe(int frame, int dy) {
         if (frame % 30 == 0) m_scene.pointerPressed(300, 300, 0, 0);
-        if (frame % 30 == 1) m_scene.pointerDragged(300, 300 + dy, 0);
-        if (frame % 30 == 2) m_scene.pointerReleased(300, 300 + dy, 0);
+        if (frame % 30 == 2) m_scene.pointerDragged(300, 300 + dy, 0);
+        if (frame % 30 == 6) m_scene.pointerReleased(300, 300 + dy, 0);
     }
+    // The tilt that steers the car towards the lateral position, in 5-degree notches (the
+    // device tipped to a negative roll moves the car to a larger lateral position).
+    float steerTo(int lateralF) const {
+        const int notches = std::clamp((m_car.getLateralPosF() - lateralF) / (ONE / 20), -6, 6);
+        return static_cast<float>(notches * 5);
+    }
+    float keepLane() const { return steerTo(S::GRID_PLAYER_LATERAL_F); }
     const std::vector<int>& steps() const { return m_steps; }
+
+    std::function<float()> tilt;  // none: keep the lane
 
 private:
     void note() {
         const int step = P::step(m_scene).load();
-        if (m_steps.empty() || m_steps.back() != step) m_steps.push_back(step);
+        if (m_steps.back() != step) m_steps.push_back(step);
     }
     S& m_scene;
+    TrackObject& m_car;
+    float m_tilt = 0.0f;
     std::vector<int> m_steps{1};
 };
 
@@ -148,14 +149,14 @@ TEST_F(TutorialTest, AScriptedRunPassesEveryStepAndEndsWon) {
     scene.pointerPressed(300, 300, 0, 0);
     ASSERT_TRUE(player.untilStep(S::TUTORIAL_STEP_TILT, 3 * SECOND));
     scene.pointerReleased(300, 300, 0);
-    // The device tipped one way, then the other, read by the worker.
-    for (float tilt : {-40.0f, 40.0f}) {
-        platform::accel::setTilt(tilt);
+    // The device tipped one way, then the other.
+    for (float tilt : {-30.0f, 30.0f}) {
+        player.tilt = [tilt] { return tilt; };
         const int bit = tilt < 0 ? S::TUTORIAL_GOAL_TILT_NEGATIVE : S::TUTORIAL_GOAL_TILT_POSITIVE;
-        ASSERT_TRUE(player.untilGoal(bit, 5 * SECOND, {}, true)) << tilt;
+        ASSERT_TRUE(player.untilGoal(bit, 5 * SECOND)) << tilt;
     }
-    platform::accel::setTilt(0.0f);
-    ASSERT_TRUE(player.untilStep(S::TUTORIAL_STEP_TRAFFIC, 3 * SECOND, {}, true));
+    player.tilt = nullptr;
+    ASSERT_TRUE(player.untilStep(S::TUTORIAL_STEP_TRAFFIC, 3 * SECOND));
     ASSERT_TRUE(player.untilStep(S::TUTORIAL_STEP_CHRONOSLIP, 12 * SECOND));
     // A swipe down starts the Chronoslip; a tap ends it.
     ASSERT_TRUE(
@@ -164,24 +165,27 @@ TEST_F(TutorialTest, AScriptedRunPassesEveryStepAndEndsWon) {
     scene.update(DT);
     scene.pointerReleased(300, 300, 0);
     ASSERT_TRUE(player.untilStep(S::TUTORIAL_STEP_DRIFT, 7 * SECOND));
-    // Tipped hard one way and the other until a drift has run and ended.
-    ASSERT_TRUE(player.untilGoal(
-        S::TUTORIAL_GOAL_DRIFT, 40 * SECOND,
-        [&](int f) { platform::accel::setTilt((f / SECOND) % 2 ? 45.0f : -45.0f); }, true));
-    platform::accel::setTilt(0.0f);
-    ASSERT_TRUE(player.untilStep(S::TUTORIAL_STEP_SLIPSTREAM, 3 * SECOND, {}, true));
+    // Tipped hard into the bends (a second each way, back to the lane between) until a drift
+    // has run and ended.
+    int frame = 0;
+    player.tilt = [&] {
+        const int phase = frame++ % (3 * SECOND);
+        return phase < SECOND ? 40.0f : phase < 2 * SECOND ? -40.0f : player.keepLane();
+    };
+    ASSERT_TRUE(player.untilGoal(S::TUTORIAL_GOAL_DRIFT, 60 * SECOND));
+    player.tilt = nullptr;
+    ASSERT_TRUE(player.untilStep(S::TUTORIAL_STEP_SLIPSTREAM, 3 * SECOND));
     TrackObject* rival = P::rival(scene);
     ASSERT_NE(rival, nullptr);
-    // Steered into the rival's line until its slipstream carries the player.
-    ASSERT_TRUE(player.untilStep(
-        S::TUTORIAL_STEP_NITRO, 60 * SECOND,
-        [&](int) {
-            const int off = car.getLateralPosF() - rival->getLateralPosF();
-            platform::accel::setTilt(off > ONE / 20 ? -15.0f : off < -ONE / 20 ? 15.0f : 0.0f);
-        },
-        true));
-    platform::accel::setTilt(0.0f);
-    EXPECT_EQ(rival->isDeadOrDying(), true);
+    // Out of the rival's way while it comes past, then into its line until its slipstream
+    // carries the player.
+    player.tilt = [&] {
+        const bool ahead = car.getSplineDistanceTo(rival) > ONE / 2;
+        return player.steerTo(ahead ? rival->getLateralPosF() : -S::GRID_PLAYER_LATERAL_F);
+    };
+    ASSERT_TRUE(player.untilStep(S::TUTORIAL_STEP_NITRO, 60 * SECOND));
+    player.tilt = nullptr;
+    EXPECT_TRUE(rival->isDeadOrDying());
     // A swipe up fires the nitro; its end is the goal.
     ASSERT_TRUE(player.untilStep(S::TUTORIAL_STEP_DONE, 60 * SECOND, [&](int f) {
         if (!car.isBoosting() && (P::goalBits(scene).load() & S::TUTORIAL_GOAL_NITRO) == 0)
@@ -196,6 +200,7 @@ TEST_F(TutorialTest, AScriptedRunPassesEveryStepAndEndsWon) {
     // After the won shot only the story page follows.
     for (int i = 0; i < 20 * SECOND && scene.getState() == S::STATE_WON; ++i) scene.update(DT);
     EXPECT_EQ(scene.getState(), S::STATE_POST_RACE);
+    EXPECT_EQ(Access::pagesToShow(scene), 0x8);
 
     // The career as the front end writes it once the race is gone.
     const int track = engine().getEvent(TUTORIAL_SECTOR, TUTORIAL_EVENT).m_track;
@@ -246,7 +251,8 @@ TEST_F(TutorialTest, ANextMessageWaitsForTheStripToLeaveAndForRacing) {
     }
 }
 
-// The strip moves 70 px a second, 140 sliding in during step 7 and sliding out during step 6.
+// The strip moves 70 px a second (of the race's 1024 ms seconds), 140 sliding in during step 7
+// and sliding out during step 6.
 TEST_F(TutorialTest, TheStripSlidesFasterIntoStepSevenAndOutOfStepSix) {
     struct Case {
         int step, state, pixelsPerSecond;
@@ -262,15 +268,15 @@ TEST_F(TutorialTest, TheStripSlidesFasterIntoStepSevenAndOutOfStepSix) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "step " << c.step << " state " << c.state);
         S& scene = bareTutorial(c.step);
-        // Half way, with room to move 20 px either way.
-        const int startF = (engine().getHeight() - P::height(scene) / 2) * ONE;
+        // From hidden in, from shown out: an eighth of a second moves at most 17.5 px of its 35.
+        const int screenF = engine().getHeight() * ONE, shownF = screenF - P::height(scene) * ONE;
         ASSERT_GE(P::height(scene), 35);
-        P::topF(scene) = startF;
+        const bool in = c.state == S::TUTORIAL_MESSAGE_SLIDING_IN;
+        P::topF(scene) = in ? screenF : shownF;
         P::messageState(scene) = c.state;
-        P::updateMessage(scene, 100);
-        const int moved =
-            c.state == S::TUTORIAL_MESSAGE_SLIDING_IN ? startF - P::topF(scene) : P::topF(scene) - startF;
-        EXPECT_NEAR(moved, c.pixelsPerSecond * ONE / 10, ONE / 100);
+        P::updateMessage(scene, 128);
+        EXPECT_EQ(in ? screenF - P::topF(scene) : P::topF(scene) - shownF, c.pixelsPerSecond * ONE / 8);
+        EXPECT_EQ(P::messageState(scene), c.state) << "still moving";
     }
 }
 
@@ -327,7 +333,9 @@ TEST_F(TutorialTest, TheSlipstreamStepWithAndWithoutItsRival) {
         P::goalBits(scene).fetch_or(S::TUTORIAL_GOAL_SLIPSTREAM);
         scene.update(DT);
         EXPECT_EQ(P::step(scene).load(), S::TUTORIAL_STEP_NITRO);
-        if (rival) EXPECT_EQ(rival->isDeadOrDying(), true);
+        if (rival) {
+            EXPECT_TRUE(rival->isDeadOrDying());
+        }
     }
 }
 
