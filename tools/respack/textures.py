@@ -227,7 +227,8 @@ def _button(x):
     colour = hue_colour(x, 0.5, 0.55)
     d.rounded_rectangle((1, 1, 126, 30), radius=8, fill=colour + (255,), outline=(230, 230, 240, 255), width=2)
     d.line((8, 5, 119, 5), fill=(255, 255, 255, 90), width=2)
-    centred_text(d, (8, 4, 120, 28), label(x), WHITE, 16)
+    if x not in PLAIN_BUTTONS:
+        centred_text(d, (8, 4, 120, 28), label(x), WHITE, 16)
     return image
 
 
@@ -250,7 +251,10 @@ def _bar(x):
 
 # Panels stretched under text the game draws (the message window's frame and header): no label of
 # their own.
-PLAIN_PANELS = {"race_message_backing", "menu_levelselect_title_backing"}
+# Backings that other text or icons are drawn over: no label of their own.
+PLAIN_PANELS = {"race_message_backing", "menu_levelselect_title_backing", "menu_element_title_backing",
+                "pause_menu_pause_backingstrip"}
+PLAIN_BUTTONS = {"menu_element_frame_buttons", "menu_element_frame_back_button"}
 
 
 def _panel(x):
