@@ -318,8 +318,8 @@ def _message_window(L):
     The window places each button group with one anchor point, so a button's meshes share their
     centre: its frame behind, the button, the press glow over it."""
     L.group(18, "the engine's quads: message window", meshes=range(425, 428))
-    L.mesh(425, 18, _picture(218), "window extra frame element (flag 0x40): an accent line", x=0, y=60, width=560, height=6,
-           anchor=CENTRE, scope=SCOPE_WINDOW, layer=3, visible=False)
+    L.mesh(425, 18, _picture(218), "window extra frame element (flag 0x40): an accent line", x=0, y=60, width=560,
+           height=6, anchor=CENTRE, scope=SCOPE_WINDOW, layer=3, visible=False)
     L.mesh(426, 18, 48, "window frame, stretched to the window; next-page arrow", x=0, y=0, width=640, height=240,
            anchor=CENTRE, scope=SCOPE_WINDOW, layer=2)
     L.mesh(427, 18, 99, "window header strip", x=0, y=-100, width=560, height=40, anchor=CENTRE, scope=SCOPE_WINDOW,
@@ -472,15 +472,15 @@ def _loading_screen(L):
     """The loading screen: group 77 (hidden until opened), bar fill 456 (scope 128), backing 457 over
     it (scope 256), the tip pictures 458-468."""
     L.group(77, "loading screen", meshes=range(456, 469), visible=False)
-    L.mesh(456, 77, _picture(218), "loading bar fill", x=0, y=-60, width=600, height=20, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
-           scope=SCOPE_LOADING_BAR, layer=1)
+    L.mesh(456, 77, _picture(218), "loading bar fill", x=0, y=-60, width=600, height=20,
+           anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_LOADING_BAR, layer=1)
     L.mesh(457, 77, _picture(217), "loading bar frame", x=0, y=-60, width=600, height=20,
            anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_LOADING_OVER, layer=2)
     tips = [(458, 219), (459, 220), (460, 221), (461, 222), (462, 228), (463, 229), (464, 223), (465, 224),
             (466, 225), (467, 226), (468, 227)]
     for m, region in tips:
-        L.mesh(m, 77, _picture(region), "loading tip picture", x=-240, y=-40, width=384, height=192, anchor=CENTRE, layer=1,
-               alpha=0)
+        L.mesh(m, 77, _picture(region), "loading tip picture", x=-240, y=-40, width=384, height=192, anchor=CENTRE,
+               layer=1, alpha=0)
 
 
 def _intro(L):
@@ -489,8 +489,8 @@ def _intro(L):
     animation 0 passes keyframe 2."""
     L.group(0, "intro: flash area and progress", meshes=range(0, 2))
     L.mesh(0, 0, 6, "intro splash; flashes appear inside it", x=0, y=0, width=-1, height=-1, anchor=CENTRE, layer=0)
-    L.mesh(1, 0, _picture(218), "intro progress fill", x=0, y=-60, width=0, height=12, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
-           layer=3)
+    L.mesh(1, 0, _picture(218), "intro progress fill", x=0, y=-60, width=0, height=12,
+           anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=3)
     L.anim(0, "intro: the splash fades in over four steps; passes keyframe 2 before the title shows",
            [(0, ALPHA)], [(300, [0]), (300, [ONE // 4]), (300, [ONE // 2]), (300, [ONE * 3 // 4]), (0, [ONE])])
     L.anim(1, "intro progress: the fill grows over 100 ms, snapped to the loading progress", [(1, WIDTH)],
