@@ -1813,6 +1813,14 @@ private:
     int unlockText() const;
     // The tally counts every remaining row at once.
     void completeTally();
+    // The values of the results or record rows as text, composed once as the page opens (a
+    // frame formats nothing); rows past PAGE_ROWS_MAX are not shown. The record page's own
+    // records read as the event type keeps them (money, points or a time).
+    void composePageValues(const midp::array<StatEntry>& rows, bool records);
+
+    static constexpr int PAGE_ROWS_MAX = 8;
+    static constexpr int PAGE_VALUE_CAPACITY = 32;
+    SDKStringIM m_pageValues[PAGE_ROWS_MAX];  // made at the first page that needs them
 
     // ---- pause overlay menus (SceneGameMenus.cpp)
     // Written by a later step; declared here where the core calls them.
