@@ -1772,13 +1772,19 @@ private:
     int m_driftTriggerCooldown = 0;  // ms before the next try
 
     // ---- post-race pages (SceneGamePages.cpp)
-    // Written by a later step; declared here where the core calls them.
+    // The current page's phases (the core picks the pages, setUpPages and updatePages), their
+    // drawing and touches; the results window of the won, lost and busted states; the retry
+    // prompt's drawing.
 public:
+    // Each frame of the won, lost, busted (the results window slides in) and post-race states.
     void updatePostRace(int dt);
+    // Every pointer event of the post-race state; only releases act.
     void processPointerPostRace(int kind, int x, int y);
     void renderPostRace(midp::Graphics* g);
+    // The results window; its header and rows only in the post-race state.
     void renderRaceStats(midp::Graphics* g);
     void renderRetry(midp::Graphics* g);
+    // The drawing of states that are never entered: nothing.
     void renderPrerace(midp::Graphics* g);
     void renderUpload(midp::Graphics* g);
     void renderLogin(midp::Graphics* g);

@@ -70,8 +70,8 @@ void SceneGame::updateWindowPage(int dt) {
         case PAGE_PHASE_START:
             if (m_currentPage == PAGE_SECTOR || m_currentPage == PAGE_CARS_UNLOCKED) {
                 setSoftKeys(0, 0);
-                // Already black (a page before faded the screen): the fade is not started again.
-                // Without a fade in behind it the unlock page would otherwise wait for ever.
+                // The screen goes black unless it is already (a page before faded it out); one
+                // that no fade has left faded in fades out too, or the page would wait for ever.
                 if (!engine.isFadedOut()) engine.startFadeOut();
                 m_pagePhase = PAGE_PHASE_FADING;
                 break;
