@@ -14,6 +14,7 @@
 #include "framework/QuadEffectManager.h"
 #include "platform/accel/Accel.h"
 #include "race/SceneGameThread.h"
+#include "runtime/device/AccelerometerIPhone.h"
 #include "tests/engine/SavedCareer.h"
 #include "tests/race/SceneFixture.h"
 #include "tests/race/TutorialProbe.h"
@@ -37,10 +38,18 @@ protected:
         loadTexts();
         newCareerInFirstCar();
         engine().sizeChanged(1024, 600);
+        // The device as the program has it: opened afresh (a program run earlier in this process
+        // leaves it closed) and filtered as the runtime sets it.
+        midp::AccelerometerIPhone* accelerometer = midp::AccelerometerIPhone::getStaticAccelerometer();
+        m_filterFactor = accelerometer->getFilterFactor();
+        accelerometer->initialize();
+        accelerometer->setFilterFactor(PROGRAM_FILTER_FACTOR);
+        platform::accel::setTilt(0.0f);
     }
     void TearDown() override {
         m_fadeScene.reset();  // its worker has ended before the device is touched
         platform::accel::setTilt(0.0f);
+        midp::AccelerometerIPhone::getStaticAccelerometer()->setFilterFactor(m_filterFactor);
         SceneFixture::TearDown();
     }
 
@@ -59,6 +68,9 @@ protected:
         scene.stateTransition(S::STATE_MAIN);
         return scene;
     }
+    static constexpr float PROGRAM_FILTER_FACTOR = 0.95f;
+    float m_filterFactor = 1.0f;
+
     // A tutorial scene with its player and nothing loaded, racing, in the step.
     S& bareTutorial(int step) {
         S& scene = makeFadeScene(Event::TYPE_TUTORIAL);
