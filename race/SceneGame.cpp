@@ -277,6 +277,8 @@ void SceneGame::updateOverlayMenu(int dt) {
             if (answer == ANSWER_YES && now == WINDOW_CLOSED && m_engine->isFadedOut() &&
                 fadeColourReached()) {
                 m_menuState = MENU_NONE;
+                // The pause menu idled the worker; the new race reads the tilt at the racing rate.
+                setWorkerIdle(false);
                 stateTransition(STATE_START_RACE);
             } else if (answer == ANSWER_NO && now == WINDOW_CLOSED) {
                 menuStateTransition(MENU_PAUSE);

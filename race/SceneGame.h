@@ -1783,9 +1783,36 @@ public:
     void renderUpload(midp::Graphics* g);
     void renderLogin(midp::Graphics* g);
     void renderLoginError(midp::Graphics* g);
+    void renderNewRecord(midp::Graphics* g);
+    void renderUnlockedPrompt(midp::Graphics* g);
+
+    // Page phases (PAGE_PHASE_DONE above ends a page).
+    static constexpr int PAGE_PHASE_START = 0;
+    static constexpr int PAGE_PHASE_FADING = 1;   // the unlock pages wait for the screen to go black
+    static constexpr int PAGE_PHASE_OPENING = 2;  // the window and its title strip slide in
+    static constexpr int PAGE_PHASE_OPEN = 3;     // waiting for the player
+    static constexpr int PAGE_PHASE_CLOSING = 4;
+    static constexpr int PAGE_PHASE_CLOSED = 5;
 
 private:
     friend struct SceneGamePagesProbe;  // the post-race page tests
+
+    // One page's frame by kind: the window pages (results, record, tally, unlocks), the outro
+    // story, the after-race video.
+    void updateWindowPage(int dt);
+    void updateStoryPage(int dt);
+    void updateVideoPage();
+    // Opens the statistics window of the results, record or tally page.
+    void openStatsWindow();
+    // Shows the window's title strip (mesh 97) and slides it in.
+    void showTitleStrip();
+    // The window is opening or closing; the title strip's slide still plays.
+    bool windowBusy() const;
+    bool titleStripSliding();
+    // The unlock window's text: a sector, one car or several.
+    int unlockText() const;
+    // The tally counts every remaining row at once.
+    void completeTally();
 
     // ---- pause overlay menus (SceneGameMenus.cpp)
     // Written by a later step; declared here where the core calls them.
@@ -1799,6 +1826,65 @@ public:
 
 private:
     friend struct SceneGameMenusProbe;  // the overlay menu tests
+
+    // Pause menu items (each also the text id of its label) and their icons (quad textures).
+    static constexpr int PAUSE_ITEM_RESTART = 7;
+    static constexpr int PAUSE_ITEM_QUIT = 10;
+    static constexpr int PAUSE_ITEM_OPTIONS = 24;
+    static constexpr int PAUSE_ITEM_HELP = 27;
+    static constexpr int MENU_ICON_RESTART = 215;
+    static constexpr int MENU_ICON_QUIT = 216;
+    static constexpr int MENU_ICON_OPTIONS = 213;
+    static constexpr int MENU_ICON_HELP = 214;
+    // Options menu items: the volume sliders, then the two toggles at button positions 1 and 2,
+    // whose icon meshes show the setting.
+    static constexpr int OPTIONS_ITEM_SOUND = 87;
+    static constexpr int OPTIONS_ITEM_CAR_MARKERS = 89;
+    static constexpr int OPTIONS_ITEM_MILES = 465;
+    static constexpr int OPTIONS_INDEX_CAR_MARKERS = 1;
+    static constexpr int OPTIONS_INDEX_MILES = 2;
+    static constexpr int MENU_ICON_SOUND = 221;
+    static constexpr int MENU_ICON_CAR_MARKERS_ON = 218;
+    static constexpr int MENU_ICON_CAR_MARKERS_OFF = 217;
+    static constexpr int MENU_ICON_MILES = 219;
+    static constexpr int MENU_ICON_KILOMETRES = 220;
+    static constexpr int MESH_OPTIONS_CAR_MARKERS_ICON = 416;
+    static constexpr int MESH_OPTIONS_MILES_ICON = 418;
+    // Title bar texts: the pause menu's bar without text, options, help and about (2: no text).
+    static constexpr int MENU_TEXT_NONE = 2;
+    static constexpr int MENU_TEXT_OPTIONS = 24;
+    static constexpr int MENU_TEXT_HELP_TITLE = 27;
+    static constexpr int MENU_TEXT_HELP = 422;
+    static constexpr int MENU_TEXT_ABOUT_TITLE = 26;
+    static constexpr int MENU_TEXT_ABOUT = 34;
+    static constexpr int MENU_TEXT_CONFIRM_QUIT = 11;
+    static constexpr int MENU_TEXT_CONFIRM_RESTART = 9;
+    // The help pages: the window frame doubles as the next-page arrow; a turn shows the touch
+    // ripple (group 60, animation 132) where the finger left. The Korean notice is group 72 with
+    // mesh 431.
+    static constexpr int MESH_HELP_NEXT_PAGE = 426;
+    static constexpr int QUAD_GROUP_HELP_NOTICE = 72;
+    static constexpr int MESH_HELP_NOTICE = 431;
+    static constexpr int MENU_LANGUAGE_KOREAN = 14;
+    static constexpr int SOUND_VOLUMES_BACK = 5;  // on the interface group, at full volume
+
+    // The icon menus' bar centre: 154/320 of the screen height.
+    static int iconMenuY();
+    // Builds the models on first use; the options' icons and toggles follow the settings.
+    void initMainMenu();
+    void initOptionsMenu();
+    // An item the icon menu reports chosen: another screen is stored as the target and the menu
+    // slides out; a toggle flips its setting and stays. The settings are saved either way.
+    void processMenuSelect(midp::array<short>& model);
+    // The back key of the open screen: sets the target and starts the screen's slide-out.
+    void processMenuBack();
+    // A release on the pause or options menu: the back key while the menu rests, else the icon
+    // menu's own release while a finger holds an item.
+    void processPointerRotateMenu(midp::array<short>& model, int x, int y, int id, int softKeyCommand);
+
+    midp::array<int> m_pauseMenuIcons;
+    midp::array<int> m_optionsMenuIcons;
+    int m_iconMenuY = iconMenuY();
 
     // ---- tutorial (SceneGameTutorial.cpp)
     // The tutorial race is eleven steps, each with an instruction in a strip at the bottom of the
@@ -1881,20 +1967,34 @@ private:
     bool m_tutorialGoalReached = false;
 
     // ---- story messages (SceneGameStory.cpp)
-    // Written by a later step; declared here where the core and the post-race pages call them.
+    // The event's story steps in the engine's story window, before the race (the story state) and
+    // after it (the post-race story page). m_cutsceneOpening (the core's) is set while a page turn
+    // the player asked for is still under way: touches wait for it.
 public:
+    // The tag the story window keeps in its reopen record.
+    static constexpr int STORY_WINDOW_TAG = 10;
+    // The quad animation of the accept key's flash: a page turn has finished once it stopped.
+    static constexpr int STORY_KEY_FLASH_ANIM = 105;
+
+    // The event's story of a slot (Event::CUTSCENE_*).
     void initCutscene(int slot);
+    // Opens the story window when at least one step is not a video step; else opens nothing.
     void initCutscene(const midp::array<CutsceneStep>& steps);
     // The story after the race: the event's outro, else its won or lost story, else its intro.
     midp::array<CutsceneStep> getOutroCutscene();
+    // The story state's frame: ends the state once the window has closed.
     void updateCutscene(int dt);
     // One frame of the story window shared by the story state and the post-race story page: the
     // page turn that was opening has finished (keys back, worker out of idle), then the window
     // advances. True once the window has closed.
     bool updateStoryWindow(int dt);
+    // A soft-key command released on the story window: the accept key turns the page.
     void processPointerCutscene(int softKeyCommand);
     void renderCutscene(midp::Graphics* g);
 
 private:
     friend struct SceneGameStoryProbe;  // the story tests
+
+    // The page turn's end: the flag cleared and the worker back at work.
+    void endCutsceneOpening();
 };

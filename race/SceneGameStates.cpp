@@ -282,7 +282,8 @@ void SceneGame::updateState(int dt) {
             }
             updatePostRace(dt);
             quads().updateAnim(QUAD_ANIM_WON, dt);
-            if (cameraAnimFinished()) endState();
+            // The busted shot holds its last frame without ending: its finished flag ends the state.
+            if (m_state == STATE_BUSTED ? m_cameraAnimFinished : cameraAnimFinished()) endState();
             break;
         case STATE_POST_RACE:
             updatePostRace(dt);

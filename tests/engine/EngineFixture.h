@@ -35,6 +35,10 @@ public:
     static void setGraphics3D(AppEngine& engine, m3g::Graphics3D* g3d) { engine.m_graphics3D = g3d; }
     // What isVideoPlaying answers from now on.
     static void setVideoPlaying(AppEngine& engine, bool playing) { engine.m_videoPlaying.store(playing); }
+    // The text the last window opened with (recorded by the openers).
+    static int windowTextId(const AppEngine& engine) { return engine.m_windowTextId; }
+    // The fade's direction as no fade operation leaves it (0: neither in nor out).
+    static void setFadeDir(AppEngine& engine, int dir) { engine.m_fadeDir = dir; }
     // The scene change the engine carries out at its next update (-1: none) and its argument.
     static int requestedScene(const AppEngine& engine) { return engine.m_requestedScene; }
     static int requestedSceneArg(const AppEngine& engine) { return engine.m_requestedSceneArg; }

@@ -20,7 +20,7 @@ namespace {
 namespace pps = platform::pps;
 
 constexpr int NO_TEXT = 2;
-constexpr int TEXT_LONG = 422;     // the steering help: many lines in a narrow box
+constexpr int TEXT_LONG = 422;     // the help: many lines in a narrow box
 constexpr int TEXT_ONE_LINE = 45;  // "Quit VOSKET?"
 constexpr int TEXT_CONFIRM = 46;
 constexpr int FONT = 1;
@@ -112,8 +112,8 @@ private:
     std::string m_ppsRoot;
 };
 
-// A 380-pixel box leaves 150 pixels of text width: the steering help takes 21 to 30 lines there.
-constexpr int NARROW_W = 380;
+// A 600-pixel box leaves 370 pixels of text width: the help takes 21 to 30 lines there.
+constexpr int NARROW_W = 600;
 constexpr int MARGINS_X = 2 * 115;
 constexpr int MARGINS_Y = 15 + 15;
 

@@ -1,6 +1,6 @@
 // What the race plays of the sample resource folder, read through the engine's own loaders: the
-// camera rig's shots (animrig_camera.m3g on the 3D animation table) and the race's sounds (the
-// sound table's files, read as wave files).
+// camera rig's shots (animrig_camera.m3g on the 3D animation table), the race's sounds (the
+// sound table's files, read as wave files) and the pause menu's help text in its window.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,8 @@
 
 #include "engine/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
+#include "framework/QuadEffectManager.h"
+#include "framework/QuadEngine.h"
 #include "framework/ResourceManager.h"
 #include "m3g/Node.h"
 #include "media/SoundFiles.h"
@@ -149,6 +151,26 @@ TEST_F(RaceSampleResources, EverySoundTheRacePlaysIsAShortWaveFile) {
             EXPECT_GE(ms, range.minMs) << name;
             EXPECT_LE(ms, range.maxMs) << name;
         }
+    }
+}
+
+// The help the pause menu shows fills more than one page of the help window on the 1024 x 600
+// screen in every language, so its next-page arrow has a page to turn to.
+TEST_F(RaceSampleResources, TheHelpTextTakesTwoPagesOfTheHelpWindowInEveryLanguage) {
+    constexpr int TEXT_HELP = 422, TEXT_HELP_TITLE = 27, NO_TEXT = 2;
+    AppEngine& e = engine();
+    loadTexts();
+    e.m_quads.loadQuadData(e.getResourceManager().loadBinaryFile(63));  // quads.bin
+    ASSERT_EQ(framework::engineCanvasWidth(), 1024);
+    ASSERT_EQ(framework::engineCanvasHeight(), 600);
+    ASSERT_EQ(e.getNumLanguages(), 3);
+    for (int language = 0; language < e.getNumLanguages(); ++language) {
+        SCOPED_TRACE(language);
+        e.loadLanguageChunks(language);
+        e.initWindowMultiPageText(TEXT_HELP_TITLE, NO_TEXT, TEXT_HELP);
+        EXPECT_GE(e.getWindowPageCount(), 2);
+        EXPECT_LE(e.getWindowPageCount(), 3);
+        e.clearWindow(true);
     }
 }
 

@@ -267,7 +267,8 @@ TEST_F(SceneGameStatesTest, PagesShowLowestFirstEachAfterTheLastHasFinishedThenT
             if (scene.getPagePhase() == 0) {
                 shown.push_back(scene.getCurrentPage());
                 scene.update(16);  // a page in progress holds the next one
-                EXPECT_EQ(scene.getPagePhase(), 0);
+                EXPECT_EQ(scene.getCurrentPage(), shown.back());
+                EXPECT_NE(scene.getPagePhase(), S::PAGE_PHASE_DONE);
                 Access::pagePhase(scene) = S::PAGE_PHASE_DONE;
             }
             if (scene.getPendingFadedState() != -1) break;

@@ -170,7 +170,8 @@ TEST_F(TutorialTest, AScriptedRunPassesEveryStepAndEndsWon) {
     }
     player.tilt = nullptr;
     ASSERT_TRUE(player.untilStep(S::TUTORIAL_STEP_TRAFFIC, 3 * SECOND));
-    ASSERT_TRUE(player.untilStep(S::TUTORIAL_STEP_CHRONOSLIP, 12 * SECOND));
+    // The traffic lesson's 10 s, then until its last civilian has gone.
+    ASSERT_TRUE(player.untilStep(S::TUTORIAL_STEP_CHRONOSLIP, 30 * SECOND));
     // A swipe down starts the Chronoslip; a tap ends it.
     ASSERT_TRUE(
         player.untilGoal(S::TUTORIAL_GOAL_CHRONOSLIP, 10 * SECOND, [&](int f) { player.swipe(f, 60); }));

@@ -102,6 +102,15 @@ class SampleCareerTest(unittest.TestCase):
                 self.assertLessEqual(e["skill_min"], e["skill_max"])
                 self.assertTrue(texts.text(0, e["title"]))
 
+    def test_the_tutorial_holds_what_its_lessons_use(self):
+        tutorial = READ[4]["events"][0]
+        self.assertTrue(tutorial["rivals"], "the slipstream lesson's rival is the first opponent")
+        self.assertGreater(tutorial["max_traffic"], 0, "the traffic lesson has cars to weave through")
+        self.assertGreater(tutorial["traffic_density"], 0)
+        self.assertEqual(tutorial["traffic_flags"] & 1, 1, "no traffic before its lesson")
+        scripts = dict(tutorial["scripts"])
+        self.assertTrue(scripts[events.BEFORE] and scripts[events.AFTER], "the story before and after")
+
     def test_story_steps_show_real_texts_and_videos(self):
         movies = set(names.MOVIE_ROWS)
         videos = 0

@@ -261,6 +261,22 @@ class GameFileTest(unittest.TestCase):
             i = [at["mesh"] for at in label["attributes"]].index(middle)
             self.assertEqual([v[i] for v in label["values"]], [0, 1024 * ONE])
 
+    def test_the_menu_icon_regions_show_their_icons_and_the_images_they_displace_stay_shown(self):
+        icons = {213: "options", 214: "help", 215: "restart_race", 216: "return_to_menu", 217: "markers_off",
+                 218: "markers_on", 219: "option_mph", 220: "option_kph", 221: "sound"}
+        for region, icon in icons.items():
+            with self.subTest(region=region):
+                r = TABLES["regions"][region]
+                row = quads.QUAD_TEXTURE[TABLES["images"][r["image"]]]
+                self.assertEqual(names.NAMES[row], f"texture_menu_button_icon_{icon}.m3g")
+                self.assertEqual((r["x"], r["y"], r["width"], r["height"]), (0, 0) + SIZES[r["image"]])
+        # The loading bar, its tips, the intro's fill and the window's accent keep their pictures.
+        pictures = {456: 218, 457: 217, 458: 219, 459: 220, 460: 221, 1: 218, 425: 218}
+        for mesh, image in pictures.items():
+            with self.subTest(mesh=mesh):
+                r = TABLES["regions"][TABLES["meshes"][mesh]["region"]]
+                self.assertEqual((r["image"], r["x"], r["y"], r["width"], r["height"]), (image, 0, 0) + SIZES[image])
+
     def test_car_statistics_rows(self):
         # Rows 29-32 and 33-36 under the panels 22 and 23; every bar animation fills its row's bar over
         # 65536 ms (snapped to the fraction), the highlights 62, 67, 72, 77 excepted.

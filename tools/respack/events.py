@@ -297,8 +297,9 @@ def _drift():
 
 
 def _tutorial():
-    event = _race(41, TUTORIAL, "downtown_tutorial", 0, 0.10, _rivals(3, 4, 5), laps=2, traffic_density=0,
-                  max_traffic=0, traffic_flags=3,
+    # The traffic stays off (flags 3) until the traffic lesson turns it on.
+    event = _race(41, TUTORIAL, "downtown_tutorial", 0, 0.10, _rivals(3, 4, 5), laps=2, max_traffic=2,
+                  traffic_flags=3,
                   scripts=[(BEFORE, say("speak", 408)), (AFTER, say("speak", 420, 421))])
     return Sector(name=2, quads=(-1,) * 9, events=[event])
 

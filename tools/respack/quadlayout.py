@@ -318,8 +318,8 @@ def _message_window(L):
     The window places each button group with one anchor point, so a button's meshes share their
     centre: its frame behind, the button, the press glow over it."""
     L.group(18, "the engine's quads: message window", meshes=range(425, 428))
-    L.mesh(425, 18, 218, "window extra frame element (flag 0x40): an accent line", x=0, y=60, width=560, height=6,
-           anchor=CENTRE, scope=SCOPE_WINDOW, layer=3, visible=False)
+    L.mesh(425, 18, _picture(218), "window extra frame element (flag 0x40): an accent line", x=0, y=60, width=560,
+           height=6, anchor=CENTRE, scope=SCOPE_WINDOW, layer=3, visible=False)
     L.mesh(426, 18, 48, "window frame, stretched to the window; next-page arrow", x=0, y=0, width=640, height=240,
            anchor=CENTRE, scope=SCOPE_WINDOW, layer=2)
     L.mesh(427, 18, 99, "window header strip", x=0, y=-100, width=560, height=40, anchor=CENTRE, scope=SCOPE_WINDOW,
@@ -356,6 +356,37 @@ def _ripple(L):
                                                   (451, HEIGHT), (451, ALPHA)],
            [(250, [32 * ONE, 32 * ONE, ONE, 16 * ONE, 16 * ONE, ONE]),
             (0, [128 * ONE, 128 * ONE, 0, 96 * ONE, 96 * ONE, 0])])
+
+
+# The icons the scenes give the icon menu's buttons (by region number, through setMeshTexture): the
+# pause menu's options, help, restart and quit, and the options menu's volumes, car markers off and on,
+# miles and kilometres. Each is the whole picture of its icon image.
+MENU_ICON_REGIONS = {213: "options", 214: "help", 215: "restart_race", 216: "return_to_menu", 217: "markers_off",
+                     218: "markers_on", 219: "option_mph", 220: "option_kph", 221: "sound"}
+# The images whose own region numbers the icons take, with the region each is shown through instead.
+MOVED_REGIONS = dict(zip(range(217, 222), range(239, 244)))
+
+
+def _picture(image):
+    """The region showing the whole of an image."""
+    return MOVED_REGIONS.get(image, image)
+
+
+def _image_of(texture):
+    """The image-table number of a texture, by its name."""
+    return next(r for r, row in enumerate(QUAD_TEXTURE)
+                if row not in names.RESERVED_ROWS and textures.texture_name(row) == texture)
+
+
+def _menu_icons(L):
+    """The icon regions and the regions that show the images they displace."""
+    for region, icon in MENU_ICON_REGIONS.items():
+        image = _image_of("menu_button_icon_" + icon)
+        w, h = textures.texture_image(textures.texture_name(QUAD_TEXTURE[image])).size
+        L.regions[region] = Region(image=image, x=0, y=0, width=w, height=h)
+    for image, region in MOVED_REGIONS.items():
+        w, h = textures.texture_image(textures.texture_name(QUAD_TEXTURE[image])).size
+        L.regions[region] = Region(image=image, x=0, y=0, width=w, height=h)
 
 
 def _title_and_icon_menu(L):
@@ -441,15 +472,15 @@ def _loading_screen(L):
     """The loading screen: group 77 (hidden until opened), bar fill 456 (scope 128), backing 457 over
     it (scope 256), the tip pictures 458-468."""
     L.group(77, "loading screen", meshes=range(456, 469), visible=False)
-    L.mesh(456, 77, 218, "loading bar fill", x=0, y=-60, width=600, height=20, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
-           scope=SCOPE_LOADING_BAR, layer=1)
-    L.mesh(457, 77, 217, "loading bar frame", x=0, y=-60, width=600, height=20,
+    L.mesh(456, 77, _picture(218), "loading bar fill", x=0, y=-60, width=600, height=20,
+           anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_LOADING_BAR, layer=1)
+    L.mesh(457, 77, _picture(217), "loading bar frame", x=0, y=-60, width=600, height=20,
            anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_LOADING_OVER, layer=2)
     tips = [(458, 219), (459, 220), (460, 221), (461, 222), (462, 228), (463, 229), (464, 223), (465, 224),
             (466, 225), (467, 226), (468, 227)]
     for m, region in tips:
-        L.mesh(m, 77, region, "loading tip picture", x=-240, y=-40, width=384, height=192, anchor=CENTRE, layer=1,
-               alpha=0)
+        L.mesh(m, 77, _picture(region), "loading tip picture", x=-240, y=-40, width=384, height=192, anchor=CENTRE,
+               layer=1, alpha=0)
 
 
 def _intro(L):
@@ -458,8 +489,8 @@ def _intro(L):
     animation 0 passes keyframe 2."""
     L.group(0, "intro: flash area and progress", meshes=range(0, 2))
     L.mesh(0, 0, 6, "intro splash; flashes appear inside it", x=0, y=0, width=-1, height=-1, anchor=CENTRE, layer=0)
-    L.mesh(1, 0, 218, "intro progress fill", x=0, y=-60, width=0, height=12, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
-           layer=3)
+    L.mesh(1, 0, _picture(218), "intro progress fill", x=0, y=-60, width=0, height=12,
+           anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=3)
     L.anim(0, "intro: the splash fades in over four steps; passes keyframe 2 before the title shows",
            [(0, ALPHA)], [(300, [0]), (300, [ONE // 4]), (300, [ONE // 2]), (300, [ONE * 3 // 4]), (0, [ONE])])
     L.anim(1, "intro progress: the fill grows over 100 ms, snapped to the loading progress", [(1, WIDTH)],
@@ -750,7 +781,7 @@ def _quick_race(L):
 
 
 SECTIONS = [_intro, _about_menu, _quick_race, _race_hud, _front_end, _flashes, _soft_keys, _message_window, _ripple,
-            _title_and_icon_menu, _carousel, _volume, _loading_screen]
+            _menu_icons, _title_and_icon_menu, _carousel, _volume, _loading_screen]
 
 
 def image_sizes():

@@ -148,14 +148,48 @@ def _car(d, c, r, fill):
         d.ellipse((cx + r * wx - r * 0.18, cy + r * 0.2, cx + r * wx + r * 0.18, cy + r * 0.56), fill=(30, 30, 30, 255))
 
 
+def _restart(d, c, r, fill):
+    """A circular arrow: most of a ring with a head at its open end."""
+    cx, cy = c
+    w = max(2, int(r * 0.22))
+    d.arc((cx - r * 0.6, cy - r * 0.6, cx + r * 0.6, cy + r * 0.6), 330, 250, fill=fill, width=w)
+    # The head at the ring's end (250 degrees: the upper left), pointing clockwise.
+    ex, ey = cx + r * 0.6 * math.cos(math.radians(250)), cy + r * 0.6 * math.sin(math.radians(250))
+    d.polygon([(ex + r * 0.45, ey), (ex - r * 0.1, ey - r * 0.35), (ex - r * 0.1, ey + r * 0.35)], fill=fill)
+
+
+def _marker(d, c, r, fill, crossed):
+    """A map pin over a car's roof line; crossed out when the markers are off."""
+    cx, cy = c
+    d.ellipse((cx - r * 0.4, cy - r * 0.8, cx + r * 0.4, cy), fill=fill)
+    d.polygon([(cx - r * 0.33, cy - r * 0.22), (cx + r * 0.33, cy - r * 0.22), (cx, cy + r * 0.35)], fill=fill)
+    d.ellipse((cx - r * 0.14, cy - r * 0.54, cx + r * 0.14, cy - r * 0.26), fill=(0, 0, 0, 0))
+    d.line([(cx - r * 0.7, cy + r * 0.6), (cx + r * 0.7, cy + r * 0.6)], fill=fill, width=max(2, int(r * 0.15)))
+    if crossed:
+        d.line([(cx - r * 0.8, cy + r * 0.8), (cx + r * 0.8, cy - r * 0.8)], fill=(20, 20, 20, 255),
+               width=max(5, int(r * 0.4)))
+        d.line([(cx - r * 0.8, cy + r * 0.8), (cx + r * 0.8, cy - r * 0.8)], fill=fill, width=max(3, int(r * 0.2)))
+
+
+def _word(d, c, r, fill, word, height=0.6):
+    """A word filling the disc's width, at most height x r above and below the centre."""
+    centred_text(d, (c[0] - r * 1.1, c[1] - r * height, c[0] + r * 1.1, c[1] + r * height), word, fill, int(r * 2))
+
+
 def _pictogram(x, d, c, r, fill):
     lower = x.lower()
     table = [
+        (("restart",), lambda: _restart(d, c, r, fill)),
+        (("markers_on",), lambda: _marker(d, c, r, fill, False)),
+        (("markers_off",), lambda: _marker(d, c, r, fill, True)),
+        (("option_mph",), lambda: _word(d, c, r, fill, "MPH")),
+        (("option_kph",), lambda: _word(d, c, r, fill, "KM/H")),
+        (("icon_help",), lambda: _word(d, c, r, fill, "?", 1.0)),
         (("left", "back", "return"), lambda: _arrow(d, c, r, "left", fill)),
-        (("right", "next", "restart"), lambda: _arrow(d, c, r, "right", fill)),
+        (("right", "next"), lambda: _arrow(d, c, r, "right", fill)),
         (("trophy", "leaderboard"), lambda: _trophy(d, c, r, fill)),
-        (("accept", "confirm", "completed", "markers_on"), lambda: _tick(d, c, r, fill)),
-        (("cancel", "markers_off", "sell"), lambda: _cross(d, c, r, fill)),
+        (("accept", "confirm", "completed"), lambda: _tick(d, c, r, fill)),
+        (("cancel", "sell"), lambda: _cross(d, c, r, fill)),
         (("unlocked",), lambda: padlock(d, c, r, fill, open_=True)),
         (("lock",), lambda: padlock(d, c, r, fill)),
         (("point", "race", "endpoint", "marker"), lambda: _flag(d, c, r, fill)),
@@ -193,7 +227,8 @@ def _button(x):
     colour = hue_colour(x, 0.5, 0.55)
     d.rounded_rectangle((1, 1, 126, 30), radius=8, fill=colour + (255,), outline=(230, 230, 240, 255), width=2)
     d.line((8, 5, 119, 5), fill=(255, 255, 255, 90), width=2)
-    centred_text(d, (8, 4, 120, 28), label(x), WHITE, 16)
+    if x not in PLAIN_BUTTONS:
+        centred_text(d, (8, 4, 120, 28), label(x), WHITE, 16)
     return image
 
 
@@ -216,7 +251,10 @@ def _bar(x):
 
 # Panels stretched under text the game draws (the message window's frame and header): no label of
 # their own.
-PLAIN_PANELS = {"race_message_backing", "menu_levelselect_title_backing"}
+# Backings that other text or icons are drawn over: no label of their own.
+PLAIN_PANELS = {"race_message_backing", "menu_levelselect_title_backing", "menu_element_title_backing",
+                "pause_menu_pause_backingstrip"}
+PLAIN_BUTTONS = {"menu_element_frame_buttons", "menu_element_frame_back_button"}
 
 
 def _panel(x):

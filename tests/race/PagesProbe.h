@@ -1,0 +1,15 @@
+#pragma once
+
+// The post-race pages' state the page tests and the results picture set up and read.
+#include "race/SceneGame.h"
+
+struct SceneGamePagesProbe {
+    static int& currentPage(SceneGame& s) { return s.m_currentPage; }
+    static bool& postRaceView(SceneGame& s) { return s.m_postRaceView; }
+    static bool& cameraAnimPlaying(SceneGame& s) { return s.m_cameraAnimPlaying; }
+    static signed char& lapCount(SceneGame& s) { return s.m_lapCount; }
+    static int& prizeMoney(SceneGame& s) { return s.m_prizeMoney; }
+    static int& driftScore(SceneGame& s) { return s.m_stylePointStats.m_entries[1].m_value; }
+    static int& state(SceneGame& s) { return s.m_state; }
+    static int& raceResult(SceneGame& s) { return s.m_raceResult; }
+};

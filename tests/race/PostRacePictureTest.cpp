@@ -1,0 +1,137 @@
+// The results page drawn by Mesa on the headless 1024 x 600 window over a loaded sample race: the
+// race ends, its pages open the results window over the dimmed race, the header and one line per
+// result row in it. The picture is written to the build folder for a look.
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/AppEngine.h"
+#include "framework/QuadEffectManager.h"
+#include "platform/screen/Capture.h"
+#include "race/SceneGame.h"
+#include "sdk/SDKUtils.h"
+#include "tests/race/PagesProbe.h"
+#include "tests/race/RacePicture.h"
+#include "track/TrackObject.h"
+
+namespace {
+
+using P = SceneGamePagesProbe;
+using S = SceneGame;
+constexpr int QUAD_GROUP_MESSAGE = 5;
+constexpr int QUAD_GROUP_WINDOW = 18;  // the engine's message window, loaded at start-up
+
+class PostRacePicture : public RacePicture {
+protected:
+    void SetUp() override {
+        RacePicture::SetUp();
+        if (HasFatalFailure()) return;
+        AppEngine& e = engine();
+        loadTexts();
+        SDKUtils::setGraphics(target);
+        loadSampleQuads({QUAD_GROUP_MESSAGE, QUAD_GROUP_WINDOW});
+        Event& event = e.getQuickRaceEvent();
+        event.m_type = Event::TYPE_CIRCUIT;
+        event.m_opponentCars = midp::array<int>(1);
+        event.m_opponentColors = midp::array<int>(1);
+        event.m_opponentSpoilers = midp::array<int>(1);
+        event.m_opponentCars[0] = 1;
+        event.m_opponentColors[0] = event.m_opponentSpoilers[0] = -1;
+        loadCircuitTrack();
+        m_scene = std::make_unique<SceneGame>(&e, e.getAnimationManager3D());
+        loadAndStart(*m_scene);
+    }
+    void TearDown() override {
+        SDKUtils::setGraphics(nullptr);
+        m_scene.reset();
+        RacePicture::TearDown();
+    }
+
+    // Rows holding bright glyph pixels in the columns x0..x1, as bands of consecutive rows.
+    static std::vector<std::pair<int, int>> textBands(const Frame& f, int x0, int x1, int y0, int y1) {
+        std::vector<std::pair<int, int>> bands;
+        for (int y = y0; y < y1; ++y) {
+            const int lit = count(f, x0, x1, y, y + 1, [](const unsigned char* p) {
+                return p[0] > 200 && p[1] > 200 && p[2] > 200;
+            });
+            if (lit == 0) continue;
+            if (!bands.empty() && bands.back().second == y - 1) {
+                bands.back().second = y;
+            } else {
+                bands.push_back({y, y});
+            }
+        }
+        return bands;
+    }
+
+    std::unique_ptr<SceneGame> m_scene;
+};
+
+TEST_F(PostRacePicture, TheResultsWindowShowsItsHeaderAndRowsOverTheDimmedRace) {
+    SceneGame& scene = *m_scene;
+    AppEngine& e = engine();
+    QuadEffectManager& q = e.m_quads;
+    // The race won in first place; its end shot is cut short.
+    P::state(scene) = S::STATE_MAIN;
+    scene.getPlayerCar()->setRacePos(0);
+    P::raceResult(scene) = S::RESULT_WON;
+    scene.endState();
+    ASSERT_EQ(scene.getState(), S::STATE_WON);
+    scene.stateTransition(S::STATE_POST_RACE);
+
+    // The dimmed race alone, before the first page opens.
+    scene.render(target);
+    const Frame dimmed = frame();
+
+    for (int i = 0; i < 300 && !(scene.getCurrentPage() == S::PAGE_RESULTS &&
+                                 scene.getPagePhase() == S::PAGE_PHASE_OPEN);
+         ++i)
+        scene.update(33);
+    ASSERT_EQ(scene.getPagePhase(), S::PAGE_PHASE_OPEN);
+    // The same frame without its texts (the text layer draws nothing without graphics).
+    SDKUtils::setGraphics(nullptr);
+    scene.render(target);
+    const Frame noText = frame();
+    SDKUtils::setGraphics(target);
+    scene.render(target);
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/post_race_results.png");
+    const Frame page = frame();
+
+    // The window covers the middle of the screen: most of its pixels differ from the race behind.
+    const int left = e.getWindowTextX(), right = left + e.getWindowTextW();
+    const int top = q.getMeshBottom(S::RESULTS_MESH);
+    const int bottom = top + 5 * e.getLineHeight(1);
+    int changed = 0;
+    for (int y = top; y < bottom; y += 2) {
+        for (int x = left; x < right; x += 2) {
+            const unsigned char* p = at(noText, x, y);
+            const unsigned char* d = at(dimmed, x, y);
+            changed += std::abs(p[0] - d[0]) + std::abs(p[1] - d[1]) + std::abs(p[2] - d[2]) > 30 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, (right - left) * (bottom - top) / 4 / 2) << "the window stands over the race";
+
+    // The header over the title strip, its glyphs standing out from the window behind.
+    const int headerY = q.getMeshTop(S::RESULTS_MESH) + 600 / 320;
+    int header = 0;
+    for (int y = headerY - 40; y < headerY; ++y) {
+        for (int x = 0; x < 1024; ++x) {
+            const unsigned char* p = at(page, x, y);
+            const unsigned char* n = at(noText, x, y);
+            header += std::abs(p[0] - n[0]) + std::abs(p[1] - n[1]) + std::abs(p[2] - n[2]) > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(header, 300) << "the header";
+    // One line per result row, labels on the left and values on the right.
+    const int rows = scene.getResultsTable().length;
+    ASSERT_GT(rows, 0);
+    const int rowsBottom = top + 600 * 5 / 320 + (rows + 1) * e.getLineHeight(1);
+    EXPECT_EQ(textBands(page, left, left + 200, top, rowsBottom).size(), static_cast<size_t>(rows));
+    EXPECT_EQ(textBands(page, right - 200, right, top, rowsBottom).size(), static_cast<size_t>(rows));
+}
+
+}  // namespace
