@@ -1772,13 +1772,19 @@ private:
     int m_driftTriggerCooldown = 0;  // ms before the next try
 
     // ---- post-race pages (SceneGamePages.cpp)
-    // Written by a later step; declared here where the core calls them.
+    // The current page's phases (the core picks the pages, setUpPages and updatePages), their
+    // drawing and touches; the results window of the won, lost and busted states; the retry
+    // prompt's drawing.
 public:
+    // Each frame of the won, lost, busted (the results window slides in) and post-race states.
     void updatePostRace(int dt);
+    // Every pointer event of the post-race state; only releases act.
     void processPointerPostRace(int kind, int x, int y);
     void renderPostRace(midp::Graphics* g);
+    // The results window; its header and rows only in the post-race state.
     void renderRaceStats(midp::Graphics* g);
     void renderRetry(midp::Graphics* g);
+    // The drawing of states that are never entered: nothing.
     void renderPrerace(midp::Graphics* g);
     void renderUpload(midp::Graphics* g);
     void renderLogin(midp::Graphics* g);
@@ -1813,6 +1819,14 @@ private:
     int unlockText() const;
     // The tally counts every remaining row at once.
     void completeTally();
+    // The values of the results or record rows as text, composed once as the page opens (a
+    // frame formats nothing); rows past PAGE_ROWS_MAX are not shown. The record page's own
+    // records read as the event type keeps them (money, points or a time).
+    void composePageValues(const midp::array<StatEntry>& rows, bool records);
+
+    static constexpr int PAGE_ROWS_MAX = 8;
+    static constexpr int PAGE_VALUE_CAPACITY = 32;
+    SDKStringIM m_pageValues[PAGE_ROWS_MAX];  // made at the first page that needs them
 
     // ---- pause overlay menus (SceneGameMenus.cpp)
     // Written by a later step; declared here where the core calls them.

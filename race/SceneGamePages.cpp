@@ -70,8 +70,8 @@ void SceneGame::updateWindowPage(int dt) {
         case PAGE_PHASE_START:
             if (m_currentPage == PAGE_SECTOR || m_currentPage == PAGE_CARS_UNLOCKED) {
                 setSoftKeys(0, 0);
-                // Already black (a page before faded the screen): the fade is not started again.
-                // Without a fade in behind it the unlock page would otherwise wait for ever.
+                // The screen goes black unless it is already (a page before faded it out); one
+                // that no fade has left faded in fades out too, or the page would wait for ever.
                 if (!engine.isFadedOut()) engine.startFadeOut();
                 m_pagePhase = PAGE_PHASE_FADING;
                 break;
@@ -160,12 +160,14 @@ void SceneGame::openStatsWindow() {
     switch (m_currentPage) {
         case PAGE_RESULTS:
             engine.initWindowStatsTitled(m_resultsTable.length, ROW_FONT, NO_TITLE);
+            composePageValues(m_resultsTable, false);
             break;
         case PAGE_NEW_RECORD: {
             // The record title's lines stand above the record rows; drawn from the same wrap.
             engine.wrapString(m_recordTitle, ROW_FONT, engine.getWidth() / 2);
             engine.initWindowStatsTitled(engine.getNumWrappedLines() + m_newRecordRows.length, ROW_FONT,
                                          NO_TITLE);
+            composePageValues(m_newRecordRows, true);
             showTitleStrip();
             break;
         }
@@ -179,6 +181,19 @@ void SceneGame::openStatsWindow() {
         }
         default:
             break;
+    }
+}
+
+void SceneGame::composePageValues(const midp::array<StatEntry>& rows, bool records) {
+    for (int i = 0; i < rows.length && i < PAGE_ROWS_MAX; ++i) {
+        SDKStringIM& text = m_pageValues[i];
+        if (!text.m_stringData) text = SDKStringIM(PAGE_VALUE_CAPACITY, 0);
+        const StatEntry& row = rows[i];
+        if (records && (row.m_stringId == TEXT_OLD_RECORD || row.m_stringId == TEXT_RECORD)) {
+            m_engine->setRecordToString(text, m_eventType, row.m_value);
+        } else {
+            row.setValueToStringBuffer(text);
+        }
     }
 }
 
@@ -284,14 +299,10 @@ void SceneGame::renderRaceStats(midp::Graphics* g) {
     const int right = left + engine.getWindowTextW();
     const int line = engine.getLineHeight(ROW_FONT);
     int y = q.getMeshBottom(RESULTS_MESH) + H * 5 / 320;
-    SDKStringIM text = AppEngine::getStringBuffer();
-    for (int i = 0; i < m_resultsTable.length; ++i, y += line) {
-        const StatEntry& row = m_resultsTable[i];
-        engine.drawString(g, row.m_stringId, ROW_FONT, left, y, ANCHOR_LABEL);
-        row.setValueToStringBuffer(text);
-        engine.drawString(g, text, ROW_FONT, right, y, ANCHOR_VALUE);
+    for (int i = 0; i < m_resultsTable.length && i < PAGE_ROWS_MAX; ++i, y += line) {
+        engine.drawString(g, m_resultsTable[i].m_stringId, ROW_FONT, left, y, ANCHOR_LABEL);
+        engine.drawString(g, m_pageValues[i], ROW_FONT, right, y, ANCHOR_VALUE);
     }
-    AppEngine::releaseStringBuffer(text);
 }
 
 void SceneGame::renderNewRecord(midp::Graphics* g) {
@@ -314,18 +325,10 @@ void SceneGame::renderNewRecord(midp::Graphics* g) {
     int y = q.getMeshBottom(RESULTS_MESH) + H * 5 / 320;
     engine.drawWrappedString(g, ROW_FONT, (a + b) / 2, y, ANCHOR_CENTRED_TOP);
     y += engine.getNumWrappedLines() * line;
-    SDKStringIM text = AppEngine::getStringBuffer();
-    for (int i = 0; i < m_newRecordRows.length; ++i, y += line) {
-        const StatEntry& row = m_newRecordRows[i];
-        engine.drawString(g, row.m_stringId, ROW_FONT, a, y, ANCHOR_LABEL);
-        if (row.m_stringId == TEXT_OLD_RECORD || row.m_stringId == TEXT_RECORD) {
-            engine.setRecordToString(text, m_eventType, row.m_value);
-        } else {
-            row.setValueToStringBuffer(text);
-        }
-        engine.drawString(g, text, ROW_FONT, b, y, ANCHOR_VALUE);
+    for (int i = 0; i < m_newRecordRows.length && i < PAGE_ROWS_MAX; ++i, y += line) {
+        engine.drawString(g, m_newRecordRows[i].m_stringId, ROW_FONT, a, y, ANCHOR_LABEL);
+        engine.drawString(g, m_pageValues[i], ROW_FONT, b, y, ANCHOR_VALUE);
     }
-    AppEngine::releaseStringBuffer(text);
 }
 
 void SceneGame::renderUnlockedPrompt(midp::Graphics* g) {

@@ -11,10 +11,14 @@
 
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
+#include "m3g/GLRecorder.h"
+#include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "sdk/SDKUtils.h"
+#include "tests/m3g/RecordingFixture.h"
 #include "tests/race/PagesProbe.h"
 #include "tests/race/SceneFixture.h"
 #include "tests/sdk/RecordingGraphics.h"
+#include "tests/support/AllocationCount.h"
 
 namespace {
 
@@ -431,6 +435,56 @@ TEST_F(PagesTest, AnUnlockPageOverAScreenNeverFadedInStillOpens) {
         for (int i = 0; i < 3; ++i) scene.update(16);
         EXPECT_EQ(scene.getPagePhase(), S::PAGE_PHASE_OPENING);
     }
+}
+
+TEST_F(PagesTest, TheResultsAndRecordPagesWaitingForThePlayerDrawWithoutAllocating) {
+    ASSERT_TRUE(m3gtest::headlessView()->isInitialized());
+    newCareerInFirstCar();
+    FadeScene& scene = race(HARBOUR, CIRCUIT_EVENT, AppEngine::RACE_MODE_CAREER, AfterRace::NOTHING);
+    // A first result, then a quicker one: the results, record and tally pages.
+    racing(scene, EARLIER_LAPS);
+    scene.getPlayerCar()->setRacePos(0);
+    scene.trackObjectFinishedLap(scene.getPlayerCar());
+    scene.update(16);
+    racing(scene, EARLIER_LAPS - 10000);
+    scene.getPlayerCar()->setRacePos(0);
+    giveStylePoints(scene);
+    scene.trackObjectFinishedLap(scene.getPlayerCar());
+    scene.update(16);
+    runToPages(scene);
+    if (HasFatalFailure()) return;
+
+    m3g::gl::Recorder gl(false);
+    auto* target = new midp::GraphicsIPhoneGLES(nullptr);
+    target->_incRef();
+    SDKUtils::setGraphics(target);
+    std::vector<int> pages;
+    for (int frame = 0; frame < 2000 && scene.getState() == S::STATE_POST_RACE; ++frame) {
+        scene.update(16);
+        scene.render(target);
+        if (scene.getPagePhase() != S::PAGE_PHASE_OPEN) continue;
+        // The tally page's money lines are formatted as it counts: only the results and the record.
+        if (scene.getCurrentPage() == S::PAGE_STYLE_POINTS) {
+            tapContinue(scene);
+            continue;
+        }
+        // The first frames of the open page upload what they draw.
+        for (int i = 0; i < 10; ++i) {
+            scene.update(16);
+            scene.render(target);
+        }
+        const long long before = testsupport::allocationCount();
+        for (int i = 0; i < 20; ++i) {
+            scene.update(16);
+            scene.render(target);
+        }
+        EXPECT_EQ(testsupport::allocationCount() - before, 0) << "page " << scene.getCurrentPage();
+        pages.push_back(scene.getCurrentPage());
+        tapContinue(scene);
+    }
+    EXPECT_EQ(pages, (std::vector<int>{S::PAGE_RESULTS, S::PAGE_NEW_RECORD}));
+    SDKUtils::setGraphics(nullptr);
+    midp::DECREF(target);
 }
 
 class TallyPageTest : public PagesTest {

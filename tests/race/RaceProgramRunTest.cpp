@@ -227,11 +227,18 @@ TEST_F(RaceProgramRunDeathTest, ACircuitRaceIsDrivenToTheFinishByTiltAndTouch) {
     const std::string folder = VOSKET_PICTURE_DIR "/race-driven";
     auto drive = [&] {
         std::filesystem::remove_all(folder);
-        // Alone on the road the player finishes first: the race is won.
+        // Alone on the road the player finishes first: the race is won. Its results page is
+        // seen opening and open, and left by a tap on the continue key at the bottom right (taps
+        // repeated a second apart: those before the page waits for the player do nothing); the
+        // race then asks for the front end.
         askForCircuitRace(kTrack, 1, {}, 17);
         constexpr int kBound = 9000;
         std::string script = racingScript(kBound);
-        script += "after race 11\n3 capture\n5 navigator exit\n";
+        script += "after race 11\n3 capture\n60 capture\n";
+        for (int frame = 70; frame <= 250; frame += 60)
+            script +=
+                std::to_string(frame) + " down 1 920 564\n" + std::to_string(frame + 1) + " up 1 920 564\n";
+        script += "after race 13\n5 navigator exit\n";
         const int code =
             run(kBound, script, {"--capture", folder, "--capture-frames", "0", "--trace-states"});
         std::ofstream(folder + "/trace.txt") << m_stdout;
@@ -243,23 +250,24 @@ TEST_F(RaceProgramRunDeathTest, ACircuitRaceIsDrivenToTheFinishByTiltAndTouch) {
     const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     // Loading, the start, the intro and the countdown; then the race runs until the player
-    // finishes and is won, and the post-race pages follow.
+    // finishes and is won, the post-race pages follow and the race returns to the front end.
     const std::vector<int> states = raceStates(trace);
     const auto racing = std::find(states.begin(), states.end(), SceneGame::STATE_MAIN);
     ASSERT_NE(racing, states.end()) << trace;
-    ASSERT_GE(states.end() - racing, 3) << trace;
-    EXPECT_EQ(racing[1], SceneGame::STATE_WON) << trace;
-    EXPECT_EQ(racing[2], SceneGame::STATE_POST_RACE) << trace;
+    EXPECT_EQ(std::vector<int>(racing, states.end()),
+              (std::vector<int>{SceneGame::STATE_MAIN, SceneGame::STATE_WON, SceneGame::STATE_POST_RACE,
+                                SceneGame::STATE_EXIT}))
+        << trace;
     EXPECT_EQ(trace.find("not loaded"), std::string::npos) << trace;
 
     // The menu's first frame, then the frames just before the swipe and into the boost, and the
-    // post-race page.
+    // results page opening and open.
     std::vector<std::string> files = capturedFiles(folder);
     files.erase(
         std::remove_if(files.begin(), files.end(),
                        [](const std::string& f) { return f.size() < 4 || f.substr(f.size() - 4) != ".png"; }),
         files.end());
-    ASSERT_EQ(files.size(), 4u);
+    ASSERT_EQ(files.size(), 5u);
     const ChaseView cruising = chaseView(CapturedFrame(files[1]));
     const ChaseView boosting = chaseView(CapturedFrame(files[2]));
     for (const ChaseView& view : {cruising, boosting}) {
