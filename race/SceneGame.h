@@ -1930,8 +1930,9 @@ public:
     static constexpr int TUTORIAL_GOAL_CHRONOSLIP = 0x4;
     static constexpr int TUTORIAL_GOAL_SLIPSTREAM = 0x8;
     static constexpr int TUTORIAL_GOAL_NITRO = 0x10;
-    // The step timer (ms) of the timed steps and the wait after a goal.
-    static constexpr int TUTORIAL_WELCOME_TIME = 4000;
+    // The step timer (ms): the steps that only show words (2, 7 and 11), the traffic step, and
+    // the wait after a goal.
+    static constexpr int TUTORIAL_READING_TIME = 4000;
     static constexpr int TUTORIAL_TRAFFIC_TIME = 10000;
     static constexpr int TUTORIAL_GOAL_WAIT = 1000;
     // Traffic suppression in the traffic step: lane traffic on, cross traffic off.

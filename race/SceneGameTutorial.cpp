@@ -29,7 +29,7 @@ void SceneGame::tutorialStateTransition(int step) {
     switch (step) {
         case TUTORIAL_STEP_WELCOME:
             m_nitroGaugeF = BOOST_GAUGE_MAX_F;
-            m_tutorialStepTimer = TUTORIAL_WELCOME_TIME;
+            m_tutorialStepTimer = TUTORIAL_READING_TIME;
             break;
         case TUTORIAL_STEP_BRAKE:
         case TUTORIAL_STEP_NITRO:
@@ -47,7 +47,7 @@ void SceneGame::tutorialStateTransition(int step) {
             break;
         case TUTORIAL_STEP_SLOW_TIME:
         case TUTORIAL_STEP_DONE:
-            m_tutorialStepTimer = TUTORIAL_WELCOME_TIME;
+            m_tutorialStepTimer = TUTORIAL_READING_TIME;
             break;
         case TUTORIAL_STEP_SLIPSTREAM:
             m_tutorialRival = createTutorialRival();

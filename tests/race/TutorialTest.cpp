@@ -14,6 +14,7 @@
 #include "framework/QuadEffectManager.h"
 #include "platform/accel/Accel.h"
 #include "race/SceneGameThread.h"
+#include "runtime/device/AccelerometerIPhone.h"
 #include "tests/engine/SavedCareer.h"
 #include "tests/race/SceneFixture.h"
 #include "tests/race/TutorialProbe.h"
@@ -37,10 +38,18 @@ protected:
         loadTexts();
         newCareerInFirstCar();
         engine().sizeChanged(1024, 600);
+        // The device as the program has it: opened afresh (a program run earlier in this process
+        // leaves it closed) and filtered as the runtime sets it.
+        midp::AccelerometerIPhone* accelerometer = midp::AccelerometerIPhone::getStaticAccelerometer();
+        m_filterFactor = accelerometer->getFilterFactor();
+        accelerometer->initialize();
+        accelerometer->setFilterFactor(PROGRAM_FILTER_FACTOR);
+        platform::accel::setTilt(0.0f);
     }
     void TearDown() override {
         m_fadeScene.reset();  // its worker has ended before the device is touched
         platform::accel::setTilt(0.0f);
+        midp::AccelerometerIPhone::getStaticAccelerometer()->setFilterFactor(m_filterFactor);
         SceneFixture::TearDown();
     }
 
@@ -59,6 +68,9 @@ protected:
         scene.stateTransition(S::STATE_MAIN);
         return scene;
     }
+    static constexpr float PROGRAM_FILTER_FACTOR = 0.95f;
+    float m_filterFactor = 1.0f;
+
     // A tutorial scene with its player and nothing loaded, racing, in the step.
     S& bareTutorial(int step) {
         S& scene = makeFadeScene(Event::TYPE_TUTORIAL);
@@ -79,21 +91,21 @@ class Player {
 public:
     explicit Player(S& scene) : m_scene(scene), m_car(*scene.getPlayerCar()) {}
 
-    // Frames until done() or `most` frames; `each` acts before every frame. While a lesson tilts
-    // the device, and whenever the tilt changes, the frame waits for a pass of the worker after
-    // it, so the readings keep pace with the frames.
+    // Frames until done() or `most` frames; `each` acts before every frame. After each frame the
+    // worker is woken and the frame waits until it has taken the reading the frame asked for, so
+    // the tilt is read once a frame however busy the machine is.
     bool until(const std::function<bool()>& done, int most, const std::function<void(int)>& each = {}) {
+        SceneGameThread& worker = *m_scene.getWorker();
         for (int frame = 0; frame < most; ++frame) {
             if (done() || m_scene.getState() != S::STATE_MAIN) break;
             if (each) each(frame);
             const float wanted = tilt ? tilt() : keepLane();
-            const bool read = wanted != m_tilt || tilt != nullptr;
             if (wanted != m_tilt) platform::accel::setTilt(m_tilt = wanted);
-            const int passes = m_scene.getWorker()->passes();
             m_scene.update(DT);
             note();
-            for (int i = 0; read && i < 500 && m_scene.getWorker()->passes() <= passes; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            worker.wake();
+            for (int i = 0; i < 1000 && worker.m_readAccelerometer.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return done();
     }
@@ -116,10 +128,11 @@ public:
         const int notches = std::clamp((m_car.getLateralPosF() - lateralF) / (ONE / 20), -6, 6);
         return static_cast<float>(notches * 5);
     }
-    float keepLane() const { return steerTo(S::GRID_PLAYER_LATERAL_F); }
+    float keepLane() const { return steerTo(lane); }
     const std::vector<int>& steps() const { return m_steps; }
 
     std::function<float()> tilt;  // none: keep the lane
+    int lane = S::GRID_PLAYER_LATERAL_F;
 
 private:
     void note() {
@@ -185,9 +198,14 @@ TEST_F(TutorialTest, AScriptedRunPassesEveryStepAndEndsWon) {
         return player.steerTo(ahead ? rival->getLateralPosF() : -S::GRID_PLAYER_LATERAL_F);
     };
     ASSERT_TRUE(player.untilStep(S::TUTORIAL_STEP_NITRO, 60 * SECOND));
-    player.tilt = nullptr;
     EXPECT_TRUE(rival->isDeadOrDying());
-    // A swipe up fires the nitro; its end is the goal.
+    // Past the rival as it drops back, in the other lane.
+    player.tilt = nullptr;
+    player.lane = -S::GRID_PLAYER_LATERAL_F;
+    // A lap driven to the line first, for the lap record; then a swipe up fires the nitro, and
+    // its end is the goal.
+    ASSERT_TRUE(player.until([&] { return car.getNumLapsCompleted() >= 1; }, 90 * SECOND));
+    EXPECT_EQ(P::step(scene).load(), S::TUTORIAL_STEP_NITRO) << "the step waits for its goal";
     ASSERT_TRUE(player.untilStep(S::TUTORIAL_STEP_DONE, 60 * SECOND, [&](int f) {
         if (!car.isBoosting() && (P::goalBits(scene).load() & S::TUTORIAL_GOAL_NITRO) == 0)
             player.swipe(f, -60);
@@ -210,7 +228,8 @@ TEST_F(TutorialTest, AScriptedRunPassesEveryStepAndEndsWon) {
     ASSERT_TRUE(engine().saveRMSGameData());
     const CareerRecord saved = savedcareer::storedRecord(engine());
     EXPECT_TRUE(saved.sectors[TUTORIAL_SECTOR][TUTORIAL_EVENT].cleared);
-    EXPECT_EQ(saved.tracks[track].bestLap, bestLap > 0 ? bestLap : 0);
+    ASSERT_GT(bestLap, 0);
+    EXPECT_EQ(saved.tracks[track].bestLap, bestLap) << "the lap record kept";
     EXPECT_FALSE(saved.raceInProgress);
 }
 
@@ -303,10 +322,11 @@ TEST_F(TutorialTest, TheTrafficStepWaitsForTheLastCivilianAndAnEarlierGoalCounts
 
 // The slipstream step's rival comes from the event's first opponent car, 3.0 behind the player
 // in the player's lane, and drops back at the goal. With no opponent in the event, or no free
-// slot, there is no rival: the step still waits for the slipstream and then goes on.
+// slot, there is no rival: the step still waits for the slipstream and then goes on. A rival
+// already gone leaves the car that took its slot alone.
 TEST_F(TutorialTest, TheSlipstreamStepWithAndWithoutItsRival) {
-    enum Setting { WITH_RIVAL, NO_OPPONENT, NO_FREE_SLOT };
-    for (Setting setting : {WITH_RIVAL, NO_OPPONENT, NO_FREE_SLOT}) {
+    enum Setting { WITH_RIVAL, NO_OPPONENT, NO_FREE_SLOT, RIVAL_GONE };
+    for (Setting setting : {WITH_RIVAL, NO_OPPONENT, NO_FREE_SLOT, RIVAL_GONE}) {
         SCOPED_TRACE(setting);
         FadeScene& scene = tutorial();
         TrackObject& car = *scene.getPlayerCar();
@@ -321,7 +341,7 @@ TEST_F(TutorialTest, TheSlipstreamStepWithAndWithoutItsRival) {
         scene.tutorialStateTransition(S::TUTORIAL_STEP_SLIPSTREAM);
         event.m_opponentCars = opponents;
         TrackObject* rival = P::rival(scene);
-        if (setting == WITH_RIVAL) {
+        if (setting == WITH_RIVAL || setting == RIVAL_GONE) {
             ASSERT_NE(rival, nullptr);
             EXPECT_EQ(rival->getObjectType(), TrackObject::TYPE_TUTORIAL_ENEMY);
             EXPECT_NEAR(car.getSplineDistanceTo(rival), -S::TUTORIAL_ENEMY_SPAWN_DIST, ONE / 100);
@@ -331,11 +351,21 @@ TEST_F(TutorialTest, TheSlipstreamStepWithAndWithoutItsRival) {
         }
         for (int i = 0; i < 20; ++i) scene.update(DT);
         EXPECT_EQ(P::step(scene).load(), S::TUTORIAL_STEP_SLIPSTREAM) << "waits for the slipstream";
+        TrackObject* taker = nullptr;
+        if (setting == RIVAL_GONE) {
+            rival->destroy();
+            taker = scene.createObject(TrackObject::TYPE_SPARKS, -1, 0, 0);
+            ASSERT_EQ(taker, rival) << "the lowest free slot is taken again";
+        }
         P::goalBits(scene).fetch_or(S::TUTORIAL_GOAL_SLIPSTREAM);
         scene.update(DT);
         EXPECT_EQ(P::step(scene).load(), S::TUTORIAL_STEP_NITRO);
-        if (rival) {
+        if (setting == WITH_RIVAL) {
             EXPECT_TRUE(rival->isDeadOrDying());
+        }
+        if (taker) {
+            EXPECT_TRUE(taker->isInitialised());
+            EXPECT_FALSE(taker->isDeadOrDying());
         }
     }
 }
