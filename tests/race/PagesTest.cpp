@@ -134,10 +134,16 @@ protected:
         engine().updateSoftKeys(1000);
     }
 
-    // Frames until the race has left the racing state and its end shot.
-    static void runToPages(SceneGame& scene) {
-        for (int i = 0; i < 3000 && scene.getState() != S::STATE_POST_RACE; ++i) scene.update(50);
+    // Frames until the race has left the racing state and its end shot, under which the results
+    // window opens.
+    void runToPages(SceneGame& scene) {
+        bool opened = false;
+        for (int i = 0; i < 3000 && scene.getState() != S::STATE_POST_RACE; ++i) {
+            scene.update(50);
+            opened = opened || engine().getWindowState() == AppEngine::WINDOW_OPEN;
+        }
         ASSERT_EQ(scene.getState(), S::STATE_POST_RACE);
+        EXPECT_TRUE(opened) << "the results window opened during the end shot";
     }
 
     // Frames of the post-race state, the continue key tapped whenever a page waits for the
