@@ -1870,6 +1870,7 @@ private:
     static constexpr int MENU_TEXT_HELP_TITLE = 27;
     static constexpr int MENU_TEXT_HELP = 422;
     static constexpr int MENU_TEXT_ABOUT_TITLE = 26;
+    static constexpr int MENU_TEXT_ABOUT_SUBTITLE = 24;
     static constexpr int MENU_TEXT_ABOUT = 34;
     static constexpr int MENU_TEXT_CONFIRM_QUIT = 11;
     static constexpr int MENU_TEXT_CONFIRM_RESTART = 9;

@@ -41,8 +41,9 @@ void SceneGame::menuStateTransition(int state) {
             break;
         case MENU_ABOUT:
             setSoftKeys(AppEngine::COMMAND_BACK, 0);
-            m_engine->initWindowMultiPageText(MENU_TEXT_ABOUT_TITLE, MENU_TEXT_OPTIONS, MENU_TEXT_ABOUT);
-            m_engine->initTitle(MENU_TEXT_ABOUT_TITLE, MENU_TEXT_OPTIONS);
+            m_engine->initWindowMultiPageText(MENU_TEXT_ABOUT_TITLE, MENU_TEXT_ABOUT_SUBTITLE,
+                                              MENU_TEXT_ABOUT);
+            m_engine->initTitle(MENU_TEXT_ABOUT_TITLE, MENU_TEXT_ABOUT_SUBTITLE);
             break;
         case MENU_OPTIONS:
             initOptionsMenu();

@@ -297,59 +297,59 @@ TEST_F(MenusTest, TogglesFlipTheSettingAndIconAtOnceAndAreSavedAndShownOnReopeni
     }
 }
 
-TEST_F(MenusTest, HelpTurnsItsPagesWithARippleAtTheTouchAndGoesBackToThePauseMenu) {
-    FadeScene& scene = racing();
-    openPause(scene);
-    tapItem(scene, ITEM_HELP);
-    settle(scene);
-    ASSERT_EQ(scene.getMenuState(), S::MENU_HELP);
-    ASSERT_EQ(engine().getWindowState(), AppEngine::WINDOW_OPEN);
-    ASSERT_GT(engine().getWindowPageCount(), 1);
-
-    const int x = q().getMeshX(MESH_NEXT_PAGE) + 20, y = q().getMeshY(MESH_NEXT_PAGE) + 10;
-    tap(scene, x, y);
-    EXPECT_EQ(engine().getWindowPage(), 1);
-    EXPECT_TRUE(q().getGroupVisible(GROUP_RIPPLE));
-    const AnimPlayerQuad* ripple = q().getAnim(ANIM_RIPPLE);
-    ASSERT_NE(ripple, nullptr);
-    EXPECT_TRUE(ripple->m_playing);
-    EXPECT_EQ(q().getMeshX(450), x);
-    EXPECT_EQ(q().getMeshY(450), y);
-
-    // Outside the window nothing turns.
-    settle(scene);
-    tap(scene, 2, 2);
-    EXPECT_EQ(engine().getWindowPage(), 1);
-
-    tapBack(scene);
-    settle(scene);
-    EXPECT_EQ(scene.getMenuState(), S::MENU_PAUSE);
-    EXPECT_FALSE(q().getGroupVisible(GROUP_RIPPLE));
-    EXPECT_EQ(engine().getWindowState(), AppEngine::WINDOW_CLOSED);
-}
-
-// The system language with the extra notice page: leaving the help takes the notice with it.
-TEST_F(MenusTest, LeavingTheKoreanHelpHidesItsNotice) {
+// A tap on the window turns the page with a ripple where the finger left; the back key returns to
+// the pause menu. In the system language with an extra notice page, the notice goes with the help.
+TEST_F(MenusTest, HelpTurnsItsPagesWithARippleAtTheTouchAndBackReturnsToThePauseMenu) {
     m_ppsRoot = (std::filesystem::temp_directory_path() / "vosket-menus-XXXXXX").string();
     ASSERT_NE(mkdtemp(m_ppsRoot.data()), nullptr);
     pps::setRoot(m_ppsRoot);
-    ASSERT_TRUE(pps::publish("/pps/services/confstr/_CS_LOCALE", "_CS_LOCALE::ko_KR\n"));
-    FadeScene& scene = racing();
-    openPause(scene);
-    tapItem(scene, ITEM_HELP);
-    settle(scene);
-    ASSERT_EQ(scene.getMenuState(), S::MENU_HELP);
-    for (int i = 0; i < 10 && !q().getGroupVisible(GROUP_KOREAN_NOTICE); ++i) {
-        tapMesh(scene, MESH_NEXT_PAGE);
-        settle(scene, 500);
-    }
-    ASSERT_TRUE(q().getGroupVisible(GROUP_KOREAN_NOTICE)) << "the notice shows on the last page";
+    for (const char* locale : {"en_US", "ko_KR"}) {
+        SCOPED_TRACE(locale);
+        const bool korean = std::string(locale) == "ko_KR";
+        ASSERT_TRUE(
+            pps::publish("/pps/services/confstr/_CS_LOCALE", std::string("_CS_LOCALE::") + locale + "\n"));
+        FadeScene& scene = racing();
+        openPause(scene);
+        tapItem(scene, ITEM_HELP);
+        settle(scene);
+        ASSERT_EQ(scene.getMenuState(), S::MENU_HELP);
+        ASSERT_EQ(engine().getWindowState(), AppEngine::WINDOW_OPEN);
+        const int pages = engine().getWindowPageCount();
+        if (korean) {
+            ASSERT_GE(pages, 2) << "the notice has a page of its own";
+        }
 
-    tapBack(scene);
-    EXPECT_FALSE(q().getGroupVisible(GROUP_KOREAN_NOTICE));
-    EXPECT_FALSE(q().getMeshVisible(MESH_KOREAN_NOTICE));
-    settle(scene);
-    EXPECT_EQ(scene.getMenuState(), S::MENU_PAUSE);
+        const int x = q().getMeshX(MESH_NEXT_PAGE) + 20, y = q().getMeshY(MESH_NEXT_PAGE) + 10;
+        tap(scene, x, y);
+        EXPECT_EQ(engine().getWindowPage(), 1 % pages);
+        EXPECT_TRUE(q().getGroupVisible(GROUP_RIPPLE));
+        const AnimPlayerQuad* ripple = q().getAnim(ANIM_RIPPLE);
+        ASSERT_NE(ripple, nullptr);
+        EXPECT_TRUE(ripple->m_playing);
+        EXPECT_EQ(q().getMeshX(450), x);
+        EXPECT_EQ(q().getMeshY(450), y);
+        // Below the window nothing turns.
+        settle(scene);
+        const int belowY = q().getMeshBottom(MESH_NEXT_PAGE) + 5;
+        ASSERT_LT(belowY, 600);
+        ASSERT_FALSE(
+            q().isPointWithinMesh(AppEngine::getCommandMeshId(AppEngine::COMMAND_BACK), 512, belowY, 15, 15));
+        tap(scene, 512, belowY);
+        EXPECT_EQ(engine().getWindowPage(), 1 % pages);
+
+        // On to the last page, where the Korean notice shows.
+        for (int i = 0; i < pages && engine().getWindowPage() != pages - 1; ++i)
+            tapMesh(scene, MESH_NEXT_PAGE);
+        ASSERT_EQ(engine().getWindowPage(), pages - 1);
+        EXPECT_EQ(q().getGroupVisible(GROUP_KOREAN_NOTICE), korean);
+        tapBack(scene);
+        EXPECT_FALSE(q().getGroupVisible(GROUP_KOREAN_NOTICE));
+        EXPECT_EQ(q().getMeshVisible(MESH_KOREAN_NOTICE), !korean) << "hidden when it was shown";
+        settle(scene);
+        EXPECT_EQ(scene.getMenuState(), S::MENU_PAUSE);
+        EXPECT_FALSE(q().getGroupVisible(GROUP_RIPPLE));
+        EXPECT_EQ(engine().getWindowState(), AppEngine::WINDOW_CLOSED);
+    }
 }
 
 }  // namespace

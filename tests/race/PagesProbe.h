@@ -12,4 +12,7 @@ struct SceneGamePagesProbe {
     static int& driftScore(SceneGame& s) { return s.m_stylePointStats.m_entries[1].m_value; }
     static int& state(SceneGame& s) { return s.m_state; }
     static int& raceResult(SceneGame& s) { return s.m_raceResult; }
+    static int& pagesToShow(SceneGame& s) { return s.m_pagesToShow; }
+    static int& recordTitle(SceneGame& s) { return s.m_recordTitle; }
+    static midp::array<StatEntry>& newRecordRows(SceneGame& s) { return s.m_newRecordRows; }
 };

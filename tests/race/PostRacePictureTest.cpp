@@ -134,4 +134,40 @@ TEST_F(PostRacePicture, TheResultsWindowShowsItsHeaderAndRowsOverTheDimmedRace) 
     EXPECT_EQ(textBands(page, right - 200, right, top, rowsBottom).size(), static_cast<size_t>(rows));
 }
 
+TEST_F(PostRacePicture, TheRecordPageShowsItsTitleAboveTheOldAndNewRecords) {
+    SceneGame& scene = *m_scene;
+    AppEngine& e = engine();
+    QuadEffectManager& q = e.m_quads;
+    // A won race that beat the race record and the style record.
+    P::raceResult(scene) = S::RESULT_WON;
+    P::recordTitle(scene) = S::TEXT_NEW_RECORDS;
+    midp::array<StatEntry> rows(4);
+    rows[0] = StatEntry(S::TEXT_OLD_RECORD, 191000, StatEntry::VALUE_NUMBER);
+    rows[1] = StatEntry(S::TEXT_RECORD, 181000, StatEntry::VALUE_NUMBER);
+    rows[2] = StatEntry(S::TEXT_OLD_STYLE_RECORD, 1000, StatEntry::VALUE_NUMBER);
+    rows[3] = StatEntry(S::TEXT_STYLE_RECORD, 2500, StatEntry::VALUE_NUMBER);
+    P::newRecordRows(scene) = rows;
+    scene.stateTransition(S::STATE_POST_RACE);
+    P::pagesToShow(scene) = S::PAGE_NEW_RECORD;
+    for (int i = 0; i < 300 && scene.getPagePhase() != S::PAGE_PHASE_OPEN; ++i) scene.update(33);
+    ASSERT_EQ(scene.getCurrentPage(), S::PAGE_NEW_RECORD);
+    ASSERT_EQ(scene.getPagePhase(), S::PAGE_PHASE_OPEN);
+    scene.render(target);
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/post_race_record.png");
+    const Frame page = frame();
+
+    // The title's lines centred under the strip, then one line per record: labels on the left,
+    // values on the right.
+    const int inset = 1024 * 40 / 480;
+    const int a = e.getWindowTextX() + inset, b = e.getWindowTextX() + e.getWindowTextW() - inset;
+    const int top = q.getMeshBottom(S::RESULTS_MESH);
+    const int line = e.getLineHeight(1);
+    const int titleLines = e.getNumWrappedLines();
+    ASSERT_GT(titleLines, 0);
+    const int rowsTop = top + 600 * 5 / 320 + titleLines * line;
+    EXPECT_FALSE(textBands(page, (a + b) / 2 - 60, (a + b) / 2 + 60, top, rowsTop).empty()) << "the title";
+    EXPECT_EQ(textBands(page, a, a + 150, rowsTop, rowsTop + 5 * line).size(), 4u);
+    EXPECT_EQ(textBands(page, b - 120, b, rowsTop, rowsTop + 5 * line).size(), 4u);
+}
+
 }  // namespace
