@@ -5,8 +5,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <string>
-#include <utility>
+#include <ostream>
 #include <vector>
 
 #include "framework/AnimPlayerQuad.h"
@@ -134,10 +133,16 @@ protected:
         engine().updateSoftKeys(1000);
     }
 
-    // Frames until the race has left the racing state and its end shot.
-    static void runToPages(SceneGame& scene) {
-        for (int i = 0; i < 3000 && scene.getState() != S::STATE_POST_RACE; ++i) scene.update(50);
+    // Frames until the race has left the racing state and its end shot, under which the results
+    // window opens.
+    void runToPages(SceneGame& scene) {
+        bool opened = false;
+        for (int i = 0; i < 3000 && scene.getState() != S::STATE_POST_RACE; ++i) {
+            scene.update(50);
+            opened = opened || engine().getWindowState() == AppEngine::WINDOW_OPEN;
+        }
         ASSERT_EQ(scene.getState(), S::STATE_POST_RACE);
+        EXPECT_TRUE(opened) << "the results window opened during the end shot";
     }
 
     // Frames of the post-race state, the continue key tapped whenever a page waits for the
@@ -413,26 +418,31 @@ TEST_F(PagesTest, TheUnlockWindowSaysASectorOneCarOrSeveral) {
     }
 }
 
-TEST_F(PagesTest, AnUnlockPageOverAScreenNeverFadedInStillOpens) {
+TEST_F(PagesTest, AnUnlockPageOverABlackScreenOrOneNeverFadedInStillOpens) {
     FadeScene& scene = race(HARBOUR, CIRCUIT_EVENT, AppEngine::RACE_MODE_QUICK, AfterRace::NOTHING);
     racing(scene, EARLIER_LAPS);
     Access::raceResult(scene) = S::RESULT_WON;
     scene.stateTransition(S::STATE_POST_RACE);
     Access::newlyUnlockedCars(scene) = 1;
-    Access::pagesToShow(scene) = S::PAGE_CARS_UNLOCKED;
     for (bool fadedOut : {true, false}) {
         SCOPED_TRACE(fadedOut);
-        // Black already (a page before faded out), or a fade level no fade has set.
+        // Black already (a page before faded out; the fade stays where it is), or a fade that no
+        // fade operation has set.
         if (fadedOut) {
             engine().startFadeOut();
         } else {
-            engine().startFadeIn();
-            engine().startFadeOut();
             EngineTestAccess::setFadeDir(engine(), 0);
         }
+        const int level = engine().getFadeLevel();
         Access::pagesToShow(scene) = S::PAGE_CARS_UNLOCKED;
         Access::pagePhase(scene) = S::PAGE_PHASE_DONE;
-        for (int i = 0; i < 3; ++i) scene.update(16);
+        scene.update(16);
+        scene.update(16);
+        EXPECT_EQ(scene.getPagePhase(), S::PAGE_PHASE_FADING);
+        if (fadedOut) {
+            EXPECT_EQ(engine().getFadeLevel(), level) << "no second fade";
+        }
+        scene.update(16);
         EXPECT_EQ(scene.getPagePhase(), S::PAGE_PHASE_OPENING);
     }
 }
