@@ -1,5 +1,5 @@
-// The tutorial race: a scripted run of the sample tutorial through its eleven steps to a win
-// (tilt through the worker's accelerometer reading, touches through the scene's pointer
+// The tutorial race: a scripted run of the sample tutorial through its eleven steps to a win and
+// the front end (tilt through the worker's accelerometer reading, touches through the scene's pointer
 // operations), the message strip's waiting and speeds, the traffic step's wait, and the
 // slipstream step without a rival.
 #include <gtest/gtest.h>
@@ -27,6 +27,8 @@ using P = SceneGameTutorialProbe;
 constexpr int ONE = 1 << 16;
 constexpr int DT = 16;
 constexpr int TUTORIAL_SECTOR = 4, TUTORIAL_EVENT = 0;
+// The accept soft key the story page is left by: its backing mesh, its slide and flash.
+constexpr int ACCEPT_KEY_MESH = 387, ACCEPT_KEY_SLIDE = 104, ACCEPT_KEY_FLASH = 105;
 // The sample language's instructions of the welcome and brake steps.
 constexpr int WELCOME_TEXT = 409, BRAKE_TEXT = 410;
 
@@ -146,9 +148,10 @@ private:
 };
 
 // The whole tutorial played through the input layer with the worker reading the tilted device
-// (also the threads' run under ThreadSanitizer): every step in order, the race won, its lap
-// records kept and its event cleared.
+// (also the threads' run under ThreadSanitizer): every step in order, the race won, its story
+// page left for the front end, its lap record kept and its event cleared.
 TEST_F(TutorialTest, AScriptedRunPassesEveryStepAndEndsWon) {
+    for (int group : {17, 18, 71, 72, 73, 74}) engine().m_quads.loadQuads(group);  // keys, window
     FadeScene& scene = tutorial();
     ASSERT_NE(scene.getPlayerCar(), nullptr);
     ASSERT_EQ(P::step(scene).load(), 1);
@@ -216,10 +219,23 @@ TEST_F(TutorialTest, AScriptedRunPassesEveryStepAndEndsWon) {
     EXPECT_EQ(scene.getState(), S::STATE_WON);
     EXPECT_EQ(Access::raceResult(scene), S::RESULT_WON);
     EXPECT_GE(P::topF(scene), engine().getHeight() * ONE) << "the strip has left";
-    // After the won shot only the story page follows.
+    // After the won shot only the story page follows; its accept key, tapped as each message
+    // has shown, leads to the front end.
     for (int i = 0; i < 20 * SECOND && scene.getState() == S::STATE_WON; ++i) scene.update(DT);
-    EXPECT_EQ(scene.getState(), S::STATE_POST_RACE);
-    EXPECT_EQ(Access::pagesToShow(scene), 0x8);
+    ASSERT_EQ(scene.getState(), S::STATE_POST_RACE);
+    EXPECT_EQ(Access::pagesToShow(scene), 0x8) << "the story page alone";
+    const QuadEffectManager& q = engine().m_quads;
+    for (int i = 0; i < 60 * SECOND && scene.getState() != S::STATE_EXIT; ++i) {
+        engine().updateSoftKeys(DT);
+        scene.update(DT);
+        for (int anim : {ACCEPT_KEY_SLIDE, ACCEPT_KEY_FLASH}) engine().m_quads.updateAnim(anim, DT);
+        if (i % SECOND == SECOND - 1)
+            scene.pointerReleased((q.getMeshLeft(ACCEPT_KEY_MESH) + q.getMeshRight(ACCEPT_KEY_MESH)) / 2,
+                                  (q.getMeshTop(ACCEPT_KEY_MESH) + q.getMeshBottom(ACCEPT_KEY_MESH)) / 2, 0);
+    }
+    ASSERT_EQ(scene.getState(), S::STATE_EXIT);
+    for (int i = 0; i < 3 && EngineTestAccess::requestedScene(engine()) == -1; ++i) scene.update(DT);
+    EXPECT_EQ(EngineTestAccess::requestedScene(engine()), AppEngine::SCENE_MENU);
 
     // The career as the front end writes it once the race is gone.
     const int track = engine().getEvent(TUTORIAL_SECTOR, TUTORIAL_EVENT).m_track;
