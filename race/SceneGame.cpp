@@ -120,7 +120,10 @@ void SceneGame::resume() {
     if (m_menuState != MENU_NONE) return;
     if (m_state == STATE_INTRO || m_state == STATE_MAIN || m_state == STATE_WON || m_state == STATE_LOST) {
         menuStateTransition(MENU_PAUSE);
-    } else if (m_engine->getWindowState() == WINDOW_STORY_STEP) {
+    } else if (m_engine->getWindowState() == WINDOW_STORY_STEP || m_state == STATE_COUNTDOWN ||
+               m_state == STATE_BUSTED) {
+        // The countdown and the busted shot open no pause menu, and nothing after them turns the
+        // race sound back on: it comes back here.
         setGameSoundEnabled(true);
     }
 }

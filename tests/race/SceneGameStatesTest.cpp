@@ -378,6 +378,22 @@ TEST_F(SceneGameStatesTest, APauseHoldsOnlyALoadInProgressAndMutesTheRace) {
     }
 }
 
+// States that open no pause menu on resume still get their race sound back.
+TEST_F(SceneGameStatesTest, AResumeDuringTheCountdownOrTheBustedShotBringsTheRaceSoundBack) {
+    for (int state : {S::STATE_COUNTDOWN, S::STATE_BUSTED}) {
+        SCOPED_TRACE(state);
+        FadeScene& scene = makeFadeScene(Event::TYPE_CIRCUIT);
+        scene.preLoadSetup();
+        Access::state(scene) = state;
+        scene.pause();
+        core.calls.clear();
+        scene.resume();
+        EXPECT_EQ(scene.getMenuState(), S::MENU_NONE);
+        const std::vector<std::string> groups = core.take("group");
+        EXPECT_NE(std::find(groups.begin(), groups.end(), "group 3 100"), groups.end());
+    }
+}
+
 TEST_F(SceneGameStatesTest, TheStandingPlayerCarRevsUpAndBackToAStandstill) {
     FadeScene& scene = makeFadeScene(Event::TYPE_CIRCUIT);
     TrackObject& player = makePlayer(scene);
