@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int SOFT_KEY_CONTINUE = 2;
 // The window title strip's slide: keyframe 0 off screen, 1 in place, 2 gone.
 constexpr int SLIDE_FLAGS = QuadEffectManager::QUAD_PLAY_RESTART;
 constexpr int STATS_TITLE = 14;  // the style-point page's window has a title strip
@@ -92,7 +91,7 @@ void SceneGame::updateWindowPage(int dt) {
             engine.updateWindow(dt);
             q.updateAnim(QUAD_ANIM_WON, dt);
             if (windowBusy() || titleStripSliding()) break;
-            setSoftKeys(0, SOFT_KEY_CONTINUE);
+            setSoftKeys(0, AppEngine::COMMAND_ACCEPT);
             m_pagePhase = PAGE_PHASE_OPEN;
             break;
         case PAGE_PHASE_OPEN:
@@ -233,7 +232,7 @@ void SceneGame::processPointerPostRace(int kind, int x, int y) {
     const int command = engine.getSoftKeyCommandIDAt(x, y);
     // A first tap on the tally counts the rest at once; the continue key leaves.
     if (m_currentPage == PAGE_STYLE_POINTS) completeTally();
-    if ((command & SOFT_KEY_CONTINUE) == 0) return;
+    if ((command & AppEngine::COMMAND_ACCEPT) == 0) return;
     quads().playAnimAcross(QUAD_ANIM_WON, SLIDE_FLAGS, 1, 2);
     if (m_currentPage == PAGE_SECTOR || m_currentPage == PAGE_CARS_UNLOCKED) setSoftKeys(0, 0);
     engine.clearWindow(false);
@@ -250,7 +249,7 @@ void SceneGame::completeTally() {
     }
     stats.m_tallyIndex = StylePointStats::TALLY_DONE;
     if (MediaManager* sounds = media()) sounds->stopMedia(MEDIA_GROUP_RACE, SOUND_TALLY_COUNTING);
-    setSoftKeys(0, SOFT_KEY_CONTINUE);
+    setSoftKeys(0, AppEngine::COMMAND_ACCEPT);
 }
 
 // ---- drawing

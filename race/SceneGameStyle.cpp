@@ -36,8 +36,6 @@ constexpr int HORN_VOLUME = 64;
 // The tally page.
 constexpr int TALLY_COUNTING_VOLUME = 100;
 constexpr int TALLY_ROW_DONE_VOLUME = 80;
-constexpr int SOFT_KEY_CONTINUE = 2;
-constexpr int PAGE_PHASE_OPEN = 3;  // the page's window is open and waits for the player
 constexpr int ROW_FONT = 1;
 constexpr int HEADER_FONT = 15;
 constexpr int TITLE_FONT = 14;
@@ -212,7 +210,7 @@ void SceneGame::updatePostRaceStylepoints(int dt) {
         stats.m_tallyIndex = next;
         if (next >= rows.length) {
             stats.m_tallyIndex = StylePointStats::TALLY_DONE;
-            setSoftKeys(0, SOFT_KEY_CONTINUE);
+            setSoftKeys(0, AppEngine::COMMAND_ACCEPT);
         } else if (sounds) {
             sounds->playMedia(MEDIA_GROUP_RACE, SOUND_TALLY_COUNTING, TALLY_COUNTING_VOLUME);
             sounds->setLoopCount(MEDIA_GROUP_RACE, SOUND_TALLY_COUNTING, -1);
@@ -235,7 +233,7 @@ void SceneGame::updatePostRaceStylepoints(int dt) {
     }
     ++stats.m_tallyIndex;
     stats.m_tallyDelay = StylePointStats::TALLY_ROW_DELAY;
-    if (stats.m_tallyIndex >= StylePointStats::TALLY_DONE) setSoftKeys(0, SOFT_KEY_CONTINUE);
+    if (stats.m_tallyIndex >= StylePointStats::TALLY_DONE) setSoftKeys(0, AppEngine::COMMAND_ACCEPT);
 }
 
 void SceneGame::renderStylePointsTally(midp::Graphics* g) {

@@ -51,4 +51,28 @@ inline std::unique_ptr<SceneGame> startedRace(AppEngine* engine) {
     return scene;
 }
 
+// The engine's quick race (its event type and type's values already set by the caller) with the
+// given number of rivals on the first circuit of the sample folder, loaded, started and run into
+// its racing state with frames of frameMs; null when it does not get there.
+inline std::unique_ptr<SceneGame> racingQuickRace(AppEngine* engine, int rivals, int frameMs) {
+    Event& event = engine->getQuickRaceEvent();
+    event.m_laps = 3;
+    event.m_opponentCars = midp::array<int>(rivals);
+    for (int i = 0; i < rivals; ++i) event.m_opponentCars[i] = i + 1;
+    for (int t = 0; t < engine->getNumTracks(); ++t) {
+        if (engine->getTrackFlags(t) & AppEngine::TRACK_FLAG_COUNT_LAPS) {
+            event.m_track = static_cast<signed char>(t);
+            engine->loadTrack(t);
+            break;
+        }
+    }
+    engine->setNextRaceNumLaps(3);
+    engine->seedRandom(7);
+    std::unique_ptr<SceneGame> scene = startedRace(engine);
+    if (!scene) return nullptr;
+    for (int i = 0; i < 2000 && scene->getState() != SceneGame::STATE_MAIN; ++i) scene->update(frameMs);
+    if (scene->getState() != SceneGame::STATE_MAIN || !scene->getPlayerCar()) return nullptr;
+    return scene;
+}
+
 }  // namespace benchrace

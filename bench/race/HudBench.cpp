@@ -43,27 +43,13 @@ struct HudRace {
         engine->rmsSetActiveCarIndex(0);
         Event& event = engine->getQuickRaceEvent();
         event.m_type = static_cast<signed char>(eventType);
-        event.m_laps = 3;
         event.m_timeLimit = 600;
         event.m_copTarget = 50;
         event.m_targetScore = 100000;
         event.m_hotCarIndex = 0;
         event.m_hotCarHealthLimit = 20 << 16;
-        event.m_opponentCars = midp::array<int>(RIVALS);
-        for (int i = 0; i < RIVALS; ++i) event.m_opponentCars[i] = i + 1;
-        for (int t = 0; t < engine->getNumTracks(); ++t) {
-            if (engine->getTrackFlags(t) & AppEngine::TRACK_FLAG_COUNT_LAPS) {
-                event.m_track = static_cast<signed char>(t);
-                engine->loadTrack(t);
-                break;
-            }
-        }
-        engine->setNextRaceNumLaps(3);
-        engine->seedRandom(7);
-        scene = benchrace::startedRace(engine);
-        if (!scene) return;
-        for (int i = 0; i < 2000 && scene->getState() != SceneGame::STATE_MAIN; ++i) scene->update(FRAME_MS);
-        ok = scene->getState() == SceneGame::STATE_MAIN && scene->getPlayerCar();
+        scene = benchrace::racingQuickRace(engine, RIVALS, FRAME_MS);
+        ok = scene != nullptr;
     }
 
     benchrace::SampleEngine sample;

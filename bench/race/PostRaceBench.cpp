@@ -65,31 +65,13 @@ void BM_PostRacePageFrameRecordingGL(benchmark::State& state) {
     engine->initTempStringBuffers();
     engine->resetRMSGameData();
     engine->rmsSetActiveCarIndex(0);
-    Event& event = engine->getQuickRaceEvent();
-    event.m_type = Event::TYPE_CIRCUIT;
-    event.m_laps = 3;
-    event.m_opponentCars = midp::array<int>(RIVALS);
-    for (int i = 0; i < RIVALS; ++i) event.m_opponentCars[i] = i + 1;
-    for (int t = 0; t < engine->getNumTracks(); ++t) {
-        if (engine->getTrackFlags(t) & AppEngine::TRACK_FLAG_COUNT_LAPS) {
-            event.m_track = static_cast<signed char>(t);
-            engine->loadTrack(t);
-            break;
-        }
-    }
-    engine->setNextRaceNumLaps(3);
-    engine->seedRandom(7);
-    std::unique_ptr<SceneGame> race = benchrace::startedRace(engine);
+    engine->getQuickRaceEvent().m_type = Event::TYPE_CIRCUIT;
+    std::unique_ptr<SceneGame> race = benchrace::racingQuickRace(engine, RIVALS, FRAME_MS);
     if (!race) {
-        state.SkipWithError("the sample race does not load");
-        return;
-    }
-    SceneGame& scene = *race;
-    for (int i = 0; i < 2000 && scene.getState() != SceneGame::STATE_MAIN; ++i) scene.update(FRAME_MS);
-    if (scene.getState() != SceneGame::STATE_MAIN || !scene.getPlayerCar()) {
         state.SkipWithError("the sample race does not reach its racing state");
         return;
     }
+    SceneGame& scene = *race;
     auto* target = new midp::GraphicsIPhoneGLES(nullptr);
     target->_incRef();
     SDKUtils::setGraphics(target);

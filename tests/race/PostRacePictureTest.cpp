@@ -15,61 +15,15 @@
 #include "race/SceneGame.h"
 #include "sdk/SDKUtils.h"
 #include "tests/race/PagesProbe.h"
-#include "tests/race/RacePicture.h"
+#include "tests/race/PostRaceWindowPicture.h"
 #include "track/TrackObject.h"
 
 namespace {
 
 using P = SceneGamePagesProbe;
 using S = SceneGame;
-constexpr int QUAD_GROUP_MESSAGE = 5;
-constexpr int QUAD_GROUP_WINDOW = 18;  // the engine's message window, loaded at start-up
 
-class PostRacePicture : public RacePicture {
-protected:
-    void SetUp() override {
-        RacePicture::SetUp();
-        if (HasFatalFailure()) return;
-        AppEngine& e = engine();
-        loadTexts();
-        SDKUtils::setGraphics(target);
-        loadSampleQuads({QUAD_GROUP_MESSAGE, QUAD_GROUP_WINDOW});
-        Event& event = e.getQuickRaceEvent();
-        event.m_type = Event::TYPE_CIRCUIT;
-        event.m_opponentCars = midp::array<int>(1);
-        event.m_opponentColors = midp::array<int>(1);
-        event.m_opponentSpoilers = midp::array<int>(1);
-        event.m_opponentCars[0] = 1;
-        event.m_opponentColors[0] = event.m_opponentSpoilers[0] = -1;
-        loadCircuitTrack();
-        m_scene = std::make_unique<SceneGame>(&e, e.getAnimationManager3D());
-        loadAndStart(*m_scene);
-    }
-    void TearDown() override {
-        SDKUtils::setGraphics(nullptr);
-        m_scene.reset();
-        RacePicture::TearDown();
-    }
-
-    // Rows holding bright glyph pixels in the columns x0..x1, as bands of consecutive rows.
-    static std::vector<std::pair<int, int>> textBands(const Frame& f, int x0, int x1, int y0, int y1) {
-        std::vector<std::pair<int, int>> bands;
-        for (int y = y0; y < y1; ++y) {
-            const int lit = count(f, x0, x1, y, y + 1, [](const unsigned char* p) {
-                return p[0] > 200 && p[1] > 200 && p[2] > 200;
-            });
-            if (lit == 0) continue;
-            if (!bands.empty() && bands.back().second == y - 1) {
-                bands.back().second = y;
-            } else {
-                bands.push_back({y, y});
-            }
-        }
-        return bands;
-    }
-
-    std::unique_ptr<SceneGame> m_scene;
-};
+using PostRacePicture = PostRaceWindowPicture;
 
 TEST_F(PostRacePicture, TheResultsWindowShowsItsHeaderAndRowsOverTheDimmedRace) {
     SceneGame& scene = *m_scene;

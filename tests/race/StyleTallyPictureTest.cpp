@@ -15,7 +15,7 @@
 #include "platform/screen/Capture.h"
 #include "race/SceneGame.h"
 #include "sdk/SDKUtils.h"
-#include "tests/race/RacePicture.h"
+#include "tests/race/PostRaceWindowPicture.h"
 
 // The page's state as the post-race set-up and pages leave it.
 struct SceneGameStylePictureProbe {
@@ -30,57 +30,8 @@ namespace {
 using P = SceneGameStylePictureProbe;
 constexpr int WINDOW_TITLE_STRIP = 97;
 constexpr int WINDOW_SLIDE = 29;
-constexpr int QUAD_GROUP_MESSAGE = 5;
-constexpr int QUAD_GROUP_WINDOW = 18;  // the engine's message window, loaded at start-up
 
-class StyleTallyPicture : public RacePicture {
-protected:
-    void SetUp() override {
-        RacePicture::SetUp();
-        if (HasFatalFailure()) return;
-        AppEngine& e = engine();
-        loadTexts();
-        SDKUtils::setGraphics(target);
-        // The title strip's and the window's groups with their pictures, the window's loaded as the
-        // start-up loads it.
-        loadSampleQuads({QUAD_GROUP_MESSAGE, QUAD_GROUP_WINDOW});
-        Event& event = e.getQuickRaceEvent();
-        event.m_type = Event::TYPE_CIRCUIT;
-        event.m_opponentCars = midp::array<int>(1);
-        event.m_opponentColors = midp::array<int>(1);
-        event.m_opponentSpoilers = midp::array<int>(1);
-        event.m_opponentCars[0] = 1;
-        event.m_opponentColors[0] = event.m_opponentSpoilers[0] = -1;
-        loadCircuitTrack();
-        m_scene = std::make_unique<SceneGame>(&e, e.getAnimationManager3D());
-        loadAndStart(*m_scene);
-    }
-    void TearDown() override {
-        SDKUtils::setGraphics(nullptr);
-        m_scene.reset();
-        RacePicture::TearDown();
-    }
-
-    // Rows (top to bottom) of bands of text in the columns x0..x1: runs of rows holding bright
-    // glyph pixels, separated by at least one row without.
-    static std::vector<std::pair<int, int>> textBands(const Frame& f, int x0, int x1, int y0, int y1) {
-        std::vector<std::pair<int, int>> bands;
-        for (int y = y0; y < y1; ++y) {
-            const int lit = count(f, x0, x1, y, y + 1, [](const unsigned char* p) {
-                return p[0] > 200 && p[1] > 200 && p[2] > 200;
-            });
-            if (lit == 0) continue;
-            if (!bands.empty() && bands.back().second == y - 1) {
-                bands.back().second = y;
-            } else {
-                bands.push_back({y, y});
-            }
-        }
-        return bands;
-    }
-
-    std::unique_ptr<SceneGame> m_scene;
-};
+using StyleTallyPicture = PostRaceWindowPicture;
 
 TEST_F(StyleTallyPicture, ThePageListsTheCountedRowsTheBonusOfAWonRaceAndTheTotal) {
     SceneGame& scene = *m_scene;
