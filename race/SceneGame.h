@@ -1679,6 +1679,13 @@ private:
     int m_raceStylePoints = 0;                // every point awarded in this race
     int m_lapStyleFlags = 0;                  // LAP_STYLE_* bits of the lap being driven
     TrackObject* m_nearMissTarget = nullptr;  // the car being passed closely, or null
+    // The tally page's two money lines, made at the first drawing and composed again only when
+    // the total or the prize they show has changed.
+    static constexpr int TALLY_MONEY_CAPACITY = 32;
+    SDKStringIM m_tallyBonusText;
+    SDKStringIM m_tallyPrizeText;
+    int m_tallyMoneyTotal = -1;
+    int m_tallyMoneyPrize = -1;
 
     // ---- the drift mini-game (SceneGameDrift.cpp)
 public:

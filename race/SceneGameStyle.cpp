@@ -275,16 +275,25 @@ void SceneGame::renderStylePointsTally(midp::Graphics* g) {
     // 3. A won race: the style bonus, and the bonus with the prize.
     const int total = m_stylePointStats.m_total;
     if (m_raceResult == RESULT_WON) {
+        if (!m_tallyBonusText.m_stringData) {
+            m_tallyBonusText = SDKStringIM(TALLY_MONEY_CAPACITY, 0);
+            m_tallyPrizeText = SDKStringIM(TALLY_MONEY_CAPACITY, 0);
+        }
+        if (total != m_tallyMoneyTotal || m_prizeMoney != m_tallyMoneyPrize) {
+            // Money text is composed through a new string: only when it changes.
+            engine.moneyToSDKString(total / 10, m_tallyBonusText);
+            engine.moneyToSDKString(total / 10 + m_prizeMoney, m_tallyPrizeText);
+            m_tallyMoneyTotal = total;
+            m_tallyMoneyPrize = m_prizeMoney;
+        }
         engine.drawString(g, TEXT_STYLE_MONEY, ROW_FONT, a, y, ANCHOR_LABEL);
-        engine.moneyToSDKString(total / 10, text);
-        engine.drawString(g, text, ROW_FONT, b, y, ANCHOR_VALUE);
+        engine.drawString(g, m_tallyBonusText, ROW_FONT, b, y, ANCHOR_VALUE);
         engine.copyString(text, hudtext::TOTAL_PRIZE);
         engine.appendString(text, " ");
         engine.appendString(text, TEXT_PRIZE);
         engine.appendString(text, hudtext::COLON);
         engine.drawString(g, text, ROW_FONT, a, y + h, ANCHOR_LABEL);
-        engine.moneyToSDKString(total / 10 + m_prizeMoney, text);
-        engine.drawString(g, text, ROW_FONT, b, y + h, ANCHOR_VALUE);
+        engine.drawString(g, m_tallyPrizeText, ROW_FONT, b, y + h, ANCHOR_VALUE);
         y += 2 * h;
     }
 

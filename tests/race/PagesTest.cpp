@@ -447,7 +447,7 @@ TEST_F(PagesTest, AnUnlockPageOverABlackScreenOrOneNeverFadedInStillOpens) {
     }
 }
 
-TEST_F(PagesTest, TheResultsAndRecordPagesWaitingForThePlayerDrawWithoutAllocating) {
+TEST_F(PagesTest, TheWindowPagesWaitingForThePlayerDrawWithoutAllocating) {
     ASSERT_TRUE(m3gtest::headlessView()->isInitialized());
     newCareerInFirstCar();
     FadeScene& scene = race(HARBOUR, CIRCUIT_EVENT, AppEngine::RACE_MODE_CAREER, AfterRace::NOTHING);
@@ -473,11 +473,9 @@ TEST_F(PagesTest, TheResultsAndRecordPagesWaitingForThePlayerDrawWithoutAllocati
         scene.update(16);
         scene.render(target);
         if (scene.getPagePhase() != S::PAGE_PHASE_OPEN) continue;
-        // The tally page's money lines are formatted as it counts: only the results and the record.
-        if (scene.getCurrentPage() == S::PAGE_STYLE_POINTS) {
-            tapContinue(scene);
-            continue;
-        }
+        // The tally page composes its money lines while it counts: a tap away from the keys
+        // completes the count, and the page then waits without allocating too.
+        if (scene.getCurrentPage() == S::PAGE_STYLE_POINTS) scene.pointerReleased(512, 300, 0);
         // The first frames of the open page upload what they draw.
         for (int i = 0; i < 10; ++i) {
             scene.update(16);
@@ -492,7 +490,7 @@ TEST_F(PagesTest, TheResultsAndRecordPagesWaitingForThePlayerDrawWithoutAllocati
         pages.push_back(scene.getCurrentPage());
         tapContinue(scene);
     }
-    EXPECT_EQ(pages, (std::vector<int>{S::PAGE_RESULTS, S::PAGE_NEW_RECORD}));
+    EXPECT_EQ(pages, (std::vector<int>{S::PAGE_RESULTS, S::PAGE_NEW_RECORD, S::PAGE_STYLE_POINTS}));
     SDKUtils::setGraphics(nullptr);
     midp::DECREF(target);
 }
