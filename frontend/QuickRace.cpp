@@ -1,0 +1,11 @@
+#include "frontend/QuickRace.h"
+
+void QuickRace::init() {}
+
+void QuickRace::processPointer(int, int, int, int, int) {}
+
+void QuickRace::resetButtons() {}
+
+void QuickRace::render(midp::Graphics*) {}
+
+void QuickRace::setNewTrack(const Event&) {}

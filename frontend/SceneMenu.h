@@ -1,0 +1,509 @@
+#pragma once
+
+#include <atomic>
+
+#include "framework/Scene.h"
+#include "frontend/QuickRace.h"
+#include "frontend/SceneMenuGarage.h"
+#include "runtime/util/array.h"
+#include "sdk/SDKStringIM.h"
+
+class AppEngine;
+class FlashingEffects;
+class SceneMenuThread;
+class WebView;
+namespace midp {
+class Graphics;
+class Thread;
+}  // namespace midp
+namespace m3g {
+class Background;
+class Camera;
+class Transform;
+}  // namespace m3g
+
+// The front end (scene 0 of the engine): one state machine over the states 0 to 50, from the
+// logo at game start to the menus, the garage and the career map, and back after every race.
+// Each state has an entry step, a per-frame update and a drawing; a phase (entering, active,
+// leaving) lets it animate in and out. The scene owns a loading thread that fills its caches each
+// time it starts and a saver thread that writes the settings and the career in the background.
+//
+// Members are declared in blocks, one per concern, each naming the files that hold its bodies.
+class SceneMenu : public Scene {
+public:
+    explicit SceneMenu(AppEngine* engine);
+    ~SceneMenu() override;
+
+    // ---- lifecycle, states and the frame (SceneMenu.cpp, SceneMenuStates.cpp)
+public:
+    // The states, in the numbers of the state table. Those marked "never" have no path in.
+    static constexpr int STATE_LOADING = 0;
+    static constexpr int STATE_SPLASH_LOGO = 1;
+    static constexpr int STATE_BB_LOGO = 2;          // never
+    static constexpr int STATE_RESOURCES_ERROR = 3;  // never
+    static constexpr int STATE_INTRO = 4;
+    static constexpr int STATE_FILE_SAVE_ERROR = 5;
+    static constexpr int STATE_CONFIRM_BLANK_BG = 6;
+    static constexpr int STATE_PSA = 7;             // never
+    static constexpr int STATE_CALL_TO_ACTION = 8;  // never
+    static constexpr int STATE_BUY_CAR_INITIAL_SMS = 9;
+    static constexpr int STATE_BUY_CAR = 10;
+    static constexpr int STATE_NEW_CAREER_TRANSITION = 11;
+    static constexpr int STATE_SAFEHOUSE_INTRO = 12;
+    static constexpr int STATE_SAFEHOUSE_CAREER_COMPLETE = 13;
+    static constexpr int STATE_SAFEHOUSE_BONUS_COMPLETE = 14;
+    static constexpr int STATE_MAIN_MENU = 15;
+    static constexpr int STATE_OPTIONS = 16;
+    static constexpr int STATE_OPTIONS_SOUND = 17;
+    static constexpr int STATE_MORE_GAMES = 18;  // never
+    static constexpr int STATE_HELP = 19;
+    static constexpr int STATE_ABOUT = 20;
+    static constexpr int STATE_ABOUT_MENU = 21;
+    static constexpr int STATE_ABOUT_BROWSER = 22;  // never
+    static constexpr int STATE_EXIT = 23;
+    static constexpr int STATE_CAREER_GARAGE = 24;
+    static constexpr int STATE_GARAGE_BUY_CAR = 25;
+    static constexpr int STATE_SELL_CAR = 26;
+    static constexpr int STATE_CAR_SELECT = 27;
+    static constexpr int STATE_FREE_LOOK = 28;
+    static constexpr int STATE_TUNER_SHOP = 29;
+    static constexpr int STATE_TUNER_SHOP_SUBMENU = 30;
+    static constexpr int STATE_PERFORMANCE_UPGRADE = 31;
+    static constexpr int STATE_BODY_KIT = 32;
+    static constexpr int STATE_PAINT_JOB = 33;
+    static constexpr int STATE_SPOILER = 34;
+    static constexpr int STATE_SUS_HEIGHT = 35;
+    static constexpr int STATE_VINYLS = 36;
+    static constexpr int STATE_WHEELS = 37;
+    static constexpr int STATE_SECTOR_SELECT = 38;
+    static constexpr int STATE_EVENT_SELECT = 39;
+    static constexpr int STATE_EVENT_SELECT_MOVIE = 40;
+    static constexpr int STATE_SECTOR_SELECT_UNUSED = 41;  // never; behaves as 38
+    static constexpr int STATE_SECTOR_SELECT_AFTER_RACE = 42;
+    static constexpr int STATE_START_RACE = 43;
+    static constexpr int STATE_NETWORK_CAR_SELECT = 44;  // never
+    static constexpr int STATE_NETWORK_LOBBY = 45;       // never
+    static constexpr int STATE_LEADERBOARD = 47;
+    static constexpr int STATE_GAME_COMPLETE = 48;
+    static constexpr int STATE_QUICK_RACE = 49;
+    static constexpr int STATE_RESUME_RACE_PROMPT = 50;  // never
+    static constexpr int STATE_COUNT = 51;
+
+    static constexpr int PHASE_ENTERING = 0;
+    static constexpr int PHASE_ACTIVE = 1;
+    static constexpr int PHASE_LEAVING = 2;
+
+    // The confirm windows (ids 1 and 18 are unused).
+    static constexpr int CONFIRM_NONE = -1;
+    static constexpr int CONFIRM_NEW_CAREER = 0;
+    static constexpr int CONFIRM_BUY_PERFORMANCE = 2;
+    static constexpr int CONFIRM_BUY_BODY_KIT = 3;
+    static constexpr int CONFIRM_BUY_PAINT_JOB = 4;
+    static constexpr int CONFIRM_BUY_SUS_HEIGHT = 5;
+    static constexpr int CONFIRM_BUY_VISUAL = 6;
+    static constexpr int CONFIRM_NOT_ENOUGH_MONEY = 7;
+    static constexpr int CONFIRM_QUIT = 8;
+    static constexpr int CONFIRM_BUY_CAR = 9;
+    static constexpr int CONFIRM_BUY_FIRST_CAR = 10;
+    static constexpr int CONFIRM_SELL_CAR = 11;
+    static constexpr int CONFIRM_FILE_SAVE_ERROR = 12;
+    static constexpr int CONFIRM_RESUME_RACE = 13;
+    static constexpr int CONFIRM_UPGRADE_LOCKED = 14;
+    static constexpr int CONFIRM_SELL_BODY_KIT = 15;
+    static constexpr int CONFIRM_PLAY_TUTORIAL = 16;
+    static constexpr int CONFIRM_TRADE_IN_CAR = 17;
+    static constexpr int CONFIRM_LANGUAGE = 19;
+
+    // Soft-key commands (bits).
+    static constexpr int COMMAND_BACK = 1;
+    static constexpr int COMMAND_NEXT = 2;
+    static constexpr int COMMAND_MAP_BACK = 4;
+    static constexpr int COMMAND_BUY = 8;
+    static constexpr int COMMAND_LEADERBOARD = 16;
+
+    // Bits of m_startupStatesDone.
+    static constexpr int STARTUP_NEW_CAREER_STARTED = 0x10;
+    // The new-career video and the tutorial's fixed car, sector and event.
+    static constexpr int VIDEO_NEW_CAREER = 645;
+    static constexpr int TUTORIAL_CAR = 17;
+    static constexpr int TUTORIAL_SECTOR = 4;
+    static constexpr int TUTORIAL_EVENT = 0;
+
+    // Scene operations (the engine's frame loop, main thread).
+    void start(int state) override;
+    void pause() override;
+    void resume() override;
+    void end() override;
+    void render(midp::Graphics* g) override;
+    void processKeys(int keys, int commands) override;  // touch only: nothing
+    void update(int dt) override;
+
+    int getState() const { return m_state; }
+    int getPhase() const { return m_statePhase; }
+    int getPreviousState() const { return m_previousState; }
+    int getNextState() const { return m_nextState; }
+    int getStateTime() const { return m_stateTime; }
+
+    // The transition mechanism: a state is left through its own update once its out-animation
+    // or fade is over (stateTransitionIn). A request for the current state is ignored.
+    void stateTransitionOut(signed char state);
+    void stateTransitionFade(signed char state);
+    void stateTransitionIn();
+    void stateActive();
+    bool inStateTransition() const;
+    bool waitingForConfirm() const { return m_confirmType != CONFIRM_NONE; }
+    void startTransitionOutAnimations();
+
+    // The race launch: prepares the engine and enters STATE_START_RACE.
+    void startRace(int raceMode, bool resume);
+    void startRace();  // the current event again (the resume prompt's yes)
+    // The start-up decision, once loading reaches 100.
+    void doneLoading();
+    void transitionToNextStartupState();
+
+    void loadSounds();
+    void unloadSounds();
+    void setSoundPositions();
+    void cheats() {}
+
+    // Fills the display with colour 0 of the 2D animation palette.
+    void clearScreen(midp::Graphics* g);
+
+    // Bit flags that live for the whole process.
+    static int m_startupStatesDone;
+
+private:
+    friend struct SceneMenuCoreProbe;
+    // The state table (SceneMenuStates.cpp).
+    void enterState(int state);
+    void updateState(int dt);
+    void renderState(midp::Graphics* g);
+
+    int m_statePhase = -1;
+    int m_state = -1;
+    int m_nextState = -1;
+    int m_previousState = -1;
+    int m_stateTime = 0;
+    int m_confirmType = CONFIRM_NONE;
+    int m_blankBgConfirm = CONFIRM_NONE;
+    int m_startState = -1;
+    WebView* m_webView = nullptr;  // counted; never shown
+    // Interface sound played when its time runs out; id -1 none.
+    int m_delayedSoundId = -1;
+    int m_delayedSoundTime = 0;
+    // Layout values scaled from the 480 x 320 design.
+    int m_iconMenuBottom = 0;
+    int m_titleX = 0;
+    int m_titleY = 0;
+    // Texts lent by the engine's pool in initValues and given back by end.
+    static constexpr int TEXT_SLOT_COUNT = 12;
+    SDKStringIM m_textSlots[TEXT_SLOT_COUNT];
+
+    // ---- loading and the saver (SceneMenuLoading.cpp; the saver in SceneMenuThread.h/.cpp)
+public:
+    static constexpr int LOADING_RUN = 0;
+    static constexpr int LOADING_PAUSED = 1;
+    static constexpr int LOADING_DONE = 2;
+    static constexpr int SMOOTH_LOAD_QUADS[5] = {48, 49, 50, 37, 40};
+
+    // Every frame of loading (state 0, or the intro once its opening is over): starts the loading
+    // thread, paces the main thread while it runs and finishes loading at 100.
+    void updateLoading(int dt);
+    // The loading thread's body.
+    void run() override;
+    // One loading step.
+    void updateLoadingState(int unused);
+    SceneMenuThread* getSaver() const { return m_thread; }
+    // Requests to the saver (main thread).
+    void requestSaveGameData();
+    void requestSaveSettings();
+
+private:
+    friend struct SceneMenuLoadingProbe;
+    SceneMenuThread* m_thread = nullptr;  // counted
+    int m_loadingStep = 0;
+    int m_smoothLoadIndex = 0;
+    midp::Thread* m_loadingThread = nullptr;  // counted; main thread only
+    std::atomic<int> m_loadingControl{LOADING_RUN};
+
+    // ---- start-up screens (SceneMenuStartup.cpp)
+public:
+    void initStateZQLogo();
+    void updateZQLogo(int dt);
+    void renderZQLogo(midp::Graphics* g);
+    void updateBBLogo(int dt);
+    void initStateResourcesError();
+    void updateResourcesError(int dt);
+    void renderResourcesError(midp::Graphics* g);
+    void initIntro();
+    void updateIntro(int dt);
+    void renderIntro(midp::Graphics* g);
+    void deinitIntro();
+    void initStateFileSaveError();
+    void updateFileSaveError(int dt);
+    void renderFileSaveError(midp::Graphics* g);
+    void initConfirmBlankBg();
+    void updateConfirmBlankBg(int dt);
+    void renderConfirmBlankBg(midp::Graphics* g);
+    void initStatePSA();
+    void updatePSA(int dt);
+    void renderPSA(midp::Graphics* g);
+    void initStateCallToAction();
+    void updateCallToAction(int dt);
+    void renderCallToAction(midp::Graphics* g);
+
+private:
+    friend struct SceneMenuStartupProbe;
+    bool m_introQuadsLoaded = false;
+    FlashingEffects* m_flashingEffects = nullptr;  // owned from initIntro to deinitIntro
+
+    // ---- menus: main menu, options, sound options, help and about, legal links, soft keys
+    //      (SceneMenuMenus.cpp, SceneMenuLegal.cpp)
+public:
+    void initStateMainMenu();
+    void initMenuMain();
+    void updateMainMenu(int dt);
+    void renderMainMenu(midp::Graphics* g);
+    void initStateOptions();
+    void updateOptions(int dt);
+    void renderOptions(midp::Graphics* g);
+    void initStateOptionsSound();
+    void updateOptionsSound(int dt);
+    void renderOptionsSound(midp::Graphics* g);
+    void initMoreGames();
+    void updateMoreGames(int dt);
+    void initStateHelp();
+    void initStateAbout();
+    void updateHelpAbout(int dt);
+    void renderHelpAbout(midp::Graphics* g);
+    void initStateAboutMenu();
+    void updateAboutMenu(int dt);
+    void renderAboutMenu(midp::Graphics* g);
+    void renderAboutMenuButtonLabel(midp::Graphics* g, int mesh, int string);
+    void updateAboutBrowser(int dt);
+    void renderAboutBrowser(midp::Graphics* g);
+    // The soft keys of the current state.
+    void setupSoftkeys();
+    // Asks the system navigator to open url; quits the game afterwards when quitAfter is set.
+    void initAboutBrowser(const char* url, bool quitAfter);
+    // The legal document of about-menu button 1 to 3 (licence, privacy, terms) in the browser.
+    void openLegalLink(int button);
+    void initLanguageDependantValues();
+
+private:
+    friend struct SceneMenuMenusProbe;
+    midp::array<short> m_menuMain;
+    midp::array<int> m_menuMainIcons;
+    midp::array<short> m_menuOptions;
+    midp::array<int> m_menuOptionsIcons;
+    // One byte per about-menu button: its release animation runs.
+    bool m_aboutButtonReleased[4] = {false, false, false, false};
+
+    // ---- input and confirm windows (SceneMenuInput.cpp, SceneMenuConfirm.cpp)
+public:
+    void pointerPressed(int x, int y, int id, int extra) override;
+    void pointerDragged(int x, int y, int id) override;
+    void pointerReleased(int x, int y, int id) override;
+    void processPointer(int kind, int x, int y, int id, int unused);
+    void processMenuSelect();
+    void processMenuBack();
+    void processPointerRotateMenu(midp::array<short>& menu, int x, int y, int id);
+    void processPointerOptionsSound(int kind, int x, int y, int id);
+    void confirm(signed char id);
+    void updateConfirm(int dt);
+    void processActionConfirm(bool answered, bool yes);
+    void processPointerReleaseConfirm(int x, int y, int id);
+    void renderConfirm(midp::Graphics* g);
+    int getConfirmType() const { return m_confirmType; }
+
+private:
+    friend struct SceneMenuInputProbe;
+    bool m_freeLookTouch1Down = false;
+    bool m_freeLookTouch1WasDown = false;
+    int m_freeLookTouch1X = 0;
+    int m_freeLookTouch1Y = 0;
+    bool m_freeLookTouch2Down = false;
+    bool m_freeLookTouch2WasDown = false;
+    int m_freeLookTouch2X = 0;
+    int m_freeLookTouch2Y = 0;
+    int m_freeLookRefX = 0;
+    int m_freeLookRefY = 0;
+    int m_freeLookTaps = 0;
+    int m_freeLookTouchId = -1;
+    bool m_swipeMovedCarousel = false;
+    bool m_smsPageRequested = false;
+
+    // ---- the car window and the garage camera (SceneMenuCamera.cpp)
+public:
+    static constexpr int CAMERA_ORBIT = 1;
+    static constexpr int CAMERA_FIXED = 2;
+    void initializeCarSelect();
+    // Draws the 3D garage with the player's car behind the menus.
+    void renderCarWindow(midp::Graphics* g);
+    // Keeps the car window animated (once the garage has loaded).
+    void updateCarSelect(int dt);
+    void updateCamera(int dt);
+    void cameraMoveToFixedPoint(int point, bool instant);
+    void cameraRotate(bool instant, int fromHeight, int atHeight, int radius);
+    void cameraFreeLook();
+    void updateFreeLook(int dt);
+    bool isInFreeLookMenu() const;
+
+private:
+    friend struct SceneMenuCameraProbe;
+    int m_carBeforeFreeLook = 0;
+    int m_cameraNextMode = CAMERA_ORBIT;
+    int m_cameraFixedPoint = 0;
+    int m_rotateFromHeight = 0;
+    int m_rotateAtHeight = 0;
+    float m_freeLookPinch = 0.0f;
+
+    // ---- car choice, purchase and sale (SceneMenuCars.cpp)
+public:
+    void initMenuCareerBuyCar();
+    void initStateCareerBuyCar();
+    void initStateCarSelect();
+    void initStateCareerGarage();
+    void updateCareerGarage(int dt);
+    void updateBuyCarInitialSms(int dt);
+    void updateBuyCar(int dt);
+    void updateSellCar(int dt);
+    void updateQuickRaceCarSelect(int dt);
+    void renderCarSelect(midp::Graphics* g);
+    void processMenuRight();
+    void processMenuLeft();
+    void setPlayerCashString();
+    void setCarPrice(int car);
+    void setCarStatsCar(int car);
+    // The car statistics panel slides out.
+    void clearCarStats();
+    bool isQuickRaceCarChoice() const { return m_quickRaceCarChoice; }
+
+private:
+    friend struct SceneMenuCarsProbe;
+    midp::array<short> m_garageMenu;
+    midp::array<int> m_garageMenuIcons;
+    midp::array<short> m_carouselMenu;
+    midp::array<short> m_ownedCarMenu;
+    midp::array<short> m_buyCarMenu;
+    bool m_quickRaceCarChoice = false;
+    bool m_currentCarOwned = false;
+    bool m_noCarToBuy = false;
+    int m_priceTextPrefixLength = 0;
+
+    // ---- tuner shop (SceneMenuTuner.cpp)
+public:
+    static constexpr int PAINT_JOB_SLIDER_IDS[3] = {377, 379, 381};
+    void initCareerTunerShop();
+    void updateTunerShop(int dt);
+    void renderCareerTunerShop(midp::Graphics* g);
+    void initCareerTunerShopSubMenu();
+    void updateTunerShopSubmenu(int dt);
+    void renderCareerTunerShopSubmenu(midp::Graphics* g);
+    void initTunerShopPerformanceUpgrade();
+    void updateTunerShopPerformanceUpgrade(int dt);
+    void renderTunerShopPerformanceUpgrade(midp::Graphics* g);
+    void initCareerTunerShopBodyKit();
+    void renderCareerTunerShopBodyKit(midp::Graphics* g);
+    void initCareerTunerShopPaintJob();
+    void updateTunerShopPaintJob(int dt);
+    void renderCareerTunerShopPaintJob(midp::Graphics* g);
+    void initCareerTunerShopSpoiler();
+    void renderCareerTunerShopSpoiler(midp::Graphics* g);
+    void initCareerTunerShopSusHeight();
+    void renderCareerTunerShopSusHeight(midp::Graphics* g);
+    void initCareerTunerShopVinyls();
+    void renderCareerTunerShopVinyls(midp::Graphics* g);
+    void initCareerTunerShopWheels();
+    void renderCareerTunerShopWheels(midp::Graphics* g);
+    void updateTunerShopVisualsMenu(int dt);
+    bool selectedUpgradesLeft() const;
+    int getCurrentCarUpgradePrice() const;
+    int getCurrentCarUpgradePrice(int level) const;
+    bool isVisUpgradeLocked(int type, int group, int level) const;
+    void playTunershopPurchaseSfx(int sound);
+    bool showPadlock() const;
+    void processPointerDragPaintJob(int x, int y);
+    void processPointerDragSusHeight(int x, int y);
+    // The next option of the spoiler, vinyls or wheels page on a tap (states 34, 36, 37).
+    void showNextTunerOption(int x, int y);
+    // The purchase outcomes of the tuner-shop confirm windows (ids 2 to 6 and 15).
+    void purchaseTunerConfirmed(int confirmId);
+    // Back in a tuner page: the car models get back what is installed.
+    void restoreInstalledTuning(int state);
+
+private:
+    friend struct SceneMenuTunerProbe;
+    midp::array<short> m_tunerShopMenu;
+    midp::array<int> m_tunerShopMenuIcons;
+    int m_upgradeType = 0;
+    int m_paintSlider = -1;
+    int m_susDragStartY = -1;
+    int m_susDragStartValue = 0;
+    int m_tunerValue = 0;
+
+    // ---- career map and event select (SceneMenuMap.cpp)
+public:
+    void initValues();
+    void initMapScreen();
+    void startNewCareer();
+    void initSectorSelect();
+    void updateSectorSelect(int dt);
+    void renderSectorSelect(midp::Graphics* g);
+    void initEventSelect();
+    void updateEventSelect(int dt);
+    void renderEventSelect(midp::Graphics* g);
+    void updateEventSelectPlayMovie(int dt);
+    bool isSectorLocked(int sector) const;
+    // A release on the map (state 38) or the event select (39) that hit no soft key.
+    void processPointerMap(int x, int y);
+    void processPointerEventSelect(int x, int y);
+    // Whether the camera still moves to the map (states 38, 39 draw the car window until then).
+    bool isMapCameraMoving() const;
+
+private:
+    friend struct SceneMenuMapProbe;
+    midp::array<int> m_lastEventInSector;
+
+    // ---- story messages and career milestones (SceneMenuStory.cpp)
+public:
+    // Non-zero when the story-message window took the frame.
+    int updateSMS(int dt);
+    void showSms(int text, int a, int b);
+    bool isSmsShowing() const { return m_smsShowing; }
+    void updateSafehouseIntro(int dt);
+    void updateNewCareerTransition(int dt);
+    void initGameComplete();
+    void uninitGameComplete();
+    void updateGameComplete(int dt);
+    void renderGameComplete(midp::Graphics* g);
+
+private:
+    friend struct SceneMenuStoryProbe;
+    bool m_smsShowing = false;
+
+    // ---- leaderboard (SceneMenuLeaderboard.cpp)
+public:
+    void initLeaderboard();
+    void updateLeaderboard(int dt);
+    void renderLeaderboard(midp::Graphics* g);
+    // A release on the leaderboard's page mesh.
+    void nextLeaderboardPage(int x, int y);
+
+private:
+    friend struct SceneMenuLeaderboardProbe;
+    int m_leaderboardPage = 0;
+    int m_leaderboardPageCount = 1;
+
+    // ---- quick race (SceneMenuQuickRace.cpp; the chooser in QuickRace.h/.cpp)
+public:
+    void initQuickRace();
+    void updateQuickRace(int dt);
+    void renderQuickRace(midp::Graphics* g);
+    QuickRace& getQuickRace() { return m_quickRace; }
+    SceneMenuGarage& getGarage() { return m_garage; }
+
+private:
+    SceneMenuGarage m_garage;
+    QuickRace m_quickRace;
+};

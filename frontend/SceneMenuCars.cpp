@@ -1,0 +1,33 @@
+#include "frontend/SceneMenu.h"
+
+void SceneMenu::initMenuCareerBuyCar() {}
+
+void SceneMenu::initStateCareerBuyCar() {}
+
+void SceneMenu::initStateCarSelect() {}
+
+void SceneMenu::initStateCareerGarage() {}
+
+void SceneMenu::updateCareerGarage(int) {}
+
+void SceneMenu::updateBuyCarInitialSms(int) {}
+
+void SceneMenu::updateBuyCar(int) {}
+
+void SceneMenu::updateSellCar(int) {}
+
+void SceneMenu::updateQuickRaceCarSelect(int) {}
+
+void SceneMenu::renderCarSelect(midp::Graphics*) {}
+
+void SceneMenu::processMenuRight() {}
+
+void SceneMenu::processMenuLeft() {}
+
+void SceneMenu::setPlayerCashString() {}
+
+void SceneMenu::setCarPrice(int) {}
+
+void SceneMenu::setCarStatsCar(int) {}
+
+void SceneMenu::clearCarStats() {}

@@ -1,0 +1,5 @@
+#include "frontend/SceneMenu.h"
+
+void SceneMenu::initAboutBrowser(const char*, bool) {}
+
+void SceneMenu::openLegalLink(int) {}
