@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "framework/Scene.h"
 #include "frontend/QuickRace.h"
@@ -252,10 +253,34 @@ public:
     void updateCallToAction(int dt);
     void renderCallToAction(midp::Graphics* g);
 
+    // The logo's resources: image 412 and 2D animation 2 for Korean, else image 410 and animation 1.
+    static constexpr int LOGO_IMAGE = 410;
+    static constexpr int LOGO_IMAGE_KOREAN = 412;
+    static constexpr int LOGO_ANIM = 1;
+    static constexpr int LOGO_ANIM_KOREAN = 2;
+    static constexpr int LOGO_MIN_MS = 3000;  // the logo shows at least this long
+    static constexpr int INTRO_QUAD_GROUP = 0;
+    static constexpr int INTRO_TITLE_GROUP = 19;  // shown once the opening passes keyframe 2
+    static constexpr int INTRO_ANIM_OPENING = 0;
+    static constexpr int INTRO_ANIM_PROGRESS = 1;  // follows the loading progress
+    static constexpr int INTRO_ANIM_LOOP = 2;
+    static constexpr int INTRO_FLASH_MESH = 0;  // the flashes start inside this mesh
+    static constexpr int INTRO_FLASH_COUNT = 12;
+
 private:
     friend struct SceneMenuStartupProbe;
+    // Deletes the intro's flashes (their type is incomplete here).
+    struct FlashingEffectsDeleter {
+        void operator()(FlashingEffects* effects) const;
+    };
+    // The logo's language notice and channel check are made once per process, not per scene; this
+    // makes both due again (a test process runs many logos).
+    static void resetStartupChecks();
+    int logoImage() const { return m_logoKorean ? LOGO_IMAGE_KOREAN : LOGO_IMAGE; }
+    bool m_logoKorean = false;  // the system's language when the logo was entered
     bool m_introQuadsLoaded = false;
-    FlashingEffects* m_flashingEffects = nullptr;  // owned from initIntro to deinitIntro
+    // The intro's flashes, from initIntro to deinitIntro.
+    std::unique_ptr<FlashingEffects, FlashingEffectsDeleter> m_flashingEffects;
 
     // ---- menus: main menu, options, sound options, help and about, legal links, soft keys
     //      (SceneMenuMenus.cpp, SceneMenuLegal.cpp)
