@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "framework/Scene.h"
 #include "frontend/QuickRace.h"
@@ -279,10 +280,34 @@ public:
     void updateCallToAction(int dt);
     void renderCallToAction(midp::Graphics* g);
 
+    // The logo's resources: image 412 and 2D animation 2 for Korean, else image 410 and animation 1.
+    static constexpr int LOGO_IMAGE = 410;
+    static constexpr int LOGO_IMAGE_KOREAN = 412;
+    static constexpr int LOGO_ANIM = 1;
+    static constexpr int LOGO_ANIM_KOREAN = 2;
+    static constexpr int LOGO_MIN_MS = 3000;  // the logo shows at least this long
+    static constexpr int INTRO_QUAD_GROUP = 0;
+    static constexpr int INTRO_TITLE_GROUP = 19;  // shown once the opening passes keyframe 2
+    static constexpr int INTRO_ANIM_OPENING = 0;
+    static constexpr int INTRO_ANIM_PROGRESS = 1;  // follows the loading progress
+    static constexpr int INTRO_ANIM_LOOP = 2;
+    static constexpr int INTRO_FLASH_MESH = 0;  // the flashes start inside this mesh
+    static constexpr int INTRO_FLASH_COUNT = 12;
+
 private:
     friend struct SceneMenuStartupProbe;
+    // Deletes the intro's flashes (their type is incomplete here).
+    struct FlashingEffectsDeleter {
+        void operator()(FlashingEffects* effects) const;
+    };
+    // The logo's language notice and channel check are made once per process, not per scene; this
+    // makes both due again (a test process runs many logos).
+    static void resetStartupChecks();
+    int logoImage() const { return m_logoKorean ? LOGO_IMAGE_KOREAN : LOGO_IMAGE; }
+    bool m_logoKorean = false;  // the system's language when the logo was entered
     bool m_introQuadsLoaded = false;
-    FlashingEffects* m_flashingEffects = nullptr;  // owned from initIntro to deinitIntro
+    // The intro's flashes, from initIntro to deinitIntro.
+    std::unique_ptr<FlashingEffects, FlashingEffectsDeleter> m_flashingEffects;
 
     // ---- menus: main menu, options, sound options, help and about, legal links, soft keys
     //      (SceneMenuMenus.cpp, SceneMenuLegal.cpp)
@@ -316,9 +341,15 @@ public:
     // The legal document of about-menu button 1 to 3 (licence, privacy, terms) in the browser.
     void openLegalLink(int button);
     void initLanguageDependantValues();
+    // The font of an about-menu label: 8 when the button is as wide as the text in it, else 4.
+    int aboutMenuLabelFont(int mesh, int string);
 
 private:
     friend struct SceneMenuMenusProbe;
+    // The frame of an icon-menu state (main menu, options): entering turns active at once, an
+    // active state takes the chosen item, a leaving one waits for the menu to close (and for the
+    // fade when waitForFade).
+    void updateIconMenuState(int dt, bool waitForFade);
     midp::array<short> m_menuMain;
     midp::array<int> m_menuMainIcons;
     midp::array<short> m_menuOptions;
@@ -342,9 +373,18 @@ public:
     void processPointerReleaseConfirm(int x, int y, int id);
     void renderConfirm(midp::Graphics* g);
     int getConfirmType() const { return m_confirmType; }
+    // What m_confirmType holds for a window raised with id -1, which would otherwise read as none.
+    static constexpr int CONFIRM_UNLISTED = 127;
 
 private:
     friend struct SceneMenuInputProbe;
+    // The item a menu model has selected; -1 when the model is missing or has no item.
+    static int selectedItemOf(const midp::array<short>& menu);
+    // The release on the career map and on the event select that hit no soft key.
+    void releaseOnSectorMap(int x, int y);
+    void releaseOnEventMarkers(int x, int y);
+    // The outcome of a yes answer to a confirm window.
+    void confirmedYes(int id);
     bool m_freeLookTouch1Down = false;
     bool m_freeLookTouch1WasDown = false;
     int m_freeLookTouch1X = 0;
@@ -485,6 +525,12 @@ public:
     // A release on the map (state 38) or the event select (39) that hit no soft key.
     void processPointerMap(int x, int y);
     void processPointerEventSelect(int x, int y);
+    // Choosing a sector plays its zoom into the event select; leaving the event select plays it
+    // back, and toMap snaps the map's animation to its end.
+    void zoomIntoSector();
+    void zoomOutOfSector(bool toMap);
+    // Another event became the current one: its marker and the event window show it.
+    void eventSelectionChanged(int previousEvent);
     // Whether the camera still moves to the map (states 38, 39 draw the car window until then).
     bool isMapCameraMoving() const;
 
