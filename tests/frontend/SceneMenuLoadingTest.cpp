@@ -173,9 +173,11 @@ TEST_F(SceneMenuLoadingTest, StopThreadsWaitsForASaveInProgress) {
     framesUntilLoaded(scene);
     EXPECT_FALSE(saver->m_slow.load()) << "the end of the load";
 
+    // Back from a race the end of the load asked for a career save too: whichever write the gate
+    // holds, stopThreads returns only once it has ended.
     saver->shutGate();
     scene.requestSaveGameData();
-    saver->awaitStarted(1);
+    saver->awaitHeldWrite();
     std::thread opener([saver] {
         while (!saver->m_quit.load()) midp::Thread::yield();
         saver->openGate();
@@ -184,8 +186,12 @@ TEST_F(SceneMenuLoadingTest, StopThreadsWaitsForASaveInProgress) {
     opener.join();
     EXPECT_EQ(scene.getSaver(), nullptr);
     EXPECT_FALSE(saver->isAlive());
+    const size_t started = saver->started();
     bool ended = false;
-    EXPECT_EQ(RecordingSaver::end(saver, ended), RecordingSaver::Writes{"game"});
+    const RecordingSaver::Writes written = RecordingSaver::end(saver, ended);
+    EXPECT_EQ(written.size(), started) << "no write was cut short";
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), "game");
     EXPECT_TRUE(ended);
 }
 
