@@ -7,6 +7,7 @@
 #include "engine/AppEngine.h"
 #include "engine/UpgradeTree.h"
 #include "framework/QuadEffectManager.h"
+#include "framework/QuadEngine.h"
 #include "frontend/SceneMenu.h"
 #include "media/MediaManager.h"
 #include "runtime/lang/Integer.h"
@@ -96,7 +97,7 @@ constexpr int VISUAL_WHEELS = 5;
 
 // A tap on the lower part of a car screen presses and releases the carousel's select button.
 bool tapCarouselSelect(AppEngine& engine, int y, int id) {
-    if (y <= engine.getHeight() * CAROUSEL_TAP_TOP_320 / 320 ||
+    if (y <= framework::engineCanvasHeight() * CAROUSEL_TAP_TOP_320 / 320 ||
         engine.m_carMenuState != AppEngine::CAR_MENU_IDLE)
         return false;
     const int bx = engine.m_quads.getMeshX(CAROUSEL_SELECT_MESH);
@@ -120,7 +121,8 @@ void SceneMenu::pointerPressed(int x, int y, int id, int extra) {
     if (engine.m_carMenuState == AppEngine::CAR_MENU_IDLE &&
         (engine.m_iconMenuState == AppEngine::ICON_MENU_CLOSED ||
          engine.m_iconMenuState == AppEngine::ICON_MENU_IDLE) &&
-        isInFreeLookMenu() && y > FREE_LOOK_TOP && y < engine.getHeight() - FREE_LOOK_BOTTOM_MARGIN) {
+        isInFreeLookMenu() && y > FREE_LOOK_TOP &&
+        y < framework::engineCanvasHeight() - FREE_LOOK_BOTTOM_MARGIN) {
         if (m_freeLookTouchId == -1 || m_freeLookTouchId == id) {
             m_freeLookTouchId = id;
         } else {
@@ -414,7 +416,7 @@ void SceneMenu::processPointer(int kind, int x, int y, int id, int) {
                 processMenuSelect();
             } else if (cmd & COMMAND_BACK) {
                 processMenuBack();
-            } else if (y > FREE_LOOK_TOP && y < engine.getHeight() - FREE_LOOK_BOTTOM_MARGIN) {
+            } else if (y > FREE_LOOK_TOP && y < framework::engineCanvasHeight() - FREE_LOOK_BOTTOM_MARGIN) {
                 showNextTunerOption(x, y);
             }
             break;
@@ -590,6 +592,7 @@ void SceneMenu::processMenuSelect() {
                     const bool on = !AppEngine::menuItemIsToggled(m_menuOptions, index);
                     AppEngine::menuSetItemToggled(m_menuOptions, index, on);
                     engine.setCarMarkersEnabled(on);
+                    m_menuOptionsIcons[index] = on ? MARKERS_ON_TEXTURE : MARKERS_OFF_TEXTURE;
                     engine.m_quads.setMeshTexture(MARKERS_ICON_MESH,
                                                   on ? MARKERS_ON_TEXTURE : MARKERS_OFF_TEXTURE);
                     break;
@@ -599,6 +602,7 @@ void SceneMenu::processMenuSelect() {
                     const bool miles = !AppEngine::menuItemIsToggled(m_menuOptions, index);
                     AppEngine::menuSetItemToggled(m_menuOptions, index, miles);
                     engine.setUnitsMiles(miles);
+                    m_menuOptionsIcons[index] = miles ? UNITS_MILES_TEXTURE : UNITS_KM_TEXTURE;
                     engine.m_quads.setMeshTexture(UNITS_ICON_MESH,
                                                   miles ? UNITS_MILES_TEXTURE : UNITS_KM_TEXTURE);
                     break;
