@@ -128,6 +128,8 @@ void SceneMenu::confirmedYes(int id) {
         case CONFIRM_BUY_VISUAL:
         case CONFIRM_SELL_BODY_KIT:
             purchaseTunerConfirmed(id);
+            // Every purchase and sale is stored.
+            requestSaveGameData();
             break;
         case CONFIRM_QUIT:
             if (MediaManager* media = engine.getMediaManager())

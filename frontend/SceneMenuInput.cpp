@@ -488,8 +488,9 @@ void SceneMenu::releaseOnEventMarkers(int x, int y) {
     if (sector < 0 || sector >= engine.getNumSectors()) return;
     const int count = engine.getEventCount(sector);
     for (int e = 0; e < count; ++e) {
+        // An event without a marker mesh cannot be tapped (a missing mesh reads as the origin).
         const int marker = engine.getEvent(sector, e).m_quadIds[EVENT_MARKER_QUAD];
-        if (std::abs(engine.m_quads.getMeshX(marker) - x) >= EVENT_MARKER_REACH ||
+        if (marker < 0 || std::abs(engine.m_quads.getMeshX(marker) - x) >= EVENT_MARKER_REACH ||
             std::abs(engine.m_quads.getMeshY(marker) - y) >= EVENT_MARKER_REACH ||
             !engine.isEventUnlocked(sector, e))
             continue;

@@ -1,10 +1,12 @@
 // The front end's touches over the engine and the sample folder, after a whole front-end load:
 // the back action of every state, releases while a state enters or leaves, the second-finger
-// gesture that opens free look, the about menu's buttons, the story window's next-page key and
-// the choice on the car-buying screens by the player's money.
+// gesture that opens free look, the about menu's buttons, the story window's next-page key, the
+// choice on the car-buying screens by the player's money, and the taps on the career map and the
+// event select.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/AnimPlayerQuad.h"
@@ -243,6 +245,49 @@ TEST_F(Input, BuyScreensChooseTheConfirmByMoney) {
     Probe::setBuyList(*m, Probe::carList({}));
     m->processMenuSelect();
     EXPECT_FALSE(m->waitingForConfirm());
+}
+
+// The career map takes a tap inside a sector's rectangle, edges included, and opens its events;
+// the event select takes a tap near an open event's marker: another event is selected, the
+// current one is started.
+TEST_F(Input, MapAndEventSelectTaps) {
+    const Sector& harbour = engine().getSector(0);
+    const int right = harbour.m_mapX + harbour.m_mapWidth;
+    const int bottom = harbour.m_mapY + harbour.m_mapHeight;
+    struct Tap {
+        int x, y;
+        bool opens;
+    } taps[] = {
+        {harbour.m_mapX - 1, harbour.m_mapY, false}, {right + 1, bottom, false}, {right, bottom, true}};
+    for (const Tap& t : taps) {
+        engine().setCurrentRaceSectorIndex(2);
+        enterActive(SceneMenu::STATE_SECTOR_SELECT);
+        m->pointerReleased(t.x, t.y, 0);
+        EXPECT_EQ(m->getNextState(), t.opens ? SceneMenu::STATE_EVENT_SELECT : SceneMenu::STATE_SECTOR_SELECT)
+            << t.x << "," << t.y;
+        EXPECT_EQ(engine().getCurrentRaceSectorIndex(), t.opens ? 0 : 2);
+    }
+
+    const int sector = 1;
+    engine().setCurrentRaceSectorIndex(sector);
+    engine().setCurrentRaceEventIndex(3);
+    ASSERT_TRUE(engine().isEventUnlocked(sector, 0));
+    ASSERT_FALSE(engine().isEventUnlocked(sector, 1));
+    auto marker = [&](int event) {
+        const int mesh = engine().getEvent(sector, event).m_quadIds[2];
+        return std::pair<int, int>(quads().getMeshX(mesh), quads().getMeshY(mesh));
+    };
+    enterActive(SceneMenu::STATE_EVENT_SELECT);
+    sounds.take();
+    m->pointerReleased(marker(0).first + 25, marker(0).second, 0);  // just too far
+    m->pointerReleased(marker(1).first, marker(1).second, 0);       // locked
+    EXPECT_EQ(engine().getCurrentRaceEventIndex(), 3);
+    m->pointerReleased(marker(0).first + 24, marker(0).second - 24, 0);
+    EXPECT_EQ(engine().getCurrentRaceEventIndex(), 0);
+    EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT);
+    EXPECT_EQ(sounds.take(), std::vector<std::string>{"play 1 4 100"});
+    m->pointerReleased(marker(0).first, marker(0).second, 0);
+    EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT_MOVIE);
 }
 
 }  // namespace
