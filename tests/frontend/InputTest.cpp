@@ -247,6 +247,64 @@ TEST_F(Input, BuyScreensChooseTheConfirmByMoney) {
     EXPECT_FALSE(m->waitingForConfirm());
 }
 
+// The choice of every item of the garage and tuner-shop menus, and of a car in the car select:
+// the screen it opens, the page kind it chooses, the car it makes active.
+TEST_F(Input, MenuChoicesOpenTheirScreens) {
+    struct Case {
+        int state;
+        int item;
+        int next;
+        int upgradeType = -1;  // the page kind chosen (-1: unchanged)
+        int quickList = -1;    // the quick race's car list flag set (-1: unchanged)
+    } cases[] = {
+        {24, 30, 27, -1, 0}, {24, 525, 27, -1, 1}, {24, 31, 27},  {24, 32, 29},  {24, 132, 25}, {24, 436, 26},
+        {29, 136, 30, 0},    {29, 137, 30, 1},     {29, 499, 15}, {30, 158, 32}, {30, 476, 32}, {30, 160, 33},
+        {30, 162, 34},       {30, 180, 35},        {30, 182, 36}, {30, 197, 37},
+    };
+    midp::array<short>& visualMenu = engine().getUpgradeTypes()[1].m_menu;
+    for (const Case& c : cases) {
+        midp::array<short> menu = Probe::carList({c.item});
+        Probe::garageMenu(*m) = menu;
+        Probe::tunerShopMenu(*m) = menu;
+        visualMenu = menu;
+        Probe::upgradeType(*m) = c.state == SceneMenu::STATE_TUNER_SHOP_SUBMENU ? 1 : 5;
+        m->getQuickRace().m_quickRaceCarList = c.quickList != 1;
+        enterActive(c.state);
+        m->processMenuSelect();
+        const std::string where = std::to_string(c.state) + " item " + std::to_string(c.item);
+        EXPECT_EQ(m->getNextState(), c.next) << where;
+        if (c.upgradeType != -1) {
+            EXPECT_EQ(Probe::upgradeType(*m), c.upgradeType) << where;
+        }
+        if (c.quickList != -1) {
+            EXPECT_EQ(m->getQuickRace().m_quickRaceCarList, c.quickList == 1) << where;
+        }
+    }
+    // The performance page has no list of its own.
+    Probe::upgradeType(*m) = 0;
+    enterActive(SceneMenu::STATE_TUNER_SHOP_SUBMENU);
+    m->processMenuSelect();
+    EXPECT_EQ(m->getNextState(), SceneMenu::STATE_PERFORMANCE_UPGRADE);
+
+    // The car select makes the car active for the career, or only for the quick race.
+    engine().purchaseCareerCar(0);
+    engine().purchaseCareerCar(2);
+    engine().rmsSetActiveCarIndex(0);
+    Probe::setOwnedList(*m, Probe::carList({0, 2}, 1));
+    Probe::setQuickRaceCarChoice(*m, true);
+    enterActive(SceneMenu::STATE_CAR_SELECT);
+    m->processMenuSelect();
+    EXPECT_EQ(m->getNextState(), SceneMenu::STATE_QUICK_RACE);
+    EXPECT_EQ(engine().rmsGetActiveCarIndex(), 2);
+    Probe::setQuickRaceCarChoice(*m, false);
+    engine().rmsClearTempActiveCarIndex();
+    EXPECT_EQ(engine().rmsGetActiveCarIndex(), 0) << "the career's car stays";
+    enterActive(SceneMenu::STATE_CAR_SELECT);
+    m->processMenuSelect();
+    EXPECT_EQ(m->getNextState(), SceneMenu::STATE_CAREER_GARAGE);
+    EXPECT_EQ(engine().rmsGetActiveCarIndex(), 2);
+}
+
 // The career map takes a tap inside a sector's rectangle, edges included, and opens its events;
 // the event select takes a tap near an open event's marker: another event is selected, the
 // current one is started.
