@@ -14,9 +14,9 @@
 
 namespace {
 
-// Free look opens from a second finger on the car window, between the title and the soft keys.
-constexpr int FREE_LOOK_TOP = 90;
-constexpr int FREE_LOOK_BOTTOM_MARGIN = 50;
+// The car window between the title and the soft keys: free look and the tuner pages take taps there.
+constexpr int CAR_WINDOW_TOP = 90;
+constexpr int CAR_WINDOW_BOTTOM_MARGIN = 50;
 // The lower part of the car screens (below height x 75 / 320) taps the carousel's select button.
 constexpr int CAROUSEL_TAP_TOP_320 = 75;
 constexpr int CAROUSEL_SELECT_MESH = 154;
@@ -36,7 +36,7 @@ constexpr int RIPPLE_GROUP = 60;
 constexpr int RIPPLE_ANIM = 132;
 constexpr int ANCHOR_CENTRE = QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::ANCHOR_VCENTER;
 
-// The paint job's three sliders and the ride-height page's drag band.
+// The ride-height page takes a drag that starts between these two meshes.
 constexpr int SUS_BAND_TOP_MESH = 383;
 constexpr int SUS_BAND_BOTTOM_MESH = 387;
 
@@ -121,8 +121,8 @@ void SceneMenu::pointerPressed(int x, int y, int id, int extra) {
     if (engine.m_carMenuState == AppEngine::CAR_MENU_IDLE &&
         (engine.m_iconMenuState == AppEngine::ICON_MENU_CLOSED ||
          engine.m_iconMenuState == AppEngine::ICON_MENU_IDLE) &&
-        isInFreeLookMenu() && y > FREE_LOOK_TOP &&
-        y < framework::engineCanvasHeight() - FREE_LOOK_BOTTOM_MARGIN) {
+        isInFreeLookMenu() && y > CAR_WINDOW_TOP &&
+        y < framework::engineCanvasHeight() - CAR_WINDOW_BOTTOM_MARGIN) {
         if (m_freeLookTouchId == -1 || m_freeLookTouchId == id) {
             m_freeLookTouchId = id;
         } else {
@@ -416,7 +416,7 @@ void SceneMenu::processPointer(int kind, int x, int y, int id, int) {
                 processMenuSelect();
             } else if (cmd & COMMAND_BACK) {
                 processMenuBack();
-            } else if (y > FREE_LOOK_TOP && y < framework::engineCanvasHeight() - FREE_LOOK_BOTTOM_MARGIN) {
+            } else if (y > CAR_WINDOW_TOP && y < framework::engineCanvasHeight() - CAR_WINDOW_BOTTOM_MARGIN) {
                 showNextTunerOption(x, y);
             }
             break;
