@@ -376,6 +376,18 @@ TEST_F(Input, MapAndEventSelectTaps) {
     EXPECT_EQ(sounds.take(), std::vector<std::string>{"play 1 4 100"});
     m->pointerReleased(marker(0).first, marker(0).second, 0);
     EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT_MOVIE);
+
+    // Events without a marker mesh (the bonus events here) take no tap at the origin.
+    const int bonus = 3;
+    ASSERT_LT(engine().getEvent(bonus, 0).m_quadIds[2], 0);
+    engine().setCurrentRaceSectorIndex(bonus);
+    engine().setCurrentRaceEventIndex(1);
+    Probe::enter(*m, SceneMenu::STATE_EVENT_SELECT);
+    engine().setSoftKeys(0, 0);  // no key over the corner
+    settleKeys();
+    m->pointerReleased(3, 3, 0);
+    EXPECT_EQ(engine().getCurrentRaceEventIndex(), 1);
+    EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT);
 }
 
 }  // namespace
