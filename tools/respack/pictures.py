@@ -189,6 +189,28 @@ def title_korean():
     return image
 
 
+def _intro_title():
+    """The intro's title quad: the mark and the wordmark on a transparent ground, 512 x 256."""
+    image = Image.new("RGBA", (512, 256), (0, 0, 0, 0))
+    mark = _mark(150)
+    image.alpha_composite(mark, (8, 53))
+    box = (170, 70, 506, 186)
+    word = _chrome(_latin_mask(box), (255, 255, 255), (150, 160, 190))
+    image.alpha_composite(word, box[:2])
+    d = ImageDraw.Draw(image)
+    d.polygon([(40, 206), (506, 200), (490, 210), (40, 210)], fill=(220, 30, 50, 255))
+    return image
+
+
+def picture(x):
+    """The texture pictures drawn here (the intro's title and its night sky), or None."""
+    if x == "intro_title":
+        return _intro_title()
+    if x == "intro_splash":
+        return _night((1024, 512)).resize((256, 128), Image.LANCZOS)
+    return None
+
+
 def loading():
     image = vertical_gradient(SCREEN, (10, 12, 30), (40, 50, 90))
     d = ImageDraw.Draw(image)
