@@ -1,8 +1,9 @@
-// The game's MIDlet and the factory the runtime asks for it.
+// The game's MIDlet, and the MIDlet and the canvas the runtime asks the game for.
 
 #include "engine/VosketApp.h"
 
 #include "engine/AppEngine.h"
+#include "runtime/device/WebView.h"
 #include "runtime/lang/Runtime.h"
 #include "runtime/lang/String.h"
 #include "runtime/lcdui/Display.h"
@@ -11,6 +12,11 @@ MIDP_DEFINE_CLASS_DESCRIPTOR(VosketApp, "game.VosketApp", nullptr)
 
 midp::MIDlet* implementation_getMIDlet() {
     return new VosketApp();
+}
+
+// The canvas the runtime's browser task shows its web view over.
+midp::Displayable* implementation_getCanvas() {
+    return AppEngine::getCanvas();
 }
 
 VosketApp::VosketApp() {

@@ -11,6 +11,7 @@
 
 class AppEngine;
 class FlashingEffects;
+class SceneLoader;
 class SceneMenuThread;
 class WebView;
 namespace midp {
@@ -202,29 +203,52 @@ private:
 
     // ---- loading and the saver (SceneMenuLoading.cpp; the saver in SceneMenuThread.h/.cpp)
 public:
+    // The loading control: the loading thread runs the steps, waits, or has ended. It changes
+    // only RUN <-> PAUSED (pauseLoading, resumeLoading) and once to DONE, which is final.
     static constexpr int LOADING_RUN = 0;
     static constexpr int LOADING_PAUSED = 1;
     static constexpr int LOADING_DONE = 2;
     static constexpr int SMOOTH_LOAD_QUADS[5] = {48, 49, 50, 37, 40};
+    // The last loading step: it ends the load.
+    static constexpr int LOADING_STEP_LAST = 9;
+    // How long stopThreads waits for the saver to finish a save in progress.
+    static constexpr long SAVER_QUIT_WAIT_MS = 5000;
 
     // Every frame of loading (state 0, or the intro once its opening is over): starts the loading
-    // thread, paces the main thread while it runs and finishes loading at 100.
+    // thread once no fade and no video runs, paces the main thread while it runs and, at 100,
+    // lets the thread go and calls doneLoading (once per load).
     void updateLoading(int dt);
-    // The loading thread's body.
+    // The loading thread's body: the steps while the control is RUN, waits while PAUSED, ends at
+    // DONE and then lets the saver poll fast.
     void run() override;
-    // One loading step.
+    // One loading step; its progress is published after its work.
     void updateLoadingState(int unused);
+    // Pause and resume of a load in state 0 (SceneMenu::pause and resume): a step in progress
+    // completes, the pause takes effect between steps; a finished load stays finished.
+    void pauseLoading();
+    void resumeLoading();
+    int getLoadingControl() const { return m_loadingControl.load(std::memory_order_acquire); }
+    int getLoadingStep() const { return m_loadingStep; }
+    bool hasLoadingThread() const { return m_loadingThread != nullptr; }
+
+    // The saver: made and started by the constructor (startSaver); stopThreads, the destructor's
+    // first act, stops a load after its current step, then asks the saver to quit and waits
+    // (bounded) until a save in progress has finished.
+    void startSaver();
+    void stopThreads();
     SceneMenuThread* getSaver() const { return m_thread; }
-    // Requests to the saver (main thread).
+    // Requests to the saver (main thread); each wakes it.
     void requestSaveGameData();
     void requestSaveSettings();
+    // The saver's poll: slow (1 s) while loading, while paused and while a story message shows.
+    void setSaverSlow(bool slow);
 
 private:
     friend struct SceneMenuLoadingProbe;
-    SceneMenuThread* m_thread = nullptr;  // counted
-    int m_loadingStep = 0;
-    int m_smoothLoadIndex = 0;
-    midp::Thread* m_loadingThread = nullptr;  // counted; main thread only
+    SceneMenuThread* m_thread = nullptr;     // counted
+    int m_loadingStep = 0;                   // loading thread only while it runs
+    int m_smoothLoadIndex = 0;               // loading thread only while it runs
+    SceneLoader* m_loadingThread = nullptr;  // counted; main thread only
     std::atomic<int> m_loadingControl{LOADING_RUN};
 
     // ---- start-up screens (SceneMenuStartup.cpp)

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "runtime/lang/Thread.h"
+#include "framework/SceneWorker.h"
 
 class AppEngine;
 class SceneMenu;
@@ -10,18 +10,32 @@ class SceneMenu;
 MIDP_DECLARE_CLASS_DESCRIPTOR(SceneMenuThread);
 
 // The front end's saver: writes the settings and the career record stores in the background on
-// request, so that no save blocks a frame.
-class SceneMenuThread : public midp::Thread {
+// request, so that no save blocks a frame. Each pass writes the settings, then the career, when
+// asked; a request is taken before its write, so one made while that write runs is written again
+// by the next pass, and two made before a pass give one write. Between passes it sleeps
+// SLOW_POLL_MS while slow (from its start until the front end has loaded, while the game is
+// paused, while a story message shows), else FAST_POLL_MS; a request wakes it. The scene holds a
+// reference and ends it with finish, which lets a save in progress complete.
+class SceneMenuThread : public SceneWorker {
 public:
+    static constexpr long SLOW_POLL_MS = 1000;
+    static constexpr long FAST_POLL_MS = 50;
+
+    // No request, slow.
     SceneMenuThread(SceneMenu* menu, AppEngine* engine);
 
     midp::Class* getClass() override;
-    void run() override;
 
     std::atomic<bool> m_saveGameData{false};
     std::atomic<bool> m_saveSettings{false};
     std::atomic<bool> m_slow{true};
-    std::atomic<bool> m_quit{false};
+
+protected:
+    void serve(bool last) override;
+    long pollMs() const override;
+    // The engine's saves; tests override them to watch the passes.
+    virtual bool writeSettings();
+    virtual bool writeGameData();
 
 private:
     SceneMenu* m_menu;    // plain back link, not used by the loop

@@ -20,7 +20,7 @@ class MediaManager;
 class MiniMap;
 class NonUniformSpline;
 class QuadEffectManager;
-class SceneGameLoader;
+class SceneLoader;
 class SceneGameThread;
 class SignalFilter;
 class TrackLayout;
@@ -462,8 +462,8 @@ private:
     friend struct SceneGameLoadingProbe;         // the loading tests
     friend struct SceneGameEffectsPictureProbe;  // the loaded effect nodes' pictures
 
-    SceneGameThread* m_worker = nullptr;         // counted
-    SceneGameLoader* m_loadingThread = nullptr;  // counted; main thread only
+    SceneGameThread* m_worker = nullptr;     // counted
+    SceneLoader* m_loadingThread = nullptr;  // counted; main thread only
     std::atomic<int> m_loadingControl{LOADING_RUN};
     long long m_2DImageMask = 0;
     int m_2DAssetDelay = 0;

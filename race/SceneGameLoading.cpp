@@ -9,6 +9,7 @@
 #include "engine/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/MathExt.h"
+#include "framework/SceneLoader.h"
 #include "m3g/Background.h"
 #include "m3g/Camera.h"
 #include "m3g/Fog.h"
@@ -100,44 +101,6 @@ void prepare(m3g::Node* node, m3g::Image2D* image, int appearance) {
 
 }  // namespace
 
-// The loading thread: runs the scene's loading body, one step at a time with a sleep of one
-// millisecond of the media clock between steps, and sleeps in rounds that a change of the loading
-// control cuts short. Started with startOnClock it counts as work on that clock, so a clock that
-// steps with the frames (--fixed-step) runs one loading step per frame and a run's frames do not
-// depend on the machine's speed. It holds a plain link to the scene (not a reference), so the
-// scene's life stays the engine's; the scene stops and waits for it before it goes.
-class SceneGameLoader : public midp::Thread {
-public:
-    explicit SceneGameLoader(SceneGame* scene) : m_scene(scene), m_clock(MediaClock::current()) {}
-    void run() override {
-        m_scene->run();
-        if (m_counted) m_clock.workEnded();
-    }
-    void startOnClock() {
-        m_clock.workStarted();
-        m_counted = true;
-        start();
-    }
-
-    // Waits ms milliseconds of the media clock or until woken (the loading control changed).
-    void waitWhile(long ms, int control) {
-        if (m_scene->getLoadingControl() == control) m_clock.sleepMillis(ms, m_woken);
-        m_woken.store(false, std::memory_order_release);
-    }
-    // Between two steps: lets the frame that is due run first.
-    void yieldToFrame() { waitWhile(1, SceneGame::LOADING_RUN); }
-    void wake() {
-        m_woken.store(true, std::memory_order_release);
-        m_clock.wake();
-    }
-
-private:
-    SceneGame* m_scene;
-    MediaClock& m_clock;
-    bool m_counted = false;  // set before the thread starts
-    std::atomic<bool> m_woken{false};
-};
-
 // ---- the worker
 
 void SceneGame::startWorker() {
@@ -194,7 +157,7 @@ void SceneGame::updateLoading(int) {
     if (!m_loadingThread) {
         // A pause before the start holds the new thread at once; an ended load starts none.
         if (getLoadingControl() != LOADING_FINISHED && !m_engine->isFading() && !m_engine->isVideoPlaying()) {
-            midp::assignRef(m_loadingThread, new SceneGameLoader(this));
+            midp::assignRef(m_loadingThread, new SceneLoader(this, m_loadingControl));
             m_loadingThread->startOnClock();
         }
     } else {

@@ -1,11 +1,7 @@
 // The race's worker thread: accelerometer readings and record-store saves on request.
 #include "race/SceneGameThread.h"
 
-#include <chrono>
-#include <cstdio>
-
 #include "engine/AppEngine.h"
-#include "media/MediaClock.h"
 #include "race/SceneGame.h"
 #include "runtime/device/AccelerometerIPhone.h"
 #include "runtime/lang/String.h"
@@ -13,67 +9,25 @@
 MIDP_DEFINE_CLASS_DESCRIPTOR(SceneGameThread, "game.SceneGameThread", nullptr)
 
 SceneGameThread::SceneGameThread(SceneGame* scene, AppEngine* engine)
-    : m_scene(scene), m_engine(engine), m_clock(MediaClock::current()) {}
-
-void SceneGameThread::startOnClock() {
-    m_clock.workStarted();
-    m_counted = true;
-    start();
-}
+    : SceneWorker("SceneGameThread"), m_scene(scene), m_engine(engine) {}
 
 midp::Class* SceneGameThread::getClass() {
     return new SceneGameThreadClass();
 }
 
-void SceneGameThread::run() {
-    // The runtime's thread wrapper holds a reference to this object while run executes.
-    for (;;) {
-        if (m_readAccelerometer.load(std::memory_order_acquire)) {
-            updateAccelerometer();
-            m_readAccelerometer.store(false, std::memory_order_release);
-        }
-        // A save request is taken before the write: one raised while a write runs (the race's
-        // end asks again once it has updated the career) is served by the next pass.
-        if (m_saveGameData.exchange(false, std::memory_order_acq_rel)) writeGameData();
-        if (m_saveSettings.exchange(false, std::memory_order_acq_rel)) writeSettings();
-        m_passes.fetch_add(1, std::memory_order_acq_rel);
-        if (m_quit.load(std::memory_order_acquire)) break;
-        sleep(m_idle.load(std::memory_order_acquire) ? IDLE_POLL_MS : FAST_POLL_MS);
+void SceneGameThread::serve(bool last) {
+    if (!last && m_readAccelerometer.load(std::memory_order_acquire)) {
+        updateAccelerometer();
+        m_readAccelerometer.store(false, std::memory_order_release);
     }
-    // A save asked for before the quit is not dropped.
+    // A save request is taken before the write: one raised while a write runs (the race's end
+    // asks again once it has updated the career) is served by the next pass.
     if (m_saveGameData.exchange(false, std::memory_order_acq_rel)) writeGameData();
     if (m_saveSettings.exchange(false, std::memory_order_acq_rel)) writeSettings();
-    if (m_counted) m_clock.workEnded();
 }
 
-void SceneGameThread::sleep(long ms) {
-    // A request raised after this pass looked at the flags keeps the wake flag up, so the sleep
-    // returns at once; the clock checks the flag under its own lock, so a wake is never missed.
-    m_clock.sleepMillis(ms, m_wakeRequested);
-    if (!m_quit.load(std::memory_order_acquire)) m_wakeRequested.store(false, std::memory_order_release);
-}
-
-void SceneGameThread::wake() {
-    m_wakeRequested.store(true, std::memory_order_release);
-    m_clock.wake();
-}
-
-void SceneGameThread::requestQuit() {
-    m_quit.store(true, std::memory_order_release);
-    wake();
-}
-
-bool SceneGameThread::finish(long boundMs) {
-    requestQuit();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-    while (isAlive()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            std::printf("SceneGameThread: the worker did not end within %ld ms\n", boundMs);
-            return false;
-        }
-        midp::Thread::yield();
-    }
-    return true;
+long SceneGameThread::pollMs() const {
+    return m_idle.load(std::memory_order_acquire) ? IDLE_POLL_MS : FAST_POLL_MS;
 }
 
 float SceneGameThread::foldRoll(float roll, float filteredRoll) {
