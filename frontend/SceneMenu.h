@@ -364,9 +364,18 @@ public:
     void processPointerReleaseConfirm(int x, int y, int id);
     void renderConfirm(midp::Graphics* g);
     int getConfirmType() const { return m_confirmType; }
+    // What m_confirmType holds for a window raised with id -1, which would otherwise read as none.
+    static constexpr int CONFIRM_UNLISTED = 127;
 
 private:
     friend struct SceneMenuInputProbe;
+    // The item a menu model has selected; -1 when the model is missing or has no item.
+    static int selectedItemOf(const midp::array<short>& menu);
+    // The release on the career map and on the event select that hit no soft key.
+    void releaseOnSectorMap(int x, int y);
+    void releaseOnEventMarkers(int x, int y);
+    // The outcome of a yes answer to a confirm window.
+    void confirmedYes(int id);
     bool m_freeLookTouch1Down = false;
     bool m_freeLookTouch1WasDown = false;
     int m_freeLookTouch1X = 0;
@@ -507,6 +516,12 @@ public:
     // A release on the map (state 38) or the event select (39) that hit no soft key.
     void processPointerMap(int x, int y);
     void processPointerEventSelect(int x, int y);
+    // Choosing a sector plays its zoom into the event select; leaving the event select plays it
+    // back, and toMap snaps the map's animation to its end.
+    void zoomIntoSector();
+    void zoomOutOfSector(bool toMap);
+    // Another event became the current one: its marker and the event window show it.
+    void eventSelectionChanged(int previousEvent);
     // Whether the camera still moves to the map (states 38, 39 draw the car window until then).
     bool isMapCameraMoving() const;
 

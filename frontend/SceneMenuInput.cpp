@@ -1,17 +1,824 @@
+// The front end's touches: what a press, a drag and a release do in each state, the choice of an
+// item in every state (processMenuSelect) and the back action of every state (processMenuBack).
+// The engine's widgets (icon menu, car carousel, soft keys, message window) hit-test and animate
+// themselves; this file says when they are called and what the scene does with their answers.
+#include <cstdlib>
+
+#include "engine/AppEngine.h"
+#include "engine/UpgradeTree.h"
+#include "framework/QuadEffectManager.h"
 #include "frontend/SceneMenu.h"
+#include "media/MediaManager.h"
+#include "runtime/lang/Integer.h"
 
-void SceneMenu::pointerPressed(int, int, int, int) {}
+namespace {
 
-void SceneMenu::pointerDragged(int, int, int) {}
+// Free look opens from a second finger on the car window, between the title and the soft keys.
+constexpr int FREE_LOOK_TOP = 90;
+constexpr int FREE_LOOK_BOTTOM_MARGIN = 50;
+// The lower part of the car screens (below height x 75 / 320) taps the carousel's select button.
+constexpr int CAROUSEL_TAP_TOP_320 = 75;
+constexpr int CAROUSEL_SELECT_MESH = 154;
+// A horizontal swipe: slope below 0.5 (16.16), at least 20 pixels across, any vertical distance.
+constexpr int SWIPE_MAX_SLOPE = 0x8000;
+constexpr int SWIPE_MIN_DISTANCE = 20;
 
-void SceneMenu::pointerReleased(int, int, int) {}
+// The about menu's four buttons: hit mesh, two pressed meshes and press animation.
+constexpr int ABOUT_BUTTON_COUNT = 4;
+constexpr int ABOUT_HIT_MESHES[ABOUT_BUTTON_COUNT] = {25, 30, 35, 40};
+constexpr int ABOUT_PRESSED_MESHES[ABOUT_BUTTON_COUNT][2] = {{27, 28}, {32, 33}, {37, 38}, {42, 43}};
+constexpr int ABOUT_PRESS_ANIMS[ABOUT_BUTTON_COUNT] = {21, 22, 23, 24};
 
-void SceneMenu::processPointer(int, int, int, int, int) {}
+// The help and about pages: the window frame turns the page; the touch ripple shows where.
+constexpr int PAGE_MESH = 426;
+constexpr int RIPPLE_GROUP = 60;
+constexpr int RIPPLE_ANIM = 132;
+constexpr int ANCHOR_CENTRE = QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::ANCHOR_VCENTER;
 
-void SceneMenu::processMenuSelect() {}
+// The paint job's three sliders and the ride-height page's drag band.
+constexpr int SUS_BAND_TOP_MESH = 383;
+constexpr int SUS_BAND_BOTTOM_MESH = 387;
 
-void SceneMenu::processMenuBack() {}
+// The event select: a tap within this many pixels of a marker (both axes, strictly) hits it.
+constexpr int EVENT_MARKER_REACH = 25;
+constexpr int EVENT_MARKER_QUAD = 2;  // the event's start point in the sector view
+constexpr int SOUND_EVENT_CHANGED = 4;
+constexpr int SOUND_EVENT_START = 8;
+constexpr int UI_VOLUME = 100;
+constexpr int BONUS_SECTOR = 3;
 
-void SceneMenu::processPointerRotateMenu(midp::array<short>&, int, int, int) {}
+constexpr int LEADERBOARD_PAGE_MESH = 438;
+constexpr int MAP_LEAVE_ANIM = 88;
+constexpr int FREE_LOOK_RADIUS = 0x123D7;
 
-void SceneMenu::processPointerOptionsSound(int, int, int, int) {}
+// Items of the menus (their text ids).
+constexpr int ITEM_QUICK_RACE = 20;
+constexpr int ITEM_CAREER = 33;
+constexpr int ITEM_BONUS_EVENTS = 477;
+constexpr int ITEM_GARAGE = 30;
+constexpr int ITEM_OPTIONS = 24;
+constexpr int ITEM_HELP = 27;
+constexpr int ITEM_ABOUT = 26;
+constexpr int ITEM_SOUND = 87;
+constexpr int ITEM_CAR_MARKERS = 89;
+constexpr int ITEM_UNITS = 465;
+constexpr int ITEM_TUTORIAL = 90;
+constexpr int ITEM_NEW_CAREER = 233;
+constexpr int ITEM_QUICK_RACE_CARS = 30;  // garage, in the quick race's car choice
+constexpr int ITEM_QUICK_RACE_LIST = 525;
+constexpr int ITEM_MY_CARS = 31;
+constexpr int ITEM_TUNER_SHOP = 32;
+constexpr int ITEM_BUY_CAR = 132;
+constexpr int ITEM_SELL_CAR = 436;
+constexpr int ITEM_PERFORMANCE = 136;
+constexpr int ITEM_VISUAL = 137;
+constexpr int ITEM_SHOP_EXIT = 499;
+constexpr int ITEM_BODY_KIT = 158;
+constexpr int ITEM_BODY_KIT_ALT = 476;
+constexpr int ITEM_PAINT_JOB = 160;
+constexpr int ITEM_SPOILER = 162;
+constexpr int ITEM_SUS_HEIGHT = 180;
+constexpr int ITEM_VINYLS = 182;
+constexpr int ITEM_WHEELS = 197;
+
+// The options' toggle icons: the quad mesh each shows on and its textures on and off.
+constexpr int MARKERS_ICON_MESH = 414;
+constexpr int MARKERS_ON_TEXTURE = 218;
+constexpr int MARKERS_OFF_TEXTURE = 217;
+constexpr int UNITS_ICON_MESH = 416;
+constexpr int UNITS_MILES_TEXTURE = 219;
+constexpr int UNITS_KM_TEXTURE = 220;
+
+// The visual groups of the tuner shop's pages.
+constexpr int VISUAL_SPOILER = 2;
+constexpr int VISUAL_VINYLS = 4;
+constexpr int VISUAL_WHEELS = 5;
+
+// A tap on the lower part of a car screen presses and releases the carousel's select button.
+bool tapCarouselSelect(AppEngine& engine, int y, int id) {
+    if (y <= engine.getHeight() * CAROUSEL_TAP_TOP_320 / 320 ||
+        engine.m_carMenuState != AppEngine::CAR_MENU_IDLE)
+        return false;
+    const int bx = engine.m_quads.getMeshX(CAROUSEL_SELECT_MESH);
+    const int by = engine.m_quads.getMeshY(CAROUSEL_SELECT_MESH);
+    engine.carMenuPressed(bx, by, id);
+    engine.carMenuReleased(bx, by, id);
+    return true;
+}
+
+}  // namespace
+
+// ---- presses and drags
+
+void SceneMenu::pointerPressed(int x, int y, int id, int extra) {
+    if (waitingForConfirm()) return;
+    AppEngine& engine = *m_engine;
+    QuadEffectManager& quads = engine.m_quads;
+
+    // A second finger on the car window opens free look. The touch remembered is forgotten on
+    // its release; should a release be lost, a new press of the same id only takes its place.
+    if (engine.m_carMenuState == AppEngine::CAR_MENU_IDLE &&
+        (engine.m_iconMenuState == AppEngine::ICON_MENU_CLOSED ||
+         engine.m_iconMenuState == AppEngine::ICON_MENU_IDLE) &&
+        isInFreeLookMenu() && y > FREE_LOOK_TOP && y < engine.getHeight() - FREE_LOOK_BOTTOM_MARGIN) {
+        if (m_freeLookTouchId == -1 || m_freeLookTouchId == id) {
+            m_freeLookTouchId = id;
+        } else {
+            stateTransitionOut(STATE_FREE_LOOK);
+            return;
+        }
+    }
+
+    switch (m_state) {
+        case STATE_BUY_CAR:
+        case STATE_GARAGE_BUY_CAR:
+        case STATE_SELL_CAR:
+        case STATE_CAR_SELECT:
+            if (m_statePhase != PHASE_ACTIVE) break;
+            if (m_carouselMenu.length > AppEngine::MENU_HEADER &&
+                AppEngine::menuGetLength(m_carouselMenu) > 1)
+                engine.swipePress(x, y, id);
+            m_swipeMovedCarousel = false;
+            break;
+        case STATE_MAIN_MENU:
+        case STATE_OPTIONS:
+        case STATE_CAREER_GARAGE:
+        case STATE_TUNER_SHOP:
+        case STATE_TUNER_SHOP_SUBMENU:
+            if (m_statePhase == PHASE_ACTIVE) engine.iconMenuPressed(x, y, id);
+            break;
+        case STATE_OPTIONS_SOUND:
+            processPointerOptionsSound(0, x, y, id);
+            break;
+        case STATE_ABOUT_MENU:
+            if (id > 0) break;
+            for (int b = 0; b < ABOUT_BUTTON_COUNT; ++b) {
+                if (!quads.isPointWithinMesh(ABOUT_HIT_MESHES[b], x, y)) continue;
+                m_aboutButtonReleased[b] = false;
+                for (int mesh : ABOUT_PRESSED_MESHES[b]) quads.setMeshVisible(mesh, true);
+                quads.playAnim(ABOUT_PRESS_ANIMS[b], QuadEffectManager::QUAD_PLAY_RESTART);
+                break;
+            }
+            break;
+        case STATE_FREE_LOOK:
+            if (id == 0) {
+                m_freeLookTouch1Down = true;
+                m_freeLookTaps = extra;
+                m_freeLookRefX = m_freeLookTouch1X = x;
+                m_freeLookRefY = m_freeLookTouch1Y = y;
+            } else if (id == 1) {
+                m_freeLookTouch2Down = true;
+                m_freeLookTouch2X = x;
+                m_freeLookTouch2Y = y;
+            }
+            break;
+        case STATE_PAINT_JOB:
+            if (m_paintSlider != -1) break;
+            for (int s = 0; s < 3; ++s) {
+                if (quads.isPointWithinMesh(PAINT_JOB_SLIDER_IDS[s], x, y)) m_paintSlider = s;
+            }
+            break;
+        case STATE_SUS_HEIGHT:
+            if (m_susDragStartY == -1 && y > quads.getMeshBottom(SUS_BAND_TOP_MESH) &&
+                y < quads.getMeshTop(SUS_BAND_BOTTOM_MESH)) {
+                m_susDragStartY = y;
+                m_susDragStartValue = m_tunerValue;
+            }
+            break;
+        case STATE_QUICK_RACE:
+            m_quickRace.processPointer(0, x, y, id, 1);
+            break;
+        default:
+            break;
+    }
+}
+
+void SceneMenu::pointerDragged(int x, int y, int id) {
+    if (waitingForConfirm()) return;
+    AppEngine& engine = *m_engine;
+    switch (m_state) {
+        case STATE_BUY_CAR:
+        case STATE_GARAGE_BUY_CAR:
+        case STATE_SELL_CAR:
+        case STATE_CAR_SELECT: {
+            if (m_statePhase != PHASE_ACTIVE) break;
+            const bool carouselMoving = engine.m_carMenuState >= AppEngine::CAR_MENU_SLIDING_IN &&
+                                        engine.m_carMenuState <= AppEngine::CAR_MENU_DRAGGING;
+            if (!engine.isCheckingSwipe() || carouselMoving) {
+                engine.carMenuDragged(x, y, id);
+                break;
+            }
+            const int swipe =
+                engine.swipeDrag(x, y, id, SWIPE_MAX_SLOPE, SWIPE_MIN_DISTANCE, midp::Integer::MAX_VALUE);
+            if (swipe == AppEngine::SWIPE_LEFT) {
+                m_swipeMovedCarousel = true;
+                processMenuRight();
+                engine.swipeReset();
+                engine.carMenuSlideLeft();
+            } else if (swipe == AppEngine::SWIPE_RIGHT) {
+                m_swipeMovedCarousel = true;
+                processMenuLeft();
+                engine.swipeReset();
+                engine.carMenuSlideRight();
+            }
+            break;
+        }
+        case STATE_MAIN_MENU:
+        case STATE_OPTIONS:
+        case STATE_CAREER_GARAGE:
+        case STATE_TUNER_SHOP:
+        case STATE_TUNER_SHOP_SUBMENU:
+            engine.iconMenuDragged(x, y, id);
+            break;
+        case STATE_OPTIONS_SOUND:
+            processPointerOptionsSound(1, x, y, id);
+            break;
+        case STATE_FREE_LOOK:
+            if (id == 0) {
+                m_freeLookTouch1X = x;
+                m_freeLookTouch1Y = y;
+            } else if (id == 1) {
+                m_freeLookTouch2X = x;
+                m_freeLookTouch2Y = y;
+            }
+            break;
+        case STATE_PAINT_JOB:
+            processPointerDragPaintJob(x, y);
+            break;
+        case STATE_SUS_HEIGHT:
+            processPointerDragSusHeight(x, y);
+            break;
+        case STATE_QUICK_RACE:
+            m_quickRace.processPointer(1, x, y, id, 1);
+            break;
+        default:
+            break;
+    }
+}
+
+int SceneMenu::selectedItemOf(const midp::array<short>& menu) {
+    // A choice on an empty list does nothing instead of naming item 0.
+    if (menu.length <= AppEngine::MENU_HEADER || AppEngine::menuGetLength(menu) <= 0) return -1;
+    return AppEngine::menuGetSelectedItem(menu);
+}
+
+// ---- releases
+
+void SceneMenu::pointerReleased(int x, int y, int id) {
+    if (id == m_freeLookTouchId) m_freeLookTouchId = -1;
+    processPointer(2, x, y, id, 0);
+    m_engine->swipeRelease(x, y, id);
+}
+
+void SceneMenu::processPointer(int kind, int x, int y, int id, int) {
+    // Only releases are handled here; presses and drags have their own operations.
+    if (kind != 2) return;
+    AppEngine& engine = *m_engine;
+    QuadEffectManager& quads = engine.m_quads;
+
+    // The story-message window takes the next-page soft key, one page per press until the
+    // window takes the request.
+    if (isSmsShowing() && !m_smsPageRequested) {
+        if (engine.getSoftKeyCommandIDAt(x, y) & COMMAND_NEXT) {
+            m_smsPageRequested = true;
+            engine.nextPage();
+        }
+        return;
+    }
+    // A state being entered or left takes no release, so a fast second tap cannot act on it.
+    if (inStateTransition()) return;
+    if (waitingForConfirm()) {
+        processPointerReleaseConfirm(x, y, id);
+        return;
+    }
+
+    switch (m_state) {
+        case STATE_SELL_CAR:
+        case STATE_GARAGE_BUY_CAR:
+            if (engine.getSoftKeyCommandIDAt(x, y) & COMMAND_BACK) processMenuBack();
+            [[fallthrough]];
+        case STATE_BUY_CAR:
+            if (m_statePhase == PHASE_ACTIVE && !m_swipeMovedCarousel) {
+                engine.swipeRelease(x, y, id);
+                if (tapCarouselSelect(engine, y, id)) playSoundSelect();
+            }
+            break;
+        case STATE_CAR_SELECT:
+        case STATE_NETWORK_CAR_SELECT:
+            if (engine.getSoftKeyCommandIDAt(x, y) & COMMAND_BACK) processMenuBack();
+            if (m_statePhase == PHASE_ACTIVE && !m_swipeMovedCarousel) {
+                engine.swipeRelease(x, y, id);
+                processPointerRotateMenu(m_ownedCarMenu, x, y, id);
+                if (tapCarouselSelect(engine, y, id)) {
+                    playSoundSelect();
+                    processMenuSelect();
+                }
+            }
+            break;
+        case STATE_MAIN_MENU:
+        case STATE_OPTIONS:
+        case STATE_CAREER_GARAGE:
+        case STATE_TUNER_SHOP:
+        case STATE_TUNER_SHOP_SUBMENU:
+            if (engine.m_iconMenuState == AppEngine::ICON_MENU_PRESSED ||
+                engine.m_iconMenuState == AppEngine::ICON_MENU_DRAGGED_OFF) {
+                engine.iconMenuReleased(x, y, id);
+            } else if (engine.getSoftKeyCommandIDAt(x, y) & COMMAND_BACK) {
+                processMenuBack();
+            }
+            break;
+        case STATE_OPTIONS_SOUND:
+            processPointerOptionsSound(2, x, y, id);
+            break;
+        case STATE_HELP:
+        case STATE_ABOUT:
+            if (engine.getSoftKeyCommandIDAt(x, y) & COMMAND_BACK) {
+                if (engine.getOSLanguage() == AppEngine::LANGUAGE_KOREAN) {
+                    quads.setGroupVisible(AppEngine::WINDOW_GROUP_NOTICE, false);
+                    quads.setMeshVisible(AppEngine::WINDOW_MESH_NOTICE, false);
+                }
+                processMenuBack();
+            } else if (quads.isPointWithinMesh(PAGE_MESH, x, y)) {
+                playSoundNavigate();
+                engine.nextPage();
+                quads.setGroupVisible(RIPPLE_GROUP, true);
+                quads.setGroupPosition(RIPPLE_GROUP, x << 16, y << 16, ANCHOR_CENTRE);
+                quads.playAnim(RIPPLE_ANIM, QuadEffectManager::QUAD_PLAY_RESTART);
+            }
+            break;
+        case STATE_ABOUT_MENU: {
+            if (id > 0) break;
+            const int cmd = engine.getSoftKeyCommandIDAt(x, y);
+            // Every pressed button animates back, wherever the finger was lifted.
+            for (int b = 0; b < ABOUT_BUTTON_COUNT; ++b) {
+                if (!quads.getMeshVisible(ABOUT_PRESSED_MESHES[b][1])) continue;
+                quads.playAnimReverse(ABOUT_PRESS_ANIMS[b], QuadEffectManager::QUAD_PLAY_RESTART);
+                m_aboutButtonReleased[b] = true;
+            }
+            if (cmd & COMMAND_BACK) {
+                processMenuBack();
+            } else if (quads.isPointWithinMesh(ABOUT_HIT_MESHES[0], x, y)) {
+                playSoundNavigate();
+                stateTransitionOut(STATE_ABOUT);
+            } else {
+                for (int b = 1; b < ABOUT_BUTTON_COUNT; ++b) {
+                    if (quads.isPointWithinMesh(ABOUT_HIT_MESHES[b], x, y)) {
+                        openLegalLink(b);
+                        break;
+                    }
+                }
+            }
+            break;
+        }
+        case STATE_FREE_LOOK:
+            if (engine.getSoftKeyCommandIDAt(x, y) & COMMAND_BACK) {
+                processMenuBack();
+            } else if (id == 0) {
+                m_freeLookTouch1Down = false;
+                m_freeLookTouch1X = x;
+                m_freeLookTouch1Y = y;
+            } else if (id == 1) {
+                m_freeLookTouch2Down = false;
+                m_freeLookTouch2X = x;
+                m_freeLookTouch2Y = y;
+            }
+            break;
+        case STATE_PAINT_JOB:
+            if (m_paintSlider != -1) {
+                m_paintSlider = -1;
+                break;
+            }
+            [[fallthrough]];
+        case STATE_PERFORMANCE_UPGRADE:
+        case STATE_BODY_KIT: {
+            const int cmd = engine.getSoftKeyCommandIDAt(x, y);
+            if (cmd & COMMAND_BUY) processMenuSelect();
+            if (cmd & COMMAND_BACK) processMenuBack();
+            break;
+        }
+        case STATE_SUS_HEIGHT: {
+            if (m_susDragStartY != -1) {
+                m_susDragStartY = -1;
+                break;
+            }
+            const int cmd = engine.getSoftKeyCommandIDAt(x, y);
+            if (cmd & COMMAND_BUY) processMenuSelect();
+            if (cmd & COMMAND_BACK) processMenuBack();
+            break;
+        }
+        case STATE_SPOILER:
+        case STATE_VINYLS:
+        case STATE_WHEELS: {
+            const int cmd = engine.getSoftKeyCommandIDAt(x, y);
+            if (cmd & COMMAND_BUY) {
+                processMenuSelect();
+            } else if (cmd & COMMAND_BACK) {
+                processMenuBack();
+            } else if (y > FREE_LOOK_TOP && y < engine.getHeight() - FREE_LOOK_BOTTOM_MARGIN) {
+                showNextTunerOption(x, y);
+            }
+            break;
+        }
+        case STATE_SECTOR_SELECT: {
+            const int cmd = engine.getSoftKeyCommandIDAt(x, y);
+            if (cmd & COMMAND_MAP_BACK) {
+                processMenuBack();
+            } else if (cmd & COMMAND_LEADERBOARD) {
+                stateTransitionOut(STATE_LEADERBOARD);
+            } else {
+                releaseOnSectorMap(x, y);
+            }
+            break;
+        }
+        case STATE_EVENT_SELECT: {
+            const int cmd = engine.getSoftKeyCommandIDAt(x, y);
+            if (cmd & COMMAND_NEXT) {
+                processMenuSelect();
+            } else if (cmd & (COMMAND_BACK | COMMAND_MAP_BACK)) {
+                processMenuBack();
+            } else if (cmd & COMMAND_LEADERBOARD) {
+                stateTransitionOut(STATE_LEADERBOARD);
+            } else {
+                releaseOnEventMarkers(x, y);
+            }
+            break;
+        }
+        case STATE_LEADERBOARD:
+            // The leaderboard goes back to the screen it was opened from.
+            if (engine.getSoftKeyCommandIDAt(x, y) & COMMAND_BACK) {
+                engine.clearTitle();
+                stateTransitionOut(static_cast<signed char>(m_previousState));
+            } else if (quads.isPointWithinMesh(LEADERBOARD_PAGE_MESH, x, y)) {
+                nextLeaderboardPage(x, y);
+            }
+            break;
+        case STATE_GAME_COMPLETE:
+            if (engine.getSoftKeyCommandIDAt(x, y) == COMMAND_NEXT) {
+                stateTransitionOut(STATE_SAFEHOUSE_CAREER_COMPLETE);
+                stateTransitionIn();
+            }
+            break;
+        case STATE_QUICK_RACE:
+            m_quickRace.processPointer(2, x, y, id, 1);
+            break;
+        default:
+            break;
+    }
+}
+
+void SceneMenu::releaseOnSectorMap(int x, int y) {
+    AppEngine& engine = *m_engine;
+    for (int s = 0; s < engine.getNumSectorsInCareer(); ++s) {
+        const Sector& sector = engine.getSector(s);
+        const bool inside = x >= sector.m_mapX && x <= sector.m_mapX + sector.m_mapWidth &&
+                            y >= sector.m_mapY && y <= sector.m_mapY + sector.m_mapHeight;
+        if (!inside || isSectorLocked(s)) continue;
+        engine.setCurrentRaceSectorIndex(s);
+        playSoundSelect();
+        processMenuSelect();
+        return;
+    }
+}
+
+void SceneMenu::releaseOnEventMarkers(int x, int y) {
+    AppEngine& engine = *m_engine;
+    const int sector = engine.getCurrentRaceSectorIndex();
+    if (sector < 0 || sector >= engine.getNumSectors()) return;
+    const int count = engine.getEventCount(sector);
+    for (int e = 0; e < count; ++e) {
+        const int marker = engine.getEvent(sector, e).m_quadIds[EVENT_MARKER_QUAD];
+        if (std::abs(engine.m_quads.getMeshX(marker) - x) >= EVENT_MARKER_REACH ||
+            std::abs(engine.m_quads.getMeshY(marker) - y) >= EVENT_MARKER_REACH ||
+            !engine.isEventUnlocked(sector, e))
+            continue;
+        const int previous = engine.getCurrentRaceEventIndex();
+        if (e == previous) {
+            playSoundSelect();
+            processMenuSelect();
+            return;
+        }
+        engine.setCurrentRaceEventIndex(e);
+        if (sector < m_lastEventInSector.length) m_lastEventInSector[sector] = e;
+        eventSelectionChanged(previous);
+        const bool previousValid = previous >= 0 && previous < count;
+        if (!previousValid ||
+            engine.getEvent(sector, previous).m_titleId != engine.getEvent(sector, e).m_titleId) {
+            if (MediaManager* media = engine.getMediaManager()) {
+                media->stopMedia(AppEngine::MEDIA_GROUP_UI, SOUND_EVENT_CHANGED);
+                media->playMedia(AppEngine::MEDIA_GROUP_UI, SOUND_EVENT_CHANGED, UI_VOLUME);
+            }
+        }
+        return;
+    }
+}
+
+void SceneMenu::processPointerRotateMenu(midp::array<short>&, int x, int y, int) {
+    if (m_engine->getSoftKeyCommandIDAt(x, y) & COMMAND_BACK) processMenuBack();
+}
+
+void SceneMenu::processPointerOptionsSound(int kind, int x, int y, int id) {
+    if (m_statePhase != PHASE_ACTIVE) return;
+    if (kind == 2 && (m_engine->getSoftKeyCommandIDAt(x, y) & COMMAND_BACK)) {
+        requestSaveSettings();
+        processMenuBack();
+        return;
+    }
+    processPointerVolumes(kind, x, y, id);
+}
+
+// ---- choosing an item
+
+void SceneMenu::processMenuSelect() {
+    AppEngine& engine = *m_engine;
+    const int money = engine.rmsGetCareerMoney();
+    // A purchase asks to confirm, or says the money is short.
+    auto confirmIfAffordable = [&](int price, signed char purchase) {
+        confirm(money >= price ? purchase : static_cast<signed char>(CONFIRM_NOT_ENOUGH_MONEY));
+    };
+
+    switch (m_state) {
+        case STATE_BUY_CAR:
+        case STATE_GARAGE_BUY_CAR: {
+            const int car = selectedItemOf(m_buyCarMenu);
+            if (car < 0 || car >= engine.getNumCars()) break;
+            const long long price = engine.getCarPrice(car);
+            const long long worth = engine.getCareerCarWorth(engine.rmsGetActiveCarIndex());
+            if (money >= price) {
+                confirm(m_state == STATE_GARAGE_BUY_CAR ? CONFIRM_BUY_CAR : CONFIRM_BUY_FIRST_CAR);
+            } else if (price <= money + worth) {
+                confirm(CONFIRM_TRADE_IN_CAR);
+            } else {
+                confirm(CONFIRM_NOT_ENOUGH_MONEY);
+            }
+            break;
+        }
+        case STATE_MAIN_MENU:
+            switch (selectedItemOf(m_menuMain)) {
+                case ITEM_QUICK_RACE:
+                    stateTransitionOut(STATE_QUICK_RACE);
+                    break;
+                case ITEM_CAREER:
+                    stateTransitionOut(STATE_SECTOR_SELECT);
+                    break;
+                case ITEM_BONUS_EVENTS:
+                    engine.setCurrentRaceSectorIndex(BONUS_SECTOR);
+                    stateTransitionOut(STATE_EVENT_SELECT);
+                    break;
+                case ITEM_GARAGE:
+                    stateTransitionOut(STATE_CAREER_GARAGE);
+                    break;
+                case ITEM_OPTIONS:
+                    stateTransitionOut(STATE_OPTIONS);
+                    break;
+                case ITEM_HELP:
+                    stateTransitionOut(STATE_HELP);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case STATE_OPTIONS:
+            switch (selectedItemOf(m_menuOptions)) {
+                case ITEM_ABOUT:
+                    stateTransitionOut(STATE_ABOUT_MENU);
+                    break;
+                case ITEM_SOUND:
+                    stateTransitionOut(STATE_OPTIONS_SOUND);
+                    break;
+                case ITEM_CAR_MARKERS: {
+                    const int index = AppEngine::menuGetSelection(m_menuOptions);
+                    const bool on = !AppEngine::menuItemIsToggled(m_menuOptions, index);
+                    AppEngine::menuSetItemToggled(m_menuOptions, index, on);
+                    engine.setCarMarkersEnabled(on);
+                    engine.m_quads.setMeshTexture(MARKERS_ICON_MESH,
+                                                  on ? MARKERS_ON_TEXTURE : MARKERS_OFF_TEXTURE);
+                    break;
+                }
+                case ITEM_UNITS: {
+                    const int index = AppEngine::menuGetSelection(m_menuOptions);
+                    const bool miles = !AppEngine::menuItemIsToggled(m_menuOptions, index);
+                    AppEngine::menuSetItemToggled(m_menuOptions, index, miles);
+                    engine.setUnitsMiles(miles);
+                    engine.m_quads.setMeshTexture(UNITS_ICON_MESH,
+                                                  miles ? UNITS_MILES_TEXTURE : UNITS_KM_TEXTURE);
+                    break;
+                }
+                case ITEM_TUTORIAL:
+                    confirm(CONFIRM_PLAY_TUTORIAL);
+                    break;
+                case ITEM_NEW_CAREER:
+                    confirm(CONFIRM_NEW_CAREER);
+                    break;
+                default:
+                    break;
+            }
+            requestSaveSettings();
+            break;
+        case STATE_CAREER_GARAGE:
+            switch (selectedItemOf(m_garageMenu)) {
+                case ITEM_QUICK_RACE_CARS:
+                    m_quickRace.m_quickRaceCarList = false;
+                    stateTransitionOut(STATE_CAR_SELECT);
+                    break;
+                case ITEM_MY_CARS:
+                    stateTransitionOut(STATE_CAR_SELECT);
+                    break;
+                case ITEM_TUNER_SHOP:
+                    stateTransitionOut(STATE_TUNER_SHOP);
+                    break;
+                case ITEM_BUY_CAR:
+                    stateTransitionFade(STATE_GARAGE_BUY_CAR);
+                    break;
+                case ITEM_SELL_CAR:
+                    stateTransitionOut(STATE_SELL_CAR);
+                    break;
+                case ITEM_QUICK_RACE_LIST:
+                    m_quickRace.m_quickRaceCarList = true;
+                    stateTransitionOut(STATE_CAR_SELECT);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case STATE_SELL_CAR:
+            if (selectedItemOf(m_ownedCarMenu) >= 0) confirm(CONFIRM_SELL_CAR);
+            break;
+        case STATE_CAR_SELECT: {
+            const int car = selectedItemOf(m_ownedCarMenu);
+            if (car < 0) break;
+            engine.rmsSetActiveCarIndex(static_cast<signed char>(car));
+            if (m_quickRaceCarChoice) {
+                const Event event = engine.getQuickRaceEvent();
+                m_quickRace.setNewTrack(event);
+                stateTransitionOut(STATE_QUICK_RACE);
+            } else {
+                requestSaveGameData();
+                stateTransitionOut(STATE_CAREER_GARAGE);
+            }
+            break;
+        }
+        case STATE_TUNER_SHOP:
+            switch (selectedItemOf(m_tunerShopMenu)) {
+                case ITEM_PERFORMANCE:
+                    m_upgradeType = UpgradeType::PERFORMANCE;
+                    stateTransitionOut(STATE_TUNER_SHOP_SUBMENU);
+                    break;
+                case ITEM_VISUAL:
+                    m_upgradeType = UpgradeType::VISUAL;
+                    stateTransitionOut(STATE_TUNER_SHOP_SUBMENU);
+                    break;
+                case ITEM_SHOP_EXIT:
+                    stateTransitionOut(STATE_MAIN_MENU);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case STATE_TUNER_SHOP_SUBMENU: {
+            if (m_upgradeType == UpgradeType::PERFORMANCE) {
+                stateTransitionOut(STATE_PERFORMANCE_UPGRADE);
+                break;
+            }
+            if (m_upgradeType != UpgradeType::VISUAL ||
+                engine.getUpgradeTypes().length <= UpgradeType::VISUAL)
+                break;
+            switch (selectedItemOf(engine.getUpgradeTypes()[UpgradeType::VISUAL].m_menu)) {
+                case ITEM_BODY_KIT:
+                case ITEM_BODY_KIT_ALT:
+                    stateTransitionOut(STATE_BODY_KIT);
+                    break;
+                case ITEM_PAINT_JOB:
+                    stateTransitionOut(STATE_PAINT_JOB);
+                    break;
+                case ITEM_SPOILER:
+                    stateTransitionOut(STATE_SPOILER);
+                    break;
+                case ITEM_SUS_HEIGHT:
+                    stateTransitionOut(STATE_SUS_HEIGHT);
+                    break;
+                case ITEM_VINYLS:
+                    stateTransitionOut(STATE_VINYLS);
+                    break;
+                case ITEM_WHEELS:
+                    stateTransitionOut(STATE_WHEELS);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        }
+        case STATE_PERFORMANCE_UPGRADE:
+            confirmIfAffordable(getCurrentCarUpgradePrice(), CONFIRM_BUY_PERFORMANCE);
+            break;
+        case STATE_BODY_KIT:
+            if (engine.getCarAccessoryLevel(engine.rmsGetActiveCarIndex(), UpgradeType::VISUAL,
+                                            AppEngine::BODY_KIT_GROUP) > 0) {
+                confirm(CONFIRM_SELL_BODY_KIT);
+            } else {
+                confirmIfAffordable(getCurrentCarUpgradePrice(), CONFIRM_BUY_BODY_KIT);
+            }
+            break;
+        case STATE_PAINT_JOB:
+            confirmIfAffordable(getCurrentCarUpgradePrice(), CONFIRM_BUY_PAINT_JOB);
+            break;
+        case STATE_SUS_HEIGHT:
+            confirmIfAffordable(getCurrentCarUpgradePrice(), CONFIRM_BUY_SUS_HEIGHT);
+            break;
+        case STATE_SPOILER:
+        case STATE_VINYLS:
+        case STATE_WHEELS: {
+            const int group = m_state == STATE_SPOILER  ? VISUAL_SPOILER
+                              : m_state == STATE_VINYLS ? VISUAL_VINYLS
+                                                        : VISUAL_WHEELS;
+            if (isVisUpgradeLocked(UpgradeType::VISUAL, group, m_tunerValue)) {
+                confirm(CONFIRM_UPGRADE_LOCKED);
+            } else {
+                confirmIfAffordable(getCurrentCarUpgradePrice(m_tunerValue), CONFIRM_BUY_VISUAL);
+            }
+            break;
+        }
+        case STATE_SECTOR_SELECT:
+            zoomIntoSector();
+            engine.setSoftKeys(0, 0);
+            stateTransitionOut(STATE_EVENT_SELECT);
+            break;
+        case STATE_EVENT_SELECT:
+            if (MediaManager* media = engine.getMediaManager())
+                media->playMedia(AppEngine::MEDIA_GROUP_UI, SOUND_EVENT_START, UI_VOLUME);
+            stateTransitionOut(STATE_EVENT_SELECT_MOVIE);
+            engine.startFadeOut();
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- the back action
+
+void SceneMenu::processMenuBack() {
+    switch (m_state) {
+        case STATE_BUY_CAR:
+        case STATE_GARAGE_BUY_CAR:
+            stateTransitionFade(STATE_CAREER_GARAGE);
+            break;
+        case STATE_MAIN_MENU:
+            confirm(CONFIRM_QUIT);
+            break;
+        case STATE_OPTIONS:
+        case STATE_HELP:
+        case STATE_QUICK_RACE:
+        case STATE_NETWORK_CAR_SELECT:
+            stateTransitionOut(STATE_MAIN_MENU);
+            break;
+        case STATE_OPTIONS_SOUND:
+        case STATE_ABOUT_MENU:
+            stateTransitionOut(STATE_OPTIONS);
+            break;
+        case STATE_ABOUT:
+            stateTransitionOut(STATE_ABOUT_MENU);
+            break;
+        case STATE_CAREER_GARAGE:
+            stateTransitionOut(m_quickRaceCarChoice ? STATE_QUICK_RACE : STATE_MAIN_MENU);
+            break;
+        case STATE_SELL_CAR:
+        case STATE_CAR_SELECT:
+        case STATE_TUNER_SHOP:
+            stateTransitionOut(STATE_CAREER_GARAGE);
+            break;
+        case STATE_FREE_LOOK:
+            if (m_cameraNextMode == CAMERA_FIXED) {
+                cameraMoveToFixedPoint(m_cameraFixedPoint, false);
+            } else {
+                cameraRotate(false, m_rotateFromHeight, m_rotateAtHeight, FREE_LOOK_RADIUS);
+            }
+            stateTransitionOut(static_cast<signed char>(m_previousState));
+            break;
+        case STATE_TUNER_SHOP_SUBMENU:
+            stateTransitionOut(STATE_TUNER_SHOP);
+            break;
+        case STATE_PERFORMANCE_UPGRADE:
+            stateTransitionOut(STATE_TUNER_SHOP_SUBMENU);
+            break;
+        case STATE_BODY_KIT:
+        case STATE_PAINT_JOB:
+        case STATE_SPOILER:
+        case STATE_SUS_HEIGHT:
+        case STATE_VINYLS:
+        case STATE_WHEELS:
+            restoreInstalledTuning(m_state);
+            stateTransitionOut(STATE_TUNER_SHOP_SUBMENU);
+            break;
+        case STATE_SECTOR_SELECT:
+            m_engine->m_quads.playAnimReverse(MAP_LEAVE_ANIM, QuadEffectManager::QUAD_PLAY_RESTART);
+            stateTransitionOut(STATE_MAIN_MENU);
+            break;
+        case STATE_EVENT_SELECT: {
+            const bool bonus = m_engine->getCurrentRaceSectorIndex() == BONUS_SECTOR;
+            zoomOutOfSector(!bonus);
+            stateTransitionOut(bonus ? STATE_MAIN_MENU : STATE_SECTOR_SELECT);
+            break;
+        }
+        default:
+            break;
+    }
+}

@@ -28,6 +28,12 @@ void SceneMenu::processPointerMap(int, int) {}
 
 void SceneMenu::processPointerEventSelect(int, int) {}
 
+void SceneMenu::zoomIntoSector() {}
+
+void SceneMenu::zoomOutOfSector(bool) {}
+
+void SceneMenu::eventSelectionChanged(int) {}
+
 bool SceneMenu::isMapCameraMoving() const {
     return false;
 }
