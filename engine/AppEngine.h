@@ -92,6 +92,9 @@ public:
     // The background saver (EngineThread.cpp): its request flags are how the rest of the program
     // asks for a save. Valid for the engine's whole life.
     EngineThread* getSaver() const { return m_saver; }
+    // The navigator's control object, read by the frame loop and written by the front end's
+    // requests to the system (open a web address); null when it could not be opened.
+    midp::PPSImplementation::PPS_MSG_DATA* getNavigatorPPS() const { return m_navigatorPPS; }
 
     // The start-up load order; run once, by the first startApp (Startup.cpp). False when a data
     // table was refused (its loader printed the line): the game cannot run.

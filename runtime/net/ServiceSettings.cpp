@@ -62,8 +62,10 @@ bool loadServiceSettings(const char* path, ServiceSettings& out) {
             out.accountId = value;
         } else if (key == "product") {
             out.productId = value;
+        } else if (key == "legal_host") {
+            out.legalHost = value;
         } else {
-            refuse("is unknown (credential, server, port, account, product)");
+            refuse("is unknown (credential, server, port, account, product, legal_host)");
         }
     }
     return true;

@@ -13,6 +13,9 @@ struct ServiceSettings {
     int port = 0;
     std::string accountId;
     std::string productId;
+    // Scheme and host of the legal-documents server ("https://legal.example.com"), as written;
+    // the front end checks it before it builds an address from it.
+    std::string legalHost;
     // A line of the file was refused (a bad address or port, an unknown key): no request is built.
     bool refused = false;
 };
@@ -22,7 +25,7 @@ struct ServiceSettings {
 // the request builders then refuse to build. Tests may change the returned settings.
 ServiceSettings& serviceSettings();
 
-// Reads "key = value" lines (credential, server, port, account, product; # starts a
+// Reads "key = value" lines (credential, server, port, account, product, legal_host; # starts a
 // comment) into out. A line with an unknown key, a server that is not an IPv4 address or a port
 // outside 1..65535 is refused with one printed line naming the key, and marks out refused.
 // False when the file cannot be read.

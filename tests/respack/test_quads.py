@@ -277,6 +277,24 @@ class GameFileTest(unittest.TestCase):
                 r = TABLES["regions"][TABLES["meshes"][mesh]["region"]]
                 self.assertEqual((r["image"], r["x"], r["y"], r["width"], r["height"]), (image, 0, 0) + SIZES[image])
 
+    def test_every_menu_shows_distinct_whole_icons_on_regions_no_quad_uses(self):
+        # The icons each menu gives its buttons: main, options, pause, garage (career and quick race),
+        # tuner shop and its visual group page.
+        menus = {"main": [208, 209, 124, 210, 213, 214], "options": [218, 217, 219, 220, 221, 222, 212, 223],
+                 "pause": [213, 214, 215, 216], "garage": [224, 225, 226, 227], "quick race garage": [228, 229],
+                 "tuner shop": [230, 231, 216], "visual groups": [236, 237]}
+        on_quads = {m["region"] for m in TABLES["meshes"]}
+        for menu, icons in menus.items():
+            with self.subTest(menu=menu):
+                images = [TABLES["regions"][r]["image"] for r in icons]
+                self.assertEqual(len(set(images)), len(images))
+                for r, image in zip(icons, images):
+                    self.assertIn("icon", names.NAMES[quads.QUAD_TEXTURE[TABLES["images"][image]]], r)
+                    region = TABLES["regions"][r]
+                    self.assertEqual((region["x"], region["y"], region["width"], region["height"]),
+                                     (0, 0) + SIZES[image])
+                    self.assertNotIn(r, on_quads)  # a quad showing this region would change with the icon
+
     def test_car_statistics_rows(self):
         # Rows 29-32 and 33-36 under the panels 22 and 23; every bar animation fills its row's bar over
         # 65536 ms (snapped to the fraction), the highlights 62, 67, 72, 77 excepted.

@@ -92,6 +92,19 @@ class SoundsTest(unittest.TestCase):
         self.assertLess(med, hi)
         self.assertNotEqual(self.read("sfx_menu_button.wav"), self.read("sfx_game_collision_crash_0.wav")[:1764])
 
+    def test_the_interface_sounds_are_short_and_no_two_alike(self):
+        # The menus play these on taps, page turns, the map and purchases: each must tell its action.
+        ui = [n for n in self.written if n.startswith("sfx_menu_")] + [
+            "sfx_Accept.wav", "sfx_fade_in_window.wav", "sfx_fade_out_window.wav", "sfx_event_highlight.wav"]
+        self.assertEqual(len(ui), 26)
+        seen = {}
+        for name in ui:
+            with self.subTest(name=name):
+                data = tuple(self.read(name))
+                self.assertLessEqual(len(data), 22050 * 0.6)
+                self.assertNotIn(data, seen, f"sounds like {seen.get(data)}")
+                seen[data] = name
+
     def test_race_sounds_keep_their_timing(self):
         # Bursts: runs of sound parted by at least 20 ms of near silence. The start lights beep once
         # per light, 1225 ms apart; the tally's counting loop ticks; a horn holds its note.

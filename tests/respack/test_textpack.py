@@ -193,6 +193,16 @@ class GameTextsTest(unittest.TestCase):
         self.assertEqual([texts.text(language, 530) for language in range(3)], ["", "", ""])
         self.assertEqual([texts.text(language, 531) for language in range(3)], ["LANGUAGE_EN", "LANGUAGE_FR", "LANGUAGE_RU"])
 
+    def test_the_front_end_menus_and_notices_have_their_texts(self):
+        # Menu items, titles, confirm and notice texts the front end's start-up, menus and about
+        # menu draw by id.
+        ids = [20, 24, 26, 27, 28, 30, 33, 34, 43, 44, 45, 46, 87, 89, 90, 91, 107, 130, 232, 233, 268, 381, 422,
+               425, 437, 438, 465, 477, 485, 489, 509, 510, 511, 539, 540, 541, 542, 543]
+        for n in ids:
+            for language in range(3):
+                with self.subTest(id=n, language=language):
+                    self.assertNotEqual(texts.text(language, n).strip(), "")
+
     def test_placeholders_are_only_where_the_game_fills_them(self):
         pieces = {34: "0", 371: "0", 495: "0", 496: "01"}  # ids filled by the game, and their pieces
         for n in texts.TEXTS:

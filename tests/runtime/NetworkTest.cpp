@@ -103,7 +103,9 @@ TEST_F(OnlineService, PrintedStatsLeaveTheCredentialOut) {
 TEST(ServiceSettings, ReadsTheConfigurationFile) {
     std::string path = testing::TempDir() + "/service.conf";
     FILE* f = std::fopen(path.c_str(), "w");
-    std::fputs("# comment\ncredential = abc=\nserver = 10.0.0.2\nport=8080\naccount = 7 # id\n", f);
+    std::fputs("# comment\ncredential = abc=\nserver = 10.0.0.2\nport=8080\naccount = 7 # id\n"
+               "legal_host = https://legal.example.com:8443\n",
+               f);
     std::fclose(f);
     net::ServiceSettings s;
     ASSERT_TRUE(net::loadServiceSettings(path.c_str(), s));
@@ -111,6 +113,7 @@ TEST(ServiceSettings, ReadsTheConfigurationFile) {
     EXPECT_EQ(s.serverAddress, 0x0A000002);
     EXPECT_EQ(s.port, 8080);
     EXPECT_EQ(s.accountId, "7");
+    EXPECT_EQ(s.legalHost, "https://legal.example.com:8443");
     EXPECT_FALSE(s.refused);
     EXPECT_FALSE(net::loadServiceSettings((path + ".missing").c_str(), s));
 }
@@ -129,7 +132,7 @@ TEST_F(OnlineService, BadSettingsAreRefusedAndNoRequestIsBuilt) {
         {"server = 10.0.0", "key \"server\" needs an IPv4 address such as 127.0.0.1\n"},
         {"server = example.org", "key \"server\" needs an IPv4 address such as 127.0.0.1\n"},
         {"credentials = abc",
-         "key \"credentials\" is unknown (credential, server, port, account, product)\n"},
+         "key \"credentials\" is unknown (credential, server, port, account, product, legal_host)\n"},
         {"port 80", "line \"port 80\" is not a key = value setting\n"},
     };
     for (const Case& c : cases) {

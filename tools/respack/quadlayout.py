@@ -227,7 +227,7 @@ def _front_end(L):
         track, knob = 376 + 2 * i, 377 + 2 * i
         L.mesh(track, 28, 152, f"paint knob track {i}", x=-300 + 90 * i, y=0, width=32, height=360,
                anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=2)
-        L.mesh(knob, 28, 208, f"paint knob {i}", x=-300 + 90 * i, y=0, width=64, height=24,
+        L.mesh(knob, 28, _picture(208), f"paint knob {i}", x=-300 + 90 * i, y=0, width=64, height=24,
                anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=3)
     L.group(37, "career map sector select", meshes=range(300, 311), parent=25, visible=False)
     for m in range(300, 311):
@@ -293,16 +293,16 @@ def _volume(L):
     L.group(58, "volume screen", meshes=range(439, 445), visible=False)
     left, right, top, band = 203 * W // 480, 343 * W // 480, 224 * H // 320, 38 * H // 320
     bar_x, bar_w, music_y, effects_y = (left + right) // 2, right - left, top + band // 2, top + band + band // 2
-    L.mesh(439, 58, 209, "music bar backing; its centre is the music bar's y", x=bar_x, y=music_y,
+    L.mesh(439, 58, _picture(209), "music bar backing; its centre is the music bar's y", x=bar_x, y=music_y,
            width=bar_w + 12, height=40)
-    L.mesh(440, 58, 210, "volume title backing", x=0, y=150, width=560, height=64, anchor=ANCHOR_HCENTER)
-    L.mesh(441, 58, 208, "music fill, drawn under a clip", x=bar_x, y=music_y, width=bar_w, height=28,
+    L.mesh(440, 58, _picture(210), "volume title backing", x=0, y=150, width=560, height=64, anchor=ANCHOR_HCENTER)
+    L.mesh(441, 58, _picture(208), "music fill, drawn under a clip", x=bar_x, y=music_y, width=bar_w, height=28,
            scope=SCOPE_VOLUME_FILL, layer=2, visible=False)
-    L.mesh(442, 58, 209, "effects bar backing; its centre is the effects bar's y", x=bar_x, y=effects_y,
+    L.mesh(442, 58, _picture(209), "effects bar backing; its centre is the effects bar's y", x=bar_x, y=effects_y,
            width=bar_w + 12, height=40)
     L.mesh(443, 58, 0, "volume panel", x=0, y=100, width=-1, height=380, anchor=CENTRE, layer=0,
            alpha=ONE * 3 // 4)
-    L.mesh(444, 58, 208, "effects fill, drawn under a clip", x=bar_x, y=effects_y, width=bar_w, height=28,
+    L.mesh(444, 58, _picture(208), "effects fill, drawn under a clip", x=bar_x, y=effects_y, width=bar_w, height=28,
            scope=SCOPE_VOLUME_FILL, layer=2, visible=False)
     L.anim(130, "volume screen opens (forward) or closes (reverse)",
            [(443, ALPHA), (440, OFFSET_Y), (439, OFFSET_X), (442, OFFSET_X)],
@@ -332,7 +332,7 @@ def _message_window(L):
                scope=SCOPE_WINDOW, layer=4)
         L.mesh(first + 1, g, 45, f"window {what} button: press glow", x=x, y=y, width=200, height=72, anchor=CENTRE,
                scope=SCOPE_WINDOW, layer=5, alpha=0)
-        L.mesh(first + 2, g, 209, f"window {what} button: frame", x=x, y=y, width=192, height=60, anchor=CENTRE,
+        L.mesh(first + 2, g, _picture(209), f"window {what} button: frame", x=x, y=y, width=192, height=60, anchor=CENTRE,
                scope=SCOPE_WINDOW, layer=3)
         L.anim(flash, f"window {what} button flashes when pressed (keyframe 1: done)",
                *_fade(first + 1, 150, ONE, 0))
@@ -359,12 +359,28 @@ def _ripple(L):
 
 
 # The icons the scenes give the icon menu's buttons (by region number, through setMeshTexture): the
-# pause menu's options, help, restart and quit, and the options menu's volumes, car markers off and on,
-# miles and kilometres. Each is the whole picture of its icon image.
-MENU_ICON_REGIONS = {213: "options", 214: "help", 215: "restart_race", 216: "return_to_menu", 217: "markers_off",
-                     218: "markers_on", 219: "option_mph", 220: "option_kph", 221: "sound"}
-# The images whose own region numbers the icons take, with the region each is shown through instead.
-MOVED_REGIONS = dict(zip(range(217, 222), range(239, 244)))
+# main menu's, the options menu's, the pause menu's, the garage's and the tuner shop's. Each is the
+# whole picture of its icon image; the career has no icon of its own and shows the career map's start
+# marker.
+MENU_ICON_REGIONS = {
+    124: "menu_button_icon_drift_events",  # main menu: bonus events
+    208: "menu_button_icon_race",  # main menu: quick race
+    209: "menu_levelselect_icon_startpoint",  # main menu: career map
+    210: "menu_button_icon_mycars",  # main menu: garage
+    212: "menu_button_icon_reset_data",  # options: new career
+    213: "menu_button_icon_options", 214: "menu_button_icon_help", 215: "menu_button_icon_restart_race",
+    216: "menu_button_icon_return_to_menu", 217: "menu_button_icon_markers_off", 218: "menu_button_icon_markers_on",
+    219: "menu_button_icon_option_mph", 220: "menu_button_icon_option_kph", 221: "menu_button_icon_sound",
+    222: "menu_button_icon_tutorial", 223: "menu_button_icon_about_zvt",
+    224: "menu_button_icon_select_car", 225: "menu_button_icon_buy_car", 226: "menu_button_icon_sell_car",
+    227: "menu_button_icon_upgrade_car", 228: "menu_button_icon_mycars", 229: "menu_button_icon_select_car",
+    230: "menu_button_icon_performance", 231: "menu_button_icon_visuals", 236: "menu_button_icon_bodykit",
+    237: "menu_button_icon_bodykit_sell",
+}
+# The images whose own region numbers the icons take, with the region each is shown through instead
+# (image 213 is a reserved row: nothing shows it).
+MOVED_REGIONS = {124: 232, 208: 233, 209: 234, 210: 235, 212: 238, 217: 239, 218: 240, 219: 241, 220: 242,
+                 221: 243, 214: 253, 215: 254, 216: 255, **{i: 256 + i - 222 for i in range(222, 230)}}
 
 
 def _picture(image):
@@ -381,7 +397,7 @@ def _image_of(texture):
 def _menu_icons(L):
     """The icon regions and the regions that show the images they displace."""
     for region, icon in MENU_ICON_REGIONS.items():
-        image = _image_of("menu_button_icon_" + icon)
+        image = _image_of(icon)
         w, h = textures.texture_image(textures.texture_name(QUAD_TEXTURE[image])).size
         L.regions[region] = Region(image=image, x=0, y=0, width=w, height=h)
     for image, region in MOVED_REGIONS.items():
@@ -401,9 +417,9 @@ def _title_and_icon_menu(L):
     L.regions[195] = Region(image=160, x=0, y=0, width=128, height=32)
     L.regions[197] = Region(image=159, x=0, y=0, width=128, height=32)
     L.group(59, "title bar", meshes=range(445, 446), visible=False)
-    L.mesh(445, 59, 210, "title with subtitle", x=0, y=40, width=640, height=72, anchor=ANCHOR_HCENTER, layer=3)
+    L.mesh(445, 59, _picture(210), "title with subtitle", x=0, y=40, width=640, height=72, anchor=ANCHOR_HCENTER, layer=3)
     L.group(75, "title bar without texts", meshes=range(446, 449), parent=59, visible=False)
-    L.mesh(446, 75, 210, "title bar backing", x=0, y=32, width=-1, height=64, anchor=ANCHOR_HCENTER, layer=2)
+    L.mesh(446, 75, _picture(210), "title bar backing", x=0, y=32, width=-1, height=64, anchor=ANCHOR_HCENTER, layer=2)
     L.group(76, "title only", meshes=range(449, 450), parent=59, visible=False)
     L.mesh(449, 76, 99, "title-only text box", x=-220, y=40, width=440, height=56, anchor=ANCHOR_RIGHT, layer=3)
     L.anim(131, "title bar slides in (forward) or out (backward)", [(m, OFFSET_Y) for m in (445, 446, 449)],
@@ -521,7 +537,7 @@ def _two_keyframes(L, n, note, attributes, start, end, ms=250):
 # number the race gives another cut (regions 60-64 cut the nitro fills; 73-76 show the cop takeout's
 # and chasedown's counters, swapped onto meshes 133 and 134 by event type).
 R_NITRO_FRAME, R_STRIP, R_TAB, R_BOUNTY_TROUGH, R_BOUNTY_TITLE, R_PLAYER_FILL, R_PROGRESS, R_MARKER, \
-    R_HEALTH_FRAME = range(230, 239)
+    R_HEALTH_FRAME = range(244, 253)
 NITRO_LEVEL_REGIONS = range(60, 65)  # the nitro meter's fill by upgrade level, level 0 first
 NITRO_BAND = (28, 132)  # the nitro fills' band (top, bottom): y0 - b to y0 with y0 = 66/300 H, b = 52/300 H
 STRIP_Y = 100  # where the race places the message strip's centre (mesh 97)
@@ -639,7 +655,7 @@ def _race_hud(L):
     L.mesh(108, 6, 57, "Chronoslip gauge fill (pass 512)", x=0, y=-9 - chrono[1] // 2, width=chrono[0],
            height=chrono[1], anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_CLIPPED, layer=3)
     hand = ((109, 58, "tutorial hand: tablet tipped left", ONE), (110, 59, "tutorial hand: tablet tipped right", 0),
-            (111, 228, "tutorial hand: tablet level", 0))
+            (111, _picture(228), "tutorial hand: tablet level", 0))
     for m, region, note, alpha in hand:
         _hud_quad(L, m, 6, region, note, (W // 2, 330), (160, 160), layer=5, visible=False, alpha=alpha)
     L.anim(30, "tachometer needle, snapped to the revs (time 0 at rest to 65536 at the top of the gear)",

@@ -7,9 +7,9 @@ every frequency in them completes a whole number of cycles over the file. The ra
 Collisions are noise bursts over a thump or a ring of their material, the slipstream a long rush of
 wind, a passing car a swell with a falling hum, the slow motion a gliding tone, horns reedy
 two-note chords, the start lights single beeps, a won race a fanfare and a lost one a falling
-lament, HUD messages bell chimes, the tally a ticking counter and a coin, and the interface sounds
-short chirps. Sounds are made from a seed taken from the name, so a
-name always gives the same bytes.
+lament, HUD messages bell chimes, the tally a ticking counter and a coin, and each interface sound
+a short sound of its own (clicks, chimes, sweeps, a till, a spray, a hiss), no two alike. Sounds
+are made from a seed taken from the name, so a name always gives the same bytes.
 """
 
 import math
@@ -293,9 +293,57 @@ def _engine_pitch(name):
     return {"lo": base, "med": base * 3 // 2 // 2 * 2, "hi": base * 2}[layer]
 
 
+def _mix(*parts):
+    """The parts played together (each a list of samples), as long as the longest."""
+    n = max(len(p) for p in parts)
+    return [max(-1.0, min(1.0, sum(p[i] for p in parts if i < len(p)))) for i in range(n)]
+
+
+def _rest(seconds):
+    return [0.0] * int(seconds * RATE)
+
+
+def _ui_sound(name, rng):
+    """The menus' own sounds, each short and unlike the others: None for any other name."""
+    table = {
+        "Accept": lambda: _notes([1047, 1568], 0.07, decay=0.05),
+        "menu_back": lambda: _chirp(900, 600, 0.09, decay=0.06),
+        "menu_button": lambda: _chirp(1200, 1500, 0.06, decay=0.03),
+        "glow_flare": lambda: _bell([2637, 3136], 0.09, 0.06),
+        "select_mission": lambda: _bell([1319, 1760], 0.12, 0.1),  # an event chosen on the map
+        "map_enter": lambda: _mix(_chirp(300, 1100, 0.3, decay=0.2), [0.4 * v for v in _burst(rng, 0.3, 0.85, 0.1)]),
+        "map_exit": lambda: _mix(_chirp(1100, 300, 0.3, decay=0.2), [0.4 * v for v in _burst(rng, 0.3, 0.85, 0.1)]),
+        "map_zoom_in": lambda: _chirp(700, 1900, 0.16, decay=0.1),
+        "map_zoom_out": lambda: _chirp(1900, 700, 0.16, decay=0.1),
+        "map_pulse": lambda: [v * (0.6 + 0.4 * math.sin(2 * math.pi * 24 * i / RATE))
+                              for i, v in enumerate(_chirp(440, 440, 0.25, decay=0.1))],
+        "button_trans_in": lambda: _notes([880, 1175], 0.06, decay=0.04),
+        "button_trans_out": lambda: _notes([1175, 880], 0.06, decay=0.04),
+        "fade_in_window": lambda: _mix(_chirp(500, 800, 0.25, decay=0.15), [0.3 * v for v in _burst(rng, 0.25, 0.6, 0.12)]),
+        "fade_out_window": lambda: _mix(_chirp(800, 500, 0.25, decay=0.15), [0.3 * v for v in _burst(rng, 0.25, 0.6, 0.06)]),
+        "event_highlight": lambda: _bell([2093], 0.2, 0.08),
+        "purchase_prefix": lambda: _coin(rng) + _rest(0.02),  # the till before the part's own sound
+        "purchase_bodywork": lambda: _mix(_burst(rng, 0.3, 0.3, 0.05), _chirp(310, 290, 0.3, decay=0.08)),
+        "purchase_accel": lambda: _mix(_chirp(140, 620, 0.4, decay=0.3), _chirp(280, 1240, 0.4, decay=0.2)),
+        "purchase_nitro": lambda: _mix([0.5 * v for v in _burst(rng, 0.4, 0.1, 0.2)], _chirp(600, 1500, 0.4, decay=0.2)),
+        "purchase_paint": lambda: [0.8 * v for v in _burst(rng, 0.35, 0.45, 0.25)],
+        "purchase_vinyl": lambda: _chirp(1800, 3200, 0.12, decay=0.08) + _chirp(2400, 1200, 0.1, decay=0.05),
+        "upgrade_mod_next": lambda: _chirp(1300, 1300, 0.05, decay=0.02),
+        "mod_paint_down": lambda: _chirp(700, 560, 0.1, decay=0.06),
+        "mod_paint_up": lambda: _chirp(560, 700, 0.1, decay=0.06),
+        "mod_susheight_down": lambda: _mix(_chirp(260, 180, 0.22, decay=0.15), [0.3 * v for v in _burst(rng, 0.22, 0.2, 0.1)]),
+        "mod_susheight_up": lambda: _mix(_chirp(180, 260, 0.22, decay=0.15), [0.3 * v for v in _burst(rng, 0.22, 0.2, 0.1)]),
+    }
+    key = next((k for k in table if name.endswith(k + ".wav")), None)
+    return table[key]() if key else None
+
+
 def samples_for(name):
     """The samples (-1.0..1.0) of the sound with this file name."""
     rng = random.Random(zlib.crc32(name.encode()))
+    ui = _ui_sound(name, rng)
+    if ui is not None:
+        return ui
     if "_cruise_" in name:
         return _engine_loop(rng, _engine_pitch(name))
     if "siren" in name:

@@ -208,6 +208,9 @@ TEXTS = {
     506: ("New record", "Nouveau record", "Новый рекорд"),  # record row
     507: ("Old best style", "Ancien style", "Старый стиль"),  # record row
     508: ("New best style", "Nouveau style", "Новый стиль"),  # record row
+    509: ("Licence Agreement", "Contrat de licence", "Лицензия"),  # about menu button: the licence agreement page
+    510: ("Privacy Policy", "Confidentialité", "Конфиденциальность"),  # about menu button: the privacy page
+    511: ("Terms of Use", "Conditions d'utilisation", "Условия"),  # about menu button: the terms page
     517: ("Choose a track", "Choisissez un circuit", "Выберите трассу"),  # quick race track page subtitle
     519: ("Quick Race Garage", "Garage course rapide", "Гараж быстрой гонки"),  # quick race garage title
     520: ("Difficulty", "Difficulté", "Сложность"),  # quick race row label

@@ -171,6 +171,65 @@ def _marker(d, c, r, fill, crossed):
         d.line([(cx - r * 0.8, cy + r * 0.8), (cx + r * 0.8, cy - r * 0.8)], fill=fill, width=max(3, int(r * 0.2)))
 
 
+def _stopwatch(d, c, r, fill):
+    """A stopwatch: a ring with a crown and a hand at a quarter past."""
+    cx, cy = c
+    w = max(2, int(r * 0.16))
+    cy += r * 0.12
+    d.ellipse((cx - r * 0.68, cy - r * 0.68, cx + r * 0.68, cy + r * 0.68), outline=fill, width=w)
+    d.rectangle((cx - r * 0.1, cy - r * 0.95, cx + r * 0.1, cy - r * 0.68), fill=fill)
+    d.rectangle((cx - r * 0.28, cy - r * 1.08, cx + r * 0.28, cy - r * 0.9), fill=fill)
+    d.line([(cx, cy), (cx, cy - r * 0.45)], fill=fill, width=w)
+    d.line([(cx, cy), (cx + r * 0.35, cy + r * 0.12)], fill=fill, width=w)
+
+
+def _drift(d, c, r, fill):
+    """A car tilted into a slide, puffs of tyre smoke behind it."""
+    cx, cy = c
+    a = math.radians(-18)
+
+    def at(x, y):  # a point of the upright car, turned and moved up and right
+        return (cx + r * (0.15 + x * math.cos(a) - y * math.sin(a)), cy + r * (x * math.sin(a) + y * math.cos(a)))
+
+    d.polygon([at(-0.7, -0.05), at(0.7, -0.05), at(0.7, 0.3), at(-0.7, 0.3)], fill=fill)
+    d.polygon([at(-0.4, -0.05), at(-0.22, -0.38), at(0.28, -0.38), at(0.45, -0.05)], fill=fill)
+    for wx in (-0.4, 0.4):
+        x, y = at(wx, 0.34)
+        d.ellipse((x - r * 0.16, y - r * 0.16, x + r * 0.16, y + r * 0.16), fill=(30, 30, 30, 255))
+    for px, py, pr in ((-0.72, 0.5, 0.2), (-0.88, 0.15, 0.14), (-0.5, 0.72, 0.13)):
+        d.ellipse((cx + r * (px - pr), cy + r * (py - pr), cx + r * (px + pr), cy + r * (py + pr)), fill=fill)
+
+
+def _mortarboard(d, c, r, fill):
+    """A graduate's cap: the board, the cap below it and a tassel."""
+    cx, cy = c
+    d.polygon([(cx, cy - r * 0.75), (cx + r * 0.95, cy - r * 0.3), (cx, cy + r * 0.15), (cx - r * 0.95, cy - r * 0.3)],
+              fill=fill)
+    d.polygon([(cx - r * 0.5, cy - r * 0.05), (cx + r * 0.5, cy - r * 0.05), (cx + r * 0.5, cy + r * 0.45),
+               (cx, cy + r * 0.65), (cx - r * 0.5, cy + r * 0.45)], fill=fill)
+    d.line([(cx + r * 0.75, cy - r * 0.35), (cx + r * 0.75, cy + r * 0.4)], fill=fill, width=max(2, int(r * 0.1)))
+    d.ellipse((cx + r * 0.62, cy + r * 0.35, cx + r * 0.88, cy + r * 0.62), fill=fill)
+
+
+def _info(d, c, r, fill):
+    """The information sign: a dot over a bar with a foot."""
+    cx, cy = c
+    d.ellipse((cx - r * 0.17, cy - r * 0.85, cx + r * 0.17, cy - r * 0.51), fill=fill)
+    d.rectangle((cx - r * 0.15, cy - r * 0.3, cx + r * 0.15, cy + r * 0.62), fill=fill)
+    d.rectangle((cx - r * 0.35, cy - r * 0.3, cx, cy - r * 0.14), fill=fill)
+    d.rectangle((cx - r * 0.38, cy + r * 0.56, cx + r * 0.38, cy + r * 0.74), fill=fill)
+
+
+def _new_page(d, c, r, fill):
+    """A blank page with a plus: start afresh."""
+    cx, cy = c
+    d.polygon([(cx - r * 0.55, cy - r * 0.8), (cx + r * 0.25, cy - r * 0.8), (cx + r * 0.55, cy - r * 0.5),
+               (cx + r * 0.55, cy + r * 0.8), (cx - r * 0.55, cy + r * 0.8)], fill=fill)
+    hole = (0, 0, 0, 0)
+    d.rectangle((cx - r * 0.08, cy - r * 0.45, cx + r * 0.08, cy + r * 0.45), fill=hole)
+    d.rectangle((cx - r * 0.35, cy - r * 0.08, cx + r * 0.35, cy + r * 0.08), fill=hole)
+
+
 def _word(d, c, r, fill, word, height=0.6):
     """A word filling the disc's width, at most height x r above and below the centre."""
     centred_text(d, (c[0] - r * 1.1, c[1] - r * height, c[0] + r * 1.1, c[1] + r * height), word, fill, int(r * 2))
@@ -179,6 +238,11 @@ def _word(d, c, r, fill, word, height=0.6):
 def _pictogram(x, d, c, r, fill):
     lower = x.lower()
     table = [
+        (("icon_race",), lambda: _stopwatch(d, c, r, fill)),
+        (("drift_events",), lambda: _drift(d, c, r, fill)),
+        (("tutorial",), lambda: _mortarboard(d, c, r, fill)),
+        (("about",), lambda: _info(d, c, r, fill)),
+        (("reset_data",), lambda: _new_page(d, c, r, fill)),
         (("restart",), lambda: _restart(d, c, r, fill)),
         (("markers_on",), lambda: _marker(d, c, r, fill, False)),
         (("markers_off",), lambda: _marker(d, c, r, fill, True)),
@@ -409,10 +473,11 @@ def texture_name(row):
 
 def texture_image(x):
     """The PIL image of texture x: the car's textures (cartextures.py), the skies (skies.py), the
-    helicopter and rain (raceeffects.py) and the race HUD (hudart.py) fit their meshes."""
-    from . import cartextures, hudart, raceeffects, skies
+    helicopter and rain (raceeffects.py), the race HUD (hudart.py) and the intro's title and sky
+    (pictures.py) fit their meshes."""
+    from . import cartextures, hudart, pictures, raceeffects, skies
 
-    for module in (cartextures, skies, raceeffects, hudart):
+    for module in (cartextures, skies, raceeffects, hudart, pictures):
         picture = module.picture(x)
         if picture is not None:
             return picture
