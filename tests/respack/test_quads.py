@@ -233,11 +233,6 @@ class GameFileTest(unittest.TestCase):
         self.assertEqual(TABLES["meshes"][154]["scope"] & 0x1000, 0x1000)  # drawn over the carousel's names
         for g in (2, 3, 4, 6, 58, 59, 60, 77):  # shown by their screens
             self.assertFalse(TABLES["groups"][g]["visible"], g)
-        # The menu's loading brings in the widgets of its menus through two smooth-loaded groups,
-        # shown themselves so that their children show when the menus turn them on.
-        for container, widgets in ((48, [55]), (49, [58, 59, 60])):
-            self.assertTrue(TABLES["groups"][container]["visible"], container)
-            self.assertEqual([TABLES["groups"][g]["parent"] for g in widgets], [container] * len(widgets))
 
     def test_icon_menu_layout(self):
         # The engine places every button group at x 0: each count's slide animations hold its buttons,

@@ -237,11 +237,7 @@ def _front_end(L):
     L.group(39, "leaderboard panel", meshes=range(438, 439), parent=25)
     L.mesh(438, 39, 202, "leaderboard panel; a tap turns the page", x=0, y=0, width=700, height=420,
            anchor=CENTRE, layer=2, visible=False)
-    # Two of the smooth-loaded groups hold the menus' widgets, so that the menu's loading brings
-    # them in: 48 the icon menu, 49 the volume screen, the title bar and the touch ripple.
-    L.group(48, "front end smooth-loaded group: the icon menu")
-    L.group(49, "front end smooth-loaded group: volume screen, title bar, touch ripple")
-    for g in (40, 50):
+    for g in (40, 48, 49, 50):
         L.group(g, "front end smooth-loaded group", visible=False)
     L.group(52, "tuner shop item backing", meshes=range(367, 370), visible=False)
     for m, region, x in ((367, 151, -160), (368, 89, 0), (369, 151, 160)):
@@ -294,7 +290,7 @@ def _volume(L):
     """The volume screen: group 58 (hidden until opened) with two bars; animation 130 opens it. The
     bars lie over the sliders' touch bands (x 433-731; music y 420-490, effects 491-562 on 1024 x
     600); each fill spans its bar and is clipped to the volume."""
-    L.group(58, "volume screen", meshes=range(439, 445), parent=49, visible=False)
+    L.group(58, "volume screen", meshes=range(439, 445), visible=False)
     left, right, top, band = 203 * W // 480, 343 * W // 480, 224 * H // 320, 38 * H // 320
     bar_x, bar_w, music_y, effects_y = (left + right) // 2, right - left, top + band // 2, top + band + band // 2
     L.mesh(439, 58, _picture(209), "music bar backing; its centre is the music bar's y", x=bar_x, y=music_y,
@@ -353,7 +349,7 @@ def _message_window(L):
 
 def _ripple(L):
     """The touch ripple: group 60 (hidden until a touch turns a page), played by animation 132."""
-    L.group(60, "touch ripple", meshes=range(450, 452), parent=49, visible=False)
+    L.group(60, "touch ripple", meshes=range(450, 452), visible=False)
     L.mesh(450, 60, 113, "touch ripple ring", width=32, height=32, anchor=CENTRE, layer=7, alpha=0)
     L.mesh(451, 60, 35, "touch ripple glow", width=32, height=32, anchor=CENTRE, layer=7, alpha=0)
     L.anim(132, "touch ripple grows and fades", [(450, WIDTH), (450, HEIGHT), (450, ALPHA), (451, WIDTH),
@@ -420,7 +416,7 @@ def _title_and_icon_menu(L):
     buttons."""
     L.regions[195] = Region(image=160, x=0, y=0, width=128, height=32)
     L.regions[197] = Region(image=159, x=0, y=0, width=128, height=32)
-    L.group(59, "title bar", meshes=range(445, 446), parent=49, visible=False)
+    L.group(59, "title bar", meshes=range(445, 446), visible=False)
     L.mesh(445, 59, _picture(210), "title with subtitle", x=0, y=40, width=640, height=72, anchor=ANCHOR_HCENTER, layer=3)
     L.group(75, "title bar without texts", meshes=range(446, 449), parent=59, visible=False)
     L.mesh(446, 75, _picture(210), "title bar backing", x=0, y=32, width=-1, height=64, anchor=ANCHOR_HCENTER, layer=2)
@@ -430,7 +426,7 @@ def _title_and_icon_menu(L):
            [(250, [-120 * ONE] * 3), (0, [0] * 3)])
 
     bar_y, slide = -110, 200
-    L.group(55, "icon menu bar", meshes=range(402, 403), parent=48, visible=False)
+    L.group(55, "icon menu bar", meshes=range(402, 403), visible=False)
     L.mesh(402, 55, 4, "icon bar area", x=0, y=bar_y, width=-1, height=140, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
            layer=1)
     L.group(61, "icon menu press highlight", meshes=range(403, 405), parent=55, visible=False)
