@@ -9,12 +9,10 @@
 #include "framework/AnimationManager.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
-#include "frontend/SceneMenuThread.h"
 #include "media/JukeboxBGM.h"
 #include "media/Manager.h"
 #include "media/MediaManager.h"
 #include "runtime/device/WebView.h"
-#include "runtime/lang/Thread.h"
 #include "runtime/lcdui/Graphics.h"
 
 namespace {
@@ -29,9 +27,6 @@ constexpr int MENU_FADE_STEP = 0x060606;
 constexpr long long PADLOCK_IMAGES = 4;
 // The car window's quad group (the paint bars and the sliders).
 constexpr int CAR_WINDOW_QUADS = 16;
-// How long the end of the scene waits for its threads, in 1 ms polls: a save in progress always
-// completes, so the process never ends in the middle of writing a store.
-constexpr int THREAD_END_WAIT_MS = 5000;
 
 // Quad animations of the out-animations.
 constexpr int ANIM_CAR_PANEL = 100;      // the car and tuner panels
@@ -41,11 +36,6 @@ constexpr int ANIM_LEADERBOARD = 129;
 constexpr int ANIM_PLAYER_CAR_STATS = 45;  // snaps back to its first frame when a car page closes
 constexpr int QUAD_MODE_ONCE = 0;
 constexpr int QUAD_MODE_RESTART = 2;
-
-// Polls every 1 ms, at most boundMs times, until the thread's body has returned.
-void waitForThread(midp::Thread* thread, int boundMs) {
-    for (int waited = 0; thread->isAlive() && waited < boundMs; ++waited) midp::Thread::yield();
-}
 
 }  // namespace
 
@@ -63,16 +53,11 @@ SceneMenu::SceneMenu(AppEngine* engine) : Scene(engine) {
     initLanguageDependantValues();
     midp::assignRef(m_webView, new WebView());
     m_webView->orientationChanged(0);
-    midp::assignRef(m_thread, new SceneMenuThread(this, engine));
-    m_thread->start();
+    startSaver();
 }
 
 SceneMenu::~SceneMenu() {
-    if (m_thread != nullptr) {
-        m_thread->m_quit.store(true, std::memory_order_release);
-        waitForThread(m_thread, THREAD_END_WAIT_MS);
-        midp::releaseRef(m_thread);
-    }
+    stopThreads();
     if (m_engine != nullptr) m_engine->m_quads.freeQuads(CAR_WINDOW_QUADS);
     midp::releaseRef(m_webView);
 }
@@ -97,26 +82,20 @@ void SceneMenu::start(int state) {
 }
 
 void SceneMenu::pause() {
-    if (m_thread != nullptr) m_thread->m_slow.store(true, std::memory_order_release);
-    // Only a running load is paused: a load that has just finished stays finished.
-    int running = LOADING_RUN;
-    if (m_state == STATE_LOADING) m_loadingControl.compare_exchange_strong(running, LOADING_PAUSED);
+    setSaverSlow(true);
+    if (m_state == STATE_LOADING) pauseLoading();  // loading driven by the intro goes on
 }
 
 void SceneMenu::resume() {
-    if (m_thread != nullptr) m_thread->m_slow.store(false, std::memory_order_release);
-    int paused = LOADING_PAUSED;
-    if (m_state == STATE_LOADING) m_loadingControl.compare_exchange_strong(paused, LOADING_RUN);
+    setSaverSlow(false);
+    if (m_state == STATE_LOADING) resumeLoading();
     m_quickRace.resetButtons();
 }
 
 void SceneMenu::end() {
-    // A load still running stops after its current step, before the caches it fills are cleared.
-    if (m_loadingThread != nullptr) {
-        m_loadingControl.store(LOADING_DONE, std::memory_order_release);
-        waitForThread(m_loadingThread, THREAD_END_WAIT_MS);
-        midp::releaseRef(m_loadingThread);
-    }
+    // A load still running stops after its current step, before the caches it fills are cleared;
+    // the saver writes what was asked of it before the scene goes.
+    stopThreads();
     AppEngine::flushAppearanceLibrary();
     ResourceManager& resources = m_engine->getResourceManager();
     resources.cacheClear(2);

@@ -338,13 +338,8 @@ public:
     // The legal document of about-menu button 1 to 3 (licence, privacy, terms) in the browser.
     void openLegalLink(int button);
     void initLanguageDependantValues();
-    // The options' toggle of item 89 (car markers) or 465 (miles): flips it in the model, stores
-    // the setting and gives its icon the new picture; other items change nothing.
-    void flipOptionsToggle(int item);
     // The font of an about-menu label: 8 when the button is as wide as the text in it, else 4.
     int aboutMenuLabelFont(int mesh, int string);
-    // The sector of the bonus events (main-menu item 477).
-    static constexpr int SECTOR_BONUS = 3;
 
 private:
     friend struct SceneMenuMenusProbe;

@@ -22,8 +22,9 @@ constexpr int ICON_BONUS_EVENTS = 124;
 constexpr int ICON_GARAGE = 210;
 constexpr int ICON_OPTIONS = 213;
 constexpr int ICON_HELP = 214;
-// The bonus events open once more than this many events are cleared.
+// The bonus events open once more than this many events are cleared; they are sector 3.
 constexpr int BONUS_EVENTS_AFTER_CLEARED = 23;
+constexpr int BONUS_SECTOR = 3;
 
 // Options items, in menu order, and their icons.
 constexpr int ITEM_CAR_MARKERS = 89;
@@ -207,22 +208,6 @@ void SceneMenu::initStateOptions() {
     m_engine->initTitle(TEXT_OPTIONS, TEXT_NONE);
 }
 
-void SceneMenu::flipOptionsToggle(int item) {
-    const int index = item == ITEM_CAR_MARKERS ? OPTION_CAR_MARKERS : item == ITEM_UNITS ? OPTION_UNITS : -1;
-    if (index < 0 || m_menuOptions.length == 0) return;
-    const bool on = AppEngine::menuItemIsToggled(m_menuOptions, index) == 0;
-    AppEngine::menuSetItemToggled(m_menuOptions, index, on);
-    const int icon = index == OPTION_CAR_MARKERS ? (on ? ICON_CAR_MARKERS_ON : ICON_CAR_MARKERS_OFF)
-                                                 : (on ? ICON_MILES : ICON_KILOMETRES);
-    if (index == OPTION_CAR_MARKERS) {
-        m_engine->setCarMarkersEnabled(on);
-    } else {
-        m_engine->setUnitsMiles(on);
-    }
-    m_menuOptionsIcons[index] = icon;
-    m_engine->m_quads.setMeshTexture(AppEngine::ICON_MENU_ICON_MESHES[index], icon);
-}
-
 void SceneMenu::updateOptions(int dt) {
     // Only the tutorial's launch leaves through a fade; the linked menus follow at once.
     updateIconMenuState(dt, m_nextState == STATE_START_RACE);
@@ -402,7 +387,7 @@ void SceneMenu::setupSoftkeys() {
                 }
                 break;
             case STATE_EVENT_SELECT:
-                if (active && m_engine->getCurrentRaceSectorIndex() == SECTOR_BONUS) {
+                if (active && m_engine->getCurrentRaceSectorIndex() == BONUS_SECTOR) {
                     left = COMMAND_MAP_BACK;
                     right = COMMAND_LEADERBOARD;
                 } else if (active) {
