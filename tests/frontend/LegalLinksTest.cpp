@@ -32,7 +32,9 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
         pps::setRoot(m_root);
-        if (navigatorExists()) ASSERT_TRUE(pps::publish(kNavigator, ""));
+        if (navigatorExists()) {
+            ASSERT_TRUE(pps::publish(kNavigator, ""));
+        }
         m_savedHost = net::serviceSettings().legalHost;
         net::serviceSettings().legalHost = kHost;
         MenuFixture::SetUp();
