@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "framework/AnimPlayerQuad.h"
+#include "framework/AnimationManager.h"
+#include "framework/ResourceManager.h"
 #include "tests/engine/HeldChannels.h"
 #include "tests/frontend/SceneMenuStartupProbe.h"
 
@@ -67,6 +69,34 @@ TEST_F(StartupTest, LanguageNoticeAfterTheLogosTimeOnlyWithoutACar) {
     EXPECT_EQ(again.getConfirmType(), SceneMenu::CONFIRM_NONE);
     EXPECT_EQ(again.getState(), SceneMenu::STATE_SPLASH_LOGO);
     EXPECT_EQ(again.getNextState(), SceneMenu::STATE_INTRO);
+}
+
+// The logo's picture follows the system's language: loaded into the 2D animation images on
+// entry, the same one let go when the logo hands over.
+TEST_F(StartupTest, LogoImageByLanguageLoadedForTheLogoOnly) {
+    const struct {
+        const char* locale;
+        int image;
+    } cases[] = {{"en_US", SceneMenu::LOGO_IMAGE}, {"ko_KR", SceneMenu::LOGO_IMAGE_KOREAN}};
+    auto loaded = [](int resourceId) {
+        for (int slot = 0; slot < ResourceManager::IMAGE_RES_COUNT; ++slot) {
+            if (ResourceManager::IMAGE_RES_IDS[slot] == resourceId)
+                return AnimationManager::getImage(slot) != nullptr;
+        }
+        return false;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setLocale(c.locale);
+        SceneMenu& m = startMenu(-1);
+        EXPECT_TRUE(loaded(c.image));
+        EXPECT_FALSE(
+            loaded(c.image == SceneMenu::LOGO_IMAGE ? SceneMenu::LOGO_IMAGE_KOREAN : SceneMenu::LOGO_IMAGE));
+        ASSERT_TRUE(logoUntilLeft());
+        EXPECT_EQ(m.getState(), SceneMenu::STATE_INTRO);
+        EXPECT_FALSE(loaded(c.image));
+        closeMenu();
+    }
 }
 
 // Too few free channels: the engine's popup covers the logo until enough are free, then the
