@@ -86,6 +86,7 @@ TEST_F(Menus, MainMenuOffersTheBonusEventsOnlyAfter23ClearedEvents) {
     AppEngine::menuSetSelection(Probe::mainMenu(*m), 2);
     m->processMenuSelect();
     EXPECT_EQ(engine().getCurrentRaceSectorIndex(), 3);
+    EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT);
 }
 
 // Each toggle flips its setting and its icon; a second choice brings both back, and every choice
