@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/pps/Pps.h"
+#include "platform/pps/PpsTest.h"
 #include "tests/engine/SavedCareer.h"
 #include "tests/frontend/MenuFixture.h"
 #include "tests/frontend/SceneMenuInputProbe.h"
@@ -210,6 +213,43 @@ TEST_F(Confirm, OtherAnswers) {
             EXPECT_EQ(engine().rmsGetActiveCarIndex(), SceneMenu::TUTORIAL_CAR);
             EXPECT_EQ(engine().getCurrentRaceSectorIndex(), SceneMenu::TUTORIAL_SECTOR);
         }
+    }
+}
+
+// The language prompt is written in the font of the language it offers; a prompt in a Latin
+// script keeps the font the windows use.
+TEST_F(Confirm, LanguagePromptTakesTheFontOfItsText) {
+    namespace pps = platform::pps;
+    // The system locale comes from a PPS object under a root of the test's own.
+    struct PpsRoot {
+        std::string path = (std::filesystem::temp_directory_path() / "vosket-locale-XXXXXX").string();
+        PpsRoot() {
+            EXPECT_NE(mkdtemp(path.data()), nullptr);
+            pps::setRoot(path);
+        }
+        ~PpsRoot() {
+            pps::test::reset();
+            std::filesystem::remove_all(path);
+        }
+    } root;
+    struct Case {
+        const char* locale;
+        int text;
+        int font;  // -1: unchanged
+    } cases[] = {
+        {"ja_JP", 539, 19}, {"zh_TW", 540, 22}, {"zh_CN", 541, 21},
+        {"th_TH", 542, 20}, {"ar_AR", 543, 18}, {"fr_FR", 533, -1},
+    };
+    constexpr int WINDOW_FONT = 1;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(
+            pps::publish("/pps/services/confstr/_CS_LOCALE", std::string("_CS_LOCALE::") + c.locale + "\n"));
+        engine().setConfirmFont(WINDOW_FONT);
+        Probe::enter(*m, SceneMenu::STATE_SPLASH_LOGO, SceneMenu::PHASE_ACTIVE);
+        m->confirm(SceneMenu::CONFIRM_LANGUAGE);
+        EXPECT_EQ(EngineTestAccess::windowTextId(engine()), c.text) << c.locale;
+        EXPECT_EQ(engine().getConfirmFont(), c.font == -1 ? WINDOW_FONT : c.font) << c.locale;
+        m->processActionConfirm(true, true);
     }
 }
 

@@ -305,6 +305,36 @@ TEST_F(Input, MenuChoicesOpenTheirScreens) {
     EXPECT_EQ(engine().rmsGetActiveCarIndex(), 2);
 }
 
+// On the car select a swipe turns the carousel and the lifted finger chooses nothing; a tap on
+// the lower screen presses the select button and chooses the car on show.
+TEST_F(Input, CarSelectSwipeTurnsTapChooses) {
+    engine().purchaseCareerCar(0);
+    engine().purchaseCareerCar(2);
+    engine().rmsSetActiveCarIndex(0);
+    Probe::setOwnedList(*m, Probe::carList({0, 2}, 1));
+    enterActive(SceneMenu::STATE_CAR_SELECT);
+    engine().initCarMenu(Probe::ownedList(*m), true);
+    for (int i = 0; i < 100 && engine().m_carMenuState != AppEngine::CAR_MENU_IDLE; ++i)
+        engine().updateCarMenu(33);
+    ASSERT_EQ(engine().m_carMenuState, AppEngine::CAR_MENU_IDLE);
+
+    const int x = framework::engineCanvasWidth() / 2;
+    const int y = framework::engineCanvasHeight() / 2;
+    m->pointerPressed(x, y, 0, 1);
+    m->pointerDragged(x - 60, y, 0);
+    EXPECT_FALSE(engine().isCheckingSwipe()) << "the swipe was taken";
+    m->pointerReleased(x - 60, y, 0);
+    EXPECT_EQ(m->getNextState(), SceneMenu::STATE_CAR_SELECT);
+    EXPECT_EQ(engine().rmsGetActiveCarIndex(), 0);
+
+    for (int i = 0; i < 100 && engine().m_carMenuState != AppEngine::CAR_MENU_IDLE; ++i)
+        engine().updateCarMenu(33);
+    m->pointerPressed(x, y, 0, 1);
+    m->pointerReleased(x, y, 0);
+    EXPECT_EQ(m->getNextState(), SceneMenu::STATE_CAREER_GARAGE);
+    EXPECT_EQ(engine().rmsGetActiveCarIndex(), 2);
+}
+
 // The career map takes a tap inside a sector's rectangle, edges included, and opens its events;
 // the event select takes a tap near an open event's marker: another event is selected, the
 // current one is started.
@@ -346,6 +376,18 @@ TEST_F(Input, MapAndEventSelectTaps) {
     EXPECT_EQ(sounds.take(), std::vector<std::string>{"play 1 4 100"});
     m->pointerReleased(marker(0).first, marker(0).second, 0);
     EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT_MOVIE);
+
+    // Events without a marker mesh (the bonus events here) take no tap at the origin.
+    const int bonus = 3;
+    ASSERT_LT(engine().getEvent(bonus, 0).m_quadIds[2], 0);
+    engine().setCurrentRaceSectorIndex(bonus);
+    engine().setCurrentRaceEventIndex(1);
+    Probe::enter(*m, SceneMenu::STATE_EVENT_SELECT);
+    engine().setSoftKeys(0, 0);  // no key over the corner
+    settleKeys();
+    m->pointerReleased(3, 3, 0);
+    EXPECT_EQ(engine().getCurrentRaceEventIndex(), 1);
+    EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT);
 }
 
 }  // namespace
