@@ -88,6 +88,22 @@ TEST_F(SceneMenuLoadingTest, PauseHoldsTheLoadBetweenStepsAndResumeGoesOnFromThe
     EXPECT_FALSE(scene.hasLoadingThread()) << "a finished load starts no thread again";
 }
 
+// The scene stopped in the middle of its load (its end, or its destruction): the thread makes no
+// further step and is gone when stopLoading returns; nothing starts it again.
+TEST_F(SceneMenuLoadingTest, StopLoadingEndsTheThreadBetweenSteps) {
+    SceneMenu& scene = loadingMenu();
+    HeldClock clock;
+    scene.updateLoading(40);
+    clock.awaitSleeps(1);
+    EXPECT_EQ(clock.step(), 1);  // step 1 made
+    scene.stopLoading();
+    EXPECT_FALSE(scene.hasLoadingThread());
+    EXPECT_EQ(scene.getLoadingControl(), SceneMenu::LOADING_DONE);
+    EXPECT_EQ(scene.getLoadingProgress(), 10);
+    scene.updateLoading(40);
+    EXPECT_FALSE(scene.hasLoadingThread());
+}
+
 // Pause and resume hammered while the loading thread makes its last step: the load always ends
 // DONE and is let go once; a pause or resume after the end leaves it DONE.
 TEST_F(SceneMenuLoadingTest, PauseAndResumeRacingTheLastStepLeaveTheLoadDone) {
