@@ -29,6 +29,7 @@ protected:
         e.resetRMSGameData();
         EngineTestAccess::setMediaManager(e, &sounds);
         e.seedRandom(7);
+        SceneMenu::m_startupStatesDone = 0;  // a fresh process
     }
     void TearDown() override {
         closeMenu();
