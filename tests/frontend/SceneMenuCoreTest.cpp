@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/EngineThread.h"
+#include "frontend/SceneMenuThread.h"
 #include "platform/audio/AudioTest.h"
 #include "platform/mmr/MmrTest.h"
 #include "platform/pps/Pps.h"
@@ -35,6 +36,16 @@ protected:
     bool keysUntouched() {
         return engine().getLeftCommandID() == KEYS_BEFORE_LEFT &&
                engine().getRightCommandID() == KEYS_BEFORE_RIGHT;
+    }
+    // Until the saver has served every request made so far and written the stores.
+    static void settleSaver(SceneMenu& m) {
+        SceneMenuThread& saver = *m.getSaver();
+        for (int i = 0; i < 5000 && (saver.m_saveGameData.load() || saver.m_saveSettings.load()); ++i)
+            midp::Thread::yield();
+        const int passes = saver.passes();
+        saver.wake();
+        for (int i = 0; i < 5000 && saver.passes() <= passes; ++i) midp::Thread::yield();
+        ASSERT_GT(saver.passes(), passes);
     }
     // The game starts at the logo; the career as saved: opening count, active car, mark.
     SceneMenu& startGame(int openingCount, int activeCar, bool raceInProgress) {
@@ -163,6 +174,51 @@ TEST_F(SceneMenuCoreTest, AfterARaceTheLoadingScreenThenTheHandedState) {
         EXPECT_FALSE(engine().rmsRaceInProgress());
         closeMenu();
         EXPECT_FALSE(savedcareer::storedRecord(engine()).raceInProgress);
+    }
+}
+
+// A career race marks the career as racing and has it saved before the race, so that quitting
+// during it offers the race again at the next start; a quick race leaves the mark alone, and the
+// resume prompt's restart of the current event keeps it. Each launch takes the event's track and
+// laps and asks for the race at the first update.
+TEST_F(SceneMenuCoreTest, RaceLaunch) {
+    const struct {
+        const char* name;
+        int mode;  // -1: the restart of the current event
+        bool markBefore;
+        bool markAfter;
+    } cases[] = {
+        {"career race", AppEngine::RACE_MODE_CAREER, false, true},
+        {"quick race", AppEngine::RACE_MODE_QUICK, false, false},
+        {"restart of the race left unfinished", -1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        closeMenu();
+        SceneMenu& m = startMenu(SceneMenu::STATE_MAIN_MENU);
+        ASSERT_TRUE(loadHere());
+        engine().rmsSetRaceInProgress(c.markBefore);
+        settleSaver(m);  // what is saved from here on is the launch's
+        engine().setCurrentRaceSectorIndex(0);
+        engine().setCurrentRaceEventIndex(1);
+        if (c.mode == -1) {
+            m.startRace();
+        } else {
+            m.startRace(c.mode, false);
+        }
+        const Event& event = engine().getCurrentEvent();
+        EXPECT_EQ(engine().getCurrentTrack(), event.m_track);
+        EXPECT_EQ(engine().getNextRaceNumLaps(), event.m_laps);
+        EXPECT_EQ(engine().rmsRaceInProgress(), c.markAfter);
+        EXPECT_EQ(m.getNextState(), SceneMenu::STATE_START_RACE);
+        m.stateTransitionIn();
+        frame();
+        EXPECT_EQ(EngineTestAccess::requestedScene(engine()), AppEngine::SCENE_GAME);
+        engine().changeScene(-1);  // no race built here
+        closeMenu();
+        if (c.mode == AppEngine::RACE_MODE_CAREER) {
+            EXPECT_TRUE(savedcareer::storedRecord(engine()).raceInProgress) << "saved before the race";
+        }
     }
 }
 
