@@ -234,6 +234,21 @@ class GameFileTest(unittest.TestCase):
         for g in (2, 3, 4, 6, 58, 59, 60, 77):  # shown by their screens
             self.assertFalse(TABLES["groups"][g]["visible"], g)
 
+    def test_the_start_up_groups_hold_every_widget_of_the_engine(self):
+        # The start-up loads groups 17 and 18 alone; the engine's widgets (soft keys, message window
+        # with its buttons and notice, icon menu, volume screen, title bar, touch ripple, car
+        # carousel, loading screen) must come with them, under parents that stay shown.
+        groups = TABLES["groups"]
+        loaded, pending = set(), [17, 18]
+        while pending:
+            g = pending.pop()
+            loaded.add(g)
+            pending += range(groups[g]["first_child"], groups[g]["first_child"] + groups[g]["child_count"])
+        widgets = {17, 18, 20, 55, 58, 59, 60, 77, *range(61, 77)}
+        self.assertLessEqual(widgets, loaded)
+        for g in loaded - widgets:  # the holders, which no widget shows
+            self.assertTrue(groups[g]["visible"], g)
+
     def test_icon_menu_layout(self):
         # The engine places every button group at x 0: each count's slide animations hold its buttons,
         # icons on them, side by side on screen, in position order.
@@ -307,6 +322,7 @@ class GameFileTest(unittest.TestCase):
     def test_intro_numbers(self):
         self.assertIn(0, self.group_meshes(0))
         self.assertFalse(TABLES["groups"][19]["visible"])
+        self.assertEqual(TABLES["groups"][19]["parent"], 0)  # the intro's end frees its title with group 0
         self.assertGreater(len(TABLES["animations"][0]["durations"]), 3)  # passes keyframe 2
         self.assertEqual(sum(TABLES["animations"][1]["durations"]), 100)  # snapped to progress 0-100
 

@@ -189,6 +189,46 @@ def title_korean():
     return image
 
 
+def _intro_title():
+    """The intro's title quad: the mark and the wordmark on a transparent ground, 512 x 256."""
+    image = Image.new("RGBA", (512, 256), (0, 0, 0, 0))
+    mark = _mark(150)
+    image.alpha_composite(mark, (8, 53))
+    box = (170, 70, 506, 186)
+    word = _chrome(_latin_mask(box), (255, 255, 255), (150, 160, 190))
+    image.alpha_composite(word, box[:2])
+    d = ImageDraw.Draw(image)
+    d.polygon([(40, 206), (506, 200), (490, 210), (40, 210)], fill=(220, 30, 50, 255))
+    return image
+
+
+def _light_streak(n):
+    """A streak of light across the screen (the intro's and loading screen's light strips): a
+    soft horizontal band, brightest in its middle, its colour by its number."""
+    colours = [(255, 236, 200), (120, 220, 255), (255, 120, 200), (255, 200, 90), (160, 255, 180), (200, 170, 255)]
+    colour = colours[(n - 1) % len(colours)]
+    image = Image.new("RGBA", (256, 32), colour + (0,))
+    px = image.load()
+    for x in range(256):
+        along = math.sin(math.pi * (x + 0.5) / 256) ** 0.7
+        for y in range(32):
+            across = math.exp(-((y - 15.5) / 5.0) ** 2)
+            px[x, y] = colour + (round(255 * along * across),)
+    return image
+
+
+def picture(x):
+    """The texture pictures drawn here (the intro's title, its night sky and the light strips), or
+    None."""
+    if x == "intro_title":
+        return _intro_title()
+    if x == "intro_splash":
+        return _night((1024, 512)).resize((256, 128), Image.LANCZOS)
+    if x.startswith("loadscreen_element_additive_"):
+        return _light_streak(int(x.rsplit("_", 1)[1]))
+    return None
+
+
 def loading():
     image = vertical_gradient(SCREEN, (10, 12, 30), (40, 50, 90))
     d = ImageDraw.Draw(image)

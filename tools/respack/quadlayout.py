@@ -31,6 +31,7 @@ SCOPE_NITRO_HIGH = 0x10  # the race's nitro fill beyond half, drawn under a clip
 SCOPE_CLIPPED = 0x200  # the race HUD's bars, drawn under a clip
 SCOPE_CAROUSEL = 0x1000  # the car carousel's select button
 SCOPE_VOLUME_FILL = 0x2000  # the volume screen's fills, drawn under a clip
+SCOPE_MAP = 0x40  # the career map's overlays, drawn by the map's own pass over its screen
 
 W, H = 1024, 600  # the canvas the positions are laid out for
 
@@ -138,7 +139,13 @@ def _soft_keys(L):
     keys = [  # first mesh, slide animation, flash animation, right side, label region
         (383, 102, 103, False, 154), (387, 104, 105, True, 155), (391, 106, 107, False, 156),
         (395, 108, 109, True, 157), (399, 110, 105, True, 158)]
-    L.group(17, "the engine's quads: soft keys", meshes=range(383, 402))
+    L.group(17, "the engine's quads: soft keys; its child groups hold the engine's other widgets",
+            meshes=range(383, 402))
+    # The start-up loads groups 17 and 18 and nothing else of the engine's: the icon menu (55), the
+    # volume screen (58), the title bar (59), the touch ripple (60), the car carousel (20, under 56)
+    # and the loading screen (77, under 57) load with the soft keys.
+    L.group(56, "holds the car carousel under the engine's quads", parent=17)
+    L.group(57, "holds the loading screen under the engine's quads", parent=17)
     glows = {}  # flash animation: the glow meshes it lights
     for first, slide, flash, right, label in keys:
         count = 402 - first if first == 399 else 4  # mesh 402 opens the icon menu's group
@@ -207,8 +214,11 @@ def _front_end(L):
                  355: "map flicker", 356: "map flicker", 357: "map edge", 358: "map sector picture",
                  365: "cash backing", 341: "garage padlock"}
         region = {341: 1, 355: 98, 356: 98, 358: 127, 365: 150}.get(m, 104)
+        # The map's overlays are drawn by the career map's own pass; the padlock shows through its
+        # animation (45) alone.
         L.mesh(m, 16, region, named.get(m, "front end spare"), x=(m - 340) % 8 * 100 - 350, y=300, width=256, height=128,
-               anchor=ANCHOR_HCENTER, layer=1, visible=m in (341, 346, 347, 348, 349, 355, 356, 358))
+               anchor=ANCHOR_HCENTER, layer=1, visible=m in (341, 346, 347, 348, 349, 355, 356, 358),
+               scope=SCOPE_MAP if 346 <= m <= 358 else SCOPE_SCREEN, alpha=0 if m == 341 else ONE)
     L.meshes[365] = Mesh(group=16, region=150, x=-140, y=60, width=256, height=48, anchor=ANCHOR_RIGHT, layer=3,
                          visible=False)
     for g, note in ((21, "front end spare"), (24, "front end spare"), (27, "front end spare")):
@@ -290,7 +300,7 @@ def _volume(L):
     """The volume screen: group 58 (hidden until opened) with two bars; animation 130 opens it. The
     bars lie over the sliders' touch bands (x 433-731; music y 420-490, effects 491-562 on 1024 x
     600); each fill spans its bar and is clipped to the volume."""
-    L.group(58, "volume screen", meshes=range(439, 445), visible=False)
+    L.group(58, "volume screen", meshes=range(439, 445), parent=17, visible=False)
     left, right, top, band = 203 * W // 480, 343 * W // 480, 224 * H // 320, 38 * H // 320
     bar_x, bar_w, music_y, effects_y = (left + right) // 2, right - left, top + band // 2, top + band + band // 2
     L.mesh(439, 58, _picture(209), "music bar backing; its centre is the music bar's y", x=bar_x, y=music_y,
@@ -349,7 +359,7 @@ def _message_window(L):
 
 def _ripple(L):
     """The touch ripple: group 60 (hidden until a touch turns a page), played by animation 132."""
-    L.group(60, "touch ripple", meshes=range(450, 452), visible=False)
+    L.group(60, "touch ripple", meshes=range(450, 452), parent=17, visible=False)
     L.mesh(450, 60, 113, "touch ripple ring", width=32, height=32, anchor=CENTRE, layer=7, alpha=0)
     L.mesh(451, 60, 35, "touch ripple glow", width=32, height=32, anchor=CENTRE, layer=7, alpha=0)
     L.anim(132, "touch ripple grows and fades", [(450, WIDTH), (450, HEIGHT), (450, ALPHA), (451, WIDTH),
@@ -416,7 +426,7 @@ def _title_and_icon_menu(L):
     buttons."""
     L.regions[195] = Region(image=160, x=0, y=0, width=128, height=32)
     L.regions[197] = Region(image=159, x=0, y=0, width=128, height=32)
-    L.group(59, "title bar", meshes=range(445, 446), visible=False)
+    L.group(59, "title bar", meshes=range(445, 446), parent=17, visible=False)
     L.mesh(445, 59, _picture(210), "title with subtitle", x=0, y=40, width=640, height=72, anchor=ANCHOR_HCENTER, layer=3)
     L.group(75, "title bar without texts", meshes=range(446, 449), parent=59, visible=False)
     L.mesh(446, 75, _picture(210), "title bar backing", x=0, y=32, width=-1, height=64, anchor=ANCHOR_HCENTER, layer=2)
@@ -426,7 +436,7 @@ def _title_and_icon_menu(L):
            [(250, [-120 * ONE] * 3), (0, [0] * 3)])
 
     bar_y, slide = -110, 200
-    L.group(55, "icon menu bar", meshes=range(402, 403), visible=False)
+    L.group(55, "icon menu bar", meshes=range(402, 403), parent=17, visible=False)
     L.mesh(402, 55, 4, "icon bar area", x=0, y=bar_y, width=-1, height=140, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM,
            layer=1)
     L.group(61, "icon menu press highlight", meshes=range(403, 405), parent=55, visible=False)
@@ -469,7 +479,7 @@ def _carousel(L):
     animations 42 (slide in), 43 (select button shown at 0, hidden at 1), 44 (button press). The
     names stand on the frame strip 153; the select button lies below them inside the touch area,
     so a tap on it starts as a press on the row."""
-    L.group(20, "car carousel", meshes=range(153, 158), visible=False)
+    L.group(20, "car carousel", meshes=range(153, 158), parent=56, visible=False)
     L.mesh(153, 20, 88, "carousel frame", x=0, y=410, width=-1, height=80, anchor=ANCHOR_HCENTER, layer=2)
     L.mesh(154, 20, 155, "carousel select button", x=0, y=-120, width=200, height=48,
            anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_CAROUSEL, layer=4)
@@ -487,7 +497,7 @@ def _carousel(L):
 def _loading_screen(L):
     """The loading screen: group 77 (hidden until opened), bar fill 456 (scope 128), backing 457 over
     it (scope 256), the tip pictures 458-468."""
-    L.group(77, "loading screen", meshes=range(456, 469), visible=False)
+    L.group(77, "loading screen", meshes=range(456, 469), parent=57, visible=False)
     L.mesh(456, 77, _picture(218), "loading bar fill", x=0, y=-60, width=600, height=20,
            anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_LOADING_BAR, layer=1)
     L.mesh(457, 77, _picture(217), "loading bar frame", x=0, y=-60, width=600, height=20,
@@ -501,7 +511,7 @@ def _loading_screen(L):
 
 def _intro(L):
     """The front end's intro: group 0 with the flash area (mesh 0) and the progress fill (mesh 1),
-    animations 0-2; group 19 the title (mesh 2, also placed by the race) that appears once
+    animations 0-2; its child group 19 the title (mesh 2, also placed by the race) that appears once
     animation 0 passes keyframe 2."""
     L.group(0, "intro: flash area and progress", meshes=range(0, 2))
     L.mesh(0, 0, 6, "intro splash; flashes appear inside it", x=0, y=0, width=-1, height=-1, anchor=CENTRE, layer=0)
@@ -512,7 +522,8 @@ def _intro(L):
     L.anim(1, "intro progress: the fill grows over 100 ms, snapped to the loading progress", [(1, WIDTH)],
            [(100, [0]), (0, [400 * ONE])])
     L.anim(2, "intro progress fill pulses, looped", *_fade(1, 400, ONE, ONE // 2, ONE))
-    L.group(19, "title logo", meshes=range(2, 6), visible=False)
+    # Under group 0, so the intro's end (which frees group 0) takes the title with it.
+    L.group(19, "title logo", meshes=range(2, 6), parent=0, visible=False)
     L.mesh(2, 19, 5, "title logo", x=0, y=-40, width=512, height=256, anchor=CENTRE, layer=5)
     L.mesh(3, 19, 7, "title flare, blue", x=-300, y=-120, width=128, height=128, anchor=CENTRE, layer=6, alpha=ONE // 2)
     L.mesh(4, 19, 8, "title flare, red", x=300, y=-120, width=128, height=128, anchor=CENTRE, layer=6, alpha=ONE // 2)

@@ -473,10 +473,11 @@ def texture_name(row):
 
 def texture_image(x):
     """The PIL image of texture x: the car's textures (cartextures.py), the skies (skies.py), the
-    helicopter and rain (raceeffects.py) and the race HUD (hudart.py) fit their meshes."""
-    from . import cartextures, hudart, raceeffects, skies
+    helicopter and rain (raceeffects.py), the race HUD (hudart.py) and the intro's title and sky
+    (pictures.py) fit their meshes."""
+    from . import cartextures, hudart, pictures, raceeffects, skies
 
-    for module in (cartextures, skies, raceeffects, hudart):
+    for module in (cartextures, skies, raceeffects, hudart, pictures):
         picture = module.picture(x)
         if picture is not None:
             return picture
