@@ -2,6 +2,7 @@
 // race, the transition rules and the order of the frame.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,51 @@ TEST_F(SceneMenuCoreTest, RaceLaunch) {
         if (c.mode == AppEngine::RACE_MODE_CAREER) {
             EXPECT_TRUE(savedcareer::storedRecord(engine()).raceInProgress) << "saved before the race";
         }
+    }
+}
+
+// The menu loads the engine's nine interface sounds and its own seventeen, and its end frees
+// them all again, so that a race finds every channel the menu held free.
+TEST_F(SceneMenuCoreTest, SoundsLoadedByTheMenuAreFreedByItsEnd) {
+    const std::vector<int> menuSounds = {8, 9, 10, 13, 11, 12, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+    startMenu(SceneMenu::STATE_MAIN_MENU);
+    sounds.take();
+    ASSERT_TRUE(loadHere());
+    // The group-1 sounds of each kind of call, in call order.
+    auto ids = [](const std::vector<std::string>& calls, const std::string& kind) {
+        std::vector<int> out;
+        const std::string prefix = kind + " 1 ";
+        for (const std::string& call : calls) {
+            if (call.rfind(prefix, 0) == 0) out.push_back(std::stoi(call.substr(prefix.size())));
+        }
+        return out;
+    };
+    std::vector<int> expected(std::begin(AppEngine::UI_SOUND_IDS), std::end(AppEngine::UI_SOUND_IDS));
+    expected.insert(expected.end(), menuSounds.begin(), menuSounds.end());
+    EXPECT_EQ(ids(sounds.take(), "load"), expected);
+    closeMenu();
+    EXPECT_EQ(ids(sounds.take(), "free"), expected);
+}
+
+// The game's pause holds a load only on the loading screen (the intro's load goes on under the
+// intro) and slows the saver; resume lets both go on.
+TEST_F(SceneMenuCoreTest, PauseHoldsTheLoadingScreensLoadOnly) {
+    for (const bool intro : {false, true}) {
+        SCOPED_TRACE(intro ? "intro" : "loading screen");
+        closeMenu();
+        SceneMenu& m = startMenu(intro ? -1 : SceneMenu::STATE_MAIN_MENU);
+        if (intro) {
+            m.stateTransitionOut(SceneMenu::STATE_INTRO);
+            m.stateTransitionIn();
+        }
+        SceneMenuThread& saver = *m.getSaver();
+        saver.m_slow.store(false);
+        m.pause();
+        EXPECT_TRUE(saver.m_slow.load());
+        EXPECT_EQ(m.getLoadingControl(), intro ? SceneMenu::LOADING_RUN : SceneMenu::LOADING_PAUSED);
+        m.resume();
+        EXPECT_FALSE(saver.m_slow.load());
+        EXPECT_EQ(m.getLoadingControl(), SceneMenu::LOADING_RUN);
     }
 }
 
