@@ -160,7 +160,9 @@ TEST_F(SceneMenuCoreTest, AfterARaceTheLoadingScreenThenTheHandedState) {
         EXPECT_EQ(m.getState(), SceneMenu::STATE_LOADING);
         EXPECT_EQ(m.getPhase(), -1) << "no entry step";
         EXPECT_TRUE(keysUntouched());
+        EXPECT_TRUE(engine().m_quads.getGroupVisible(AppEngine::LOADING_GROUP));
         ASSERT_TRUE(loadHere());
+        EXPECT_FALSE(engine().m_quads.getGroupVisible(AppEngine::LOADING_GROUP));
         // The map's entry turns 42 into 38.
         const int entered = m.getState();
         EXPECT_TRUE(entered == s || (s == SceneMenu::STATE_SECTOR_SELECT_AFTER_RACE &&
