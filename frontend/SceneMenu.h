@@ -230,10 +230,13 @@ public:
     int getLoadingControl() const { return m_loadingControl.load(std::memory_order_acquire); }
     int getLoadingStep() const { return m_loadingStep; }
     bool hasLoadingThread() const { return m_loadingThread != nullptr; }
+    // Stops a running load after its current step and waits for the thread; the load then counts
+    // as finished.
+    void stopLoading();
 
-    // The saver: made and started by the constructor (startSaver); stopThreads, the destructor's
-    // first act, stops a load after its current step, then asks the saver to quit and waits
-    // (bounded) until a save in progress has finished.
+    // The saver: made and started by the constructor (startSaver). stopThreads (end, before
+    // anything the load uses is let go, and the destructor) stops a load (stopLoading), then asks
+    // the saver to quit and waits (bounded) until a save in progress has finished, and lets it go.
     void startSaver();
     void stopThreads();
     SceneMenuThread* getSaver() const { return m_thread; }

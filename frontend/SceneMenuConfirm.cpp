@@ -2,6 +2,7 @@
 // engine's message window, waiting for the answer, and the outcome of every answer, including
 // the purchase, sale and trade-in of cars.
 #include "engine/AppEngine.h"
+#include "framework/QuadEngine.h"
 #include "frontend/SceneMenu.h"
 #include "media/MediaManager.h"
 
@@ -68,7 +69,7 @@ void SceneMenu::confirm(signed char id) {
         const int index = text - LANGUAGE_TEXT_FIRST;
         if (index >= 0 && index < LANGUAGE_TEXT_COUNT) engine.setConfirmFont(LANGUAGE_FONTS[index]);
     }
-    const int height = engine.getHeight() - CONFIRM_BOTTOM_RESERVE;
+    const int height = framework::engineCanvasHeight() - CONFIRM_BOTTOM_RESERVE;
     switch (window.kind) {
         case ConfirmKind::YesNo:
             engine.initWindowConfirm(text, CONFIRM_Y, height);
@@ -127,6 +128,8 @@ void SceneMenu::confirmedYes(int id) {
         case CONFIRM_BUY_VISUAL:
         case CONFIRM_SELL_BODY_KIT:
             purchaseTunerConfirmed(id);
+            // Every purchase and sale is stored.
+            requestSaveGameData();
             break;
         case CONFIRM_QUIT:
             if (MediaManager* media = engine.getMediaManager())

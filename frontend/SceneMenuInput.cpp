@@ -7,15 +7,16 @@
 #include "engine/AppEngine.h"
 #include "engine/UpgradeTree.h"
 #include "framework/QuadEffectManager.h"
+#include "framework/QuadEngine.h"
 #include "frontend/SceneMenu.h"
 #include "media/MediaManager.h"
 #include "runtime/lang/Integer.h"
 
 namespace {
 
-// Free look opens from a second finger on the car window, between the title and the soft keys.
-constexpr int FREE_LOOK_TOP = 90;
-constexpr int FREE_LOOK_BOTTOM_MARGIN = 50;
+// The car window between the title and the soft keys: free look and the tuner pages take taps there.
+constexpr int CAR_WINDOW_TOP = 90;
+constexpr int CAR_WINDOW_BOTTOM_MARGIN = 50;
 // The lower part of the car screens (below height x 75 / 320) taps the carousel's select button.
 constexpr int CAROUSEL_TAP_TOP_320 = 75;
 constexpr int CAROUSEL_SELECT_MESH = 154;
@@ -35,7 +36,7 @@ constexpr int RIPPLE_GROUP = 60;
 constexpr int RIPPLE_ANIM = 132;
 constexpr int ANCHOR_CENTRE = QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::ANCHOR_VCENTER;
 
-// The paint job's three sliders and the ride-height page's drag band.
+// The ride-height page takes a drag that starts between these two meshes.
 constexpr int SUS_BAND_TOP_MESH = 383;
 constexpr int SUS_BAND_BOTTOM_MESH = 387;
 
@@ -96,7 +97,7 @@ constexpr int VISUAL_WHEELS = 5;
 
 // A tap on the lower part of a car screen presses and releases the carousel's select button.
 bool tapCarouselSelect(AppEngine& engine, int y, int id) {
-    if (y <= engine.getHeight() * CAROUSEL_TAP_TOP_320 / 320 ||
+    if (y <= framework::engineCanvasHeight() * CAROUSEL_TAP_TOP_320 / 320 ||
         engine.m_carMenuState != AppEngine::CAR_MENU_IDLE)
         return false;
     const int bx = engine.m_quads.getMeshX(CAROUSEL_SELECT_MESH);
@@ -120,7 +121,8 @@ void SceneMenu::pointerPressed(int x, int y, int id, int extra) {
     if (engine.m_carMenuState == AppEngine::CAR_MENU_IDLE &&
         (engine.m_iconMenuState == AppEngine::ICON_MENU_CLOSED ||
          engine.m_iconMenuState == AppEngine::ICON_MENU_IDLE) &&
-        isInFreeLookMenu() && y > FREE_LOOK_TOP && y < engine.getHeight() - FREE_LOOK_BOTTOM_MARGIN) {
+        isInFreeLookMenu() && y > CAR_WINDOW_TOP &&
+        y < framework::engineCanvasHeight() - CAR_WINDOW_BOTTOM_MARGIN) {
         if (m_freeLookTouchId == -1 || m_freeLookTouchId == id) {
             m_freeLookTouchId = id;
         } else {
@@ -414,7 +416,7 @@ void SceneMenu::processPointer(int kind, int x, int y, int id, int) {
                 processMenuSelect();
             } else if (cmd & COMMAND_BACK) {
                 processMenuBack();
-            } else if (y > FREE_LOOK_TOP && y < engine.getHeight() - FREE_LOOK_BOTTOM_MARGIN) {
+            } else if (y > CAR_WINDOW_TOP && y < framework::engineCanvasHeight() - CAR_WINDOW_BOTTOM_MARGIN) {
                 showNextTunerOption(x, y);
             }
             break;
@@ -486,8 +488,9 @@ void SceneMenu::releaseOnEventMarkers(int x, int y) {
     if (sector < 0 || sector >= engine.getNumSectors()) return;
     const int count = engine.getEventCount(sector);
     for (int e = 0; e < count; ++e) {
+        // An event without a marker mesh cannot be tapped (a missing mesh reads as the origin).
         const int marker = engine.getEvent(sector, e).m_quadIds[EVENT_MARKER_QUAD];
-        if (std::abs(engine.m_quads.getMeshX(marker) - x) >= EVENT_MARKER_REACH ||
+        if (marker < 0 || std::abs(engine.m_quads.getMeshX(marker) - x) >= EVENT_MARKER_REACH ||
             std::abs(engine.m_quads.getMeshY(marker) - y) >= EVENT_MARKER_REACH ||
             !engine.isEventUnlocked(sector, e))
             continue;
@@ -590,6 +593,7 @@ void SceneMenu::processMenuSelect() {
                     const bool on = !AppEngine::menuItemIsToggled(m_menuOptions, index);
                     AppEngine::menuSetItemToggled(m_menuOptions, index, on);
                     engine.setCarMarkersEnabled(on);
+                    m_menuOptionsIcons[index] = on ? MARKERS_ON_TEXTURE : MARKERS_OFF_TEXTURE;
                     engine.m_quads.setMeshTexture(MARKERS_ICON_MESH,
                                                   on ? MARKERS_ON_TEXTURE : MARKERS_OFF_TEXTURE);
                     break;
@@ -599,6 +603,7 @@ void SceneMenu::processMenuSelect() {
                     const bool miles = !AppEngine::menuItemIsToggled(m_menuOptions, index);
                     AppEngine::menuSetItemToggled(m_menuOptions, index, miles);
                     engine.setUnitsMiles(miles);
+                    m_menuOptionsIcons[index] = miles ? UNITS_MILES_TEXTURE : UNITS_KM_TEXTURE;
                     engine.m_quads.setMeshTexture(UNITS_ICON_MESH,
                                                   miles ? UNITS_MILES_TEXTURE : UNITS_KM_TEXTURE);
                     break;

@@ -158,13 +158,16 @@ void SceneMenu::updateLoadingState(int) {
     m_engine->timerEnd(label);
 }
 
+void SceneMenu::stopLoading() {
+    if (!m_loadingThread) return;
+    m_loadingControl.store(LOADING_DONE, std::memory_order_release);
+    m_loadingThread->wake();
+    m_loadingThread->join();
+    midp::releaseRef(m_loadingThread);
+}
+
 void SceneMenu::stopThreads() {
-    if (m_loadingThread) {
-        m_loadingControl.store(LOADING_DONE, std::memory_order_release);
-        m_loadingThread->wake();
-        m_loadingThread->join();
-        midp::releaseRef(m_loadingThread);
-    }
+    stopLoading();
     if (m_thread) {
         // The quit is raised before the reference goes; a save in progress completes first.
         m_thread->finish(SAVER_QUIT_WAIT_MS);

@@ -4,6 +4,7 @@
 #include "engine/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
+#include "framework/QuadEngine.h"
 #include "frontend/SceneMenu.h"
 #include "media/MediaManager.h"
 
@@ -147,7 +148,7 @@ void SceneMenu::initMenuMain() {
     AppEngine::menuAppendItem(m_menuMain, ITEM_GARAGE, m_menuMainIcons, ICON_GARAGE);
     AppEngine::menuAppendItem(m_menuMain, ITEM_OPTIONS, m_menuMainIcons, ICON_OPTIONS);
     AppEngine::menuAppendItem(m_menuMain, ITEM_HELP, m_menuMainIcons, ICON_HELP);
-    m_engine->initIconMenu(m_menuMain, m_menuMainIcons, m_engine->getHeight() - m_iconMenuBottom);
+    m_engine->initIconMenu(m_menuMain, m_menuMainIcons, framework::engineCanvasHeight() - m_iconMenuBottom);
     m_engine->initTitle(TEXT_NONE, TEXT_NONE);
 }
 
@@ -204,7 +205,8 @@ void SceneMenu::initStateOptions() {
     // The toggles keep their state in the model; the icons follow the settings each time.
     m_menuOptionsIcons[OPTION_CAR_MARKERS] = markers ? ICON_CAR_MARKERS_ON : ICON_CAR_MARKERS_OFF;
     m_menuOptionsIcons[OPTION_UNITS] = miles ? ICON_MILES : ICON_KILOMETRES;
-    m_engine->initIconMenu(m_menuOptions, m_menuOptionsIcons, m_engine->getHeight() - m_iconMenuBottom);
+    m_engine->initIconMenu(m_menuOptions, m_menuOptionsIcons,
+                           framework::engineCanvasHeight() - m_iconMenuBottom);
     m_engine->initTitle(TEXT_OPTIONS, TEXT_NONE);
 }
 

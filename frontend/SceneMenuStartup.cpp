@@ -8,6 +8,7 @@
 #include "framework/AnimationManager.h"
 #include "framework/FlashingEffects.h"
 #include "framework/QuadEffectManager.h"
+#include "framework/QuadEngine.h"
 #include "frontend/SceneMenu.h"
 #include "frontend/StorageCheck.h"
 #include "runtime/lcdui/Graphics.h"
@@ -19,9 +20,11 @@ namespace {
 std::atomic<bool> shouldCheckLanguage{true};
 std::atomic<bool> shouldCheckSoundChannel{true};
 
-void fillBlack(midp::Graphics* g, AppEngine* engine) {
+// The display window filled with opaque black.
+void fillBlack(midp::Graphics* g) {
+    if (g == nullptr) return;
     g->setColor(0);
-    g->fillRect(0, 0, engine->getWidth(), engine->getHeight());
+    g->fillRect(0, 0, framework::engineCanvasWidth(), framework::engineCanvasHeight());
 }
 
 }  // namespace
@@ -96,9 +99,10 @@ void SceneMenu::updateZQLogo(int) {
 }
 
 void SceneMenu::renderZQLogo(midp::Graphics* g) {
+    if (g == nullptr) return;
     clearScreen(g);
     AnimationManager::drawAnimFrame(g, m_logoKorean ? LOGO_ANIM_KOREAN : LOGO_ANIM, 0,
-                                    m_engine->getWidth() / 2, m_engine->getHeight() / 2);
+                                    framework::engineCanvasWidth() / 2, framework::engineCanvasHeight() / 2);
 }
 
 // ---- reserved screens: their numbers stay in the state table, no path enters them
@@ -170,7 +174,8 @@ void SceneMenu::updateIntro(int dt) {
 }
 
 void SceneMenu::renderIntro(midp::Graphics* g) {
-    fillBlack(g, m_engine);
+    if (g == nullptr) return;
+    fillBlack(g);
     m_engine->m_quads.render(g);
 }
 
@@ -212,5 +217,5 @@ void SceneMenu::updateConfirmBlankBg(int) {
 }
 
 void SceneMenu::renderConfirmBlankBg(midp::Graphics* g) {
-    fillBlack(g, m_engine);
+    fillBlack(g);
 }

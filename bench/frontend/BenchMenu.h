@@ -1,16 +1,13 @@
 #pragma once
 
 // The front-end benchmarks' engine: a fresh base folder that links the generated sample folder's
-// resources and keeps the record stores written, and an engine prepared as the game's start
-// leaves it for its first menu scene (tables, texts, settings, a new career, the quad layer, the
-// resource cache and the loading screen's images), without sound.
+// resources and keeps the record stores written, and an engine started as the game starts it.
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "engine/AppEngine.h"
-#include "framework/ResourceManager.h"
 #include "runtime/io/FileSystemTest.h"
 
 namespace benchmenu {
@@ -25,19 +22,10 @@ struct MenuEngine {
         midp::test::setBaseFolder(base.c_str());
         engine = AppEngine::createAppEngine(nullptr);
         engine->_incRef();
-        ok = engine->loadTrackData() && engine->loadSplineData() && engine->loadCarData() &&
-             engine->loadObjectData() && AppEngine::initAppearanceLibrary() && engine->loadTunershopData() &&
-             engine->loadEventSectorData();
-        if (!ok) return;
-        engine->loadTextSDKStrings();
-        engine->loadRMSAppSettings();
-        engine->resetRMSGameData();
-        engine->initWraps();
-        engine->loadAnimManager3D();
-        engine->m_quads.loadQuadData(engine->getResourceManager().loadBinaryFile(QUADS_RESOURCE));
-        engine->initTempStringBuffers();
-        engine->initCache();
-        engine->loadImages(AppEngine::IMAGE_SET_LOADING);
+        // The game's start: tables, texts, settings, the career, the quad layer, the start-up
+        // loading, the resource cache, the loading screen's images and the sound manager (the
+        // null sound device); the front end it asks for is not built.
+        ok = engine->start();
     }
     ~MenuEngine() {
         if (engine && engine->_decRef()) delete engine;
@@ -47,7 +35,6 @@ struct MenuEngine {
     MenuEngine(const MenuEngine&) = delete;
     MenuEngine& operator=(const MenuEngine&) = delete;
 
-    static constexpr int QUADS_RESOURCE = 63;  // quads.bin
     std::string base;
     AppEngine* engine = nullptr;
     bool ok = false;

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "platform/pps/PpsTest.h"
 #include "runtime/lang/String.h"
 #include "runtime/net/ServiceSettings.h"
+#include "sdk/SDKTextUtils.h"
 #include "tests/frontend/MenuFixture.h"
 #include "tests/frontend/SceneMenuMenusProbe.h"
 
@@ -138,13 +141,36 @@ TEST_F(LegalLinks, AHostThatIsNotPlainHttpsSendsNothing) {
     }
 }
 
+// A language name that is not a plain code would change the address: refused the same way.
+TEST_F(LegalLinks, ALanguageNameThatIsNotACodeSendsNothing) {
+    char saved[sizeof SDKTextUtils::s_currentLanguageName];
+    std::memcpy(saved, SDKTextUtils::s_currentLanguageName, sizeof saved);
+    for (const char* name : {"E/N", "E?N", "", "E N"}) {
+        std::snprintf(SDKTextUtils::s_currentLanguageName, sizeof saved, "%s", name);
+        testing::internal::CaptureStdout();
+        m->openLegalLink(3);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << name << ": " << printed;
+        EXPECT_EQ(pps::requests(kNavigator), "") << name;
+    }
+    std::memcpy(SDKTextUtils::s_currentLanguageName, saved, sizeof saved);
+}
+
 // A request the encoder refuses (a line end in the address) writes nothing and leaves the
-// encoder clean for the next one; the quit flag quits after the request.
+// encoder clean for the next one; a failed write is reported; the quit flag quits after the
+// request.
 TEST_F(LegalLinks, ARefusedAddressWritesNothingAndTheNextIsWhole) {
     m->initAboutBrowser("https://a.example.com/\nmsg::exit", false);
     EXPECT_EQ(pps::requests(kNavigator), "");
     m->initAboutBrowser("https://b.example.com/", false);
     EXPECT_EQ(pps::requests(kNavigator), invoke("https://b.example.com/"));
+
+    // A write the navigator's object refuses is reported in one line.
+    pps::test::failNext("write");
+    testing::internal::CaptureStdout();
+    m->initAboutBrowser("https://d.example.com/", false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "navigator: the request to open an address could not be written\n");
 
     testing::internal::CaptureStdout();
     m->initAboutBrowser("https://c.example.com/", true);

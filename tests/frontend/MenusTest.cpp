@@ -86,6 +86,7 @@ TEST_F(Menus, MainMenuOffersTheBonusEventsOnlyAfter23ClearedEvents) {
     AppEngine::menuSetSelection(Probe::mainMenu(*m), 2);
     m->processMenuSelect();
     EXPECT_EQ(engine().getCurrentRaceSectorIndex(), 3);
+    EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT);
 }
 
 // Each toggle flips its setting and its icon; a second choice brings both back, and every choice
@@ -219,6 +220,81 @@ TEST_F(Menus, SoftKeysByStateAndPhase) {
     }
     Probe::setConfirm(*m, SceneMenu::CONFIRM_NONE);
     Probe::setSmsShowing(*m, false);
+}
+
+}  // namespace
+
+namespace {
+
+// The front end loaded as after a race and entered at the main menu; the pages are walked with
+// taps on the icon buttons and the back key, through the engine's frames.
+class MenuPages : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        if (HasFatalFailure()) return;
+        startMenu(SceneMenu::STATE_MAIN_MENU);
+        ASSERT_TRUE(loadHere());
+    }
+    // Frames until the state is entered and at rest: active, its icon menu (if any) and soft keys
+    // still.
+    bool settlesIn(int state) {
+        return framesUntil(
+            [&] {
+                return menu().getState() == state && menu().getPhase() == SceneMenu::PHASE_ACTIVE &&
+                       engine().m_iconMenuState != AppEngine::ICON_MENU_SLIDING_IN &&
+                       !engine().isSoftKeysAnimating();
+            },
+            300);
+    }
+    void tapIconButton(int index) {
+        const int mesh = AppEngine::ICON_MENU_BUTTON_MESHES[index];
+        tap(engine().m_quads.getMeshX(mesh), engine().m_quads.getMeshY(mesh));
+    }
+    void tapBack() {
+        const int mesh = AppEngine::getCommandMeshId(AppEngine::COMMAND_BACK);
+        tap(engine().m_quads.getMeshX(mesh), engine().m_quads.getMeshY(mesh));
+    }
+};
+
+// Each choice and each back leads to its page, which is entered only once the page before has
+// closed (the main menu and the options keep their bar between them).
+TEST_F(MenuPages, ChoicesAndBackWalkThePages) {
+    constexpr int BACK = -1;
+    struct Step {
+        int button;  // icon button index, or BACK
+        int state;   // the state it leads to
+    } steps[] = {
+        {3, SceneMenu::STATE_OPTIONS},    {2, SceneMenu::STATE_OPTIONS_SOUND},
+        {BACK, SceneMenu::STATE_OPTIONS}, {5, SceneMenu::STATE_ABOUT_MENU},
+        {BACK, SceneMenu::STATE_OPTIONS}, {BACK, SceneMenu::STATE_MAIN_MENU},
+        {4, SceneMenu::STATE_HELP},       {BACK, SceneMenu::STATE_MAIN_MENU},
+    };
+    ASSERT_TRUE(settlesIn(SceneMenu::STATE_MAIN_MENU));
+    for (const Step& step : steps) {
+        const int from = menu().getState();
+        SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(step.state));
+        step.button == BACK ? tapBack() : tapIconButton(step.button);
+        frame();
+        // Left only when what it shows has gone.
+        while (menu().getState() == from && menu().getNextState() == step.state &&
+               menu().getPhase() == SceneMenu::PHASE_LEAVING) {
+            const bool closed = engine().m_iconMenuState == AppEngine::ICON_MENU_CLOSED &&
+                                engine().getWindowState() == AppEngine::WINDOW_CLOSED;
+            frame();
+            if (menu().getState() == step.state) {
+                EXPECT_TRUE(closed);
+                break;
+            }
+        }
+        ASSERT_TRUE(settlesIn(step.state));
+        EXPECT_EQ(menu().getPreviousState(), from);
+        const bool iconMenu =
+            step.state == SceneMenu::STATE_MAIN_MENU || step.state == SceneMenu::STATE_OPTIONS;
+        EXPECT_EQ(engine().m_iconMenuState == AppEngine::ICON_MENU_IDLE, iconMenu);
+        EXPECT_EQ(engine().getLeftCommandID(),
+                  step.state == SceneMenu::STATE_MAIN_MENU ? 0 : AppEngine::COMMAND_BACK);
+    }
 }
 
 }  // namespace

@@ -31,6 +31,16 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [&] { return m_started >= n; });
     }
+    // Waits until a write is held in the middle by the shut gate.
+    void awaitHeldWrite() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_started > m_written.size(); });
+    }
+    // The number of writes begun.
+    size_t started() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_started;
+    }
     // The writes that have ended, in order.
     Writes written() {
         std::lock_guard<std::mutex> lock(m_mutex);

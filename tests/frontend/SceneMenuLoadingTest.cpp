@@ -88,6 +88,22 @@ TEST_F(SceneMenuLoadingTest, PauseHoldsTheLoadBetweenStepsAndResumeGoesOnFromThe
     EXPECT_FALSE(scene.hasLoadingThread()) << "a finished load starts no thread again";
 }
 
+// The scene stopped in the middle of its load (its end, or its destruction): the thread makes no
+// further step and is gone when stopLoading returns; nothing starts it again.
+TEST_F(SceneMenuLoadingTest, StopLoadingEndsTheThreadBetweenSteps) {
+    SceneMenu& scene = loadingMenu();
+    HeldClock clock;
+    scene.updateLoading(40);
+    clock.awaitSleeps(1);
+    EXPECT_EQ(clock.step(), 1);  // step 1 made
+    scene.stopLoading();
+    EXPECT_FALSE(scene.hasLoadingThread());
+    EXPECT_EQ(scene.getLoadingControl(), SceneMenu::LOADING_DONE);
+    EXPECT_EQ(scene.getLoadingProgress(), 10);
+    scene.updateLoading(40);
+    EXPECT_FALSE(scene.hasLoadingThread());
+}
+
 // Pause and resume hammered while the loading thread makes its last step: the load always ends
 // DONE and is let go once; a pause or resume after the end leaves it DONE.
 TEST_F(SceneMenuLoadingTest, PauseAndResumeRacingTheLastStepLeaveTheLoadDone) {
@@ -157,9 +173,11 @@ TEST_F(SceneMenuLoadingTest, StopThreadsWaitsForASaveInProgress) {
     framesUntilLoaded(scene);
     EXPECT_FALSE(saver->m_slow.load()) << "the end of the load";
 
+    // Back from a race the end of the load asked for a career save too: whichever write the gate
+    // holds, stopThreads returns only once it has ended.
     saver->shutGate();
     scene.requestSaveGameData();
-    saver->awaitStarted(1);
+    saver->awaitHeldWrite();
     std::thread opener([saver] {
         while (!saver->m_quit.load()) midp::Thread::yield();
         saver->openGate();
@@ -168,8 +186,12 @@ TEST_F(SceneMenuLoadingTest, StopThreadsWaitsForASaveInProgress) {
     opener.join();
     EXPECT_EQ(scene.getSaver(), nullptr);
     EXPECT_FALSE(saver->isAlive());
+    const size_t started = saver->started();
     bool ended = false;
-    EXPECT_EQ(RecordingSaver::end(saver, ended), RecordingSaver::Writes{"game"});
+    const RecordingSaver::Writes written = RecordingSaver::end(saver, ended);
+    EXPECT_EQ(written.size(), started) << "no write was cut short";
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), "game");
     EXPECT_TRUE(ended);
 }
 

@@ -103,9 +103,10 @@ TEST_F(OnlineService, PrintedStatsLeaveTheCredentialOut) {
 TEST(ServiceSettings, ReadsTheConfigurationFile) {
     std::string path = testing::TempDir() + "/service.conf";
     FILE* f = std::fopen(path.c_str(), "w");
-    std::fputs("# comment\ncredential = abc=\nserver = 10.0.0.2\nport=8080\naccount = 7 # id\n"
-               "legal_host = https://legal.example.com:8443\n",
-               f);
+    std::fputs(
+        "# comment\ncredential = abc=\nserver = 10.0.0.2\nport=8080\naccount = 7 # id\n"
+        "legal_host = https://legal.example.com:8443\n",
+        f);
     std::fclose(f);
     net::ServiceSettings s;
     ASSERT_TRUE(net::loadServiceSettings(path.c_str(), s));
