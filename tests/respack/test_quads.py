@@ -237,14 +237,14 @@ class GameFileTest(unittest.TestCase):
     def test_the_start_up_groups_hold_every_widget_of_the_engine(self):
         # The start-up loads groups 17 and 18 alone; the engine's widgets (soft keys, message window
         # with its buttons and notice, icon menu, volume screen, title bar, touch ripple, car
-        # carousel) must come with them, under parents that stay shown.
+        # carousel, loading screen) must come with them, under parents that stay shown.
         groups = TABLES["groups"]
         loaded, pending = set(), [17, 18]
         while pending:
             g = pending.pop()
             loaded.add(g)
             pending += range(groups[g]["first_child"], groups[g]["first_child"] + groups[g]["child_count"])
-        widgets = {17, 18, 20, 55, 58, 59, 60, *range(61, 77)}
+        widgets = {17, 18, 20, 55, 58, 59, 60, 77, *range(61, 77)}
         self.assertLessEqual(widgets, loaded)
         for g in loaded - widgets:  # the holders, which no widget shows
             self.assertTrue(groups[g]["visible"], g)

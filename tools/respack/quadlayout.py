@@ -142,10 +142,10 @@ def _soft_keys(L):
     L.group(17, "the engine's quads: soft keys; its child groups hold the engine's other widgets",
             meshes=range(383, 402))
     # The start-up loads groups 17 and 18 and nothing else of the engine's: the icon menu (55), the
-    # volume screen (58), the title bar (59), the touch ripple (60) and the car carousel (20, under
-    # 56) load with the soft keys.
+    # volume screen (58), the title bar (59), the touch ripple (60), the car carousel (20, under 56)
+    # and the loading screen (77, under 57) load with the soft keys.
     L.group(56, "holds the car carousel under the engine's quads", parent=17)
-    L.group(57, "the engine's quads: spare", parent=17)
+    L.group(57, "holds the loading screen under the engine's quads", parent=17)
     glows = {}  # flash animation: the glow meshes it lights
     for first, slide, flash, right, label in keys:
         count = 402 - first if first == 399 else 4  # mesh 402 opens the icon menu's group
@@ -497,7 +497,7 @@ def _carousel(L):
 def _loading_screen(L):
     """The loading screen: group 77 (hidden until opened), bar fill 456 (scope 128), backing 457 over
     it (scope 256), the tip pictures 458-468."""
-    L.group(77, "loading screen", meshes=range(456, 469), visible=False)
+    L.group(77, "loading screen", meshes=range(456, 469), parent=57, visible=False)
     L.mesh(456, 77, _picture(218), "loading bar fill", x=0, y=-60, width=600, height=20,
            anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_LOADING_BAR, layer=1)
     L.mesh(457, 77, _picture(217), "loading bar frame", x=0, y=-60, width=600, height=20,
