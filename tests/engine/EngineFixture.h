@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/AppEngine.h"
 #include "framework/ResourceManager.h"
@@ -128,16 +129,21 @@ protected:
     }
 
     // The sample quads.bin (resource 63) read into the engine's quad layer, and the given groups
-    // loaded with their pictures from the sample folder.
+    // loaded with their pictures from the sample folder (loading a group loads its child groups:
+    // the pictures of the whole subtree are known first).
     void loadSampleQuads(std::initializer_list<int> groups) {
         ResourceManager resources;
         QuadEffectManager& quads = engine().m_quads;
         quads.loadQuadData(resources.loadBinaryFile(63));
         frameworktest::resetQuadEngine();
         for (int group : groups) {
-            const QuadGroup& g = quads.groups()[group];
-            for (int m = g.m_firstMesh; m < g.m_firstMesh + g.m_meshCount; ++m)
-                loadSampleRegionPicture(quads.meshes()[m].m_textureIndex);
+            std::vector<int> subtree{group};
+            for (size_t i = 0; i < subtree.size(); ++i) {
+                const QuadGroup& g = quads.groups()[subtree[i]];
+                for (int m = g.m_firstMesh; m < g.m_firstMesh + g.m_meshCount; ++m)
+                    loadSampleRegionPicture(quads.meshes()[m].m_textureIndex);
+                for (int c = g.m_firstChild; c < g.m_firstChild + g.m_childCount; ++c) subtree.push_back(c);
+            }
             quads.loadQuads(group);
         }
     }

@@ -1,11 +1,11 @@
 #pragma once
 
-// The front end over the engine and the sample folder: the texts, the tables and the quad data
-// loaded as the start-up leaves them, a new career sized by the tables, a sound manager that
-// records what the scene asks of it, a seeded engine, and a SceneMenu built and started by the
-// engine's own scene change. Frames run through the engine (the touches queued on the engine are
-// handed to the scene there); the loading runs to its end on the test's thread or on the scene's
-// own loading thread.
+// The front end over the engine and the sample folder: the texts, the tables, the quad data and
+// the engine's own quad groups loaded as the start-up leaves them, a new career sized by the
+// tables, a sound manager that records what the scene asks of it, a seeded engine, and a SceneMenu
+// built and started by the engine's own scene change. Frames run through the engine (the touches
+// queued on the engine are handed to the scene there); the loading runs to its end on the test's
+// thread or on the scene's own loading thread.
 
 #include <functional>
 
@@ -26,9 +26,11 @@ protected:
         AppEngine& e = this->engine();
         this->loadTexts();
         ASSERT_TRUE(loadRaceTables(e));
+        e.doStartupLoading();  // the engine's own quads: soft keys, title, loading screen
         e.resetRMSGameData();
         EngineTestAccess::setMediaManager(e, &sounds);
         e.seedRandom(7);
+        SceneMenu::m_startupStatesDone = 0;  // a fresh process
     }
     void TearDown() override {
         closeMenu();

@@ -753,11 +753,12 @@ def _about_menu(L):
     for b in range(4):
         first = 25 + 5 * b
         y = 140 + 90 * b
-        parts = [(0, 15, "hit area", ONE), (1, 182, "icon", ONE), (2, 87, "pressed glow", ONE),
-                 (3, 45, "pressed flash", ONE)]
-        for i, region, what, alpha in parts:
-            L.mesh(first + i, 2, region, f"about button {b}: {what}", x=0, y=y, width=320, height=72,
-                   anchor=ANCHOR_HCENTER, layer=2 + i, alpha=alpha, visible=i < 2)
+        # The label is written over the middle of the hit area; the icon stands at its left end.
+        parts = [(0, 15, "hit area", 0, 320, 72), (1, 182, "icon", -136, 44, 44), (2, 87, "pressed glow", 0, 320, 72),
+                 (3, 45, "pressed flash", 0, 320, 72)]
+        for i, region, what, dx, w, h in parts:
+            L.mesh(first + i, 2, region, f"about button {b}: {what}", x=dx, y=y + (72 - h) // 2, width=w, height=h,
+                   anchor=ANCHOR_HCENTER, layer=2 + i, visible=i < 2)
         if b < 3:  # mesh 44 opens the quick-race screen
             L.mesh(first + 4, 2, 159, f"about button {b}: edge", x=0, y=y + 36, width=320, height=8,
                    anchor=ANCHOR_HCENTER, layer=3)

@@ -276,10 +276,16 @@ def _initials(x):
 # --- the kinds of picture ------------------------------------------------------------------------
 
 
+# The main menu's icons stand side by side: each its own colour, far from the others'.
+_ICON_COLOURS = {"menu_button_icon_race": (230, 120, 40), "menu_levelselect_icon_startpoint": (200, 50, 80),
+                 "menu_button_icon_drift_events": (60, 170, 90), "menu_button_icon_mycars": (50, 110, 200),
+                 "menu_button_icon_options": (150, 70, 190), "menu_button_icon_help": (200, 165, 40)}
+
+
 def _icon(x):
     image = Image.new("RGBA", (64, 64), (0, 0, 0, 0))
     d = ImageDraw.Draw(image)
-    colour = hue_colour(x, 0.55, 0.75)
+    colour = _ICON_COLOURS.get(x) or hue_colour(x, 0.55, 0.75)
     d.ellipse((2, 2, 61, 61), fill=colour + (255,), outline=WHITE, width=3)
     _pictogram(x, d, (32, 32), 20, WHITE)
     return image
@@ -317,8 +323,8 @@ def _bar(x):
 # their own.
 # Backings that other text or icons are drawn over: no label of their own.
 PLAIN_PANELS = {"race_message_backing", "menu_levelselect_title_backing", "menu_element_title_backing",
-                "pause_menu_pause_backingstrip"}
-PLAIN_BUTTONS = {"menu_element_frame_buttons", "menu_element_frame_back_button"}
+                "pause_menu_pause_backingstrip", "menu_element_about_help_backing"}
+PLAIN_BUTTONS = {"menu_element_frame_buttons", "menu_element_frame_back_button", "menu_button_chrome_scaleable"}
 
 
 def _panel(x):
