@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "runtime/lang/Object.h"
 #include "runtime/util/VectorSE.h"
 #include "runtime/util/array.h"
@@ -99,6 +102,11 @@ public:
     int animate(int worldTime);
     int postAnimate(int value) { return value; }
 
+    // Order of creation among all 3D objects of the process (a copy is a new object). Draws that
+    // share no state are ordered by it, so that a render does not depend on where objects were
+    // allocated.
+    std::uint64_t creationSerial() const { return m_creationSerial; }
+
 protected:
     // Helper for the getReferences overrides: stores object at index when the array has
     // storage. Returns the next index.
@@ -109,6 +117,12 @@ protected:
 private:
     // Holds AnimationTrack objects; null until the first addAnimationTrack.
     midp::VectorSE<midp::Object>* animationTracks = nullptr;
+    const std::uint64_t m_creationSerial = nextCreationSerial();
+
+    static std::uint64_t nextCreationSerial() {
+        static std::atomic<std::uint64_t> next{0};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
 };
 
 // The object as class T when its class ID is one of T's, else null (null for null).

@@ -1,21 +1,23 @@
 #include "m3g/RenderNode.h"
 
-#include <cstdint>
-
 #include "m3g/Appearance.h"
+#include "m3g/Fog.h"
+#include "m3g/IndexBuffer.h"
 #include "m3g/Mesh.h"
+#include "m3g/PolygonMode.h"
+#include "m3g/Texture2D.h"
+#include "m3g/VertexBuffer.h"
 
 namespace m3g {
 
 namespace {
 
-std::uintptr_t address(const void* object) {
-    return reinterpret_cast<std::uintptr_t>(object);
-}
-
-// -1, 0 or 1 as a is below, at or above b in address order (null lowest).
-int compareAddress(const void* a, const void* b) {
-    return address(a) < address(b) ? -1 : address(a) > address(b) ? 1 : 0;
+// -1, 0 or 1 as a was created before, with or after b (null first). Creation order, unlike
+// addresses, is the same in every run of the same scene.
+int compareCreation(const Object3D* a, const Object3D* b) {
+    if (a == b) return 0;
+    if (!a || !b) return a ? 1 : -1;
+    return a->creationSerial() < b->creationSerial() ? -1 : 1;
 }
 
 }  // namespace
@@ -43,18 +45,18 @@ bool operator<(const RenderNode& a, const RenderNode& b) {
     if (a.appearance != b.appearance) {
         const Appearance* x = a.appearance;
         const Appearance* y = b.appearance;
-        const void* keysA[] = {x ? x->getTexture(0) : nullptr, x ? x->getTexture(1) : nullptr,
-                               x ? x->getFog() : nullptr, x ? x->compositingMode : nullptr,
-                               x ? x->polygonMode : nullptr};
-        const void* keysB[] = {y ? y->getTexture(0) : nullptr, y ? y->getTexture(1) : nullptr,
-                               y ? y->getFog() : nullptr, y ? y->compositingMode : nullptr,
-                               y ? y->polygonMode : nullptr};
+        const Object3D* keysA[] = {x ? x->getTexture(0) : nullptr, x ? x->getTexture(1) : nullptr,
+                                   x ? x->getFog() : nullptr, x ? x->compositingMode : nullptr,
+                                   x ? x->polygonMode : nullptr};
+        const Object3D* keysB[] = {y ? y->getTexture(0) : nullptr, y ? y->getTexture(1) : nullptr,
+                                   y ? y->getFog() : nullptr, y ? y->compositingMode : nullptr,
+                                   y ? y->polygonMode : nullptr};
         for (int i = 0; i < 5; ++i) {
-            if (const int order = compareAddress(keysA[i], keysB[i])) return order < 0;
+            if (const int order = compareCreation(keysA[i], keysB[i])) return order < 0;
         }
     }
-    if (a.vertexBuffer != b.vertexBuffer) return compareAddress(a.vertexBuffer, b.vertexBuffer) < 0;
-    return compareAddress(a.indexBuffer, b.indexBuffer) < 0;
+    if (a.vertexBuffer != b.vertexBuffer) return compareCreation(a.vertexBuffer, b.vertexBuffer) < 0;
+    return compareCreation(a.indexBuffer, b.indexBuffer) < 0;
 }
 
 }  // namespace m3g

@@ -28,7 +28,7 @@ struct RenderNode {
     RenderNode(const Node* node, int index, Transform* transform);
 
     // The draw order: layer; then unblended (REPLACE) before blended; then texture 0, texture 1,
-    // fog, compositing mode, polygon mode, vertex buffer and index buffer, each by address.
+    // fog, compositing mode, polygon mode, vertex buffer and index buffer, each by creation order.
     friend bool operator<(const RenderNode& a, const RenderNode& b);
 };
 
