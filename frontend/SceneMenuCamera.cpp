@@ -3,7 +3,10 @@
 
 void SceneMenu::initializeCarSelect() {}
 
-void SceneMenu::renderCarWindow(midp::Graphics*) {}
+// Until the garage is drawn behind the menus, its window is the plain background.
+void SceneMenu::renderCarWindow(midp::Graphics* g) {
+    clearScreen(g);
+}
 
 void SceneMenu::updateCarSelect(int) {}
 

@@ -30,6 +30,8 @@ public:
     std::atomic<bool> m_saveSettings{false};
     std::atomic<bool> m_slow{true};
 
+    SceneMenu* getMenu() const { return m_menu; }
+
 protected:
     void serve(bool last) override;
     long pollMs() const override;

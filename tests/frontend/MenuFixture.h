@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "engine/AppEngine.h"
+#include "framework/QuadEngine.h"
 #include "frontend/SceneMenu.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/race/LoadingFixture.h"
@@ -24,6 +25,8 @@ protected:
         Engine::SetUp();
         if (this->HasFatalFailure()) return;
         AppEngine& e = this->engine();
+        // The canvas the size of the display, as the program's window makes it.
+        e.sizeChanged(framework::engineCanvasWidth(), framework::engineCanvasHeight());
         this->loadTexts();
         ASSERT_TRUE(loadRaceTables(e));
         e.doStartupLoading();  // the engine's own quads: soft keys, title, loading screen

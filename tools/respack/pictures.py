@@ -36,11 +36,10 @@ def _title_text(draw, box, fill, outline=(0, 0, 0)):
     centred_text(draw, box, TITLE, fill, 200, outline=outline)
 
 
-# Where the title screen's parts lie: the mark at the left of the wordmark, the wordmark, the line
-# under it and the "TOUCH TO START" line (the title's blinking prompt is cut from that box).
+# Where the title screen's parts lie: the mark at the left of the wordmark, the wordmark and the line
+# under it. The logo screen moves on by itself, so it shows no touch prompt.
 MARK_BOX = (96, 92, 276, 272)
 WORDMARK_BOX = (300, 96, 944, 262)
-TOUCH_BOX = (312, 520, 712, 570)
 SHEAR = 0.22  # the wordmark leans forwards by this much of its height
 
 
@@ -161,7 +160,6 @@ def _title_screen(wordmark_mask, tagline):
                (MARK_BOX[0] + 40, line_y + 4)], fill=(220, 30, 50, 255))
     centred_text(d, (WORDMARK_BOX[0] + 120, line_y + 16, WORDMARK_BOX[2] - 20, line_y + 52), tagline,
                  (255, 200, 90), 30)
-    centred_text(d, TOUCH_BOX, "TOUCH TO START", (255, 255, 255), 30, outline=(0, 0, 0))
     return image.convert("RGB")
 
 
