@@ -107,6 +107,18 @@ bool tapCarouselSelect(AppEngine& engine, int y, int id) {
     return true;
 }
 
+// Flips the toggle of the menu's selected item, with its icon in the menu and on the icon menu's
+// mesh; returns the new state.
+bool flipSelectedToggle(AppEngine& engine, midp::array<short>& menu, midp::array<int>& icons, int mesh,
+                        int onTexture, int offTexture) {
+    const int index = AppEngine::menuGetSelection(menu);
+    const bool on = !AppEngine::menuItemIsToggled(menu, index);
+    AppEngine::menuSetItemToggled(menu, index, on);
+    icons[index] = on ? onTexture : offTexture;
+    engine.m_quads.setMeshTexture(mesh, icons[index]);
+    return on;
+}
+
 }  // namespace
 
 // ---- presses and drags
@@ -588,26 +600,16 @@ void SceneMenu::processMenuSelect() {
                 case ITEM_SOUND:
                     stateTransitionOut(STATE_OPTIONS_SOUND);
                     break;
-                case ITEM_CAR_MARKERS: {
-                    const int index = AppEngine::menuGetSelection(m_menuOptions);
-                    const bool on = !AppEngine::menuItemIsToggled(m_menuOptions, index);
-                    AppEngine::menuSetItemToggled(m_menuOptions, index, on);
-                    engine.setCarMarkersEnabled(on);
-                    m_menuOptionsIcons[index] = on ? MARKERS_ON_TEXTURE : MARKERS_OFF_TEXTURE;
-                    engine.m_quads.setMeshTexture(MARKERS_ICON_MESH,
-                                                  on ? MARKERS_ON_TEXTURE : MARKERS_OFF_TEXTURE);
+                case ITEM_CAR_MARKERS:
+                    engine.setCarMarkersEnabled(flipSelectedToggle(engine, m_menuOptions, m_menuOptionsIcons,
+                                                                   MARKERS_ICON_MESH, MARKERS_ON_TEXTURE,
+                                                                   MARKERS_OFF_TEXTURE));
                     break;
-                }
-                case ITEM_UNITS: {
-                    const int index = AppEngine::menuGetSelection(m_menuOptions);
-                    const bool miles = !AppEngine::menuItemIsToggled(m_menuOptions, index);
-                    AppEngine::menuSetItemToggled(m_menuOptions, index, miles);
-                    engine.setUnitsMiles(miles);
-                    m_menuOptionsIcons[index] = miles ? UNITS_MILES_TEXTURE : UNITS_KM_TEXTURE;
-                    engine.m_quads.setMeshTexture(UNITS_ICON_MESH,
-                                                  miles ? UNITS_MILES_TEXTURE : UNITS_KM_TEXTURE);
+                case ITEM_UNITS:
+                    engine.setUnitsMiles(flipSelectedToggle(engine, m_menuOptions, m_menuOptionsIcons,
+                                                            UNITS_ICON_MESH, UNITS_MILES_TEXTURE,
+                                                            UNITS_KM_TEXTURE));
                     break;
-                }
                 case ITEM_TUTORIAL:
                     confirm(CONFIRM_PLAY_TUTORIAL);
                     break;

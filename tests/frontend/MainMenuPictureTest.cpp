@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "m3g/Graphics3D.h"
 #include "platform/screen/Capture.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
-#include "sdk/SDKUtils.h"
-#include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/MenuPicture.h"
 #include "tests/frontend/SceneMenuMenusProbe.h"
 #include "tests/runtime/GLContextFixture.h"
 
@@ -23,37 +21,14 @@ namespace {
 constexpr int BAR_MESH = 402;
 constexpr int ITEMS = 5;  // a new career: no bonus events
 
-class MainMenuPicture : public MenuFixtureOn<GLContextFixture> {
+class MainMenuPicture : public MenuPictureOn<MenuFixtureOn<GLContextFixture>> {
 protected:
-    void SetUp() override {
-        MenuFixtureOn<GLContextFixture>::SetUp();
-        if (HasFatalFailure()) return;
-        graphics = new midp::GraphicsIPhoneGLES(nullptr);
-        graphics->_incRef();
-        SDKUtils::setGraphics(graphics);
-    }
-    void TearDown() override {
-        closeMenu();
-        SDKUtils::setGraphics(nullptr);
-        if (graphics->_decRef()) delete graphics;
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        MenuFixtureOn<GLContextFixture>::TearDown();
-    }
     // A black frame with the scene drawn over it.
-    void drawFrame() {
-        m3g::Graphics3D* g3d = m3g::Graphics3D::getInstance();
-        g3d->bindTarget(graphics);
-        clear({0, 0, 0, 255});
-        g3d->releaseTarget();
-        graphics->bind2D();
-        menu().render(graphics);
-    }
+    void drawFrame() { drawOver({0, 0, 0, 255}); }
     static int brightness(Rgba c) { return c[0] + c[1] + c[2]; }
     static int difference(Rgba a, Rgba b) {
         return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
     }
-
-    midp::GraphicsIPhoneGLES* graphics = nullptr;
 };
 
 TEST_F(MainMenuPicture, FiveIconButtonsAlongTheBarWithTheTitleBar) {

@@ -4,46 +4,22 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
-#include "m3g/Graphics3D.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
-#include "sdk/SDKUtils.h"
-#include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/MenuPicture.h"
 #include "tests/runtime/GLContextFixture.h"
 
 namespace {
 
-class SceneMenuRenderPicture : public MenuFixtureOn<GLContextFixture> {
+class SceneMenuRenderPicture : public MenuPictureOn<MenuFixtureOn<GLContextFixture>> {
 protected:
-    void SetUp() override {
-        MenuFixtureOn<GLContextFixture>::SetUp();
-        if (HasFatalFailure()) return;
-        graphics = new midp::GraphicsIPhoneGLES(nullptr);
-        graphics->_incRef();
-        SDKUtils::setGraphics(graphics);
-    }
-    void TearDown() override {
-        closeMenu();
-        SDKUtils::setGraphics(nullptr);
-        if (graphics->_decRef()) delete graphics;
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        MenuFixtureOn<GLContextFixture>::TearDown();
-    }
     // A blue frame with the scene drawn over it.
-    void drawFrame() {
-        m3g::Graphics3D* g3d = m3g::Graphics3D::getInstance();
-        g3d->bindTarget(graphics);
-        clear(BLUE);
-        g3d->releaseTarget();
-        graphics->bind2D();
-        menu().render(graphics);
-    }
+    void drawFrame() { drawOver(BLUE); }
     void enter(int state) {
         menu().stateTransitionOut(static_cast<signed char>(state));
         menu().stateTransitionIn();
     }
 
     static constexpr Rgba BLUE = {0, 0, 255, 255};
-    midp::GraphicsIPhoneGLES* graphics = nullptr;
 };
 
 TEST_F(SceneMenuRenderPicture, EachStateDrawsItsLayers) {

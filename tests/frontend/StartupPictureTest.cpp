@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "framework/AnimationManager.h"
-#include "m3g/Graphics3D.h"
 #include "platform/screen/Capture.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
-#include "sdk/SDKUtils.h"
+#include "tests/frontend/MenuPicture.h"
 #include "tests/frontend/SceneMenuStartupProbe.h"
 #include "tests/runtime/GLContextFixture.h"
 
@@ -25,31 +24,11 @@ struct Box {
     int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1, count = 0;
 };
 
-class StartupPicture : public StartupFixtureOn<GLContextFixture> {
+class StartupPicture : public MenuPictureOn<StartupFixtureOn<GLContextFixture>> {
 protected:
-    void SetUp() override {
-        StartupFixtureOn<GLContextFixture>::SetUp();
-        if (HasFatalFailure()) return;
-        graphics = new midp::GraphicsIPhoneGLES(nullptr);
-        graphics->_incRef();
-        SDKUtils::setGraphics(graphics);
-    }
-    void TearDown() override {
-        closeMenu();
-        SDKUtils::setGraphics(nullptr);
-        if (graphics != nullptr && graphics->_decRef()) delete graphics;
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        StartupFixtureOn<GLContextFixture>::TearDown();
-    }
-
     // The scene's picture over an undrawn colour, read back whole; written as name when named.
     std::vector<unsigned char> draw(Rgba under, const char* name = nullptr) {
-        m3g::Graphics3D* g3d = m3g::Graphics3D::getInstance();
-        g3d->bindTarget(graphics);
-        clear(under);
-        g3d->releaseTarget();
-        graphics->bind2D();
-        menu().render(graphics);
+        drawOver(under);
         if (name != nullptr) {
             EXPECT_TRUE(platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/" + name));
         }
@@ -83,8 +62,6 @@ protected:
             }
         return b;
     }
-
-    midp::GraphicsIPhoneGLES* graphics = nullptr;
 };
 
 // The logo: the screen in the palette's first colour (black) with the logo's frame centred on it.
