@@ -522,9 +522,6 @@ public:
     void renderEventSelect(midp::Graphics* g);
     void updateEventSelectPlayMovie(int dt);
     bool isSectorLocked(int sector) const;
-    // A release on the map (state 38) or the event select (39) that hit no soft key.
-    void processPointerMap(int x, int y);
-    void processPointerEventSelect(int x, int y);
     // Choosing a sector plays its zoom into the event select; leaving the event select plays it
     // back, and toMap snaps the map's animation to its end.
     void zoomIntoSector();

@@ -24,10 +24,6 @@ bool SceneMenu::isSectorLocked(int) const {
     return false;
 }
 
-void SceneMenu::processPointerMap(int, int) {}
-
-void SceneMenu::processPointerEventSelect(int, int) {}
-
 void SceneMenu::zoomIntoSector() {}
 
 void SceneMenu::zoomOutOfSector(bool) {}
