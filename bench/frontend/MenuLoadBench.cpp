@@ -4,23 +4,19 @@
 // engine is the game's start; the later ones are the loads after a race (the scene before ended,
 // what it cached and loaded let go).
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdio>
 
 #include "bench/frontend/BenchMenu.h"
+#include "bench/support/ThreadCpu.h"
 #include "frontend/SceneMenu.h"
 
 namespace {
 
 constexpr int kSteps = SceneMenu::LOADING_STEP_LAST + 1;
 
-double threadCpuMicros() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
+using benchsupport::threadCpuMicros;
 
 void BM_MenuLoad(benchmark::State& state) {
     benchmenu::MenuEngine sample;

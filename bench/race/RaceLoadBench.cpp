@@ -3,7 +3,6 @@
 // load), the load in all (the benchmark's own times) and the heap a loaded race holds
 // (held_bytes: what the scene and the caches keep from its construction to the end of its load).
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +11,7 @@
 
 #include "bench/engine/CountingAllocator.h"
 #include "bench/race/BenchRace.h"
+#include "bench/support/ThreadCpu.h"
 #include "engine/AppEngine.h"
 #include "framework/ResourceManager.h"
 #include "race/SceneGame.h"
@@ -22,11 +22,7 @@ namespace {
 
 constexpr int kSteps = SceneGame::LOADING_STEP_LAST + 1;
 
-double threadCpuMicros() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
+using benchsupport::threadCpuMicros;
 
 // The sample engine with the largest track current.
 struct RaceEngine {
