@@ -400,33 +400,44 @@ private:
     bool m_swipeMovedCarousel = false;
     bool m_smsPageRequested = false;
 
-    // ---- the car window and the garage camera (SceneMenuCamera.cpp)
+    // ---- the garage camera (SceneMenuCamera.cpp)
 public:
-    static constexpr int CAMERA_ORBIT = 1;
-    static constexpr int CAMERA_FIXED = 2;
-    void initializeCarSelect();
-    // Draws the 3D garage with the player's car behind the menus.
-    void renderCarWindow(midp::Graphics* g);
-    // Keeps the car window animated (once the garage has loaded).
-    void updateCarSelect(int dt);
+    static constexpr int CAMERA_ROTATING = 0;
+    static constexpr int CAMERA_FIXED = 1;
+    static constexpr int CAMERA_FREE_LOOK = 2;
+    static constexpr int CAMERA_MOVE_LINEAR = 4;
+    static constexpr int CAMERA_MOVE_AROUND = 5;
+    static constexpr int CAMERA_MOVE_OVER = 6;
     void updateCamera(int dt);
     void cameraMoveToFixedPoint(int point, bool instant);
     void cameraRotate(bool instant, int fromHeight, int atHeight, int radius);
     void cameraFreeLook();
     void updateFreeLook(int dt);
     bool isInFreeLookMenu() const;
+    // Whether the camera still moves toward its pose (the map's screens draw the car window until
+    // it arrives).
+    bool isCameraInterpolating() const;
 
 private:
     friend struct SceneMenuCameraProbe;
     int m_carBeforeFreeLook = 0;
-    int m_cameraNextMode = CAMERA_ORBIT;
+    int m_cameraNextMode = CAMERA_FIXED;
     int m_cameraFixedPoint = 0;
     int m_rotateFromHeight = 0;
     int m_rotateAtHeight = 0;
     float m_freeLookPinch = 0.0f;
 
-    // ---- car choice, purchase and sale (SceneMenuCars.cpp)
+    // ---- the car window, car choice, purchase and sale (SceneMenuCars.cpp)
 public:
+    void initializeCarSelect();
+    // Draws the 3D garage with the car on show behind the menus.
+    void renderCarWindow(midp::Graphics* g);
+    // Keeps the garage, its camera and the padlock moving (once the garage has loaded).
+    void updateCarSelect(int dt);
+    // Whether the car on show is one of the player's (the garage dresses it with its upgrades).
+    bool isCurrentCarOwned() const { return m_currentCarOwned; }
+    // Whether the car the garage shows is still locked (the padlock shows over it).
+    bool showPadlock() const;
     void initMenuCareerBuyCar();
     void initStateCareerBuyCar();
     void initStateCarSelect();
@@ -489,7 +500,6 @@ public:
     int getCurrentCarUpgradePrice(int level) const;
     bool isVisUpgradeLocked(int type, int group, int level) const;
     void playTunershopPurchaseSfx(int sound);
-    bool showPadlock() const;
     void processPointerDragPaintJob(int x, int y);
     void processPointerDragSusHeight(int x, int y);
     // The next option of the spoiler, vinyls or wheels page on a tap (states 34, 36, 37).
@@ -528,8 +538,6 @@ public:
     void zoomOutOfSector(bool toMap);
     // Another event became the current one: its marker and the event window show it.
     void eventSelectionChanged(int previousEvent);
-    // Whether the camera still moves to the map (states 38, 39 draw the car window until then).
-    bool isMapCameraMoving() const;
 
 private:
     friend struct SceneMenuMapProbe;

@@ -1,15 +1,6 @@
 #include "engine/AppEngine.h"
 #include "frontend/SceneMenu.h"
 
-void SceneMenu::initializeCarSelect() {}
-
-// Until the garage is drawn behind the menus, its window is the plain background.
-void SceneMenu::renderCarWindow(midp::Graphics* g) {
-    clearScreen(g);
-}
-
-void SceneMenu::updateCarSelect(int) {}
-
 void SceneMenu::updateCamera(int) {}
 
 void SceneMenu::cameraMoveToFixedPoint(int, bool) {}
@@ -19,6 +10,10 @@ void SceneMenu::cameraRotate(bool, int, int, int) {}
 void SceneMenu::cameraFreeLook() {}
 
 void SceneMenu::updateFreeLook(int) {}
+
+bool SceneMenu::isCameraInterpolating() const {
+    return false;
+}
 
 bool SceneMenu::isInFreeLookMenu() const {
     if (m_statePhase != PHASE_ACTIVE) return false;

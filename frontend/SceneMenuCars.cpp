@@ -1,5 +1,18 @@
 #include "frontend/SceneMenu.h"
 
+void SceneMenu::initializeCarSelect() {}
+
+// Until the garage is drawn behind the menus, its window is the plain background.
+void SceneMenu::renderCarWindow(midp::Graphics* g) {
+    clearScreen(g);
+}
+
+void SceneMenu::updateCarSelect(int) {}
+
+bool SceneMenu::showPadlock() const {
+    return false;
+}
+
 void SceneMenu::initMenuCareerBuyCar() {}
 
 void SceneMenu::initStateCareerBuyCar() {}

@@ -24,3 +24,7 @@ void SceneMenuGarage::driveIn() {
 void SceneMenuGarage::driveOut() {}
 
 void SceneMenuGarage::update(int) {}
+
+void SceneMenuGarage::switchCar(int car, int) {
+    m_loadedCar = car;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+class CarModel;
+
 // The 3D garage behind the front end's menus: an environment (garage or alley), the car on show
 // and its floor reflection, and the car's drive out of the picture and back in when the player
 // switches cars.
@@ -20,6 +22,10 @@ public:
     bool isLoaded() const { return m_loaded; }
     // Shows environment 0 (garage) or 1 (alley), or none with -1.
     void setEnvironment(int environment);
+    int getEnvironment() const { return m_environment; }
+    // Requests a car through the background loader; direction is the sign of the old car's way
+    // out (-1 for the next car of the carousel, +1 for the previous).
+    void switchCar(int car, int direction);
     // Builds a car at once on the calling thread.
     void loadCar(int car);
     void driveIn(int car);
@@ -28,6 +34,9 @@ public:
     void update(int dt);
     int getTransState() const { return m_transState; }
     int getLoadedCar() const { return m_loadedCar; }
+    // The car on show and its mirrored copy (null before the first car).
+    CarModel* getCarModel() const { return nullptr; }
+    CarModel* getReflectionCarModel() const { return nullptr; }
 
 private:
     bool m_loaded = false;

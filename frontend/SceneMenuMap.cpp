@@ -29,7 +29,3 @@ void SceneMenu::zoomIntoSector() {}
 void SceneMenu::zoomOutOfSector(bool) {}
 
 void SceneMenu::eventSelectionChanged(int) {}
-
-bool SceneMenu::isMapCameraMoving() const {
-    return false;
-}

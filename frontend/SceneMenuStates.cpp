@@ -436,7 +436,7 @@ void SceneMenu::renderState(midp::Graphics* g) {
         case STATE_SECTOR_SELECT:
         case STATE_EVENT_SELECT:
             // The garage stays on screen while the camera moves over to the map.
-            if (isMapCameraMoving() && m_previousState != -1) {
+            if (isCameraInterpolating() && m_previousState != -1) {
                 renderCarWindow(g);
             } else if (m_state == STATE_SECTOR_SELECT) {
                 renderSectorSelect(g);

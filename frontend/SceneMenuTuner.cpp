@@ -64,10 +64,6 @@ bool SceneMenu::isVisUpgradeLocked(int, int, int) const {
 
 void SceneMenu::playTunershopPurchaseSfx(int) {}
 
-bool SceneMenu::showPadlock() const {
-    return false;
-}
-
 void SceneMenu::processPointerDragPaintJob(int, int) {}
 
 void SceneMenu::processPointerDragSusHeight(int, int) {}
