@@ -139,7 +139,7 @@ def career_map(L):
     L.mesh(302, 37, 0, "career map spare", visible=False)
     L.group(38, "career map: sector views", meshes=range(PRIZE_STRIP, PRIZE_STRIP + 1), parent=25, visible=False)
     L.group(39, "leaderboard panel", meshes=range(438, 439), parent=25)
-    L.mesh(438, 39, 202, "leaderboard panel; a tap turns the page", x=0, y=0, width=760, height=470,
+    L.mesh(438, 39, 202, "leaderboard panel; a tap turns the page", x=0, y=0, width=900, height=420,
            anchor=CENTRE, layer=4, visible=False)
 
     # The sectors' map groups: the start points round each rectangle and the glow its zoom lights.

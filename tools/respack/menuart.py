@@ -328,6 +328,132 @@ _START_POINTS = {
 }
 
 
+# --- the tuner shop's group icons ------------------------------------------------------------------
+
+
+def _speedo(d, c, r, fill):
+    cx, cy = c
+    d.arc((cx - r, cy - r, cx + r, cy + r), 150, 390, fill=fill, width=4)
+    a = math.radians(-40)
+    d.line([(cx, cy), (cx + r * 0.85 * math.cos(a), cy + r * 0.85 * math.sin(a))], fill=fill, width=4)
+    d.ellipse((cx - 4, cy - 4, cx + 4, cy + 4), fill=fill)
+
+
+def _chevrons(d, c, r, fill):
+    cx, cy = c
+    for dy in (-0.45, 0.15):
+        d.line([(cx - r * 0.7, cy + (dy + 0.5) * r), (cx, cy + dy * r), (cx + r * 0.7, cy + (dy + 0.5) * r)],
+               fill=fill, width=6, joint="curve")
+
+
+def _steering_wheel(d, c, r, fill):
+    cx, cy = c
+    d.ellipse((cx - r, cy - r, cx + r, cy + r), outline=fill, width=4)
+    d.ellipse((cx - r * 0.25, cy - r * 0.25, cx + r * 0.25, cy + r * 0.25), fill=fill)
+    for a in (200, 340, 90):
+        t = math.radians(a)
+        d.line([(cx, cy), (cx + r * math.cos(t), cy + r * math.sin(t))], fill=fill, width=4)
+
+
+def _flame(d, c, r, fill):
+    cx, cy = c
+    d.polygon([(cx, cy - r), (cx + r * 0.6, cy), (cx + r * 0.45, cy + r * 0.7), (cx, cy + r),
+               (cx - r * 0.45, cy + r * 0.7), (cx - r * 0.6, cy), (cx - r * 0.15, cy - r * 0.3)], fill=fill)
+
+
+def _car_side(d, c, r, fill):
+    cx, cy = c
+    d.polygon([(cx - r, cy + r * 0.3), (cx - r, cy - r * 0.05), (cx - r * 0.45, cy - r * 0.15),
+               (cx - r * 0.2, cy - r * 0.55), (cx + r * 0.45, cy - r * 0.55), (cx + r * 0.7, cy - r * 0.1),
+               (cx + r, cy - r * 0.05), (cx + r, cy + r * 0.3)], fill=fill)
+    for wx in (-0.55, 0.55):
+        d.ellipse((cx + wx * r - r * 0.25, cy + r * 0.1, cx + wx * r + r * 0.25, cy + r * 0.6), fill=(30, 30, 40, 255))
+
+
+def _body_kit(d, c, r, fill, remove=False):
+    _car_side(d, (c[0], c[1] + r * 0.15), r, fill)
+    x, y = c[0] + r * 0.55, c[1] - r * 0.75
+    d.line([(x - 7, y), (x + 7, y)], fill=fill, width=4)
+    if not remove:
+        d.line([(x, y - 7), (x, y + 7)], fill=fill, width=4)
+
+
+def _spray(d, c, r, fill):
+    cx, cy = c
+    d.rounded_rectangle((cx - r * 0.35, cy - r * 0.3, cx + r * 0.35, cy + r), radius=4, fill=fill)
+    d.rectangle((cx - r * 0.15, cy - r * 0.55, cx + r * 0.15, cy - r * 0.3), fill=fill)
+    for k, (dx, dy) in enumerate(((0.55, -0.75), (0.8, -0.5), (0.75, -0.95))):
+        d.ellipse((cx + dx * r - 2, cy + dy * r - 2, cx + dx * r + 2, cy + dy * r + 2), fill=fill)
+
+
+def _wing(d, c, r, fill):
+    cx, cy = c
+    d.polygon([(cx - r, cy - r * 0.35), (cx + r, cy - r * 0.55), (cx + r, cy - r * 0.2), (cx - r, cy - r * 0.05)],
+              fill=fill)
+    for dx in (-0.5, 0.5):
+        d.line([(cx + dx * r, cy - r * 0.2), (cx + dx * r, cy + r * 0.7)], fill=fill, width=4)
+    d.line([(cx - r, cy + r * 0.75), (cx + r, cy + r * 0.75)], fill=fill, width=3)
+
+
+def _spring(d, c, r, fill):
+    cx, cy = c
+    pts = [(cx + (r * 0.45 if k % 2 else -r * 0.45), cy - r * 0.7 + k * r * 0.28) for k in range(6)]
+    d.line(pts, fill=fill, width=4, joint="curve")
+    for y, sign in ((cy - r, 1), (cy + r, -1)):
+        d.polygon([(cx + r * 0.75, y), (cx + r * 0.55, y + sign * r * 0.3), (cx + r * 0.95, y + sign * r * 0.3)],
+                  fill=fill)
+
+
+def _stripes(d, c, r, fill):
+    cx, cy = c
+    for k in (-1, 0, 1):
+        d.polygon([(cx - r + k * r * 0.55, cy + r * 0.8), (cx - r * 0.6 + k * r * 0.55, cy + r * 0.8),
+                   (cx + r * 0.2 + k * r * 0.55, cy - r * 0.8), (cx - r * 0.2 + k * r * 0.55, cy - r * 0.8)],
+                  fill=fill)
+
+
+def _wheel(d, c, r, fill):
+    cx, cy = c
+    d.ellipse((cx - r, cy - r, cx + r, cy + r), outline=fill, width=5)
+    d.ellipse((cx - r * 0.3, cy - r * 0.3, cx + r * 0.3, cy + r * 0.3), fill=fill)
+    for k in range(5):
+        t = math.radians(k * 72 - 90)
+        d.line([(cx + r * 0.3 * math.cos(t), cy + r * 0.3 * math.sin(t)),
+                (cx + r * 0.85 * math.cos(t), cy + r * 0.85 * math.sin(t))], fill=fill, width=4)
+
+
+def _eye(d, c, r, fill):
+    cx, cy = c
+    d.chord((cx - r, cy - r * 0.9, cx + r, cy + r * 0.9), 200, 340, fill=fill)
+    d.chord((cx - r, cy - r * 0.9, cx + r, cy + r * 0.9), 20, 160, fill=fill)
+    d.ellipse((cx - r * 0.35, cy - r * 0.35, cx + r * 0.35, cy + r * 0.35), fill=(30, 30, 40, 255))
+
+
+_TUNER_ICONS = {  # texture: (disc colour, pictogram)
+    "menu_button_icon_top_speed": ((200, 60, 60), _speedo),
+    "menu_button_icon_accelerator": ((220, 130, 40), _chevrons),
+    "menu_button_icon_handling": ((60, 140, 200), _steering_wheel),
+    "menu_button_icon_nitro": ((60, 110, 230), _flame),
+    "menu_button_icon_bodykit": ((90, 150, 90), _body_kit),
+    "menu_button_icon_bodykit_sell": ((150, 90, 80), lambda d, c, r, f: _body_kit(d, c, r, f, remove=True)),
+    "menu_button_icon_paint_job": ((190, 70, 160), _spray),
+    "menu_button_icon_spoilers": ((110, 110, 130), _wing),
+    "menu_button_icon_suspension_height": ((70, 150, 150), _spring),
+    "menu_button_icon_decals": ((200, 160, 40), _stripes),
+    "menu_button_icon_wheels": ((80, 80, 100), _wheel),
+    "menu_button_icon_visuals": ((170, 70, 120), _eye),
+}
+
+
+def tuner_icon(x):
+    colour, draw = _TUNER_ICONS[x]
+    image = Image.new("RGBA", (64, 64), CLEAR)
+    d = ImageDraw.Draw(image)
+    d.ellipse((2, 2, 61, 61), fill=colour + (255,), outline=INK, width=3)
+    draw(d, (32, 32), 18, INK)
+    return image
+
+
 def picture(x):
     """The picture of texture x, or None when x is not one of the front end's map pictures."""
     if x == MAP_TEXTURE:
@@ -338,6 +464,8 @@ def picture(x):
         return _START_POINTS[x]()
     if x in _PANELS:
         return _PANELS[x]()
+    if x in _TUNER_ICONS:
+        return tuner_icon(x)
     if x in _BACKDROPS:
         return district_backdrop(_BACKDROPS[x])
     found = track_of_texture(x)
