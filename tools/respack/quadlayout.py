@@ -212,7 +212,7 @@ def _front_end(L):
     438, visuals 26, paint page 28 with the knob tracks 376/378/380 and knobs 377/379/381); the
     item backing 52 (367-369), the purse 53 (372-374), game complete 15 (panel 152); animations
     41, 45, 81, 84-88, 98-101, 128, 129."""
-    L.group(16, "front end", meshes=range(355, 367))
+    L.group(16, "front end", meshes=range(355, 363))
     L.group(21, "front end: garage padlock and the map's drifting lights", meshes=range(PADLOCK, 350), parent=16)
     L.mesh(345, 21, 0, "front end spare", visible=False)
     # The padlock shows through its animation (45) alone.
@@ -228,17 +228,21 @@ def _front_end(L):
     L.mesh(357, 16, 0, "front end spare", visible=False)
     L.mesh(358, 16, mapquads.PROGRESS_REGIONS[0], "career map: progress badge (the map sets its picture with 236's)",
            visible=False)
-    for m in range(359, 365):
+    for m in range(359, 363):
         L.mesh(m, 16, 0, "front end spare", visible=False)
-    L.mesh(365, 16, 150, "cash backing", x=-140, y=60, width=256, height=48, anchor=ANCHOR_RIGHT, layer=3,
+    L.group(24, "front end: cash backing", meshes=range(365, 367), parent=16)
+    L.mesh(365, 24, 150, "cash backing", x=-140, y=60, width=256, height=48, anchor=ANCHOR_RIGHT, layer=3,
            visible=False)
-    L.mesh(366, 16, 0, "front end spare", visible=False)
-    for g, note in ((24, "front end spare"), (27, "front end spare")):
-        L.group(g, note, parent=16, visible=False)
+    L.mesh(366, 24, 0, "front end spare", visible=False)
+    L.group(27, "front end spare", meshes=range(382, 383), parent=16, visible=False)
+    L.mesh(382, 27, 0, "front end spare", visible=False)
     _car_stats(L)
     mapquads.career_map(L)
-    L.group(26, "tuner shop visuals page", meshes=range(382, 383), parent=16, visible=False)
-    L.mesh(382, 26, 89, "visuals page backing", x=0, y=-90, width=480, height=64, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM)
+    # The ride-height page's arrows, placed by the page beside the car (animation 99 bobs them).
+    L.group(26, "tuner shop visuals page: ride-height arrows", meshes=range(363, 365), parent=16, visible=False)
+    for m, rotation in ((363, -90), (364, 90)):
+        L.mesh(m, 26, _picture(36), "ride height: drag " + ("up" if m == 363 else "down"), x=879, y=215,
+               width=72, height=72, layer=4, rotation=rotation)
     L.group(28, "tuner shop paint page", meshes=range(376, 382), parent=16, visible=False)
     for i in range(3):
         track, knob = 376 + 2 * i, 377 + 2 * i
@@ -248,13 +252,15 @@ def _front_end(L):
                anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=3)
     L.group(40, "front end smooth-loaded group", visible=False)
     L.group(52, "tuner shop item backing", meshes=range(367, 370), visible=False)
-    for m, region, x in ((367, 151, -160), (368, 89, 0), (369, 151, 160)):
-        L.mesh(m, 52, region, "item backing: " + {367: "name", 368: "strip", 369: "cost"}[m], x=x, y=-130, width=300,
-               height=56, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=2)
+    # The name and cost plates over the strip; the shop writes at their centres.
+    for m, region, x, width, layer in ((367, 151, -180, 340, 2), (368, 89, 0, 740, 1), (369, 151, 200, 260, 2)):
+        L.mesh(m, 52, region, "item backing: " + {367: "name", 368: "strip", 369: "cost"}[m], x=x, y=-130,
+               width=width, height=56 if m != 368 else 68, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=layer)
     L.group(53, "car purse", meshes=range(372, 375), visible=False)
-    for m, x in ((372, -160), (373, 0), (374, 160)):
-        L.mesh(m, 53, 150, "car purse: " + {372: "cash", 373: "strip", 374: "price"}[m], x=x, y=-130, width=300,
-               height=56, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=2)
+    # The cash and price plates over the strip; the garage writes at their centres.
+    for m, region, x, width, layer in ((372, 150, -170, 320, 2), (373, 89, 0, 700, 1), (374, 150, 170, 320, 2)):
+        L.mesh(m, 53, region, "car purse: " + {372: "cash", 373: "strip", 374: "price"}[m], x=x, y=-130,
+               width=width, height=56 if m != 373 else 68, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=layer)
     L.group(15, "career complete", meshes=range(150, 153), visible=False)
     L.mesh(150, 15, 84, "career complete background", width=-1, height=-1, anchor=CENTRE, layer=0)
     L.mesh(151, 15, _picture(35), "career complete glow", x=0, y=-100, width=512, height=128, anchor=CENTRE, layer=1, alpha=0)
@@ -268,7 +274,8 @@ def _front_end(L):
            [(300, [H * ONE, H * ONE]), (0, [0, 0])])
     L.anim(98, "event preview pulse (the game gives it the selected event's preview)",
            *_fade(241, 500, ONE, ONE // 2, ONE))
-    L.anim(99, "suspension height arrows", *_fade(382, 300, ONE, ONE // 2, ONE))
+    L.anim(99, "ride-height arrows bob away from the car and back, looped", [(363, OFFSET_Y), (364, OFFSET_Y)],
+           [(300, [0, 0]), (300, [-12 * ONE, 12 * ONE]), (0, [0, 0])])
     L.anim(100, "tuner shop item backing and cash slide in (forward) or out (backward)",
            [(365, OFFSET_X), (367, OFFSET_Y), (368, OFFSET_Y), (369, OFFSET_Y)],
            [(250, [400 * ONE, 200 * ONE, 200 * ONE, 200 * ONE]), (0, [0, 0, 0, 0])])
