@@ -109,9 +109,14 @@ class CareerMapTest(unittest.TestCase):
                     self.assertIn(select_group, ancestors(TABLES["meshes"][view_point]["group"]))
                     if preview != -1:
                         self.assertIn(TABLES["meshes"][preview]["group"], loaded)
-        # The map's overlays and start points are drawn by the map's own pass only.
-        for m in [240, 238, 239, 355, 356, *range(346, 350), *mapquads.MAP_START_POINTS[0]]:
+        # The map's start points are drawn by the map's own pass only; the marker and the locks, which
+        # stay shown under a sector view, lie below the view's backdrop.
+        for m in mapquads.MAP_START_POINTS[0]:
             self.assertEqual(TABLES["meshes"][m]["scope"], quadlayout.SCOPE_MAP, m)
+        backdrop = min(TABLES["meshes"][m]["layer"] for m in range(265, 281, 4))
+        for m in (238, 239, 240):
+            self.assertEqual(TABLES["meshes"][m]["scope"], quadlayout.SCOPE_SCREEN, m)
+            self.assertLess(TABLES["meshes"][m]["layer"], backdrop, m)
 
     def test_the_sector_animations_play_and_the_map_fade_returns(self):
         for s in range(3):

@@ -123,11 +123,12 @@ def career_map(L):
              (W // 2, 566), (132, 44), layer=2)
     _centred(L, 237, 25, 99, "career map: plate under the map's title", (190, 541), (360, 60), layer=1,
              alpha=ONE * 3 // 4)
+    # The locks and the marker are drawn with the map, under a sector view's backdrop (layer 3 up).
     for m, s in ((238, 1), (239, 2)):
-        _centred(L, m, 25, LOCKED, f"career map: lock of sector {s}", careermap.sector_centre(s), (72, 72), layer=3,
-                 scope=SCOPE_MAP, visible=False)
-    _centred(L, 240, 25, _picture(113), "career map: next-race marker, centred on its sector by the game",
-             careermap.sector_centre(0), (96, 96), layer=2, scope=SCOPE_MAP, visible=False)
+        _centred(L, m, 25, LOCKED, f"career map: lock of sector {s}", careermap.sector_centre(s), (72, 72), layer=2,
+                 visible=False)
+    _centred(L, 240, 25, _picture(121), "career map: next-race marker, centred on its sector by the game",
+             careermap.sector_centre(0), (96, 96), layer=2, visible=False)
     L.anim(81, "next-race marker pulse", [(240, 2), (240, 3)],
            [(350, [80 * ONE, 80 * ONE]), (350, [120 * ONE, 120 * ONE]), (0, [80 * ONE, 80 * ONE])])
 
@@ -164,8 +165,8 @@ def career_map(L):
                      (72, 72), layer=3, scope=SCOPE_MAP)
 
     # The sector views, under the event window's group 38.
-    L.mesh(PRIZE_STRIP, 38, 89, "sector view: prize strip; the prize is written while it shows", x=0, y=444 - H // 2,
-           width=-1, height=44, anchor=CENTRE, layer=2, alpha=ONE * 3 // 4)
+    L.mesh(PRIZE_STRIP, 38, 89, "sector view: prize ribbon; the prize is written on it while it shows", x=0,
+           y=437 - H // 2, width=-1, height=40, anchor=CENTRE, layer=5, alpha=ONE // 2)
     L.group(PREVIEW_GROUP, "sector views: each event's track map", meshes=range(241, 265), parent=38)
     for s in range(3):
         for e, m in enumerate(PREVIEWS[s]):
@@ -174,15 +175,15 @@ def career_map(L):
             track = game_sectors()[s].events[e].track
             region = TRACK_MAP_REGIONS.get(track, _picture(104))
             _centred(L, m, PREVIEW_GROUP, region, f"sector {s} view: event {e}'s track map (animation 98)",
-                     careermap.preview_centre(s), (careermap.PREVIEW_SIZE,) * 2, layer=3, visible=False)
+                     careermap.preview_centre(s), (careermap.PREVIEW_SIZE,) * 2, layer=4, visible=False)
     L.group(45, "sector views spare", parent=38, visible=False)
     for g, meshes, region, glow, note in ((MARKER_UNCLEARED, range(298, 300), 146, 113, "open"),
                                           (MARKER_CLEARED, range(321, 323), 152, 121, "cleared")):
         L.group(g, f"sector views: marker of the selected event, {note}", meshes=meshes, parent=38, visible=False)
         _centred(L, meshes[0], g, _picture(glow), f"selected {note} event: glow ring (loop animation)", (0, 0),
-                 (96, 96), layer=6)
+                 (96, 96), layer=7)
         _centred(L, meshes[1], g, region, f"selected {note} event: start point", (0, 0),
-                 (careermap.VIEW_START_POINT_SIZE + 12,) * 2, layer=7)
+                 (careermap.VIEW_START_POINT_SIZE + 12,) * 2, layer=8)
     L.anim(LOOP_ANIM, "the selected event's glow rings pulse", [(298, 2), (298, 3), (321, 2), (321, 3)],
            [(400, [80 * ONE] * 4), (400, [120 * ONE] * 4), (0, [80 * ONE] * 4)])
 
@@ -194,18 +195,18 @@ def career_map(L):
                 visible=False)
         for e, m in enumerate(VIEW_START_POINTS[s]):
             _centred(L, m, g, OPEN[1 if s == 3 else 0], f"sector {s} view: event {e} start point (tap target)",
-                     careermap.view_start_point(s, e), (careermap.VIEW_START_POINT_SIZE,) * 2, layer=5)
+                     careermap.view_start_point(s, e), (careermap.VIEW_START_POINT_SIZE,) * 2, layer=6)
         L.group(view, f"sector {s} view: backdrop and window", meshes=range(first, first + 4), parent=g)
         L.mesh(first, view, _picture(backdrops[s]), f"sector {s} view: backdrop", width=-1, height=-1,
-               anchor=CENTRE, layer=1)
+               anchor=CENTRE, layer=3)
         left, top, right, bottom = window[s]
         _centred(L, first + 1, view, 110, f"sector {s} view: event window",
-                 ((left + right) // 2, (top + bottom) // 2), (right - left, bottom - top), layer=2,
+                 ((left + right) // 2, (top + bottom) // 2), (right - left, bottom - top), layer=4,
                  alpha=ONE * 7 // 8)
         _centred(L, first + 2, view, 99, f"sector {s} view: window title strip",
-                 ((left + right) // 2, top + 26), (right - left - 20, 52), layer=3)
+                 ((left + right) // 2, top + 26), (right - left - 20, 52), layer=5)
         _centred(L, first + 3, view, _picture(105), f"sector {s} view: frame round the open side",
-                 careermap.view_centre(s), (500, 400) if s < 3 else (W - 40, 150), layer=2, alpha=ONE // 2)
+                 careermap.view_centre(s), (500, 400) if s < 3 else (W - 40, 150), layer=4, alpha=ONE // 2)
 
     # The animations the sectors name.
     for s in range(3):
