@@ -266,22 +266,21 @@ def _soft_glow(size, colour):
 
 
 def _locked_zone():
-    image = _panel((128, 64), (40, 44, 52, 210), (90, 96, 110, 255))
-    from .textures import padlock
-
-    padlock(ImageDraw.Draw(image), (108, 20), 10, (150, 156, 170, 255))
-    return image
+    return _panel((256, 128), (40, 44, 52, 210), (90, 96, 110, 255))
 
 
 _PANELS = {
-    "menu_element_textitemstrip": lambda: _panel((128, 64), (14, 22, 40, 215), (110, 150, 210, 255)),
-    "menu_element_textitemstrip_02": lambda: _panel((128, 64), (30, 22, 14, 215), (220, 160, 80, 255)),
-    "menu_levelselect_infotext_backing": lambda: _panel((128, 128), (8, 14, 28, 225), (90, 140, 210, 255)),
+    "menu_element_textitemstrip": lambda: _panel((256, 64), (14, 22, 40, 215), (110, 150, 210, 255)),
+    "menu_element_textitemstrip_02": lambda: _panel((256, 64), (30, 22, 14, 215), (220, 160, 80, 255)),
+    "menu_levelselect_infotext_backing": lambda: _panel((256, 256), (8, 14, 28, 225), (90, 140, 210, 255)),
     "menu_levelselect_frame": lambda: _frame((128, 128), (200, 220, 255, 255)),
     "menu_levelselect_selectzone_attractflash": lambda: _soft_glow((128, 128), (180, 210, 255, 255)),
-    "QuickRaceSelectionBKGD": lambda: _panel((128, 128), (8, 14, 28, 225), (90, 140, 210, 255)),
+    "QuickRaceSelectionBKGD": lambda: _panel((256, 256), (8, 14, 28, 225), (90, 140, 210, 255)),
+    "QuickRaceSelectionButton_Background": lambda: _panel((256, 64), (30, 40, 60, 200), (80, 100, 140, 255), radius=20),
+    "QuickRaceSelectionButton_Foreground": lambda: _panel((256, 64), (40, 90, 160, 240), (180, 215, 255, 255),
+                                                          radius=20),
     "QuickRaceSelectionHeader": lambda: _panel((128, 64), (20, 40, 80, 230), (120, 170, 240, 255)),
-    "TrackSelection_Text_zone": lambda: _panel((128, 64), (16, 30, 56, 220), (100, 160, 230, 255)),
+    "TrackSelection_Text_zone": lambda: _panel((256, 128), (16, 30, 56, 220), (100, 160, 230, 255)),
     "TrackSelection_Text_zoneLocked": _locked_zone,
     "TrackSelection_Text_zone_Glow": lambda: _soft_glow((64, 64), (140, 200, 255, 255)),
     "QuickRaceSingleButton": lambda: _panel((128, 32), (30, 70, 130, 240), (170, 210, 255, 255), radius=10),
