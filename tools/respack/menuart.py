@@ -468,7 +468,7 @@ def picture(x):
     if x in _BACKDROPS:
         return district_backdrop(_BACKDROPS[x])
     found = track_of_texture(x)
-    if found:
-        return track_map(*found)
+    if found:  # the track page's small maps need no more than half the size
+        return track_map(*found, size=TRACK_MAP_SIZE // 2 if x.startswith("QuickRace_") else TRACK_MAP_SIZE)
     return None
 
