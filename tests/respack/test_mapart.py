@@ -109,13 +109,15 @@ class CareerMapTest(unittest.TestCase):
                     self.assertIn(select_group, ancestors(TABLES["meshes"][view_point]["group"]))
                     if preview != -1:
                         self.assertIn(TABLES["meshes"][preview]["group"], loaded)
-        # The map's start points are drawn by the map's own pass only; the marker and the locks, which
-        # stay shown under a sector view, lie below the view's backdrop.
-        for m in mapquads.MAP_START_POINTS[0]:
-            self.assertEqual(TABLES["meshes"][m]["scope"], quadlayout.SCOPE_MAP, m)
+        # Drawn in one pass with the leaderboard's panel, which covers them: the start points and
+        # markers of the map and of the views; the marker and the locks, which stay shown under a
+        # sector view, lie below the view's backdrop.
+        panel = TABLES["meshes"][438]["layer"]
         backdrop = min(TABLES["meshes"][m]["layer"] for m in range(265, 281, 4))
-        for m in (238, 239, 240):
+        for m in [*mapquads.MAP_START_POINTS[0], *mapquads.VIEW_START_POINTS[3], 298, 299, 321, 322, 238, 239, 240]:
             self.assertEqual(TABLES["meshes"][m]["scope"], quadlayout.SCOPE_SCREEN, m)
+            self.assertLess(TABLES["meshes"][m]["layer"], panel, m)
+        for m in (238, 239, 240):
             self.assertLess(TABLES["meshes"][m]["layer"], backdrop, m)
 
     def test_the_sector_animations_play_and_the_map_fade_returns(self):

@@ -111,11 +111,11 @@ def _centred(L, n, group, region, note, centre, size, **kw):
 def career_map(L):
     """Group 25 (under the front end's 16): the map picture 235, the progress badge 236, the title
     plate 237, the locks 238/239 of sectors 1 and 2, the next-race marker 240 (pulsed by 81).
-    Group 37 (the map's own quads) holds the fade 300 and the sectors' map groups 82-85 with the
-    events' start points; group 38 (the sector views) the prize strip 303, the previews (44), the
+    Group 37 (the map's own quads) holds the fade 300 (drawn by the map's own pass, over all) and the
+    sectors' map groups 82-85 with the events' start points; group 38 (the sector views) the prize strip 303, the previews (44), the
     selected event's markers (46, 47) and the sectors' event-select groups 48-51, each with its
     view's backdrop and window (78-81) and its start points. Group 39 is the leaderboard."""
-    from .quadlayout import ANCHOR_HCENTER, CENTRE, ONE, SCOPE_MAP, _fade, _picture
+    from .quadlayout import CENTRE, ONE, SCOPE_MAP, _fade, _picture
 
     L.group(25, "career map", meshes=range(235, 241), parent=16, visible=False)
     L.mesh(235, 25, 104, "career map: the city, the whole screen", width=-1, height=-1, anchor=CENTRE, layer=0)
@@ -140,8 +140,9 @@ def career_map(L):
     L.mesh(302, 37, 0, "career map spare", visible=False)
     L.group(38, "career map: sector views", meshes=range(PRIZE_STRIP, PRIZE_STRIP + 1), parent=25, visible=False)
     L.group(39, "leaderboard panel", meshes=range(438, 439), parent=25)
+    # Over every start point and marker the map and the views show beside it.
     L.mesh(438, 39, 202, "leaderboard panel; a tap turns the page", x=0, y=0, width=900, height=420,
-           anchor=CENTRE, layer=4, visible=False)
+           anchor=CENTRE, layer=9, visible=False)
 
     # The sectors' map groups: the start points round each rectangle and the glow its zoom lights.
     for s, g in enumerate(MAP_GROUPS):
@@ -153,16 +154,16 @@ def career_map(L):
         if s < 3:
             for e, m in enumerate(MAP_START_POINTS[s]):
                 _centred(L, m, g, OPEN[0], f"career map: sector {s} event {e} start point",
-                         careermap.map_start_point(s, e), (careermap.START_POINT_SIZE,) * 2, layer=4, scope=SCOPE_MAP)
+                         careermap.map_start_point(s, e), (careermap.START_POINT_SIZE,) * 2, layer=4)
             x, y, w, h = SECTOR_RECTS[s]
             _centred(L, DISTRICT_GLOWS[s], g, _picture(109), f"career map: sector {s} lit by its zoom",
-                     careermap.sector_centre(s), (w + 40, h + 40), layer=3, scope=SCOPE_MAP, alpha=0)
+                     careermap.sector_centre(s), (w + 40, h + 40), layer=3, alpha=0)
         else:
             x, y, w, h = SECTOR_RECTS[3]
             _centred(L, DRIFT_BADGE[0], g, _picture(121), "career map: drift yard glow", careermap.sector_centre(3),
-                     (w, h), layer=2, scope=SCOPE_MAP, alpha=ONE // 2)
+                     (w, h), layer=2, alpha=ONE // 2)
             _centred(L, DRIFT_BADGE[1], g, _picture(101), "career map: drift yard badge", careermap.sector_centre(3),
-                     (72, 72), layer=3, scope=SCOPE_MAP)
+                     (72, 72), layer=3)
 
     # The sector views, under the event window's group 38.
     L.mesh(PRIZE_STRIP, 38, 89, "sector view: prize ribbon; the prize is written on it while it shows", x=0,
