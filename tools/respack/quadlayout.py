@@ -220,7 +220,7 @@ def _front_end(L):
     # Soft lights drifting over the career map (animations 86 and 87), drawn by the map's own pass.
     for m, (x, y) in zip(range(346, 350), ((250, 180), (760, 150), (330, 470), (820, 520))):
         L.mesh(m, 21, _picture(109), "career map: drifting light", x=x, y=y, width=360, height=240, layer=1,
-               scope=SCOPE_MAP, alpha=ONE // 5)
+               scope=SCOPE_MAP, alpha=ONE // 8)
     # Scan lines over the map whose alpha the map flickers each frame.
     for m, y in ((355, 150), (356, 450)):
         L.mesh(m, 16, _picture(98), "career map: flickering scan band", x=0, y=y - H // 2, width=-1, height=120,
