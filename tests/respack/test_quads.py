@@ -312,6 +312,18 @@ class GameFileTest(unittest.TestCase):
                                      (0, 0) + SIZES[image])
                     self.assertNotIn(r, on_quads)  # a quad showing this region would change with the icon
 
+    def test_paint_knobs_travel_along_tracks_of_the_same_length_beside_each_other(self):
+        # The paint page reads every knob against track 376 and knob 377: a track no longer than its
+        # knob leaves no range to read a colour from.
+        tracks = [TABLES_RESOLVED[m] for m in (376, 378, 380)]
+        knobs = [TABLES_RESOLVED[m] for m in (377, 379, 381)]
+        self.assertGreater(tracks[0]["height"] - knobs[0]["height"], 200 * ONE)
+        for track, knob in zip(tracks, knobs):
+            self.assertEqual((track["y"], track["height"], knob["height"]), (tracks[0]["y"], tracks[0]["height"],
+                                                                             knobs[0]["height"]))
+            self.assertEqual(track["x"], knob["x"])
+        self.assertGreater(tracks[1]["x"] - tracks[0]["x"], knobs[0]["width"])
+
     def test_car_statistics_rows(self):
         # Rows 29-32 and 33-36 under the panels 22 and 23; every bar animation fills its row's bar over
         # 65536 ms (snapped to the fraction), the highlights 62, 67, 72, 77 excepted.
