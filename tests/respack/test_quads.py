@@ -332,6 +332,12 @@ class GameFileTest(unittest.TestCase):
             self.assertEqual(range(g["first_child"], g["first_child"] + g["child_count"]), rows)
         for a in [*range(46, 58), *(a for a in range(59, 79) if (a - 59) % 5 != 4)]:
             self.assertEqual(TABLES["animations"][a]["durations"], [ONE, 0], a)
+        # The panels stand on screen where the garage lays their rows and labels out.
+        for orient, to_bars, bar in ((164, 217, 166), (197, 264, 198)):
+            panel = TABLES_RESOLVED[orient]
+            left, right = (panel["x"] - panel["width"] // 2) // ONE, (panel["x"] + panel["width"] // 2) // ONE
+            self.assertGreaterEqual(left, 0, orient)
+            self.assertLessEqual(left + to_bars + TABLES_RESOLVED[bar]["width"] // 2 // ONE, right, orient)
 
     def test_intro_numbers(self):
         self.assertIn(0, self.group_meshes(0))
@@ -455,7 +461,7 @@ class RaceHudTest(unittest.TestCase):
 
     def test_bars_grow_from_one_end(self):
         # (animation, mesh, the end that stays put): time 0 is empty, 65536 full.
-        for a, m, end in ((32, 114, 0), (36, 121, 0), (35, 122, 2)):
+        for a, m, end in ((32, 114, 0), (36, 121, 0), (35, 122, 2), (46, 166, 0), (59, 198, 0)):
             with self.subTest(animation=a):
                 widths, offsets = _anim_values(a, m, quads.WIDTH), _anim_values(a, m, quads.OFFSET_X)
                 x = TABLES_RESOLVED[m]["x"] / ONE

@@ -176,26 +176,33 @@ def _bar(L, n, note, mesh, width):
 
 def _car_stats(L):
     """The car statistics panel: group 22 (car choice, orientation mesh 164, rows 29-32, bars 46-57,
-    slide 58) and group 23 (upgrades, orientation mesh 197, rows 33-36, bars 59-78, slide 79)."""
-    layouts = [(22, 164, range(29, 33), 46, 3, 58, 166), (23, 197, range(33, 37), 59, 5, 79, 198)]
-    for g, orient, rows, first_anim, per_row, slide, first_bar in layouts:
+    slide 58) and group 23 (upgrades, orientation mesh 197, rows 33-36, bars 59-78, slide 79). The
+    garage places each row's group at the orientation mesh's left edge plus 217 (car choice) or 264
+    (upgrades) and at its centre y plus -20, -6, 8 and 22 / 320 of the height, and writes the row
+    labels 15 / 480 of the width inside the left edge; each bar fills from its left end."""
+    bar = 150
+    layouts = [(22, 164, range(29, 33), 46, 3, 58, 166, 217), (23, 197, range(33, 37), 59, 5, 79, 198, 264)]
+    for g, orient, rows, first_anim, per_row, slide, first_bar, to_bars in layouts:
         own = range(orient, orient + (2 if g == 22 else 1))
         L.group(g, f"car statistics panel, layout {g - 22}", meshes=own, parent=16, visible=False)
-        L.mesh(orient, g, 0, "car statistics orientation: left edge and centre y place the panel", x=40, y=260,
-               width=400, height=220, layer=1)
+        width, left, y0 = to_bars + bar // 2 + 24, 16, 250
+        L.mesh(orient, g, 0, "car statistics panel; its left edge and centre y place the rows", x=left + width // 2,
+               y=y0, width=width, height=130, layer=1)
         if g == 22:
-            L.mesh(165, g, 85, "car statistics title backing", x=40, y=140, width=400, height=40, layer=2)
+            L.mesh(165, g, 85, "car statistics title backing", x=left + width // 2, y=y0 - 80, width=width, height=32,
+                   layer=2, visible=False)
         for r, rg in enumerate(rows):
             meshes = range(first_bar + per_row * r, first_bar + per_row * (r + 1))
             L.group(rg, f"car statistics row {r}, layout {g - 22}", meshes=meshes, parent=g)
             names_ = ["maximum bar", "base bar", "current bar", "preview bar", "highlight"]
             regions = [90, 92, 94, 96, 45]
             for k, m in enumerate(meshes):
-                L.mesh(m, rg, regions[k], f"car statistics row {r}: {names_[k]}", x=140, y=190 + 48 * r,
-                       width=200, height=16 if k < 4 else 40, layer=2 + k, alpha=ONE if k < 4 else 0)
+                L.mesh(m, rg, regions[k], f"car statistics row {r}: {names_[k]}", x=left + to_bars,
+                       y=y0 + (-20 + 14 * r) * H // 320, width=bar if k < 4 else bar + 40, height=14 if k < 4 else 30,
+                       layer=2 + k if k < 4 else 2, alpha=ONE if k < 4 else 0)
                 anim = first_anim + per_row * r + k
                 if k < 4:
-                    _bar(L, anim, f"car statistics row {r}: {names_[k]}", m, 200)
+                    _growing_bar(L, anim, f"car statistics row {r}: {names_[k]}", m, bar)
                 else:
                     L.anim(anim, f"car statistics row {r}: highlight pulse, looped", *_fade(m, 300, 0, ONE, 0))
         L.anim(slide, f"car statistics panel {g - 22} slides in (forward) or out (backward)", [(orient, OFFSET_X)],
