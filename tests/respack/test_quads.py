@@ -323,6 +323,9 @@ class GameFileTest(unittest.TestCase):
                                                                              knobs[0]["height"]))
             self.assertEqual(track["x"], knob["x"])
         self.assertGreater(tracks[1]["x"] - tracks[0]["x"], knobs[0]["width"])
+        # The page writes its labels under the tracks, above the item backing it shows too.
+        strip = TABLES_RESOLVED[368]
+        self.assertLess(tracks[0]["y"] + tracks[0]["height"] // 2 + 24 * ONE, strip["y"] - strip["height"] // 2)
 
     def test_car_statistics_rows(self):
         # Rows 29-32 and 33-36 under the panels 22 and 23; every bar animation fills its row's bar over

@@ -253,9 +253,10 @@ def _front_end(L):
     L.group(28, "tuner shop paint page", meshes=range(376, 382), parent=16, visible=False)
     for i in range(3):
         track, knob = 376 + 2 * i, 377 + 2 * i
-        L.mesh(track, 28, _picture(152), f"paint knob track {i}", x=-300 + 90 * i, y=0, width=32, height=360,
+        # Above the item backing (group 52), which the page shows below them.
+        L.mesh(track, 28, _picture(152), f"paint knob track {i}", x=-300 + 90 * i, y=-30, width=32, height=280,
                anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=2)
-        L.mesh(knob, 28, _picture(208), f"paint knob {i}", x=-300 + 90 * i, y=0, width=64, height=24,
+        L.mesh(knob, 28, _picture(208), f"paint knob {i}", x=-300 + 90 * i, y=-30, width=64, height=24,
                anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=3)
     L.group(40, "front end smooth-loaded group", visible=False)
     L.group(52, "tuner shop item backing", meshes=range(367, 370), visible=False)
