@@ -214,11 +214,11 @@ PADLOCK = 344  # the garage's padlock over a locked car
 
 def _front_end(L):
     """The front end's quads: group 16 (loaded whole after the smooth loading of 48, 49, 50, 37,
-    40) with the map overlay (346-349, 355-358), the cash backing 365 and the child groups 21-28
-    (car statistics 22/23, career map 25 with sector groups 37 and 38 and the leaderboard panel
-    438, visuals 26, paint page 28 with the knob tracks 376/378/380 and knobs 377/379/381); the
-    item backing 52 (367-369), the purse 53 (372-374), game complete 15 (panel 152); animations
-    41, 45, 81, 84-88, 98-101, 128, 129."""
+    40) with the map's scan bands 355/356 and badge 358, and the child groups 21-28 (21 the garage
+    padlock and the map's drifting lights 346-349, car statistics 22/23, the cash backing 365 in
+    24, the career map 25 (mapquads.py), the ride-height arrows 363/364 in 26, the paint page 28
+    with the knob tracks 376/378/380 and knobs 377/379/381); the item backing 52 (367-369), the
+    purse 53 (372-374), game complete 15 (panel 152); animations 41, 45, 86-88, 98-101, 128, 129."""
     L.group(16, "front end", meshes=range(355, 363))
     L.group(21, "front end: garage padlock and the map's drifting lights", meshes=range(PADLOCK, 350), parent=16)
     L.mesh(345, 21, 0, "front end spare", visible=False)
