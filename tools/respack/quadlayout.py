@@ -247,7 +247,7 @@ def _front_end(L):
     mapquads.career_map(L)
     # The ride-height page's arrows, placed by the page beside the car (animation 99 bobs them).
     L.group(26, "tuner shop visuals page: ride-height arrows", meshes=range(363, 365), parent=16, visible=False)
-    for m, rotation in ((363, -90), (364, 90)):
+    for m, rotation in ((363, 90), (364, -90)):  # counter-clockwise on screen: the right arrow turned up, down
         L.mesh(m, 26, _picture(36), "ride height: drag " + ("up" if m == 363 else "down"), x=879, y=215,
                width=72, height=72, layer=4, rotation=rotation)
     L.group(28, "tuner shop paint page", meshes=range(376, 382), parent=16, visible=False)
