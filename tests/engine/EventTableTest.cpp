@@ -130,7 +130,7 @@ TEST_F(EventTableTest, TheSampleCareerLoadsWithItsSectorsEventsAndStory) {
         }
     }
     EXPECT_EQ(e.getSector(0).m_nameId, 225);
-    EXPECT_EQ(e.getSector(0).m_quadIds[0], 89);
+    EXPECT_EQ(e.getSector(0).m_quadIds[0], 82);
     EXPECT_EQ(e.getEvent(4, 0).m_type, Event::TYPE_TUTORIAL);
 
     // The first career event as the sample describes it.

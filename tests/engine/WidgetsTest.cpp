@@ -11,12 +11,12 @@
 namespace {
 
 // A chooser as the quick-race screen has: a carousel of three items centred at (500, 300) on the
-// swipe area of mesh 47, and a button at (500, 450) spanning x 450-550, y 425-475. The scene
+// swipe area of mesh 46, and a button at (500, 450) spanning x 450-550, y 425-475. The scene
 // hands every touch to both and ends the swipe on a release, as an owner does.
 class ChooserScene : public Scene {
 public:
     explicit ChooserScene(AppEngine* engine) : Scene(engine) {
-        scroller.init(500, 300, 47, 51, 0, 1024);
+        scroller.init(500, 300, 46, 48, 0, 1024);
         for (int id : {522, 523, 524}) scroller.addItem(id);
         button.init(500, 450, -1, 0, 0, 160, 100, 50, 40, 2, 0, 0, 1, 1, 0.0f, 0);
     }
