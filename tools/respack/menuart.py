@@ -458,6 +458,16 @@ def tuner_icon(x):
     return image
 
 
+def _track_map_size(x, track):
+    """The track pictures behind the sector views and on the quick race's event page are shown
+    large; the track page's maps small; the quick race's other maps are never shown."""
+    from .mapquads import TRACK_MAP_MESHES
+
+    if not x.startswith("QuickRace_"):
+        return TRACK_MAP_SIZE
+    return TRACK_MAP_SIZE // 2 if track in TRACK_MAP_MESHES else TRACK_MAP_SIZE // 4
+
+
 def picture(x):
     """The picture of texture x, or None when x is not one of the front end's map pictures."""
     if x == MAP_TEXTURE:
@@ -473,7 +483,7 @@ def picture(x):
     if x in _BACKDROPS:
         return district_backdrop(_BACKDROPS[x])
     found = track_of_texture(x)
-    if found:  # the track page's small maps need no more than half the size
-        return track_map(*found, size=TRACK_MAP_SIZE // 2 if x.startswith("QuickRace_") else TRACK_MAP_SIZE)
+    if found:
+        return track_map(*found, size=_track_map_size(x, found[0]))
     return None
 
