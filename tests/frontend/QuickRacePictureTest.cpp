@@ -48,7 +48,7 @@ TEST_F(QuickRacePicture, EventPageShowsTheSelectedTrackMap) {
     ASSERT_NE(QuickRaceProbe::trackMap(selected.m_track), -1);
 
     drawOver({0, 0, 0, 255});
-    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/quick_race_event_page.png");
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/quick_race_chooser.png");
 
     // The track map is drawn where its button stands: lit and not one flat colour.
     const QuadMesh* map = QuickRaceProbe::trackMapButton(chooser).getBackingMesh();
