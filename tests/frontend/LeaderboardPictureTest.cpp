@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,25 +20,43 @@ constexpr int ROW_FONT = 1, HEADING_FONT = 13;
 
 class LeaderboardPicture : public MenuPictureOn<MenuFixtureOn<GLContextFixture>> {
 protected:
-    // White pixels (the rows' text; the map under the panel shows through tinted) in the box.
-    static int lightPixels(int left, int top, int right, int bottom) {
-        int lit = 0;
-        for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; x += 2)
-                lit += std::min({pixel(x, y)[0], pixel(x, y)[1], pixel(x, y)[2]}) > 200 ? 1 : 0;
-        return lit;
-    }
-    // Light pixels in each of the eight row bands of the panel, as the leaderboard lays them out.
-    std::vector<int> rowInk() {
+    static int brightness(Rgba c) { return c[0] + c[1] + c[2]; }
+    // The brightness of every second pixel of each of the eight row bands of the panel, as the
+    // leaderboard lays them out.
+    std::vector<std::vector<int>> rowBands() {
         const QuadEffectManager& quads = engine().m_quads;
         const int top = quads.getMeshTop(PANEL_MESH) + kHeight * 3 / 320;
         const int row = engine().getLineHeight(ROW_FONT) - 2;
         const int headerY = engine().getLineHeightAllCaps(HEADING_FONT) + kHeight * 3 / 320 + top;
-        std::vector<int> ink;
+        std::vector<std::vector<int>> bands;
         for (int r = 0; r < SceneMenu::LEADERBOARD_ROWS; ++r) {
             const int y = headerY + row + row / 2 + r * row;
-            ink.push_back(lightPixels(quads.getMeshLeft(PANEL_MESH) + 8, y + 2,
-                                      quads.getMeshRight(PANEL_MESH) - 8, y + row - 4));
+            std::vector<int> band;
+            for (int py = y + 2; py <= y + row - 4; ++py)
+                for (int px = quads.getMeshLeft(PANEL_MESH) + 8; px <= quads.getMeshRight(PANEL_MESH) - 8;
+                     px += 2)
+                    band.push_back(brightness(pixel(px, py)));
+            bands.push_back(band);
+        }
+        return bands;
+    }
+    // Per row band, the pixels the rows' texts change: the panel drawn active (with its texts)
+    // against the same panel while it opens (without them).
+    std::vector<int> rowInk(SceneMenu& m) {
+        drawOver({0, 0, 0, 255});
+        const std::vector<std::vector<int>> withText = rowBands();
+        SceneMenuMenusProbe::enter(m, SceneMenu::STATE_LEADERBOARD, SceneMenu::PHASE_ENTERING,
+                                   SceneMenu::STATE_SECTOR_SELECT);
+        drawOver({0, 0, 0, 255});
+        const std::vector<std::vector<int>> without = rowBands();
+        SceneMenuMenusProbe::enter(m, SceneMenu::STATE_LEADERBOARD, SceneMenu::PHASE_ACTIVE,
+                                   SceneMenu::STATE_SECTOR_SELECT);
+        std::vector<int> ink;
+        for (size_t r = 0; r < withText.size(); ++r) {
+            int changed = 0;
+            for (size_t i = 0; i < withText[r].size(); ++i)
+                changed += std::abs(withText[r][i] - without[r][i]) > 120;
+            ink.push_back(changed);
         }
         return ink;
     }
@@ -64,14 +83,14 @@ TEST_F(LeaderboardPicture, PagesListTheirEventsRowByRow) {
 
     drawOver({0, 0, 0, 255});
     platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/leaderboard_page1.png");
-    for (int ink : rowInk()) EXPECT_GT(ink, 40);
+    for (int ink : rowInk(m)) EXPECT_GT(ink, 40);
 
     const QuadEffectManager& quads = engine().m_quads;
     for (int t = 0; t < 3; ++t) m.pointerReleased(quads.getMeshX(PANEL_MESH), quads.getMeshY(PANEL_MESH), 0);
     frames(10);
     drawOver({0, 0, 0, 255});
     platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/leaderboard_drift_page.png");
-    const std::vector<int> ink = rowInk();
+    const std::vector<int> ink = rowInk(m);
     for (int r = 0; r < SceneMenu::LEADERBOARD_ROWS; ++r) {
         if (r < 5) {
             EXPECT_GT(ink[r], 40) << r;

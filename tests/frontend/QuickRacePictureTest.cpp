@@ -17,6 +17,14 @@ namespace {
 class QuickRacePicture : public MenuPictureOn<MenuFixtureOn<GLContextFixture>> {
 protected:
     static int brightness(Rgba c) { return c[0] + c[1] + c[2]; }
+    // Light pixels in the box (clipped to the picture), every second pixel.
+    static int lightPixels(int left, int top, int right, int bottom) {
+        int lit = 0;
+        for (int y = std::max(0, top); y <= std::min(kHeight - 1, bottom); y += 2)
+            for (int x = std::max(0, left); x <= std::min(kWidth - 1, right); x += 2)
+                lit += brightness(pixel(x, y)) > 400 ? 1 : 0;
+        return lit;
+    }
     // Lit probes and the spread of brightness on a grid over the rectangle around (x, y).
     void probe(int x, int y, int halfW, int halfH, int& lit, int& spread) {
         lit = 0;
@@ -50,13 +58,20 @@ TEST_F(QuickRacePicture, EventPageShowsTheSelectedTrackMap) {
     drawOver({0, 0, 0, 255});
     platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/quick_race_chooser.png");
 
-    // The track map is drawn where its button stands: lit and not one flat colour.
-    const QuadMesh* map = QuickRaceProbe::trackMapButton(chooser).getBackingMesh();
+    // The track map is drawn where its button stands: its box holds far more light pixels with the
+    // map than without it.
+    UIButton& mapButton = QuickRaceProbe::trackMapButton(chooser);
+    const QuadMesh* map = mapButton.getBackingMesh();
     ASSERT_NE(map, nullptr);
+    const int left = (map->m_x - map->m_width / 2) >> 16, right = (map->m_x + map->m_width / 2) >> 16;
+    const int top = (map->m_y - map->m_height / 2) >> 16, bottom = (map->m_y + map->m_height / 2) >> 16;
+    const int withMap = lightPixels(left, top, right, bottom);
+    mapButton.setVisible(false);
+    drawOver({0, 0, 0, 255});
+    const int withoutMap = lightPixels(left, top, right, bottom);
+    mapButton.setVisible(true);
+    EXPECT_GT(withMap, withoutMap + 200);
     int lit = 0, spread = 0;
-    probe(map->m_x >> 16, map->m_y >> 16, (map->m_width >> 17) - 4, (map->m_height >> 17) - 4, lit, spread);
-    EXPECT_GT(lit, 5) << "of 25 probes";
-    EXPECT_GT(spread, 60);
     // The car, random and track buttons stand on the page.
     for (UIButton* button : {&QuickRaceProbe::carButton(chooser), &QuickRaceProbe::randomButton(chooser),
                              &QuickRaceProbe::trackButton(chooser)}) {
