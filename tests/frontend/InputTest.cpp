@@ -377,7 +377,7 @@ TEST_F(Input, MapAndEventSelectTaps) {
     m->pointerReleased(marker(0).first, marker(0).second, 0);
     EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT_MOVIE);
 
-    // Events without a marker mesh (the bonus events here) take no tap at the origin.
+    // The bonus events carry only their map start point, which is their tap target too.
     const int bonus = 3;
     ASSERT_LT(engine().getEvent(bonus, 0).m_quadIds[2], 0);
     engine().setCurrentRaceSectorIndex(bonus);
@@ -385,6 +385,17 @@ TEST_F(Input, MapAndEventSelectTaps) {
     Probe::enter(*m, SceneMenu::STATE_EVENT_SELECT);
     engine().setSoftKeys(0, 0);  // no key over the corner
     settleKeys();
+    const int bonusMesh = engine().getEvent(bonus, 0).m_quadIds[0];
+    ASSERT_EQ(SceneMenu::eventStartPointMesh(engine().getEvent(bonus, 0)), bonusMesh);
+    m->pointerReleased(quads().getMeshX(bonusMesh), quads().getMeshY(bonusMesh), 0);
+    EXPECT_EQ(engine().getCurrentRaceEventIndex(), 0);
+    EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT);
+
+    // Events without any start point (the extra sector's) take no tap at the origin.
+    const int extras = engine().getNumSectors() - 1;
+    ASSERT_LT(SceneMenu::eventStartPointMesh(engine().getEvent(extras, 0)), 0);
+    engine().setCurrentRaceSectorIndex(extras);
+    engine().setCurrentRaceEventIndex(1);
     m->pointerReleased(3, 3, 0);
     EXPECT_EQ(engine().getCurrentRaceEventIndex(), 1);
     EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT);
