@@ -12,6 +12,7 @@
 #include "framework/QuadEngine.h"
 #include "frontend/SceneMenuThread.h"
 #include "platform/mmr/MmrTest.h"
+#include "platform/pps/Pps.h"
 #include "tests/engine/SavedCareer.h"
 #include "tests/frontend/MenuFixture.h"
 
@@ -182,6 +183,7 @@ TEST_F(Story, MilestoneStatesShowTheirMessageAndReachTheMainMenu) {
 // A new career: the career starts over and is saved as existing, the count of started careers
 // goes up and the tutorial race is launched with its own car, sector and event.
 TEST_F(Story, NewCareerTransitionStartsTheCareerAndTheTutorial) {
+    platform::pps::setRoot(baseFolder() + "/pps");
     platform::mmr::test::reset();
     platform::mmr::test::addMedium(resourcePath("Movie01.m4v"), 1000);
     for (int e = 0; e < 5; ++e) engine().setEventCleared(0, e, 0);
@@ -198,6 +200,9 @@ TEST_F(Story, NewCareerTransitionStartsTheCareerAndTheTutorial) {
     // The engine's saver writes the counted career (its last pass serves what is pending).
     ASSERT_TRUE(engine().getSaver()->finish(5000));
     EXPECT_EQ(savedcareer::storedRecord(engine()).openingCount, openings + 1);
+    closeMenu();
+    engine().stopVideo();  // no player outlives the scripted renderer's contexts
+    platform::mmr::test::reset();
 }
 
 // The career-complete screen: the animation, 1000 ms, the panel's slide from the right edge to
