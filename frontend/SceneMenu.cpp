@@ -96,6 +96,12 @@ void SceneMenu::end() {
     // A load still running stops after its current step, before the caches it fills are cleared;
     // the saver writes what was asked of it before the scene goes.
     stopThreads();
+    // A story message still open goes with the scene, and its keys with it.
+    if (m_smsShowing) {
+        m_engine->clearWindow(true);
+        m_engine->unsetSMSKeys();
+        m_smsShowing = false;
+    }
     AppEngine::flushAppearanceLibrary();
     ResourceManager& resources = m_engine->getResourceManager();
     resources.cacheClear(2);
