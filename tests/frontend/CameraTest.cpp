@@ -128,6 +128,12 @@ TEST_F(Camera, MoveShapeDurationAndPathFollowTheTwoPoses) {
         viewDirection(target, want);
         viewDirection(end, got);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 0.01f) << "view " << i;
+        if (c.endMode == SceneMenu::CAMERA_ROTATING) {
+            // The orbit then circles the car's axis at the requested heights.
+            m->updateCamera(FRAME);
+            EXPECT_EQ(Probe::current(*m)[1], target[1]);
+            for (int i = 3; i < 6; ++i) EXPECT_EQ(Probe::current(*m)[i], target[i]) << "look-at " << i;
+        }
         if (c.shape == SceneMenu::CAMERA_MOVE_AROUND) {
             // Around the car, never through it.
             EXPECT_GT(minAxis,
@@ -165,6 +171,12 @@ TEST_F(Camera, ImmediateRequestsPlaceAtOnceAndTheOrbitStartsAtPi) {
     EXPECT_NEAR(f(Probe::current(*m)[2]), std::sin(azimuth), 0.002f);
     EXPECT_EQ(Probe::current(*m)[1], from);
     EXPECT_EQ(Probe::current(*m)[4], at);
+    // Ten thousand full turns later (a full turn is 411774 / 6 ms) the orbit is where it was.
+    int before[6];
+    copyCurrent(before);
+    m->updateCamera(68629 * 10000);
+    m->updateCamera(68629 * 10000);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Probe::current(*m)[i], before[i]) << i;
 
     // A fresh camera (all zero) asked to orbit without instant moves to azimuth pi, then orbits.
     const int zero[6] = {0, 0, 0, 0, 0, 0};
