@@ -519,6 +519,33 @@ private:
 
     // ---- the car window, car choice, purchase and sale (SceneMenuCars.cpp)
 public:
+    // The car window's projection: 35 degrees, near 0.3 and far 100.0 (16.16).
+    static constexpr int CAMERA_FOV_NORMAL = 35 << 16;
+    static constexpr int CARCAM_NEARCLIP = 19661;
+    static constexpr int CARCAM_FARCLIP = 100 << 16;
+    // The statistics panel, per layout (0 car choice, 1 performance upgrades): the quad animation
+    // sliding it in (forwards) and out (backwards), the mesh whose left edge and centre y place
+    // it, the pixels from that edge to the bars' centre, the quad group of each of the four rows
+    // and the bar animations of each row (maximum, base, current, preview, highlight; -1 none).
+    static constexpr int CAR_STAT_LAYOUTS = 2;
+    static constexpr int CAR_STAT_ROWS = 4;  // top speed, acceleration, handling, nitro
+    static constexpr int CAR_STAT_BARS = 5;
+    static constexpr int CAR_STAT_TRANS_ANIM[CAR_STAT_LAYOUTS] = {58, 79};
+    static constexpr int CAR_STAT_ORIENTATION_MESH[CAR_STAT_LAYOUTS] = {164, 197};
+    static constexpr int CAR_STAT_X_OFFSET[CAR_STAT_LAYOUTS] = {217, 264};
+    static constexpr int CAR_STAT_BAR_GROUPS[CAR_STAT_LAYOUTS][CAR_STAT_ROWS] = {{29, 30, 31, 32},
+                                                                                 {33, 34, 35, 36}};
+    static constexpr int CAR_STAT_BAR_ANIMS[CAR_STAT_LAYOUTS][CAR_STAT_ROWS][CAR_STAT_BARS] = {
+        {{46, 47, 48, -1, -1}, {49, 50, 51, -1, -1}, {52, 53, 54, -1, -1}, {55, 56, 57, -1, -1}},
+        {{59, 60, 61, 62, 63}, {64, 65, 66, 67, 68}, {69, 70, 71, 72, 73}, {74, 75, 76, 77, 78}}};
+    static constexpr int CAR_STAT_PANEL_GROUPS[CAR_STAT_LAYOUTS] = {22, 23};
+    // Values of m_carStatsState.
+    static constexpr int CAR_STATS_HIDDEN = 0;
+    static constexpr int CAR_STATS_SLIDING_IN = 1;
+    static constexpr int CAR_STATS_SHOWN = 2;
+    static constexpr int CAR_STATS_SLIDING_OUT = 3;
+
+    // Once, from the menu's loading: the car window's camera, viewport and background.
     void initializeCarSelect();
     // Draws the 3D garage with the car on show behind the menus.
     void renderCarWindow(midp::Graphics* g);
@@ -528,6 +555,7 @@ public:
     bool isCurrentCarOwned() const { return m_currentCarOwned; }
     // Whether the car the garage shows is still locked (the padlock shows over it).
     bool showPadlock() const;
+    void initMenuCarSelect();
     void initMenuCareerBuyCar();
     void initStateCareerBuyCar();
     void initStateCarSelect();
@@ -538,17 +566,38 @@ public:
     void updateSellCar(int dt);
     void updateQuickRaceCarSelect(int dt);
     void renderCarSelect(midp::Graphics* g);
+    void renderCarPurseCostTextOnBacking(midp::Graphics* g);
+    // Carousel moves (a swipe): the next or previous car of the list on show.
     void processMenuRight();
     void processMenuLeft();
     void setPlayerCashString();
+    // The price text of a car: its resale worth on the sale page, else its price.
     void setCarPrice(int car);
+    // The statistics panel: slides in with the car-choice or the upgrade layout, shows a car's
+    // bars, moves, draws its labels and slides out.
+    void initCarStats(int car);
+    void initCarUpgradeStats(int car);
     void setCarStatsCar(int car);
-    // The car statistics panel slides out.
+    void updateCarStats(int dt);
+    void renderCarStats(midp::Graphics* g);
     void clearCarStats();
     bool isQuickRaceCarChoice() const { return m_quickRaceCarChoice; }
+    // The career cash and the price texts (text slots 11 and 6).
+    SDKStringIM& cashText() { return m_textSlots[11]; }
+    SDKStringIM& carPriceText() { return m_textSlots[6]; }
 
 private:
     friend struct SceneMenuCarsProbe;
+    // One carousel step (+1 right, -1 left) in the car pages.
+    void moveCarousel(int step);
+    // The leaving phase of the car pages: the carousel slides out, then the next state is entered
+    // once the fade (when waitForFade), the statistics panel and the garage car allow it.
+    void leaveCarPage(bool waitForFade, int dt);
+    // The performance group the tuner's upgrade menu has selected (0 to 3), or -1.
+    int selectedUpgradeGroup() const;
+    void buildUnlockText(int car);
+    // Lets the car window's camera and background go (the destructor).
+    void releaseCarWindow();
     midp::array<short> m_garageMenu;
     midp::array<int> m_garageMenuIcons;
     midp::array<short> m_carouselMenu;
@@ -558,6 +607,21 @@ private:
     bool m_currentCarOwned = false;
     bool m_noCarToBuy = false;
     int m_priceTextPrefixLength = 0;
+    m3g::Camera* m_carCamera = nullptr;          // counted
+    m3g::Background* m_carBackground = nullptr;  // counted; clears depth only
+    m3g::Transform m_carCameraTransform;         // written by the camera every update
+    m3g::Transform m_hemisphereTransform;        // its copy for the car's reflection map
+    int m_carViewport[4] = {0, 0, 0, 0};
+    int m_carAspect = 0;  // 16.16
+    // Minimum and maximum of top speed, acceleration and handling over the buyable cars.
+    int m_statRanges[6] = {0, 0, 0, 0, 0, 0};
+    int m_carStatsState = CAR_STATS_HIDDEN;
+    int m_carStatsLayout = 0;
+    // The unlock condition of a locked car on show, built when the car changes.
+    SDKStringIM m_unlockText;
+    int m_unlockTextCar = -1;
+    // The purse line of the car pages, composed each frame into a buffer made once.
+    SDKStringIM m_purseText;
 
     // ---- tuner shop (SceneMenuTuner.cpp)
 public:
