@@ -9,3 +9,7 @@ void QuickRace::resetButtons() {}
 void QuickRace::render(midp::Graphics*) {}
 
 void QuickRace::setNewTrack(const Event&) {}
+
+bool QuickRace::isCarAllowed(int) const {
+    return true;
+}

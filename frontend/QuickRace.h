@@ -21,8 +21,12 @@ public:
     void render(midp::Graphics* g);
     // The track of the event chosen for the quick race's car choice.
     void setNewTrack(const Event& event);
+    // Whether the quick race's own car list offers the car.
+    bool isCarAllowed(int car) const;
 
     // Set by the garage's quick-race item: the car select lists the cars allowed in the quick
     // race.
     bool m_quickRaceCarList = false;
+    // Set by the car button: the player went to the garage to choose a car.
+    bool m_garagePressed = false;
 };

@@ -59,6 +59,7 @@ SceneMenu::SceneMenu(AppEngine* engine) : Scene(engine) {
 SceneMenu::~SceneMenu() {
     stopThreads();
     if (m_engine != nullptr) m_engine->m_quads.freeQuads(CAR_WINDOW_QUADS);
+    releaseCarWindow();
     midp::releaseRef(m_webView);
 }
 
