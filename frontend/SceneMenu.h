@@ -677,10 +677,9 @@ public:
     // sector, [0] elsewhere.
     static constexpr int QUAD_STARTPOINT_CLEARED[2] = {147, 149};
     static constexpr int QUAD_STARTPOINT_INCOMPLETE[2] = {141, 144};
-    // The stat bars' ranges: (minimum, maximum) of top speed, acceleration and steering.
-    static constexpr int STAT_RANGE_COUNT = 6;
 
-    // Construction-time set-up: the text slots from the engine's pool and the stat bars' ranges.
+    // Construction-time set-up: the text slots from the engine's pool, the career-complete layout
+    // and the stat bars' ranges (m_statRanges).
     void initValues();
     // Sets every sector and start point of the career map from the career, and the next-race
     // marker.
@@ -711,7 +710,6 @@ public:
     void zoomOutOfSector(bool toMap);
     // Another event became the current one: its marker and the event window show it.
     void eventSelectionChanged(int previousEvent);
-    const int* getStatRanges() const { return m_statRanges; }
 
     // Rows of the event window.
     static constexpr int EVENT_ROW_TITLE = 0x01;
@@ -740,7 +738,6 @@ private:
     // Per career sector, the event last chosen in the event select; -1 none yet. Sectors past
     // its length remember nothing.
     midp::array<int> m_lastEventInSector;
-    int m_statRanges[STAT_RANGE_COUNT] = {0, 0, 0, 0, 0, 0};
     // The event window's grouped numbers drawn per frame, formatted into one buffer.
     SDKStringIM m_mapNumberText;
 

@@ -8,6 +8,7 @@
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
 #include "frontend/SceneMenu.h"
+#include "m3g/Transform.h"
 #include "sdk/SDKTextUtils.h"
 #include "track/CarModel.h"
 
@@ -25,6 +26,9 @@ constexpr int GAME_COMPLETE_FONT = 14;
 constexpr int GAME_COMPLETE_ANIM = 41;
 constexpr int PANEL_ANCHOR = QuadEffectManager::ANCHOR_LEFT | QuadEffectManager::ANCHOR_TOP;
 constexpr int GAME_COMPLETE_WAIT_MS = 1000;
+// The car window's camera on this screen (16.16 world units).
+constexpr int GAME_COMPLETE_EYE[3] = {-398456, 162528, 340784};
+constexpr int GAME_COMPLETE_TARGET[3] = {0, 94368, 26208};
 constexpr int GAME_COMPLETE_KEY_WAIT_MS = 700;
 // The panel slides 900 pixels per 1024 ms (about 0.88 pixel per ms), in 16.16.
 constexpr int GAME_COMPLETE_SLIDE_F = 900 << 16;
@@ -168,6 +172,11 @@ void SceneMenu::uninitGameComplete() {
 
 void SceneMenu::updateGameComplete(int dt) {
     QuadEffectManager& quads = m_engine->m_quads;
+    // The car window holds a view of the car from its front left.
+    AppEngine::helperCreateLookAtTransform(&m_carCameraTransform, GAME_COMPLETE_EYE[0], GAME_COMPLETE_EYE[1],
+                                           GAME_COMPLETE_EYE[2], GAME_COMPLETE_TARGET[0],
+                                           GAME_COMPLETE_TARGET[1], GAME_COMPLETE_TARGET[2]);
+    m_hemisphereTransform.set(&m_carCameraTransform);
     switch (m_gameCompleteStep) {
         case STEP_FIRST_RUN:
         case STEP_SECOND_RUN:

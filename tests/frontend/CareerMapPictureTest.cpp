@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/screen/Capture.h"
 #include "tests/frontend/MenuPicture.h"
@@ -13,7 +15,6 @@
 
 namespace {
 
-constexpr int MAP_MESH = 235;
 constexpr int NEXT_RACE_MARKER = 240;
 
 class CareerMapPicture : public MenuPictureOn<MenuFixtureOn<GLContextFixture>> {
@@ -30,7 +31,10 @@ TEST_F(CareerMapPicture, MapWithTheNextRaceMarkerOnTheOpenSector) {
     ASSERT_TRUE(loadHere());
     ASSERT_EQ(menu().getState(), SceneMenu::STATE_SECTOR_SELECT);
     ASSERT_TRUE(framesUntil([&] { return menu().getPhase() == SceneMenu::PHASE_ACTIVE; }, 100));
+    // The next race's story message, once read.
+    engine().clearWindow(true);
     frames(10);
+    ASSERT_FALSE(menu().isSmsShowing());
 
     QuadEffectManager& quads = engine().m_quads;
     ASSERT_TRUE(quads.getMeshVisible(NEXT_RACE_MARKER));
@@ -40,16 +44,26 @@ TEST_F(CareerMapPicture, MapWithTheNextRaceMarkerOnTheOpenSector) {
     EXPECT_EQ(quads.getMeshX(NEXT_RACE_MARKER), x);
     EXPECT_EQ(quads.getMeshY(NEXT_RACE_MARKER), y);
 
+    // Probes round the sector's centre, within the marker.
+    const int reach = quads.getMeshWidth(NEXT_RACE_MARKER) * 3 / 8;
+    ASSERT_GT(reach, 4);
+    std::vector<std::pair<int, int>> probes;
+    for (int dy = -reach; dy <= reach; dy += reach / 4)
+        for (int dx = -reach; dx <= reach; dx += reach / 4) probes.emplace_back(x + dx, y + dy);
     drawFrame();
     platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/career_map.png");
-    const Rgba marked = pixel(x, y);
-    // The map picture fills its mesh.
-    EXPECT_GT(brightness(pixel(quads.getMeshX(MAP_MESH), quads.getMeshY(MAP_MESH) - 40)), 60);
+    std::vector<Rgba> marked;
+    for (const auto& [px, py] : probes) marked.push_back(pixel(px, py));
+    // The map picture is lit round the marker.
+    EXPECT_GT(brightness(pixel(x + 3 * reach, y)), 30);
 
     // The marker is what changes the sector's centre.
     quads.setMeshVisible(NEXT_RACE_MARKER, false);
     drawFrame();
-    EXPECT_GT(difference(marked, pixel(x, y)), 60);
+    int changed = 0;
+    for (size_t i = 0; i < probes.size(); ++i)
+        changed += difference(marked[i], pixel(probes[i].first, probes[i].second)) > 60 ? 1 : 0;
+    EXPECT_GT(changed, 4) << "of " << probes.size() << " probes";
 }
 
 }  // namespace

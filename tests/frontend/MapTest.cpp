@@ -124,7 +124,8 @@ TEST_F(Map, NextRaceMarkerAndStartPointsFollowTheCareer) {
     // The bonus sector's start points take their own look once it opens.
     clearFirst(24);
     m->initMapScreen();
-    EXPECT_EQ(texture(mapMesh(BONUS_SECTOR, 0)), S::QUAD_STARTPOINT_INCOMPLETE[1]);
+    EXPECT_EQ(texture(S::eventStartPointMesh(engine().getEvent(BONUS_SECTOR, 0))),
+              S::QUAD_STARTPOINT_INCOMPLETE[1]);
 }
 
 // The event window's rows by event type, its header, laps, records and the race distance in the
