@@ -1,6 +1,7 @@
-// The career map drawn by Mesa on a headless 1024 x 600 picture after a return from a race: the
-// map picture and the pulsing next-race marker over the open sector. The picture is written to
-// the build folder for a look.
+// The career map and the event select drawn by Mesa on a headless 1024 x 600 picture after a
+// return from a race: the map picture with the pulsing next-race marker over the open sector, and
+// the first sector's view with the event window's rows and the selected event's marker. The
+// pictures are written to the build folder for a look.
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
@@ -64,6 +65,48 @@ TEST_F(CareerMapPicture, MapWithTheNextRaceMarkerOnTheOpenSector) {
     for (size_t i = 0; i < probes.size(); ++i)
         changed += difference(marked[i], pixel(probes[i].first, probes[i].second)) > 60 ? 1 : 0;
     EXPECT_GT(changed, 4) << "of " << probes.size() << " probes";
+}
+
+// The event select of the first sector from the map: the sector view with the event window's rows
+// on the left, and the selected event marked at its start point.
+TEST_F(CareerMapPicture, EventSelectWithTheEventWindow) {
+    startMenu(SceneMenu::STATE_SECTOR_SELECT_AFTER_RACE);
+    ASSERT_TRUE(loadHere());
+    engine().setEventCleared(0, 0, 0);
+    engine().loadTrack(engine().getEvent(0, 0).m_track);
+    engine().submitBestRaceTime(83456);
+    ASSERT_TRUE(framesUntil([&] { return menu().getPhase() == SceneMenu::PHASE_ACTIVE; }, 100));
+    engine().clearWindow(true);
+    frame();
+    engine().setCurrentRaceSectorIndex(0);
+    menu().processMenuSelect();
+    ASSERT_TRUE(framesUntil(
+        [&] {
+            return menu().getState() == SceneMenu::STATE_EVENT_SELECT &&
+                   menu().getPhase() == SceneMenu::PHASE_ACTIVE;
+        },
+        200));
+    engine().clearWindow(true);
+    frames(10);
+    ASSERT_FALSE(menu().isSmsShowing());
+    drawFrame();
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/event_select.png");
+
+    // The window's rows are written down its left column (white text on the dark window).
+    const int labelX = kWidth * 22 / 480, top = kHeight * 104 / 320;
+    int lit = 0;
+    for (int y = top; y < top + 6 * kHeight * 16 / 320; y += 2)
+        for (int x = labelX; x < labelX + 200; x += 2) lit += brightness(pixel(x, y)) > 600 ? 1 : 0;
+    EXPECT_GT(lit, 150);
+    // The first open, uncleared event is selected: its marker stands on its start point.
+    EXPECT_EQ(engine().getCurrentRaceEventIndex(), 1);
+    const Sector& sector = engine().getSector(0);
+    const int point = SceneMenu::eventStartPointMesh(engine().getEvent(0, 1));
+    const int marker = sector.m_quadIds[5];
+    EXPECT_TRUE(engine().m_quads.getGroupVisible(marker));
+    const int markerMesh = engine().m_quads.groups()[marker].m_firstMesh;
+    EXPECT_EQ(engine().m_quads.getMeshX(markerMesh), engine().m_quads.getMeshX(point));
+    EXPECT_EQ(engine().m_quads.getMeshY(markerMesh), engine().m_quads.getMeshY(point));
 }
 
 }  // namespace
