@@ -59,6 +59,7 @@ SceneMenu::SceneMenu(AppEngine* engine) : Scene(engine), m_quickRace(engine) {
 SceneMenu::~SceneMenu() {
     stopThreads();
     if (m_engine != nullptr) m_engine->m_quads.freeQuads(CAR_WINDOW_QUADS);
+    releaseCarWindow();
     midp::releaseRef(m_webView);
 }
 
@@ -96,6 +97,12 @@ void SceneMenu::end() {
     // A load still running stops after its current step, before the caches it fills are cleared;
     // the saver writes what was asked of it before the scene goes.
     stopThreads();
+    // A story message still open goes with the scene, and its keys with it.
+    if (m_smsShowing) {
+        m_engine->clearWindow(true);
+        m_engine->unsetSMSKeys();
+        m_smsShowing = false;
+    }
     AppEngine::flushAppearanceLibrary();
     ResourceManager& resources = m_engine->getResourceManager();
     resources.cacheClear(2);

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int MAP_GROUP = 25, MAP_OWN_GROUP = 37, SECTOR_VIEWS_GROUP = 38;
 constexpr int NEXT_RACE_MARKER = 240;
-constexpr int ONE = 65536;  // quad positions are 16.16 pixels
 constexpr int SCOPE_SCREEN = 1, SCOPE_MAP = 0x40;
 constexpr int CENTRED = QuadEffectManager::ANCHOR_VCENTER | QuadEffectManager::ANCHOR_HCENTER;
 // Sector fields: the map group, the event-select group and the uncleared-marker group.
@@ -69,8 +68,15 @@ TEST_F(FrontEndArtPicture, CareerMapShowsTheSectorsWhereTheirRectanglesAreWithSt
     quads().setGroupVisible(MAP_GROUP, true);
     quads().setGroupVisible(MAP_OWN_GROUP, true);
     const Sector& first = engine().getSector(0);
-    quads().setMeshPosition(NEXT_RACE_MARKER, (first.m_mapX + first.m_mapWidth / 2) * ONE,
-                            (first.m_mapY + first.m_mapHeight / 2) * ONE, CENTRED);
+    quads().setMeshPosition(NEXT_RACE_MARKER, (first.m_mapX + first.m_mapWidth / 2) << 16,
+                            (first.m_mapY + first.m_mapHeight / 2) << 16, CENTRED);
+    // Every city sector and event open: the front end sets the map by the career.
+    for (int s = 0; s < engine().getNumSectorsInCareer(); ++s) {
+        quads().setGroupVisible(engine().getSector(s).m_quadIds[SECTOR_MAP_GROUP], true);
+        for (int e = 0; e < engine().getEventCount(s); ++e)
+            quads().setMeshTexture(engine().getEvent(s, e).m_quadIds[EVENT_MAP_POINT],
+                                   SceneMenu::QUAD_STARTPOINT_INCOMPLETE[0]);
+    }
     quads().setMeshVisible(NEXT_RACE_MARKER, true);
     drawQuads({SCOPE_SCREEN, SCOPE_MAP}, "career_map.png");
 
@@ -109,7 +115,7 @@ TEST_F(FrontEndArtPicture, SectorViewShowsTheWindowTheTrackMapAndTheSelectedEven
     const int point = selected.m_quadIds[EVENT_VIEW_POINT];
     quads().setMeshVisible(preview, true);
     const int marker = sector.m_quadIds[SECTOR_MARKER_GROUP];
-    quads().setGroupPosition(marker, quads().getMeshX(point) * ONE, quads().getMeshY(point) * ONE, CENTRED);
+    quads().setGroupPosition(marker, quads().getMeshX(point) << 16, quads().getMeshY(point) << 16, CENTRED);
     quads().setGroupVisible(marker, true);
     quads().setMeshVisible(point, false);
     drawQuads({SCOPE_SCREEN, SCOPE_MAP}, "sector_view.png");

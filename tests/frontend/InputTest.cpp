@@ -311,7 +311,7 @@ TEST_F(Input, CarSelectSwipeTurnsTapChooses) {
     engine().purchaseCareerCar(0);
     engine().purchaseCareerCar(2);
     engine().rmsSetActiveCarIndex(0);
-    Probe::setOwnedList(*m, Probe::carList({0, 2}, 1));
+    Probe::setOwnedList(*m, Probe::carList({0, 2}, 0));
     enterActive(SceneMenu::STATE_CAR_SELECT);
     engine().initCarMenu(Probe::ownedList(*m), true);
     for (int i = 0; i < 100 && engine().m_carMenuState != AppEngine::CAR_MENU_IDLE; ++i)
@@ -326,6 +326,7 @@ TEST_F(Input, CarSelectSwipeTurnsTapChooses) {
     m->pointerReleased(x - 60, y, 0);
     EXPECT_EQ(m->getNextState(), SceneMenu::STATE_CAR_SELECT);
     EXPECT_EQ(engine().rmsGetActiveCarIndex(), 0);
+    EXPECT_EQ(AppEngine::menuGetSelectedItem(Probe::ownedList(*m)), 2) << "the swipe moved to the next car";
 
     for (int i = 0; i < 100 && engine().m_carMenuState != AppEngine::CAR_MENU_IDLE; ++i)
         engine().updateCarMenu(33);
@@ -377,15 +378,32 @@ TEST_F(Input, MapAndEventSelectTaps) {
     m->pointerReleased(marker(0).first, marker(0).second, 0);
     EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT_MOVIE);
 
-    // Events without a marker mesh (the bonus events, their markers taken away here) take no tap
-    // at the origin.
+    // The bonus events are tapped at their start points in the sector view; an event that carries
+    // only its start point on the map is tapped there.
     const int bonus = 3;
-    for (int e = 0; e < engine().getEventCount(bonus); ++e) engine().getEvent(bonus, e).m_quadIds[2] = -1;
+    Event& drift = engine().getEvent(bonus, 0);
+    const int viewMesh = drift.m_quadIds[2];
+    ASSERT_GE(viewMesh, 0);
     engine().setCurrentRaceSectorIndex(bonus);
-    engine().setCurrentRaceEventIndex(1);
     Probe::enter(*m, SceneMenu::STATE_EVENT_SELECT);
     engine().setSoftKeys(0, 0);  // no key over the corner
     settleKeys();
+    for (bool mapOnly : {false, true}) {
+        if (mapOnly) {
+            drift.m_quadIds[0] = static_cast<short>(viewMesh);
+            drift.m_quadIds[2] = -1;
+        }
+        engine().setCurrentRaceEventIndex(1);
+        m->pointerReleased(quads().getMeshX(viewMesh), quads().getMeshY(viewMesh), 0);
+        EXPECT_EQ(engine().getCurrentRaceEventIndex(), 0) << mapOnly;
+        EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT);
+    }
+
+    // Events without any start point (the extra sector's) take no tap at the origin.
+    const int extras = engine().getNumSectors() - 1;
+    ASSERT_LT(SceneMenu::eventStartPointMesh(engine().getEvent(extras, 0)), 0);
+    engine().setCurrentRaceSectorIndex(extras);
+    engine().setCurrentRaceEventIndex(1);
     m->pointerReleased(3, 3, 0);
     EXPECT_EQ(engine().getCurrentRaceEventIndex(), 1);
     EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT);

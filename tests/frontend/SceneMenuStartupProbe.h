@@ -42,7 +42,9 @@ protected:
         m_ppsRoot = pattern;
         platform::pps::setRoot(m_ppsRoot);
         SceneMenuStartupProbe::resetChecks();
-        // Not the first run: the start-up decision after loading plays no video and starts no race.
+        // Not the first run: a saved career, so the start-up decision after loading plays no video
+        // and starts no race.
+        this->engine().rmsSetGameExists(true);
         this->engine().setOpeningCount(1);
     }
     void TearDown() override {
