@@ -332,12 +332,13 @@ TEST_F(GarageTest, EndingTheFrontEndWaitsForARunningLoad) {
     Probe::setCarOwned(m, false);  // read once, at creation
 
     LoadGate::setShut(false);
-    closeMenu();
+    m.end();
     EXPECT_FALSE(loader->isAlive());
     EXPECT_EQ(loader->getStatus(), ThreadedMenuCarLoad::STATUS_DONE);
     ASSERT_NE(loader->getCarModel(), nullptr);
     EXPECT_TRUE(loader->hasFoundDefaultHeight());
     midp::DECREF(loader);
+    EngineTestAccess::setScene(engine(), nullptr);  // ended already
 }
 
 }  // namespace
