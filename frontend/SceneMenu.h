@@ -401,17 +401,65 @@ private:
     bool m_smsPageRequested = false;
 
     // ---- the garage camera (SceneMenuCamera.cpp)
+    // A pose is six 16.16 values: eye x, y, z and look-at x, y, z in camera units (the view uses
+    // them times 8, the garage scene's units). The car stands at the origin, the floor at 0.
 public:
-    static constexpr int CAMERA_ROTATING = 0;
-    static constexpr int CAMERA_FIXED = 1;
-    static constexpr int CAMERA_FREE_LOOK = 2;
-    static constexpr int CAMERA_MOVE_LINEAR = 4;
-    static constexpr int CAMERA_MOVE_AROUND = 5;
-    static constexpr int CAMERA_MOVE_OVER = 6;
+    static constexpr int CAMERA_ROTATING = 0;     // slow orbit around the car
+    static constexpr int CAMERA_FIXED = 1;        // the pose stays
+    static constexpr int CAMERA_FREE_LOOK = 2;    // the player turns and zooms
+    static constexpr int CAMERA_MOVE_LINEAR = 4;  // straight, both eyes on one side of the car
+    static constexpr int CAMERA_MOVE_AROUND = 5;  // around the car, both eyes out of the look-at
+    static constexpr int CAMERA_MOVE_OVER = 6;    // over the car on a vertical arc
+    // The car window's projection (16.16).
+    static constexpr int CAMERA_FOV_NORMAL = 35 << 16;
+    static constexpr int CARCAM_NEARCLIP = 19660;  // 0.3
+    static constexpr int CARCAM_FARCLIP = 100 << 16;
+    // Free look: distance, yaw speed (degrees per ms) and pitch (degrees) limits.
+    static constexpr int MIN_ZOOM = 39321;  // 0.6
+    static constexpr int MAX_ZOOM = 62259;  // 0.95
+    static constexpr int MAX_VELOCITY = 40 << 16;
+    static constexpr int MIN_PITCH = 5 << 16;
+    static constexpr int MAX_PITCH = 45 << 16;
+    // Orbit eye and look-at heights of the screens.
+    static constexpr int ROTATE_FROM_HEIGHT_STANDARD = 16384;                  // 0.25
+    static constexpr int ROTATE_AT_HEIGHT_STANDARD = 4587;                     // 0.07
+    static constexpr int ROTATE_FROM_HEIGHT_TUNERSHOP = 19660;                 // 0.3
+    static constexpr int ROTATE_AT_HEIGHT_TUNERSHOP = 3276;                    // 0.05
+    static constexpr int ROTATE_FROM_HEIGHT_TUNERSHOP_VISUALS_MENU = 13107;    // 0.2
+    static constexpr int ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_MENU = 5242;       // 0.08
+    static constexpr int ROTATE_FROM_HEIGHT_TUNERSHOP_VISUALS_NOMENU = 16384;  // 0.25
+    static constexpr int ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_NOMENU = 6553;     // 0.1
+    // The orbit radius until a request sets one (1.14).
+    static constexpr int CAMERA_RADIUS_DEFAULT = 74711;
+    // The fixed poses (eye, look-at). Row 10, the wheel, is an eye offset from the front wheel.
+    static constexpr int CARCAMERA_POINT_COUNT = 11;
+    static constexpr int CARCAMERA_POINT_WHEEL = 10;
+    static constexpr int CARCAMERA_ANIMS[CARCAMERA_POINT_COUNT][6] = {
+        {-52428, 19660, 42598, 13107, 9830, 3276},   // unused
+        {-68812, 13107, 0, 0, 6553, 0},              // car choice, sale and buying
+        {50135, 20971, 27852, 98304, 20971, 27852},  // career map
+        {-6553, 13107, 58982, 13107, 6553, 0},       // top speed
+        {-3276, 13107, 42598, 6553, 6553, 13107},    // acceleration
+        {-29491, 9830, 29491, -7864, 3932, 18350},   // handling
+        {-32768, 7864, -36044, 0, 6553, -13107},     // nitro
+        {-16384, 14417, -29491, 0, 11796, -19660},   // spoiler
+        {-16384, 18350, -26214, 0, 15728, -16384},   // spoiler of the tall-winged cars
+        {-36700, 9175, -18350, 0, 4587, 655},        // vinyls
+        {-13107, 0, 9175, 0, 0, 0},                  // wheels: offset from the wheel
+    };
+
+    // The per-frame step: the current mode's pose, then the displayed pose filtered toward it and
+    // the view transform built from it. Called while the garage car is parked.
     void updateCamera(int dt);
+    // Moves to fixed pose `point` of CARCAMERA_ANIMS (at once when instant); a request toward the
+    // point a move already heads for does not restart it.
     void cameraMoveToFixedPoint(int point, bool instant);
+    // Orbits at the given eye height, look-at height and radius; a repeated request while
+    // orbiting with the same values keeps the orbit's phase.
     void cameraRotate(bool instant, int fromHeight, int atHeight, int radius);
+    // Enters free look from the current pose, remembering the mode to return to.
     void cameraFreeLook();
+    // The frame of the free-look state.
     void updateFreeLook(int dt);
     bool isInFreeLookMenu() const;
     // Whether the camera still moves toward its pose (the map's screens draw the car window until
@@ -420,6 +468,48 @@ public:
 
 private:
     friend struct SceneMenuCameraProbe;
+    static bool isCameraMoveMode(int mode) { return mode >= CAMERA_MOVE_LINEAR && mode <= CAMERA_MOVE_OVER; }
+    void updateCameraRotating();
+    static void calculateRotationPositionFromAzimuth(midp::array<int>& pose, int azimuth, int radius);
+    // The pose of a fixed point into out (6 values).
+    void fixedPointPose(int point, int* out) const;
+    // Chooses the move's shape from m_cameraStart and m_cameraTarget and starts it.
+    void initInterpolation();
+    void initInterpolationLinear();
+    void initInterpolationAround();
+    void initInterpolationOver();
+    void updateCameraInterpolating();
+    void updateCameraInterpolatingLinear(int a, int b);
+    void updateCameraInterpolatingAround(int a, int b);
+    void updateCameraInterpolatingOver(int a, int b);
+    // pose[3], pose[4] = yaw and pitch of the viewing direction (pose[5] stays).
+    static void convertLookAtToAngles(midp::array<int>& pose);
+    // pose[0], pose[1] = azimuth and elevation of the eye (pose[2] stays).
+    static void convertLookFromToAngles(midp::array<int>& pose);
+    // Adds a full turn to the smaller angle when they lie more than half a turn apart.
+    static void fixupRadAngles(int& a, int& b);
+    void updateCameraFreeLookInput(int dt);
+    void updateCameraFreeLook(int dt);
+    // Distance in pixels between the two free-look fingers.
+    float freeLookFingerDistance() const;
+
+    midp::array<int> m_cameraDisplayed = midp::array<int>(6);  // drawn
+    midp::array<int> m_cameraCurrent = midp::array<int>(6);    // computed by the mode
+    // A move's start and target (partly rewritten as angles); in free look (yaw, pitch,
+    // distance) and (-, pitch target, distance target, look-at target).
+    midp::array<int> m_cameraStart = midp::array<int>(6);
+    midp::array<int> m_cameraTarget = midp::array<int>(6);
+    int m_cameraAzimuth = 0;  // the orbit's azimuth at its start
+    int m_cameraRadius = CAMERA_RADIUS_DEFAULT;
+    int m_cameraCurveA = 0;  // a move's height or radius curve
+    int m_cameraCurveB = 0;
+    int m_freeLookYawSpeed = 0;
+    int m_freeLookYawSpeedTarget = 0;
+    int m_cameraMode = CAMERA_FIXED;
+    int m_cameraTime = 0;  // ms in the current mode
+    int m_cameraDuration = 0;
+    m3g::Transform m_carCameraTransform;   // the view of the car window
+    m3g::Transform m_hemisphereTransform;  // its copy for the car's reflection map
     int m_carBeforeFreeLook = 0;
     int m_cameraNextMode = CAMERA_FIXED;
     int m_cameraFixedPoint = 0;
