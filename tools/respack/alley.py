@@ -146,7 +146,7 @@ def alley():
 
 
 def scene_files():
-    return {"ui_alley.m3g": m3g.write_m3g([alley()], authoring="respack alley", compressed=True)}
+    return {"ui_alley.m3g": m3g.write_m3g([alley()], authoring="respack alley")}
 
 
 # --- the textures --------------------------------------------------------------------------------

@@ -360,7 +360,7 @@ SCENES = {
 
 
 def scene_files():
-    return {name: m3g.write_m3g([build()], authoring="respack garage " + name, compressed=True)
+    return {name: m3g.write_m3g([build()], authoring="respack garage " + name)
             for name, build in SCENES.items()}
 
 
