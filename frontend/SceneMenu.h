@@ -713,13 +713,21 @@ public:
     void initLeaderboard();
     void updateLeaderboard(int dt);
     void renderLeaderboard(midp::Graphics* g);
-    // A release on the leaderboard's page mesh.
+    // A release on the leaderboard's page mesh: the next page, the last wrapping to the first.
     void nextLeaderboardPage(int x, int y);
+    // Events a page lists.
+    static constexpr int LEADERBOARD_ROWS = 8;
+    // Pages of a book of this many events, eight a page, at least one.
+    static int leaderboardPageCount(int events);
 
 private:
     friend struct SceneMenuLeaderboardProbe;
+    // The events the rows of a page list, in career order: their sectors and indices; the count.
+    int leaderboardPageRows(int page, int (&sectors)[LEADERBOARD_ROWS],
+                            int (&events)[LEADERBOARD_ROWS]) const;
     int m_leaderboardPage = 0;
     int m_leaderboardPageCount = 1;
+    SDKStringIM m_leaderboardText;  // the row and footer texts, made once
 
     // ---- quick race (SceneMenuQuickRace.cpp; the chooser in QuickRace.h/.cpp)
 public:

@@ -11,6 +11,7 @@
 #include "framework/AnimPlayerQuad.h"
 #include "tests/engine/SavedCareer.h"
 #include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/QuickRaceProbe.h"
 
 struct SceneMenuCarsProbe {
     static void enter(SceneMenu& m, int state, int phase, int previous) {
@@ -209,7 +210,7 @@ TEST_F(Cars, CarChoiceListSelectsTheRightRow) {
     for (const Case& c : cases) {
         setActive(c.active);
         Probe::setCarBeforeFreeLook(*m, 1);
-        m->getQuickRace().m_garagePressed = c.quickRaceList;
+        QuickRaceProbe::setGaragePressed(m->getQuickRace(), c.quickRaceList);
         m->getQuickRace().m_quickRaceCarList = c.quickRaceList;
         enterFrom(c.previous, SceneMenu::STATE_CAR_SELECT);
         EXPECT_EQ(items(Probe::ownedList(*m)), c.list) << c.name;
@@ -218,7 +219,7 @@ TEST_F(Cars, CarChoiceListSelectsTheRightRow) {
         EXPECT_EQ(m->getGarage().getLoadedCar(), c.list[c.row]) << c.name;
         EXPECT_EQ(Probe::statsState(*m), SceneMenu::CAR_STATS_SLIDING_IN) << c.name;
     }
-    m->getQuickRace().m_garagePressed = false;
+    QuickRaceProbe::setGaragePressed(m->getQuickRace(), false);
     m->getQuickRace().m_quickRaceCarList = false;
 }
 
