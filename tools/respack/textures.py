@@ -481,9 +481,9 @@ def texture_image(x):
     """The PIL image of texture x: the car's textures (cartextures.py), the skies (skies.py), the
     helicopter and rain (raceeffects.py), the race HUD (hudart.py) and the intro's title and sky
     (pictures.py) fit their meshes."""
-    from . import cartextures, hudart, pictures, raceeffects, skies
+    from . import cartextures, hudart, menuart, pictures, raceeffects, skies
 
-    for module in (cartextures, skies, raceeffects, hudart, pictures):
+    for module in (cartextures, skies, raceeffects, hudart, menuart, pictures):
         picture = module.picture(x)
         if picture is not None:
             return picture
