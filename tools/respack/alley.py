@@ -227,10 +227,11 @@ def alley_picture():
     d.rectangle(box("bag"), fill=(24, 24, 28))
     d.line((REGIONS["bag"][0] + 3, REGIONS["bag"][1] + 4, REGIONS["bag"][0] + 10, REGIONS["bag"][1] + 6),
            fill=(70, 70, 80))
-    _speckle = lambda bx, base: [d.point((x, y), fill=scaled(base, 0.8 + 0.4 * _rng(x, y)))  # noqa: E731
-                                 for y in range(bx[1], bx[3] + 1) for x in range(bx[0], bx[2] + 1)]
-    _speckle(box("concrete"), (120, 120, 118))
-    _speckle(box("rust"), (110, 60, 36))
+    for name, base in (("concrete", (120, 120, 118)), ("rust", (110, 60, 36))):
+        left, top, right, bottom = box(name)
+        for y in range(top, bottom + 1):
+            for x in range(left, right + 1):
+                px[x, y] = scaled(base, 0.8 + 0.4 * _rng(x, y))
     # A neon sign on dark brick.
     l, t, r, b = box("neon")
     _bricks(d, (l, t, r, b), base=(60, 30, 26), mortar=(30, 24, 24))

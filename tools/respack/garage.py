@@ -367,7 +367,7 @@ def scene_files():
 
 # --- the textures --------------------------------------------------------------------------------
 
-def _box(d, regions, name):
+def _box(regions, name):
     left, top, right, bottom = regions[name]
     return left, top, right - 1, bottom - 1
 
@@ -387,7 +387,7 @@ def main_picture():
     """texture_garagetexture.m3g: the room's atlas (RGBA: the floor regions see-through)."""
     image = Image.new("RGBA", MAIN_SIZE, (0, 0, 0, 255))
     d = ImageDraw.Draw(image)
-    box = lambda n: _box(d, MAIN, n)  # noqa: E731
+    box = lambda n: _box(MAIN, n)  # noqa: E731
     floor = (150, 152, 158, FLOOR_ALPHA)
     # The bay: epoxy grey, yellow lines down both sides and across the ends, wheel stops.
     l, t, r, b = box("bay")
@@ -499,7 +499,7 @@ def parts_picture():
     """texture_garageAccessories.m3g: the furniture's atlas."""
     image = Image.new("RGB", PARTS_SIZE, (0, 0, 0))
     d = ImageDraw.Draw(image)
-    box = lambda n: _box(d, PARTS, n)  # noqa: E731
+    box = lambda n: _box(PARTS, n)  # noqa: E731
     red, dark_red = (200, 30, 30), (130, 16, 16)
     l, t, r, b = box("chest front")
     d.rectangle((l, t, r, b), fill=red)
