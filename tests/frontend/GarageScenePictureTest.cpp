@@ -1,6 +1,6 @@
-// The front end's 3D sets from the sample folder as the garage shows them, drawn by Mesa on the
-// headless 1024 x 600 picture: a menu car with its mirrored copy in the middle of the garage and
-// of the alley, seen from the car choice's fixed pose and from the standard orbit. Probe pixels
+// The front end's 3D sets from the sample folder as the garage builds and shows them, drawn by
+// Mesa on the headless 1024 x 600 picture: a menu car with its mirrored copy in the middle of the
+// garage and of the alley, seen from the car choice's fixed pose and from the standard orbit. Probe pixels
 // are projections of known points of the sets; the pictures are written for a look.
 #include <EGL/egl.h>
 #include <GLES/gl.h>
@@ -10,16 +10,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "framework/AnimPlayer3D.h"
-#include "framework/ResourceManager.h"
+#include "frontend/SceneMenuGarage.h"
 #include "m3g/Background.h"
 #include "m3g/Camera.h"
 #include "m3g/Graphics3D.h"
 #include "m3g/Group.h"
-#include "m3g/Image2D.h"
 #include "m3g/Transform.h"
 #include "platform/screen/Capture.h"
 #include "tests/frontend/MenuPicture.h"
@@ -54,34 +53,6 @@ struct FramebufferCalls {
 };
 constexpr int SHOWN_CAR = 4;  // a shop car
 
-// Resources of the two sets and the library appearances that dress them.
-struct Extra {
-    int node, animation;
-    bool secondTexture, underSecond;
-    int appearance;
-};
-constexpr Extra GARAGE_EXTRAS[6] = {{425, 37, false, false, 8},  {426, 40, false, false, 16},
-                                    {427, 44, false, false, 16}, {429, 41, true, true, 17},
-                                    {430, 45, true, true, 17},   {431, 39, true, false, 17}};
-
-// One set: its nodes (scaled 0.1 to the car's render group) and its players, each held once.
-struct Set {
-    m3g::Node* main = nullptr;
-    m3g::Node* second = nullptr;
-    m3g::Image2D* envMap = nullptr;
-    std::vector<AnimPlayer3D*> players;
-
-    ~Set() {
-        for (AnimPlayer3D* p : players) midp::DECREF(p);
-        midp::DECREF(main);
-        midp::DECREF(second);
-        midp::DECREF(envMap);
-    }
-    void update(int ms) {
-        for (AnimPlayer3D* p : players) p->updateAnim(ms);
-    }
-};
-
 class GarageScenePicture : public MenuPictureOn<MenuFixtureOn<GLContextFixture>> {
 protected:
     void SetUp() override {
@@ -113,6 +84,7 @@ protected:
         AppEngine::setPerspectivex(camera, 35 * ONE, 1024 * ONE / 600, ONE * 3 / 10, 100 * ONE);
     }
     void TearDown() override {
+        garage.reset();
         midp::DECREF(camera);
         midp::DECREF(background);
         if (framebuffer != 0) {
@@ -123,73 +95,25 @@ protected:
         MenuPictureOn<MenuFixtureOn<GLContextFixture>>::TearDown();
     }
 
-    // A node of the sample folder, textured, dressed with a library appearance, committed.
-    m3g::Node* dressed(int node, m3g::Image2D* image, int appearance) {
-        m3g::Node* n = engine().getResourceManager().loadM3GNode(node);
-        EXPECT_NE(n, nullptr) << node;
-        if (!n) return nullptr;
-        AppEngine::helperApplyTexture(n, image);
-        AppEngine::helperApplyAppearance(n, appearance);
-        return n;
+    // The garage's environments built, the environment shown and the car on show loaded at once.
+    void show(int environment) {
+        garage = std::make_unique<SceneMenuGarage>();
+        garage->load();
+        ASSERT_TRUE(garage->isLoaded());
+        garage->setEnvironment(environment);
+        garage->loadCar(SHOWN_CAR);
+        car = garage->getCarModel();
+        mirror = garage->getReflectionCarModel();
+        ASSERT_TRUE(car && mirror && car->isLoaded() && mirror->isLoaded());
     }
-    m3g::Image2D* image(int id) { return engine().getResourceManager().loadM3GImage2D(id); }
-
-    // The garage (0) or the alley (1) built as the garage builds its environments.
-    void build(Set& set, int environment) {
-        const bool garage = environment == 0;
-        set.envMap = image(garage ? 118 : 115);
-        m3g::Image2D* mainTexture = image(garage ? 123 : 70);
-        set.main = dressed(garage ? 423 : 414, mainTexture, garage ? 6 : 5);
-        ASSERT_NE(set.main, nullptr);
-        set.main->setScalex(6553, 6553, 6553);
-        if (garage) {
-            m3g::Image2D* secondTexture = image(122);
-            set.second = dressed(424, secondTexture, 17);
-            ASSERT_NE(set.second, nullptr);
-            set.second->setScalex(6553, 6553, 6553);
-            for (const Extra& e : GARAGE_EXTRAS) {
-                m3g::Node* n = dressed(e.node, e.secondTexture ? secondTexture : mainTexture, e.appearance);
-                ASSERT_NE(n, nullptr);
-                m3g::m3g_cast<m3g::Group>(e.underSecond ? set.second : set.main)->addChild(n);
-                auto* player = new AnimPlayer3D(engine().getAnimationManager3D());
-                player->_incRef();
-                player->setNode(n);
-                player->startAnim(e.animation, true, true);
-                set.players.push_back(player);
-                midp::DECREF(n);
-            }
-            for (int id : {54, 55, 56}) {
-                auto* floor = m3g::m3g_cast<m3g::Node>(set.main->find(id));
-                ASSERT_NE(floor, nullptr) << id;
-                AppEngine::helperApplyAppearance(floor, 7);
-            }
-            AppEngine::helperCommitMesh(set.second);
-            midp::DECREF(secondTexture);
-        }
-        AppEngine::helperCommitMesh(set.main);
-        midp::DECREF(mainTexture);
-    }
-
-    // The car on show and its mirrored copy, the set hung under the car's render group.
-    void show(Set& set) {
-        car.loadMenuCar(SHOWN_CAR, false, false);
-        mirror.loadMenuCar(SHOWN_CAR, true, false);
-        ASSERT_TRUE(car.isLoaded() && mirror.isLoaded());
-        car.addReflections(set.envMap);
-        car.commit();
-        mirror.commit();
-        group()->addChild(mirror.getRenderGroup());
-        group()->addChild(set.main);
-        if (set.second) group()->addChild(set.second);
-    }
-    m3g::Group* group() { return car.getRenderGroup(); }
+    m3g::Group* group() { return car->getRenderGroup(); }
 
     // The camera at a pose of camera units (eye, look-at), eight render-group units each.
     void look(std::array<float, 6> pose) {
         int v[6];
         for (int i = 0; i < 6; ++i) v[i] = static_cast<int>(std::lround(pose[i] * 8 * ONE));
         AppEngine::helperCreateLookAtTransform(&view, v[0], v[1], v[2], v[3], v[4], v[5]);
-        car.updateHemisphereMap(&view);
+        car->updateHemisphereMap(&view);
     }
     // The standard orbit (radius 1.14, eye at 0.25, looking at 0.07) at an azimuth.
     void orbit(float azimuth) {
@@ -262,17 +186,16 @@ protected:
     m3g::Camera* camera = nullptr;
     m3g::Background* background = nullptr;
     m3g::Transform view;
-    CarModel car, mirror;
+    std::unique_ptr<SceneMenuGarage> garage;
+    CarModel* car = nullptr;
+    CarModel* mirror = nullptr;
 };
 
 // The car choice's fixed pose: from the car's side, a little above it.
 constexpr std::array<float, 6> POSE_CAR_CHOICE = {-1.05f, 0.2f, 0.0f, 0.0f, 0.1f, 0.0f};
 
 TEST_F(GarageScenePicture, GarageAroundTheCarWithItsFloorReflection) {
-    Set garage;
-    build(garage, 0);
-    ASSERT_FALSE(HasFatalFailure());
-    show(garage);
+    show(SceneMenuGarage::ENVIRONMENT_GARAGE);
     ASSERT_FALSE(HasFatalFailure());
 
     look(POSE_CAR_CHOICE);
@@ -295,17 +218,17 @@ TEST_F(GarageScenePicture, GarageAroundTheCarWithItsFloorReflection) {
     EXPECT_GT(line[1], line[2] + 40) << "bay line";
 
     // The mirrored car shows through the glossy floor under the car, and only there.
-    mirror.setVisibilityCar(false);
+    mirror->setVisibilityCar(false);
     draw();
     const Frame withoutMirror = frame();
     auto [wheelX, floorY] = project(0.0f, 0.0f, 0.0f);
     (void)wheelX;
     EXPECT_GT(changed(withMirror, withoutMirror, floorY, kHeight), 2000) << "the floor reflects the car";
     EXPECT_EQ(changed(withMirror, withoutMirror, 0, floorY - 160), 0) << "nothing above the car changes";
-    mirror.setVisibilityCar(true);
+    mirror->setVisibilityCar(true);
 
     // The set pieces move: half a second later the picture has changed, with the camera held.
-    garage.update(500);
+    garage->update(500);
     draw();
     EXPECT_GT(changed(withMirror, frame(), 0, kHeight), 200);
 
@@ -316,10 +239,7 @@ TEST_F(GarageScenePicture, GarageAroundTheCarWithItsFloorReflection) {
 }
 
 TEST_F(GarageScenePicture, AlleyAtNightAroundTheCar) {
-    Set alley;
-    build(alley, 1);
-    ASSERT_FALSE(HasFatalFailure());
-    show(alley);
+    show(SceneMenuGarage::ENVIRONMENT_ALLEY);
     ASSERT_FALSE(HasFatalFailure());
 
     orbit(3.14159f);
