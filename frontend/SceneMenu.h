@@ -410,10 +410,6 @@ public:
     static constexpr int CAMERA_MOVE_LINEAR = 4;  // straight, both eyes on one side of the car
     static constexpr int CAMERA_MOVE_AROUND = 5;  // around the car, both eyes out of the look-at
     static constexpr int CAMERA_MOVE_OVER = 6;    // over the car on a vertical arc
-    // The car window's projection (16.16).
-    static constexpr int CAMERA_FOV_NORMAL = 35 << 16;
-    static constexpr int CARCAM_NEARCLIP = 19660;  // 0.3
-    static constexpr int CARCAM_FARCLIP = 100 << 16;
     // Free look: distance, yaw speed (degrees per ms) and pitch (degrees) limits.
     static constexpr int MIN_ZOOM = 39321;  // 0.6
     static constexpr int MAX_ZOOM = 62259;  // 0.95
@@ -449,7 +445,8 @@ public:
     };
 
     // The per-frame step: the current mode's pose, then the displayed pose filtered toward it and
-    // the view transform built from it. Called while the garage car is parked.
+    // the car window's view (m_carCameraTransform, m_hemisphereTransform) built from it. Called
+    // while the garage car is parked.
     void updateCamera(int dt);
     // Moves to fixed pose `point` of CARCAMERA_ANIMS (at once when instant); a request toward the
     // point a move already heads for does not restart it.
@@ -508,8 +505,6 @@ private:
     int m_cameraMode = CAMERA_FIXED;
     int m_cameraTime = 0;  // ms in the current mode
     int m_cameraDuration = 0;
-    m3g::Transform m_carCameraTransform;   // the view of the car window
-    m3g::Transform m_hemisphereTransform;  // its copy for the car's reflection map
     int m_carBeforeFreeLook = 0;
     int m_cameraNextMode = CAMERA_FIXED;
     int m_cameraFixedPoint = 0;
