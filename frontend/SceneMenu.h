@@ -514,6 +514,10 @@ private:
 
     // ---- the car window, car choice, purchase and sale (SceneMenuCars.cpp)
 public:
+    // The car window's projection: 35 degrees, near 0.3 and far 100.0 (16.16).
+    static constexpr int CAMERA_FOV_NORMAL = 35 << 16;
+    static constexpr int CARCAM_NEARCLIP = 19661;
+    static constexpr int CARCAM_FARCLIP = 100 << 16;
     // The statistics panel, per layout (0 car choice, 1 performance upgrades): the quad animation
     // sliding it in (forwards) and out (backwards), the mesh whose left edge and centre y place
     // it, the pixels from that edge to the bars' centre, the quad group of each of the four rows
@@ -600,6 +604,8 @@ private:
     int m_priceTextPrefixLength = 0;
     m3g::Camera* m_carCamera = nullptr;          // counted
     m3g::Background* m_carBackground = nullptr;  // counted; clears depth only
+    m3g::Transform m_carCameraTransform;         // written by the camera every update
+    m3g::Transform m_hemisphereTransform;        // its copy for the car's reflection map
     int m_carViewport[4] = {0, 0, 0, 0};
     int m_carAspect = 0;  // 16.16
     // Minimum and maximum of top speed, acceleration and handling over the buyable cars.
