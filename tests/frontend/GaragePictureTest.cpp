@@ -1,0 +1,106 @@
+// The garage menu as the front end draws it, by Mesa on a headless 1024 x 600 picture: the
+// career's car parked in the 3D garage, seen through the car window's camera, with its floor
+// reflection and the icon menu over it. The picture is written to the build folder for a look.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/screen/Capture.h"
+#include "tests/frontend/MenuPicture.h"
+#include "track/CarModel.h"
+
+namespace {
+
+constexpr int SHOWN_CAR = 0;  // a shop car in red
+const GLContextFixture::Rgba CLEAR = {255, 0, 255, 255};
+
+class GaragePicture : public MenuPictureOn<MenuFixtureOn<GLContextFixture>> {
+protected:
+    using Frame = std::vector<Rgba>;
+    // The front end over the clear colour, read back whole.
+    Frame draw() {
+        drawOver(CLEAR);
+        Frame f(static_cast<size_t>(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) f[static_cast<size_t>(y) * kWidth + x] = pixel(x, y);
+        return f;
+    }
+    static int difference(Rgba a, Rgba b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    }
+    // Pixels of the rows y0 .. y1 - 1 and columns x0 .. x1 - 1 that differ clearly.
+    static int changed(const Frame& a, const Frame& b, int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += difference(a[static_cast<size_t>(y) * kWidth + x],
+                                b[static_cast<size_t>(y) * kWidth + x]) > 24;
+        return n;
+    }
+};
+
+TEST_F(GaragePicture, CarParkedInTheGarageWithItsFloorReflection) {
+    DepthFramebuffer target(kWidth, kHeight);
+    ASSERT_TRUE(target.complete());
+    AppEngine& e = engine();
+    e.purchaseCareerCar(SHOWN_CAR);
+    e.rmsSetActiveCarIndex(SHOWN_CAR);
+    e.rmsSetGameExists(true);
+    startMenu(SceneMenu::STATE_CAREER_GARAGE);
+    ASSERT_TRUE(loadHere());
+    ASSERT_EQ(menu().getState(), SceneMenu::STATE_CAREER_GARAGE);
+    const SceneMenuGarage& garage = menu().getGarage();
+    ASSERT_TRUE(framesUntil(
+        [&] {
+            return e.m_iconMenuState == AppEngine::ICON_MENU_IDLE && !menu().isCameraInterpolating() &&
+                   garage.getTransState() == SceneMenuGarage::TRANS_PARKED;
+        },
+        300));
+    ASSERT_EQ(garage.getLoadedCar(), SHOWN_CAR);
+    CarModel* car = garage.getCarModel();
+    CarModel* mirror = garage.getReflectionCarModel();
+    ASSERT_TRUE(car != nullptr && mirror != nullptr);
+
+    const Frame shown = draw();
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/garage_menu.png");
+
+    // The garage covers the window: no clear colour in the corners, above the car or at the sides.
+    for (auto [x, y] :
+         {std::pair{4, 4}, {kWidth - 5, 4}, {4, kHeight / 2}, {kWidth - 5, kHeight / 2}, {512, 60}})
+        EXPECT_GT(difference(pixel(x, y), CLEAR), 90) << x << "," << y;
+
+    // The car stands in the middle of the window in its own paint: hiding it changes the middle,
+    // and there the car's colour shows.
+    car->setVisibilityCar(false);
+    const Frame noCar = draw();
+    car->setVisibilityCar(true);
+    const int cx0 = kWidth / 2 - 160, cx1 = kWidth / 2 + 160, cy0 = kHeight / 2 - 110, cy1 = kHeight / 2 + 60;
+    EXPECT_GT(changed(shown, noCar, cx0, cx1, cy0, cy1), 8000) << "the car in the middle";
+    const int paint = e.rmsGetCarColor(SHOWN_CAR);
+    const int channels[3] = {(paint >> 16) & 0xFF, (paint >> 8) & 0xFF, paint & 0xFF};
+    int strongest = 0;
+    for (int c = 1; c < 3; ++c) strongest = channels[c] > channels[strongest] ? c : strongest;
+    ASSERT_GT(2 * channels[strongest], channels[(strongest + 1) % 3] + channels[(strongest + 2) % 3] + 160)
+        << "a clearly coloured paint";
+    int painted = 0;
+    for (int y = cy0; y < cy1; ++y) {
+        for (int x = cx0; x < cx1; ++x) {
+            // Lit or shaded, the body keeps its paint's strongest channel well above the others.
+            const Rgba p = shown[static_cast<size_t>(y) * kWidth + x];
+            painted +=
+                p[strongest] > p[(strongest + 1) % 3] + 40 && p[strongest] > p[(strongest + 2) % 3] + 40;
+        }
+    }
+    EXPECT_GT(painted, 2000) << "pixels in the body's paint";
+
+    // The floor mirrors the car below it, and only below it.
+    mirror->setVisibilityCar(false);
+    const Frame noReflection = draw();
+    mirror->setVisibilityCar(true);
+    EXPECT_GT(changed(shown, noReflection, 0, kWidth, kHeight / 2, kHeight), 1000) << "the reflection";
+    EXPECT_EQ(changed(shown, noReflection, 0, kWidth, 0, kHeight / 2 - 120), 0) << "nothing above the car";
+}
+
+}  // namespace
