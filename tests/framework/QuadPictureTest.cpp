@@ -132,8 +132,8 @@ TEST_F(QuadPictureTest, ARegionIsDrawnUprightAndMirroredByANegativeWidth) {
     EXPECT_EQ(notRed(), 2 * 200 * 200) << "the quads cover exactly their rectangles";
 }
 
-// A texture of the sample folder (a track thumbnail: its name over a sky, a road below) drawn
-// whole, at its own size, comes out upright: the generator stores texture rows bottom first.
+// A texture of the sample folder (a track's map: clear above, the course drawn in its lower part)
+// drawn whole, at its own size, comes out upright: the generator stores texture rows bottom first.
 TEST_F(QuadPictureTest, ASampleTextureIsDrawnUpright) {
     std::ifstream file(VOSKET_RESPACK_DIR
                        "/folder/app/native/res/texture_QuickRace_palm_harbor_01_sprint.m3g",
@@ -163,12 +163,16 @@ TEST_F(QuadPictureTest, ASampleTextureIsDrawnUpright) {
     quads.loadQuads(0);
     draw(1);
     const int left = 512 - width / 2, top = 300 - height / 2;
-    const Rgba sky = pixel(left + 2, top + 2);
-    const Rgba grass = pixel(left + 2, top + height - 12);
-    EXPECT_TRUE(sky[2] > sky[0] && sky[2] > sky[1])
-        << "sky blue at the top: " << sky[0] << ", " << sky[1] << ", " << sky[2];
-    EXPECT_TRUE(grass[1] > grass[0] && grass[1] > grass[2])
-        << "grass green at the bottom: " << grass[0] << ", " << grass[1] << ", " << grass[2];
+    // The red frame shows through the clear upper quarter; the course covers it lower down.
+    int above = 0, below = 0;
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            if (near(pixel(x, y), kRed)) continue;
+            (y < top + height / 4 ? above : below) += 1;
+        }
+    }
+    EXPECT_EQ(above, 0);
+    EXPECT_GT(below, width * 2);
 }
 
 TEST_F(QuadPictureTest, AScopePassDrawsOnlyItsMeshes) {

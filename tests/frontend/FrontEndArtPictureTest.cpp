@@ -20,6 +20,7 @@ namespace {
 
 constexpr int MAP_GROUP = 25, MAP_OWN_GROUP = 37, SECTOR_VIEWS_GROUP = 38;
 constexpr int NEXT_RACE_MARKER = 240;
+constexpr int ONE = 65536;  // quad positions are 16.16 pixels
 constexpr int SCOPE_SCREEN = 1, SCOPE_MAP = 0x40;
 constexpr int CENTRED = QuadEffectManager::ANCHOR_VCENTER | QuadEffectManager::ANCHOR_HCENTER;
 // Sector fields: the map group, the event-select group and the uncleared-marker group.
@@ -68,8 +69,8 @@ TEST_F(FrontEndArtPicture, CareerMapShowsTheSectorsWhereTheirRectanglesAreWithSt
     quads().setGroupVisible(MAP_GROUP, true);
     quads().setGroupVisible(MAP_OWN_GROUP, true);
     const Sector& first = engine().getSector(0);
-    quads().setMeshPosition(NEXT_RACE_MARKER, first.m_mapX + first.m_mapWidth / 2,
-                            first.m_mapY + first.m_mapHeight / 2, CENTRED);
+    quads().setMeshPosition(NEXT_RACE_MARKER, (first.m_mapX + first.m_mapWidth / 2) * ONE,
+                            (first.m_mapY + first.m_mapHeight / 2) * ONE, CENTRED);
     quads().setMeshVisible(NEXT_RACE_MARKER, true);
     drawQuads({SCOPE_SCREEN, SCOPE_MAP}, "career_map.png");
 
@@ -108,7 +109,7 @@ TEST_F(FrontEndArtPicture, SectorViewShowsTheWindowTheTrackMapAndTheSelectedEven
     const int point = selected.m_quadIds[EVENT_VIEW_POINT];
     quads().setMeshVisible(preview, true);
     const int marker = sector.m_quadIds[SECTOR_MARKER_GROUP];
-    quads().setGroupPosition(marker, quads().getMeshX(point), quads().getMeshY(point), CENTRED);
+    quads().setGroupPosition(marker, quads().getMeshX(point) * ONE, quads().getMeshY(point) * ONE, CENTRED);
     quads().setGroupVisible(marker, true);
     quads().setMeshVisible(point, false);
     drawQuads({SCOPE_SCREEN, SCOPE_MAP}, "sector_view.png");

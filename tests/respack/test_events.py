@@ -127,6 +127,20 @@ class SampleCareerTest(unittest.TestCase):
                     self.assertTrue(all(step["speaker"] == events.VIDEO_SPEAKER for step in steps))
         self.assertGreaterEqual(videos, 16)
 
+    def test_the_map_speaks_of_the_next_race_once_a_sector_opens(self):
+        # The map shows the next-race message (slot 5) of the current sector's first uncleared event:
+        # each city sector's first event has one, in every language, and no such message stands on
+        # a sector's last event, where it would speak too early of what clearing it opens.
+        for s in range(3):
+            with self.subTest(sector=s):
+                first, last = READ[s]["events"][0], READ[s]["events"][-1]
+                steps = dict(first["scripts"]).get(events.NEXT_EVENT, [])
+                said = [step["text"] for step in steps if step["speaker"] != events.VIDEO_SPEAKER]
+                self.assertTrue(said)
+                for language in range(len(texts.LANGUAGES)):
+                    self.assertTrue(all(texts.text(language, t) for t in said), language)
+                self.assertNotIn(events.NEXT_EVENT, dict(last["scripts"]))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -312,6 +312,21 @@ class GameFileTest(unittest.TestCase):
                                      (0, 0) + SIZES[image])
                     self.assertNotIn(r, on_quads)  # a quad showing this region would change with the icon
 
+    def test_paint_knobs_travel_along_tracks_of_the_same_length_beside_each_other(self):
+        # The paint page reads every knob against track 376 and knob 377: a track no longer than its
+        # knob leaves no range to read a colour from.
+        tracks = [TABLES_RESOLVED[m] for m in (376, 378, 380)]
+        knobs = [TABLES_RESOLVED[m] for m in (377, 379, 381)]
+        self.assertGreater(tracks[0]["height"] - knobs[0]["height"], 200 * ONE)
+        for track, knob in zip(tracks, knobs):
+            self.assertEqual((track["y"], track["height"], knob["height"]), (tracks[0]["y"], tracks[0]["height"],
+                                                                             knobs[0]["height"]))
+            self.assertEqual(track["x"], knob["x"])
+        self.assertGreater(tracks[1]["x"] - tracks[0]["x"], knobs[0]["width"])
+        # The page writes its labels under the tracks, above the item backing it shows too.
+        strip = TABLES_RESOLVED[368]
+        self.assertLess(tracks[0]["y"] + tracks[0]["height"] // 2 + 24 * ONE, strip["y"] - strip["height"] // 2)
+
     def test_car_statistics_rows(self):
         # Rows 29-32 and 33-36 under the panels 22 and 23; every bar animation fills its row's bar over
         # 65536 ms (snapped to the fraction), the highlights 62, 67, 72, 77 excepted.
@@ -320,6 +335,12 @@ class GameFileTest(unittest.TestCase):
             self.assertEqual(range(g["first_child"], g["first_child"] + g["child_count"]), rows)
         for a in [*range(46, 58), *(a for a in range(59, 79) if (a - 59) % 5 != 4)]:
             self.assertEqual(TABLES["animations"][a]["durations"], [ONE, 0], a)
+        # The panels stand on screen where the garage lays their rows and labels out.
+        for orient, to_bars, bar in ((164, 217, 166), (197, 264, 198)):
+            panel = TABLES_RESOLVED[orient]
+            left, right = (panel["x"] - panel["width"] // 2) // ONE, (panel["x"] + panel["width"] // 2) // ONE
+            self.assertGreaterEqual(left, 0, orient)
+            self.assertLessEqual(left + to_bars + TABLES_RESOLVED[bar]["width"] // 2 // ONE, right, orient)
 
     def test_intro_numbers(self):
         self.assertIn(0, self.group_meshes(0))
@@ -443,7 +464,7 @@ class RaceHudTest(unittest.TestCase):
 
     def test_bars_grow_from_one_end(self):
         # (animation, mesh, the end that stays put): time 0 is empty, 65536 full.
-        for a, m, end in ((32, 114, 0), (36, 121, 0), (35, 122, 2)):
+        for a, m, end in ((32, 114, 0), (36, 121, 0), (35, 122, 2), (46, 166, 0), (59, 198, 0)):
             with self.subTest(animation=a):
                 widths, offsets = _anim_values(a, m, quads.WIDTH), _anim_values(a, m, quads.OFFSET_X)
                 x = TABLES_RESOLVED[m]["x"] / ONE

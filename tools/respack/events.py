@@ -220,13 +220,14 @@ def _harbour():
     q = _quads(0)
     return _sector(0, 225, [
         _race(384, SPRINT, "portcrescent_sprint", 1000, 0.20, _rivals(3, 4, 5), quads=q(0), scripts=[
-            (NEXT_EVENT, say("boss", 311)), (VIDEO, video(645)), (AFTER, say("boss", 312))]),
+            (NEXT_EVENT, say("boss", 313)), (BEFORE, say("boss", 310, 311)), (VIDEO, video(645)),
+            (AFTER, say("boss", 312))]),
         _race(385, CIRCUIT, "palmharbour_circuit", 1200, 0.22, _rivals(2, 6, 4), laps=3, quads=q(1),
               scripts=[(NEXT_EVENT, say("carmen", 315)), (BEFORE, say("carmen", 316)), (VIDEO, video(646))]),
         _race(386, BOUNTY, "portcrescent_bounty", 1500, 0.25, target_score=20000, quads=q(2),
               scripts=[(NEXT_EVENT, say("boss", 351)), (BEFORE, say("gmac", 329, 330))]),
         _race(387, COP_TAKEOUT, "portcrescent_coptakeout", 1800, 0.25, cop_target=4, quads=q(3),
-              scripts=[(BEFORE, say("rose", 313, 319)), (VIDEO, video(647))]),
+              scripts=[(BEFORE, say("rose", 319)), (VIDEO, video(647))]),
         _race(388, CIRCUIT, "portcrescent_circuit", 2000, 0.28, _rivals(5, 8, 7), laps=3, quads=q(4),
               scripts=[(AFTER_WIN, say("chase", 317)), (AFTER_LOSS, say("chase", 318))]),
         _race(389, CHASEDOWN, "palmharbour_chasedown_nickel", 2400, 0.30, _rivals(13), quads=q(5),

@@ -127,7 +127,7 @@ def career_map(L):
     for m, s in ((238, 1), (239, 2)):
         _centred(L, m, 25, LOCKED, f"career map: lock of sector {s}", careermap.sector_centre(s), (72, 72), layer=2,
                  visible=False)
-    _centred(L, 240, 25, _picture(121), "career map: next-race marker, centred on its sector by the game",
+    _centred(L, 240, 25, _picture(113), "career map: next-race marker, centred on its sector by the game",
              careermap.sector_centre(0), (96, 96), layer=2, visible=False)
     L.anim(81, "next-race marker pulse", [(240, 2), (240, 3)],
            [(350, [80 * ONE, 80 * ONE]), (350, [120 * ONE, 120 * ONE]), (0, [80 * ONE, 80 * ONE])])
@@ -257,7 +257,7 @@ def quick_race(L):
 
     L.group(3, "quick race: event page", meshes=range(44, 54), visible=False)
     _centred(L, 44, 3, _picture(41), "quick race: info panel; the track map stands at its centre x",
-             (791, 316), (438, 408), layer=1)
+             (791, 330), (438, 436), layer=1)
     rows = {45: ("difficulty", 202), 49: ("event type", 322), 53: ("car", 540)}
     for m, (what, y) in rows.items():
         _centred(L, m, 3, 89, f"quick race: {what} row; its centre y places the row's label", (290, y), (540, 64),

@@ -275,6 +275,11 @@ _PANELS = {
     "menu_levelselect_infotext_backing": lambda: _panel((256, 256), (8, 14, 28, 225), (90, 140, 210, 255)),
     "menu_levelselect_frame": lambda: _frame((128, 128), (200, 220, 255, 255)),
     "menu_levelselect_selectzone_attractflash": lambda: _soft_glow((128, 128), (180, 210, 255, 255)),
+    "menu_element_playercash_backing": lambda: _panel((256, 64), (12, 28, 20, 225), (120, 210, 140, 255)),
+    "menu_element_colourbar_backing": lambda: _panel((32, 256), (6, 8, 14, 235), (150, 160, 180, 255), radius=10),
+    "menu_element_carstats_backing": lambda: _panel((256, 128), (10, 16, 30, 220), (110, 150, 210, 255)),
+    # The about menu's and the leaderboard's panel: dark enough to read rows of text over a map.
+    "menu_element_about_help_backing": lambda: _panel((256, 128), (8, 12, 24, 240), (110, 150, 210, 255)),
     "QuickRaceSelectionBKGD": lambda: _panel((256, 256), (8, 14, 28, 225), (90, 140, 210, 255)),
     "QuickRaceSelectionButton_Background": lambda: _panel((256, 64), (30, 40, 60, 200), (80, 100, 140, 255), radius=20),
     "QuickRaceSelectionButton_Foreground": lambda: _panel((256, 64), (40, 90, 160, 240), (180, 215, 255, 255),

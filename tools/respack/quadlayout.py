@@ -176,26 +176,33 @@ def _bar(L, n, note, mesh, width):
 
 def _car_stats(L):
     """The car statistics panel: group 22 (car choice, orientation mesh 164, rows 29-32, bars 46-57,
-    slide 58) and group 23 (upgrades, orientation mesh 197, rows 33-36, bars 59-78, slide 79)."""
-    layouts = [(22, 164, range(29, 33), 46, 3, 58, 166), (23, 197, range(33, 37), 59, 5, 79, 198)]
-    for g, orient, rows, first_anim, per_row, slide, first_bar in layouts:
+    slide 58) and group 23 (upgrades, orientation mesh 197, rows 33-36, bars 59-78, slide 79). The
+    garage places each row's group at the orientation mesh's left edge plus 217 (car choice) or 264
+    (upgrades) and at its centre y plus -20, -6, 8 and 22 / 320 of the height, and writes the row
+    labels 15 / 480 of the width inside the left edge; each bar fills from its left end."""
+    bar = 150
+    layouts = [(22, 164, range(29, 33), 46, 3, 58, 166, 217), (23, 197, range(33, 37), 59, 5, 79, 198, 264)]
+    for g, orient, rows, first_anim, per_row, slide, first_bar, to_bars in layouts:
         own = range(orient, orient + (2 if g == 22 else 1))
         L.group(g, f"car statistics panel, layout {g - 22}", meshes=own, parent=16, visible=False)
-        L.mesh(orient, g, 0, "car statistics orientation: left edge and centre y place the panel", x=40, y=260,
-               width=400, height=220, layer=1)
+        width, left, y0 = to_bars + bar // 2 + 24, 16, 250
+        L.mesh(orient, g, 0, "car statistics panel; its left edge and centre y place the rows", x=left + width // 2,
+               y=y0, width=width, height=130, layer=1)
         if g == 22:
-            L.mesh(165, g, 85, "car statistics title backing", x=40, y=140, width=400, height=40, layer=2)
+            L.mesh(165, g, 85, "car statistics title backing", x=left + width // 2, y=y0 - 80, width=width, height=32,
+                   layer=2, visible=False)
         for r, rg in enumerate(rows):
             meshes = range(first_bar + per_row * r, first_bar + per_row * (r + 1))
             L.group(rg, f"car statistics row {r}, layout {g - 22}", meshes=meshes, parent=g)
             names_ = ["maximum bar", "base bar", "current bar", "preview bar", "highlight"]
             regions = [90, 92, 94, 96, 45]
             for k, m in enumerate(meshes):
-                L.mesh(m, rg, regions[k], f"car statistics row {r}: {names_[k]}", x=140, y=190 + 48 * r,
-                       width=200, height=16 if k < 4 else 40, layer=2 + k, alpha=ONE if k < 4 else 0)
+                L.mesh(m, rg, regions[k], f"car statistics row {r}: {names_[k]}", x=left + to_bars,
+                       y=y0 + (-20 + 14 * r) * H // 320, width=bar if k < 4 else bar + 40, height=14 if k < 4 else 30,
+                       layer=2 + k if k < 4 else 2, alpha=ONE if k < 4 else 0)
                 anim = first_anim + per_row * r + k
                 if k < 4:
-                    _bar(L, anim, f"car statistics row {r}: {names_[k]}", m, 200)
+                    _growing_bar(L, anim, f"car statistics row {r}: {names_[k]}", m, bar)
                 else:
                     L.anim(anim, f"car statistics row {r}: highlight pulse, looped", *_fade(m, 300, 0, ONE, 0))
         L.anim(slide, f"car statistics panel {g - 22} slides in (forward) or out (backward)", [(orient, OFFSET_X)],
@@ -207,11 +214,11 @@ PADLOCK = 344  # the garage's padlock over a locked car
 
 def _front_end(L):
     """The front end's quads: group 16 (loaded whole after the smooth loading of 48, 49, 50, 37,
-    40) with the map overlay (346-349, 355-358), the cash backing 365 and the child groups 21-28
-    (car statistics 22/23, career map 25 with sector groups 37 and 38 and the leaderboard panel
-    438, visuals 26, paint page 28 with the knob tracks 376/378/380 and knobs 377/379/381); the
-    item backing 52 (367-369), the purse 53 (372-374), game complete 15 (panel 152); animations
-    41, 45, 81, 84-88, 98-101, 128, 129."""
+    40) with the map's scan bands 355/356 and badge 358, and the child groups 21-28 (21 the garage
+    padlock and the map's drifting lights 346-349, car statistics 22/23, the cash backing 365 in
+    24, the career map 25 (mapquads.py), the ride-height arrows 363/364 in 26, the paint page 28
+    with the knob tracks 376/378/380 and knobs 377/379/381); the item backing 52 (367-369), the
+    purse 53 (372-374), game complete 15 (panel 152); animations 41, 45, 86-88, 98-101, 128, 129."""
     L.group(16, "front end", meshes=range(355, 363))
     L.group(21, "front end: garage padlock and the map's drifting lights", meshes=range(PADLOCK, 350), parent=16)
     L.mesh(345, 21, 0, "front end spare", visible=False)
@@ -220,7 +227,7 @@ def _front_end(L):
     # Soft lights drifting over the career map (animations 86 and 87), drawn by the map's own pass.
     for m, (x, y) in zip(range(346, 350), ((250, 180), (760, 150), (330, 470), (820, 520))):
         L.mesh(m, 21, _picture(109), "career map: drifting light", x=x, y=y, width=360, height=240, layer=1,
-               scope=SCOPE_MAP, alpha=ONE // 5)
+               scope=SCOPE_MAP, alpha=ONE // 8)
     # Scan lines over the map whose alpha the map flickers each frame.
     for m, y in ((355, 150), (356, 450)):
         L.mesh(m, 16, _picture(98), "career map: flickering scan band", x=0, y=y - H // 2, width=-1, height=120,
@@ -240,15 +247,16 @@ def _front_end(L):
     mapquads.career_map(L)
     # The ride-height page's arrows, placed by the page beside the car (animation 99 bobs them).
     L.group(26, "tuner shop visuals page: ride-height arrows", meshes=range(363, 365), parent=16, visible=False)
-    for m, rotation in ((363, -90), (364, 90)):
+    for m, rotation in ((363, 90), (364, -90)):  # counter-clockwise on screen: the right arrow turned up, down
         L.mesh(m, 26, _picture(36), "ride height: drag " + ("up" if m == 363 else "down"), x=879, y=215,
                width=72, height=72, layer=4, rotation=rotation)
     L.group(28, "tuner shop paint page", meshes=range(376, 382), parent=16, visible=False)
     for i in range(3):
         track, knob = 376 + 2 * i, 377 + 2 * i
-        L.mesh(track, 28, _picture(152), f"paint knob track {i}", x=-300 + 90 * i, y=0, width=32, height=360,
+        # Above the item backing (group 52), which the page shows below them.
+        L.mesh(track, 28, _picture(152), f"paint knob track {i}", x=-300 + 90 * i, y=-30, width=32, height=280,
                anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=2)
-        L.mesh(knob, 28, _picture(208), f"paint knob {i}", x=-300 + 90 * i, y=0, width=64, height=24,
+        L.mesh(knob, 28, _picture(208), f"paint knob {i}", x=-300 + 90 * i, y=-30, width=64, height=24,
                anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=3)
     L.group(40, "front end smooth-loaded group", visible=False)
     L.group(52, "tuner shop item backing", meshes=range(367, 370), visible=False)
