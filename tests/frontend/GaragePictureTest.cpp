@@ -103,4 +103,34 @@ TEST_F(GaragePicture, CarParkedInTheGarageWithItsFloorReflection) {
     EXPECT_EQ(changed(shown, noReflection, 0, kWidth, 0, kHeight / 2 - 120), 0) << "nothing above the car";
 }
 
+// The purchase page over the alley: the statistics panel and, under the carousel, the purse with
+// the career's cash and the car's price.
+TEST_F(GaragePicture, BuyPageShowsTheStatisticsAndThePurse) {
+    DepthFramebuffer target(kWidth, kHeight);
+    ASSERT_TRUE(target.complete());
+    AppEngine& e = engine();
+    e.purchaseCareerCar(SHOWN_CAR);
+    e.rmsSetActiveCarIndex(SHOWN_CAR);
+    e.rmsSetGameExists(true);
+    e.awardCareerPrizeMoney(23456);
+    startMenu(SceneMenu::STATE_GARAGE_BUY_CAR);
+    ASSERT_TRUE(loadHere());
+    ASSERT_TRUE(framesUntil([&] { return menu().getPhase() == SceneMenu::PHASE_ACTIVE; }, 100));
+    frames(30);  // the carousel and the panel have slid in
+    QuadEffectManager& quads = e.m_quads;
+    ASSERT_TRUE(quads.getGroupVisible(SceneMenu::CAR_STAT_PANEL_GROUPS[0]));
+    ASSERT_TRUE(quads.getGroupVisible(53));
+    const Frame shown = draw();
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/garage_buy_page.png");
+
+    quads.setGroupVisible(53, false);
+    const Frame noPurse = draw();
+    quads.setGroupVisible(53, true);
+    for (int mesh : {372, 374}) {
+        const int x = quads.getMeshX(mesh), y = quads.getMeshY(mesh);
+        EXPECT_GT(changed(shown, noPurse, x - 80, x + 80, y - 20, y + 20), 100)
+            << "the text on mesh " << mesh;
+    }
+}
+
 }  // namespace
