@@ -800,6 +800,7 @@ public:
     SceneMenuGarage& getGarage() { return m_garage; }
 
 private:
+    friend struct SceneMenuGarageProbe;
     SceneMenuGarage m_garage;
     QuickRace m_quickRace;
 };

@@ -171,10 +171,10 @@ void SceneMenu::initMenuCarSelect() {
     const int buyable = engine.getNumCarsBuyable();
     if (m_ownedCarMenu.length == 0) m_ownedCarMenu = AppEngine::menuMake(buyable);
     AppEngine::menuClear(m_ownedCarMenu);
-    const bool quickRaceList = m_quickRace.m_garagePressed && m_quickRace.m_quickRaceCarList;
+    const bool quickRaceList = m_quickRace.isGaragePressed() && m_quickRace.m_quickRaceCarList;
     if (quickRaceList) {
         for (int car = 0; car < buyable; ++car) {
-            if (m_quickRace.isCarAllowed(car)) AppEngine::menuAppendItem(m_ownedCarMenu, car);
+            if (QuickRace::isCarAllowed(car)) AppEngine::menuAppendItem(m_ownedCarMenu, car);
         }
     } else {
         const int owned = std::min(engine.getCareerNumCarsOwned(), buyable);

@@ -11,6 +11,7 @@
 #include "framework/AnimPlayerQuad.h"
 #include "tests/engine/SavedCareer.h"
 #include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/QuickRaceProbe.h"
 
 struct SceneMenuCarsProbe {
     static void enter(SceneMenu& m, int state, int phase, int previous) {
@@ -75,6 +76,18 @@ protected:
         int time = p->m_keyTime;
         for (int f = 0; f < p->m_keyframe; ++f) time += p->m_keyDurations[f];
         return time;
+    }
+    // Frames until the garage shows the car, parked (its loader runs on its own thread: at most
+    // about 10 s).
+    bool garageShows(int car) {
+        for (int i = 0; i < 5000; ++i) {
+            const SceneMenuGarage& garage = m->getGarage();
+            if (garage.getLoadedCar() == car && garage.getTransState() == SceneMenuGarage::TRANS_PARKED)
+                return true;
+            frame(FRAME);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
     }
     UpgradeGroup& performanceGroup(int g) {
         return engine().getUpgradeTypes()[UpgradeType::PERFORMANCE].m_groups[g];
@@ -209,7 +222,7 @@ TEST_F(Cars, CarChoiceListSelectsTheRightRow) {
     for (const Case& c : cases) {
         setActive(c.active);
         Probe::setCarBeforeFreeLook(*m, 1);
-        m->getQuickRace().m_garagePressed = c.quickRaceList;
+        QuickRaceProbe::setGaragePressed(m->getQuickRace(), c.quickRaceList);
         m->getQuickRace().m_quickRaceCarList = c.quickRaceList;
         enterFrom(c.previous, SceneMenu::STATE_CAR_SELECT);
         EXPECT_EQ(items(Probe::ownedList(*m)), c.list) << c.name;
@@ -218,7 +231,7 @@ TEST_F(Cars, CarChoiceListSelectsTheRightRow) {
         EXPECT_EQ(m->getGarage().getLoadedCar(), c.list[c.row]) << c.name;
         EXPECT_EQ(Probe::statsState(*m), SceneMenu::CAR_STATS_SLIDING_IN) << c.name;
     }
-    m->getQuickRace().m_garagePressed = false;
+    QuickRaceProbe::setGaragePressed(m->getQuickRace(), false);
     m->getQuickRace().m_quickRaceCarList = false;
 }
 
@@ -264,11 +277,11 @@ TEST_F(Cars, CarouselWrapsAndSwitchesTheGarageCar) {
     AppEngine::menuSetSelection(Probe::buyList(*m), 0);
     m->processMenuLeft();
     EXPECT_EQ(AppEngine::menuGetSelection(Probe::buyList(*m)), n - 1);
-    EXPECT_TRUE(framesUntil([&] { return m->getGarage().getLoadedCar() == list[n - 1]; }, 300, FRAME));
+    EXPECT_TRUE(garageShows(list[n - 1]));
     m->processMenuRight();
     m->processMenuRight();
     EXPECT_EQ(AppEngine::menuGetSelection(Probe::buyList(*m)), 1);
-    EXPECT_TRUE(framesUntil([&] { return m->getGarage().getLoadedCar() == list[1]; }, 300, FRAME));
+    EXPECT_TRUE(garageShows(list[1]));
 
     Probe::enter(*m, SceneMenu::STATE_CAREER_GARAGE, SceneMenu::PHASE_ACTIVE, -1);
     m->processMenuRight();

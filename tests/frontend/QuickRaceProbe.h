@@ -6,6 +6,7 @@
 
 struct QuickRaceProbe {
     static void fillTrackStrings(QuickRace& q) { q.fillTrackStrings(); }
+    static void setGaragePressed(QuickRace& q, bool pressed) { q.m_garagePressed = pressed; }
     static int trackCount(const QuickRace& q) { return q.m_trackCount; }
     static int unlockedCount(const QuickRace& q) { return q.m_unlockedTrackCount; }
     static const Event& entry(const QuickRace& q, int i) { return q.m_trackList[i]; }

@@ -264,7 +264,7 @@ def _front_end(L):
     for m, region, x, width, layer in ((367, 151, -180, 340, 2), (368, 89, 0, 740, 1), (369, 151, 200, 260, 2)):
         L.mesh(m, 52, region, "item backing: " + {367: "name", 368: "strip", 369: "cost"}[m], x=x, y=-130,
                width=width, height=56 if m != 368 else 68, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=layer)
-    L.group(53, "car purse", meshes=range(372, 375), visible=False)
+    L.group(53, "car purse", meshes=range(372, 375), parent=40, visible=False)
     # The cash and price plates over the strip; the garage writes at their centres.
     for m, region, x, width, layer in ((372, 150, -170, 320, 2), (373, 89, 0, 700, 1), (374, 150, 170, 320, 2)):
         L.mesh(m, 53, region, "car purse: " + {372: "cash", 373: "strip", 374: "price"}[m], x=x, y=-130,
