@@ -313,10 +313,10 @@ TEST_F(Camera, DisplayFilterConvergesAndBuildsTheView) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(view[i], hemisphere[i]) << i;
 }
 
-// Fixed point 10 looks at the front wheel of the garage's car (its locator, x 0.128, raised by
-// 0.52 first), or without a car at a point near the front left wheel, from an eye offset by the
-// table's row.
-TEST_F(Camera, WheelPointLooksAtTheWheelFromItsOffset) {
+// Fixed point 10 looks at the front wheel from an eye offset by the table's row: without a car in
+// the garage at a point near the front left wheel; with one at its front-wheel locator (x 0.128,
+// raised by 0.52 first).
+TEST_F(Camera, WheelPointWithoutACarLooksNearTheFrontWheel) {
     const int* offset = row(SceneMenu::CARCAMERA_POINT_WHEEL);
     m->cameraMoveToFixedPoint(SceneMenu::CARCAMERA_POINT_WHEEL, true);
     const int fallback[3] = {-9830, 3276, 17039};
@@ -324,7 +324,10 @@ TEST_F(Camera, WheelPointLooksAtTheWheelFromItsOffset) {
         EXPECT_EQ(Probe::current(*m)[3 + i], fallback[i]) << i;
         EXPECT_EQ(Probe::current(*m)[i], fallback[i] + offset[i]) << i;
     }
+}
 
+TEST_F(Camera, WheelPointFollowsTheCarsFrontWheel) {
+    const int* offset = row(SceneMenu::CARCAMERA_POINT_WHEEL);
     SceneMenuGarage& garage = m->getGarage();
     garage.load();
     garage.loadCar(0);
@@ -338,7 +341,6 @@ TEST_F(Camera, WheelPointLooksAtTheWheelFromItsOffset) {
         EXPECT_NEAR(f(Probe::current(*m)[3 + i]), lookAt[i], 0.0005f) << i;
         EXPECT_EQ(Probe::current(*m)[i], Probe::current(*m)[3 + i] + offset[i]) << i;
     }
-    EXPECT_NE(Probe::current(*m)[3], fallback[0]);
 }
 
 // Free look starts from the current eye (yaw and pitch in degrees, distance; the distance target
