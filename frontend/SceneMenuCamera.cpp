@@ -74,7 +74,8 @@ int blend(int target, int start, int a, int b) {
 // ---- the frame
 
 void SceneMenu::updateCamera(int dt) {
-    m_cameraTime += dt;
+    // A camera left fixed for weeks stops counting rather than wrapping.
+    m_cameraTime = saturate(static_cast<int64_t>(m_cameraTime) + dt);
     switch (m_cameraMode) {
         case CAMERA_ROTATING:
             updateCameraRotating();

@@ -2,7 +2,8 @@
 // fixed points (each move restarted toward the next point as the last one ends, so the three
 // shapes all run); and free look with a finger dragging. The scene is built without its loading:
 // the camera needs none. Counter allocations_per_frame: operator new over the timed frames (0
-// expected: a steady frame allocates nothing).
+// expected from the camera; the scene's own threads run alongside and add a few over long runs,
+// at the same rate in every mode).
 #include <benchmark/benchmark.h>
 
 #include "bench/engine/CountingAllocator.h"

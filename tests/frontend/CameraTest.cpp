@@ -11,6 +11,7 @@
 #include "m3g/Transform.h"
 #include "tests/frontend/MenuFixture.h"
 #include "tests/frontend/SceneMenuCameraProbe.h"
+#include "track/CarModel.h"
 
 namespace {
 
@@ -312,15 +313,33 @@ TEST_F(Camera, DisplayFilterConvergesAndBuildsTheView) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(view[i], hemisphere[i]) << i;
 }
 
-// Fixed point 10 looks at the front wheel (without a car model in the garage: a point near the
-// front left wheel) from an eye offset by the table's row.
-TEST_F(Camera, WheelPointLooksAtTheWheelFromItsOffset) {
-    m->cameraMoveToFixedPoint(SceneMenu::CARCAMERA_POINT_WHEEL, true);
-    const int wheel[3] = {-9830, 3276, 17039};
+// Fixed point 10 looks at the front wheel from an eye offset by the table's row: without a car in
+// the garage at a point near the front left wheel; with one at its front-wheel locator (x 0.128,
+// raised by 0.52 first).
+TEST_F(Camera, WheelPointWithoutACarLooksNearTheFrontWheel) {
     const int* offset = row(SceneMenu::CARCAMERA_POINT_WHEEL);
+    m->cameraMoveToFixedPoint(SceneMenu::CARCAMERA_POINT_WHEEL, true);
+    const int fallback[3] = {-9830, 3276, 17039};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Probe::current(*m)[3 + i], wheel[i]) << i;
-        EXPECT_EQ(Probe::current(*m)[i], wheel[i] + offset[i]) << i;
+        EXPECT_EQ(Probe::current(*m)[3 + i], fallback[i]) << i;
+        EXPECT_EQ(Probe::current(*m)[i], fallback[i] + offset[i]) << i;
+    }
+}
+
+TEST_F(Camera, WheelPointFollowsTheCarsFrontWheel) {
+    const int* offset = row(SceneMenu::CARCAMERA_POINT_WHEEL);
+    SceneMenuGarage& garage = m->getGarage();
+    garage.load();
+    garage.loadCar(0);
+    CarModel* car = garage.getCarModel();
+    if (car == nullptr) GTEST_SKIP() << "the garage builds no car model";
+    midp::array<int> wheel(3);
+    ASSERT_TRUE(car->getLocatorTranslation(wheel, CarModel::ID_LOCATOR_FRONT_WHEELS));
+    m->cameraMoveToFixedPoint(SceneMenu::CARCAMERA_POINT_WHEEL, true);
+    const float lookAt[3] = {f(wheel[0]) * 0.128f, (f(wheel[1]) + 0.52f) * 0.128f, f(wheel[2]) * 0.128f};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(f(Probe::current(*m)[3 + i]), lookAt[i], 0.0005f) << i;
+        EXPECT_EQ(Probe::current(*m)[i], Probe::current(*m)[3 + i] + offset[i]) << i;
     }
 }
 
