@@ -247,9 +247,11 @@ def _front_end(L):
     L.group(39, "leaderboard panel", meshes=range(438, 439), parent=25)
     L.mesh(438, 39, 202, "leaderboard panel; a tap turns the page", x=0, y=0, width=700, height=420,
            anchor=CENTRE, layer=2, visible=False)
-    for g in (40, 48, 49, 50):
+    for g in (48, 49, 50):
         L.group(g, "front end smooth-loaded group", visible=False)
-    L.group(52, "tuner shop item backing", meshes=range(367, 370), visible=False)
+    # The smooth loading of 40 loads its child groups, the backings the screens show and hide.
+    L.group(40, "front end smooth-loaded group")
+    L.group(52, "tuner shop item backing", meshes=range(367, 370), parent=40, visible=False)
     for m, region, x in ((367, 151, -160), (368, 89, 0), (369, 151, 160)):
         L.mesh(m, 52, region, "item backing: " + {367: "name", 368: "strip", 369: "cost"}[m], x=x, y=-130, width=300,
                height=56, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=2)
