@@ -221,6 +221,7 @@ const UpgradeItem* SceneMenu::getCurrentUpgradeItem() const {
 }
 
 bool SceneMenu::selectedUpgradesLeft() const {
+    if (!validCar(*m_engine, m_engine->rmsGetActiveCarIndex())) return false;  // no car to upgrade
     const int group = getCurrentUpgradeGroupIndex();
     if (m_upgradeType == UpgradeType::VISUAL && group != GROUP_BODY_KIT) return true;
     // A level above the count (a damaged save) offers nothing either.

@@ -216,8 +216,12 @@ TEST_F(Tuner, PurchasesChargeInstallAndAreStored) {
         EXPECT_EQ(engine().rmsGetCareerMoney(), money);
         EXPECT_EQ(level(c.type, c.group), c.levelAfter);
         EXPECT_EQ(m->getNextState(), c.next);
-        // A purchase chimes; a sale does not.
-        EXPECT_EQ(contains(sounds.take(), play(22)), c.confirm != SceneMenu::CONFIRM_SELL_BODY_KIT);
+        // A purchase chimes at once and plays its group's sound half a second later; a sale is quiet.
+        const bool sale = c.confirm == SceneMenu::CONFIRM_SELL_BODY_KIT;
+        EXPECT_EQ(contains(sounds.take(), play(22)), !sale);
+        frames(20, FRAME);
+        const int groupSound = engine().getUpgradeTypes()[c.type].m_groups[c.group].m_purchaseSound;
+        EXPECT_EQ(contains(sounds.take(), play(groupSound)), !sale);
         int height = maxHeight + 1000;
         if (c.state == SceneMenu::STATE_BODY_KIT) height = engine().getCarChassisYMaxF(CAR, c.levelAfter > 0);
         if (c.state == SceneMenu::STATE_SUS_HEIGHT) height = offer;
@@ -237,6 +241,7 @@ TEST_F(Tuner, PurchasesChargeInstallAndAreStored) {
 TEST_F(Tuner, PurchasesThatCannotHappenChangeNothing) {
     setMoney(10);
     openPage(PERFORMANCE, 1, SceneMenu::STATE_PERFORMANCE_UPGRADE);
+    EXPECT_EQ(engine().getPopupSoftKeyRight(), SceneMenu::COMMAND_BUY);
     m->processMenuSelect();
     EXPECT_EQ(m->getConfirmType(), SceneMenu::CONFIRM_NOT_ENOUGH_MONEY);
     ASSERT_TRUE(answer(false));
