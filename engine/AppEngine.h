@@ -765,6 +765,10 @@ public:
     bool rmsGetCurrentCarSusHeightSet() const;
     int rmsGetCurrentCarSusHeight() const;
     void rmsSetCurrentCarSusHeight(int height);
+    // The same for any car (false, 0 and nothing for a car outside the table).
+    bool rmsGetCarSusHeightSet(int car) const;
+    int rmsGetCarSusHeight(int car) const;
+    void rmsSetCarSusHeight(int car, int height);
     int getCarAccessoryLevel(int car, int type, int group) const;
     int getTunershopCurrentGroupLevel(int type, int group) const;
     bool rmsGetCarBodyKit(int car) const;

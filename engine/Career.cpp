@@ -308,17 +308,26 @@ int AppEngine::rmsGetDriftEventScore(int event) const {
 }
 
 bool AppEngine::rmsGetCurrentCarSusHeightSet() const {
-    int car = rmsGetActiveCarIndex();
-    return isCar(car) && m_susHeightSet[car];
+    return rmsGetCarSusHeightSet(rmsGetActiveCarIndex());
 }
 
 int AppEngine::rmsGetCurrentCarSusHeight() const {
-    int car = rmsGetActiveCarIndex();
-    return isCar(car) ? m_susHeights[car] : 0;
+    return rmsGetCarSusHeight(rmsGetActiveCarIndex());
 }
 
 void AppEngine::rmsSetCurrentCarSusHeight(int height) {
-    int car = rmsGetActiveCarIndex();
+    rmsSetCarSusHeight(rmsGetActiveCarIndex(), height);
+}
+
+bool AppEngine::rmsGetCarSusHeightSet(int car) const {
+    return isCar(car) && m_susHeightSet[car];
+}
+
+int AppEngine::rmsGetCarSusHeight(int car) const {
+    return isCar(car) ? m_susHeights[car] : 0;
+}
+
+void AppEngine::rmsSetCarSusHeight(int car, int height) {
     if (!isCar(car)) return;
     std::lock_guard<std::mutex> lock(m_savedStateMutex);
     m_susHeightSet[car] = true;

@@ -41,7 +41,7 @@ constexpr int QUAD_MODE_RESTART = 2;
 
 int SceneMenu::m_startupStatesDone = 0;
 
-SceneMenu::SceneMenu(AppEngine* engine) : Scene(engine) {
+SceneMenu::SceneMenu(AppEngine* engine) : Scene(engine), m_quickRace(engine) {
     m_lastEventInSector = midp::array<int>(4);
     for (int s = 0; s < m_lastEventInSector.length; ++s) m_lastEventInSector[s] = -1;
     const int width = framework::engineCanvasWidth();
@@ -60,6 +60,7 @@ SceneMenu::~SceneMenu() {
     stopThreads();
     releasePaintBars();
     if (m_engine != nullptr) m_engine->m_quads.freeQuads(CAR_WINDOW_QUADS);
+    releaseCarWindow();
     midp::releaseRef(m_webView);
 }
 
@@ -97,6 +98,8 @@ void SceneMenu::end() {
     // A load still running stops after its current step, before the caches it fills are cleared;
     // the saver writes what was asked of it before the scene goes.
     stopThreads();
+    // A car load still running dresses models with the library and the cache: let it end first.
+    m_garage.waitForLoader(SceneMenuGarage::LOADER_WAIT_MS);
     AppEngine::flushAppearanceLibrary();
     ResourceManager& resources = m_engine->getResourceManager();
     resources.cacheClear(2);

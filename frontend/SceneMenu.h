@@ -6,6 +6,7 @@
 #include "framework/Scene.h"
 #include "frontend/QuickRace.h"
 #include "frontend/SceneMenuGarage.h"
+#include "m3g/Transform.h"
 #include "runtime/util/array.h"
 #include "sdk/SDKStringIM.h"
 
@@ -22,7 +23,6 @@ namespace m3g {
 class Background;
 class Camera;
 class Mesh;
-class Transform;
 }  // namespace m3g
 struct UpgradeItem;
 
@@ -403,17 +403,65 @@ private:
     bool m_smsPageRequested = false;
 
     // ---- the garage camera (SceneMenuCamera.cpp)
+    // A pose is six 16.16 values: eye x, y, z and look-at x, y, z in camera units (the view uses
+    // them times 8, the garage scene's units). The car stands at the origin, the floor at 0.
 public:
-    static constexpr int CAMERA_ROTATING = 0;
-    static constexpr int CAMERA_FIXED = 1;
-    static constexpr int CAMERA_FREE_LOOK = 2;
-    static constexpr int CAMERA_MOVE_LINEAR = 4;
-    static constexpr int CAMERA_MOVE_AROUND = 5;
-    static constexpr int CAMERA_MOVE_OVER = 6;
+    static constexpr int CAMERA_ROTATING = 0;     // slow orbit around the car
+    static constexpr int CAMERA_FIXED = 1;        // the pose stays
+    static constexpr int CAMERA_FREE_LOOK = 2;    // the player turns and zooms
+    static constexpr int CAMERA_MOVE_LINEAR = 4;  // straight, both eyes on one side of the car
+    static constexpr int CAMERA_MOVE_AROUND = 5;  // around the car, both eyes out of the look-at
+    static constexpr int CAMERA_MOVE_OVER = 6;    // over the car on a vertical arc
+    // The car window's projection (16.16).
+    static constexpr int CAMERA_FOV_NORMAL = 35 << 16;
+    static constexpr int CARCAM_NEARCLIP = 19660;  // 0.3
+    static constexpr int CARCAM_FARCLIP = 100 << 16;
+    // Free look: distance, yaw speed (degrees per ms) and pitch (degrees) limits.
+    static constexpr int MIN_ZOOM = 39321;  // 0.6
+    static constexpr int MAX_ZOOM = 62259;  // 0.95
+    static constexpr int MAX_VELOCITY = 40 << 16;
+    static constexpr int MIN_PITCH = 5 << 16;
+    static constexpr int MAX_PITCH = 45 << 16;
+    // Orbit eye and look-at heights of the screens.
+    static constexpr int ROTATE_FROM_HEIGHT_STANDARD = 16384;                  // 0.25
+    static constexpr int ROTATE_AT_HEIGHT_STANDARD = 4587;                     // 0.07
+    static constexpr int ROTATE_FROM_HEIGHT_TUNERSHOP = 19660;                 // 0.3
+    static constexpr int ROTATE_AT_HEIGHT_TUNERSHOP = 3276;                    // 0.05
+    static constexpr int ROTATE_FROM_HEIGHT_TUNERSHOP_VISUALS_MENU = 13107;    // 0.2
+    static constexpr int ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_MENU = 5242;       // 0.08
+    static constexpr int ROTATE_FROM_HEIGHT_TUNERSHOP_VISUALS_NOMENU = 16384;  // 0.25
+    static constexpr int ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_NOMENU = 6553;     // 0.1
+    // The orbit radius until a request sets one (1.14).
+    static constexpr int CAMERA_RADIUS_DEFAULT = 74711;
+    // The fixed poses (eye, look-at). Row 10, the wheel, is an eye offset from the front wheel.
+    static constexpr int CARCAMERA_POINT_COUNT = 11;
+    static constexpr int CARCAMERA_POINT_WHEEL = 10;
+    static constexpr int CARCAMERA_ANIMS[CARCAMERA_POINT_COUNT][6] = {
+        {-52428, 19660, 42598, 13107, 9830, 3276},   // unused
+        {-68812, 13107, 0, 0, 6553, 0},              // car choice, sale and buying
+        {50135, 20971, 27852, 98304, 20971, 27852},  // career map
+        {-6553, 13107, 58982, 13107, 6553, 0},       // top speed
+        {-3276, 13107, 42598, 6553, 6553, 13107},    // acceleration
+        {-29491, 9830, 29491, -7864, 3932, 18350},   // handling
+        {-32768, 7864, -36044, 0, 6553, -13107},     // nitro
+        {-16384, 14417, -29491, 0, 11796, -19660},   // spoiler
+        {-16384, 18350, -26214, 0, 15728, -16384},   // spoiler of the tall-winged cars
+        {-36700, 9175, -18350, 0, 4587, 655},        // vinyls
+        {-13107, 0, 9175, 0, 0, 0},                  // wheels: offset from the wheel
+    };
+
+    // The per-frame step: the current mode's pose, then the displayed pose filtered toward it and
+    // the view transform built from it. Called while the garage car is parked.
     void updateCamera(int dt);
+    // Moves to fixed pose `point` of CARCAMERA_ANIMS (at once when instant); a request toward the
+    // point a move already heads for does not restart it.
     void cameraMoveToFixedPoint(int point, bool instant);
+    // Orbits at the given eye height, look-at height and radius; a repeated request while
+    // orbiting with the same values keeps the orbit's phase.
     void cameraRotate(bool instant, int fromHeight, int atHeight, int radius);
+    // Enters free look from the current pose, remembering the mode to return to.
     void cameraFreeLook();
+    // The frame of the free-look state.
     void updateFreeLook(int dt);
     bool isInFreeLookMenu() const;
     // Whether the camera still moves toward its pose (the map's screens draw the car window until
@@ -422,6 +470,48 @@ public:
 
 private:
     friend struct SceneMenuCameraProbe;
+    static bool isCameraMoveMode(int mode) { return mode >= CAMERA_MOVE_LINEAR && mode <= CAMERA_MOVE_OVER; }
+    void updateCameraRotating();
+    static void calculateRotationPositionFromAzimuth(midp::array<int>& pose, int azimuth, int radius);
+    // The pose of a fixed point into out (6 values).
+    void fixedPointPose(int point, int* out) const;
+    // Chooses the move's shape from m_cameraStart and m_cameraTarget and starts it.
+    void initInterpolation();
+    void initInterpolationLinear();
+    void initInterpolationAround();
+    void initInterpolationOver();
+    void updateCameraInterpolating();
+    void updateCameraInterpolatingLinear(int a, int b);
+    void updateCameraInterpolatingAround(int a, int b);
+    void updateCameraInterpolatingOver(int a, int b);
+    // pose[3], pose[4] = yaw and pitch of the viewing direction (pose[5] stays).
+    static void convertLookAtToAngles(midp::array<int>& pose);
+    // pose[0], pose[1] = azimuth and elevation of the eye (pose[2] stays).
+    static void convertLookFromToAngles(midp::array<int>& pose);
+    // Adds a full turn to the smaller angle when they lie more than half a turn apart.
+    static void fixupRadAngles(int& a, int& b);
+    void updateCameraFreeLookInput(int dt);
+    void updateCameraFreeLook(int dt);
+    // Distance in pixels between the two free-look fingers.
+    float freeLookFingerDistance() const;
+
+    midp::array<int> m_cameraDisplayed = midp::array<int>(6);  // drawn
+    midp::array<int> m_cameraCurrent = midp::array<int>(6);    // computed by the mode
+    // A move's start and target (partly rewritten as angles); in free look (yaw, pitch,
+    // distance) and (-, pitch target, distance target, look-at target).
+    midp::array<int> m_cameraStart = midp::array<int>(6);
+    midp::array<int> m_cameraTarget = midp::array<int>(6);
+    int m_cameraAzimuth = 0;  // the orbit's azimuth at its start
+    int m_cameraRadius = CAMERA_RADIUS_DEFAULT;
+    int m_cameraCurveA = 0;  // a move's height or radius curve
+    int m_cameraCurveB = 0;
+    int m_freeLookYawSpeed = 0;
+    int m_freeLookYawSpeedTarget = 0;
+    int m_cameraMode = CAMERA_FIXED;
+    int m_cameraTime = 0;  // ms in the current mode
+    int m_cameraDuration = 0;
+    m3g::Transform m_carCameraTransform;   // the view of the car window
+    m3g::Transform m_hemisphereTransform;  // its copy for the car's reflection map
     int m_carBeforeFreeLook = 0;
     int m_cameraNextMode = CAMERA_FIXED;
     int m_cameraFixedPoint = 0;
@@ -431,6 +521,29 @@ private:
 
     // ---- the car window, car choice, purchase and sale (SceneMenuCars.cpp)
 public:
+    // The statistics panel, per layout (0 car choice, 1 performance upgrades): the quad animation
+    // sliding it in (forwards) and out (backwards), the mesh whose left edge and centre y place
+    // it, the pixels from that edge to the bars' centre, the quad group of each of the four rows
+    // and the bar animations of each row (maximum, base, current, preview, highlight; -1 none).
+    static constexpr int CAR_STAT_LAYOUTS = 2;
+    static constexpr int CAR_STAT_ROWS = 4;  // top speed, acceleration, handling, nitro
+    static constexpr int CAR_STAT_BARS = 5;
+    static constexpr int CAR_STAT_TRANS_ANIM[CAR_STAT_LAYOUTS] = {58, 79};
+    static constexpr int CAR_STAT_ORIENTATION_MESH[CAR_STAT_LAYOUTS] = {164, 197};
+    static constexpr int CAR_STAT_X_OFFSET[CAR_STAT_LAYOUTS] = {217, 264};
+    static constexpr int CAR_STAT_BAR_GROUPS[CAR_STAT_LAYOUTS][CAR_STAT_ROWS] = {{29, 30, 31, 32},
+                                                                                 {33, 34, 35, 36}};
+    static constexpr int CAR_STAT_BAR_ANIMS[CAR_STAT_LAYOUTS][CAR_STAT_ROWS][CAR_STAT_BARS] = {
+        {{46, 47, 48, -1, -1}, {49, 50, 51, -1, -1}, {52, 53, 54, -1, -1}, {55, 56, 57, -1, -1}},
+        {{59, 60, 61, 62, 63}, {64, 65, 66, 67, 68}, {69, 70, 71, 72, 73}, {74, 75, 76, 77, 78}}};
+    static constexpr int CAR_STAT_PANEL_GROUPS[CAR_STAT_LAYOUTS] = {22, 23};
+    // Values of m_carStatsState.
+    static constexpr int CAR_STATS_HIDDEN = 0;
+    static constexpr int CAR_STATS_SLIDING_IN = 1;
+    static constexpr int CAR_STATS_SHOWN = 2;
+    static constexpr int CAR_STATS_SLIDING_OUT = 3;
+
+    // Once, from the menu's loading: the car window's camera, viewport and background.
     void initializeCarSelect();
     // Draws the 3D garage with the car on show behind the menus.
     void renderCarWindow(midp::Graphics* g);
@@ -440,6 +553,7 @@ public:
     bool isCurrentCarOwned() const { return m_currentCarOwned; }
     // Whether the car the garage shows is still locked (the padlock shows over it).
     bool showPadlock() const;
+    void initMenuCarSelect();
     void initMenuCareerBuyCar();
     void initStateCareerBuyCar();
     void initStateCarSelect();
@@ -450,17 +564,38 @@ public:
     void updateSellCar(int dt);
     void updateQuickRaceCarSelect(int dt);
     void renderCarSelect(midp::Graphics* g);
+    void renderCarPurseCostTextOnBacking(midp::Graphics* g);
+    // Carousel moves (a swipe): the next or previous car of the list on show.
     void processMenuRight();
     void processMenuLeft();
     void setPlayerCashString();
+    // The price text of a car: its resale worth on the sale page, else its price.
     void setCarPrice(int car);
+    // The statistics panel: slides in with the car-choice or the upgrade layout, shows a car's
+    // bars, moves, draws its labels and slides out.
+    void initCarStats(int car);
+    void initCarUpgradeStats(int car);
     void setCarStatsCar(int car);
-    // The car statistics panel slides out.
+    void updateCarStats(int dt);
+    void renderCarStats(midp::Graphics* g);
     void clearCarStats();
     bool isQuickRaceCarChoice() const { return m_quickRaceCarChoice; }
+    // The career cash and the price texts (text slots 11 and 6).
+    SDKStringIM& cashText() { return m_textSlots[11]; }
+    SDKStringIM& carPriceText() { return m_textSlots[6]; }
 
 private:
     friend struct SceneMenuCarsProbe;
+    // One carousel step (+1 right, -1 left) in the car pages.
+    void moveCarousel(int step);
+    // The leaving phase of the car pages: the carousel slides out, then the next state is entered
+    // once the fade (when waitForFade), the statistics panel and the garage car allow it.
+    void leaveCarPage(bool waitForFade, int dt);
+    // The performance group the tuner's upgrade menu has selected (0 to 3), or -1.
+    int selectedUpgradeGroup() const;
+    void buildUnlockText(int car);
+    // Lets the car window's camera and background go (the destructor).
+    void releaseCarWindow();
     midp::array<short> m_garageMenu;
     midp::array<int> m_garageMenuIcons;
     midp::array<short> m_carouselMenu;
@@ -470,6 +605,19 @@ private:
     bool m_currentCarOwned = false;
     bool m_noCarToBuy = false;
     int m_priceTextPrefixLength = 0;
+    m3g::Camera* m_carCamera = nullptr;          // counted
+    m3g::Background* m_carBackground = nullptr;  // counted; clears depth only
+    int m_carViewport[4] = {0, 0, 0, 0};
+    int m_carAspect = 0;  // 16.16
+    // Minimum and maximum of top speed, acceleration and handling over the buyable cars.
+    int m_statRanges[6] = {0, 0, 0, 0, 0, 0};
+    int m_carStatsState = CAR_STATS_HIDDEN;
+    int m_carStatsLayout = 0;
+    // The unlock condition of a locked car on show, built when the car changes.
+    SDKStringIM m_unlockText;
+    int m_unlockTextCar = -1;
+    // The purse line of the car pages, composed each frame into a buffer made once.
+    SDKStringIM m_purseText;
 
     // ---- tuner shop (SceneMenuTuner.cpp)
 public:
@@ -609,13 +757,21 @@ public:
     void initLeaderboard();
     void updateLeaderboard(int dt);
     void renderLeaderboard(midp::Graphics* g);
-    // A release on the leaderboard's page mesh.
+    // A release on the leaderboard's page mesh: the next page, the last wrapping to the first.
     void nextLeaderboardPage(int x, int y);
+    // Events a page lists.
+    static constexpr int LEADERBOARD_ROWS = 8;
+    // Pages of a book of this many events, eight a page, at least one.
+    static int leaderboardPageCount(int events);
 
 private:
     friend struct SceneMenuLeaderboardProbe;
+    // The events the rows of a page list, in career order: their sectors and indices; the count.
+    int leaderboardPageRows(int page, int (&sectors)[LEADERBOARD_ROWS],
+                            int (&events)[LEADERBOARD_ROWS]) const;
     int m_leaderboardPage = 0;
     int m_leaderboardPageCount = 1;
+    SDKStringIM m_leaderboardText;  // the row and footer texts, made once
 
     // ---- quick race (SceneMenuQuickRace.cpp; the chooser in QuickRace.h/.cpp)
 public:
@@ -626,6 +782,7 @@ public:
     SceneMenuGarage& getGarage() { return m_garage; }
 
 private:
+    friend struct SceneMenuGarageProbe;
     SceneMenuGarage m_garage;
     QuickRace m_quickRace;
 };

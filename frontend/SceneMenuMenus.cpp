@@ -398,9 +398,12 @@ void SceneMenu::setupSoftkeys() {
                 }
                 break;
             case STATE_NETWORK_LOBBY:
-            case STATE_QUICK_RACE:
                 left = COMMAND_BACK;
                 right = COMMAND_NEXT;
+                break;
+            case STATE_QUICK_RACE:
+                left = COMMAND_BACK;
+                if (m_quickRace.offersRace()) right = COMMAND_NEXT;
                 break;
             case STATE_GAME_COMPLETE:
                 right = COMMAND_NEXT;

@@ -455,8 +455,7 @@ void SceneMenu::renderState(midp::Graphics* g) {
             renderGameComplete(g);
             break;
         case STATE_QUICK_RACE:
-            renderCarWindow(g);
-            m_quickRace.render(g);
+            renderQuickRace(g);
             break;
         default:  // 0 (drawn by render), 2, 18, 23, 41, 42, 45, 50: nothing
             break;

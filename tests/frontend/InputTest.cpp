@@ -311,7 +311,7 @@ TEST_F(Input, CarSelectSwipeTurnsTapChooses) {
     engine().purchaseCareerCar(0);
     engine().purchaseCareerCar(2);
     engine().rmsSetActiveCarIndex(0);
-    Probe::setOwnedList(*m, Probe::carList({0, 2}, 1));
+    Probe::setOwnedList(*m, Probe::carList({0, 2}, 0));
     enterActive(SceneMenu::STATE_CAR_SELECT);
     engine().initCarMenu(Probe::ownedList(*m), true);
     for (int i = 0; i < 100 && engine().m_carMenuState != AppEngine::CAR_MENU_IDLE; ++i)
@@ -326,6 +326,7 @@ TEST_F(Input, CarSelectSwipeTurnsTapChooses) {
     m->pointerReleased(x - 60, y, 0);
     EXPECT_EQ(m->getNextState(), SceneMenu::STATE_CAR_SELECT);
     EXPECT_EQ(engine().rmsGetActiveCarIndex(), 0);
+    EXPECT_EQ(AppEngine::menuGetSelectedItem(Probe::ownedList(*m)), 2) << "the swipe moved to the next car";
 
     for (int i = 0; i < 100 && engine().m_carMenuState != AppEngine::CAR_MENU_IDLE; ++i)
         engine().updateCarMenu(33);

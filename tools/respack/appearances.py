@@ -6,7 +6,11 @@ lightning's bolt and after-glow; rain; the helicopter, its rotors and lights; th
 health bar; car markers), 15, 16 and 17 track-side objects by their blending (opaque, additive,
 alpha), 18 to 24 are car parts every car shares, 25 to 28 the car's wheels, spoiler and vinyl
 decal, 29 to 32 the per-car set (the engine copies them once for every further car); the others
-serve the tracks and the garage. A few carry a small texture of their own; the rest take the texture of the mesh they dress. Materials are
+serve the tracks and the garage. The front end's sets take 5 (the alley), 6 (the garage room),
+7 (the garage's glossy floor: see-through, drawn after the opaque set and the car's mirrored copy
+under it, so both show in it as reflections; it writes depth so that nothing later shows from
+under the floor) and 8 (thin set pieces seen from both sides), with 16 and 17 for their glowing
+and furniture pieces. A few carry a small texture of their own; the rest take the texture of the mesh they dress. Materials are
 written as a model file holds them (the engine's reader skips them)."""
 
 from PIL import Image, ImageDraw
@@ -31,10 +35,10 @@ ENTRIES = [
     ("lightning bolt", ADD, 1, None, None, "none"),
     ("lightning after-glow", ADD, 1, None, None, "none"),
     ("rain", ALPHA, 3, None, None, "none"),
-    ("road asphalt", NO_MODE, 0, "asphalt", 0xFF808080, None),
-    ("clouds", ALPHA, -1, None, None, "none"),
-    ("water", ALPHA, 0, None, 0xC0285AA0, None),
-    ("lit windows", MODULATE, 1, None, None, None),
+    ("alley set", REPLACE, 0, None, None, None),
+    ("garage room", REPLACE, 0, None, None, None),
+    ("glossy garage floor", ALPHA, 1, None, None, None),
+    ("double-sided set piece", REPLACE, 0, None, None, "none"),
     ("helicopter", REPLACE, 0, None, 0xFF404858, "none"),
     ("helicopter rotors", ALPHA, 2, None, None, "none"),
     ("helicopter lights", ADD, 3, None, None, "none"),
@@ -62,17 +66,13 @@ ENTRIES = [
 ]
 
 _CULLING = {None: m3g.PolygonMode.CULL_BACK, "none": m3g.PolygonMode.CULL_NONE}
+# Blended entries that still write depth (opaque and modulating ones always do).
+DEPTH_WRITING = {"glossy garage floor"}
 
 
 def _picture(kind):
-    """A small texture: asphalt grain, dashed markings, a red and white kerb, soft smoke, tyre
+    """A small texture: dashed markings, a red and white kerb, soft smoke, tyre
     tread, a floor checker, a racing stripe."""
-    if kind == "asphalt":
-        image = Image.new("RGB", (16, 16), (88, 88, 92))
-        d = ImageDraw.Draw(image)
-        for i in range(0, 256, 7):
-            d.point((i % 16, (i * 5) % 16), fill=(120, 120, 124))
-        return image
     if kind == "markings":
         image = Image.new("RGBA", (8, 16), (255, 255, 255, 0))
         ImageDraw.Draw(image).rectangle((2, 0, 5, 9), fill=(250, 250, 240, 255))
@@ -110,12 +110,12 @@ def _picture(kind):
 def library():
     """The 33 appearances in entry order."""
     out = []
-    for index, (_, blending, layer, picture, diffuse, culling) in enumerate(ENTRIES):
+    for index, (name, blending, layer, picture, diffuse, culling) in enumerate(ENTRIES):
         user = 1000 + index
         mode = None
         if blending is not NO_MODE:
             mode = m3g.CompositingMode(user_id=user + 100, blending=blending,
-                                       depth_write_enabled=blending in (REPLACE, MODULATE),
+                                       depth_write_enabled=blending in (REPLACE, MODULATE) or name in DEPTH_WRITING,
                                        alpha_threshold=64 if picture == "markings" else 0)
         textures = []
         if picture:

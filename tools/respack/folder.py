@@ -63,6 +63,9 @@ _CAR_MODULES = ["carscenes", "carshapes", "caratlas", "cartextures", "carrig", "
 # The race's scenery and what it is drawn from.
 _SCENERY_MODULES = ["environments", "tracks", "props", "objecttable", "skies", "racecamera", "raceeffects"]
 
+# The front end's garage and alley.
+_FRONT_END_MODULES = ["garage", "alley", "stagekit", "meshkit", "anim3d"]
+
 # Name, the modules whose source decides the output (names.py and this file count for all), and
 # the function that returns {file name: bytes}.
 GENERATORS = [
@@ -73,9 +76,10 @@ GENERATORS = [
     ("anim2d", ["anim2d", "pictures"], _module_files("anim2d", "anim_files")),
     ("anim3d", ["anim3d"], _module_files("anim3d", "anim3d_files")),
     ("pictures", ["pictures", "textures", "hudart", "drawing"], _module_files("pictures", "picture_files")),
-    ("textures", ["textures", "pictures", "hudart", "drawing", "m3g"] + _CAR_MODULES + _SCENERY_MODULES,
+    ("textures", ["textures", "pictures", "hudart", "drawing", "m3g"] + _CAR_MODULES + _SCENERY_MODULES + _FRONT_END_MODULES,
      _module_files("textures", "texture_files")),
-    ("models", ["models", "scenes", "textures", "pictures", "hudart", "drawing", "m3g"] + _CAR_MODULES + _SCENERY_MODULES,
+    ("models", ["models", "scenes", "textures", "pictures", "hudart", "drawing", "m3g"] + _CAR_MODULES + _SCENERY_MODULES
+     + _FRONT_END_MODULES,
      _module_files("models", "model_files")),
     ("appearances", ["appearances", "textures", "pictures", "hudart", "drawing", "m3g"],
      _module_files("appearances", "appearance_files")),

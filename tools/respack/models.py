@@ -3,6 +3,7 @@ written by their own modules: the chassis scenes (carscenes.py), the rig (carrig
 (wheels.py) and the car's objects of fx.m3g (carfx.py); so is the race's scenery (SCENERY_FILES):
 the district scenes (environments.py), objects.m3g (props.py), the sky domes and lightning
 (skies.py), the race camera (racecamera.py) and the effects on the player's car (raceeffects.py).
+The front end's garage and alley are written by garage.py and alley.py (FRONT_END_FILES).
 The others are small valid scenes until the real ones are written: each root object is a group holding one textured quad mesh, the texture
 a small picture in a colour taken from the name. The merged scene files (skydomes.m3g,
 objects.m3g, fx.m3g), whose root objects a merged object id picks by index, hold MERGED_ROOTS such
@@ -71,9 +72,23 @@ SCENERY_FILES = ("causeway.m3g", "downtown.m3g", "palmharbour.m3g", "portcrescen
                  "chopper_add.m3g", "rain_add.m3g") + tuple(f"lightning_{r}_{w:02d}.m3g" for r in "ABCD" for w in (1, 2))
 
 
+def front_end_files():
+    """{file name: bytes} of the front end's 3D sets."""
+    from . import alley, garage
+
+    files = garage.scene_files()
+    files.update(alley.scene_files())
+    return files
+
+
+FRONT_END_FILES = ("ui_garage.m3g", "ui_garage_accessories.m3g", "ui_garage_add.m3g", "ui_garage_add02.m3g",
+                   "ui_garage_add03.m3g", "ui_garage_anims.m3g", "ui_garage_anims02.m3g", "ui_garage_anims03.m3g",
+                   "ui_alley.m3g")
+
+
 def placeholder_rows():
     """The model rows that still hold placeholder scenes."""
-    written = car_files_names() | set(SCENERY_FILES)
+    written = car_files_names() | set(SCENERY_FILES) | set(FRONT_END_FILES)
     return [row for row in model_rows() if names.NAMES[row] not in written]
 
 
@@ -87,6 +102,7 @@ def model_files():
     """{file name: bytes} of every model row."""
     files = car_files()
     files.update(scenery_files())
+    files.update(front_end_files())
     for row in placeholder_rows():
         name = names.NAMES[row]
         count = MERGED_ROOTS if name in MERGED else 1

@@ -1,0 +1,111 @@
+// The garage's car loads on the sample folder: a background load of a car and its reflection
+// (wall time from its start to its end; the same build on the calling thread for its CPU time), and
+// the main thread's frames during a car switch (garage update; the frame that takes the result
+// included) against frames of a parked car: counters switch_max_us, parked_max_us and their
+// ratio max_ratio.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "bench/frontend/BenchMenu.h"
+#include "bench/support/ThreadCpu.h"
+#include "frontend/SceneMenuGarage.h"
+#include "frontend/ThreadedMenuCarLoad.h"
+
+namespace {
+
+using benchsupport::threadCpuMicros;
+using Clock = std::chrono::steady_clock;
+
+double micros(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+void BM_GarageBackgroundCarLoad(benchmark::State& state) {
+    benchmenu::MenuEngine sample;
+    if (!sample.ok) {
+        state.SkipWithError("the sample folder's tables did not load");
+        return;
+    }
+    int car = 0;
+    const int cars = sample.engine->getNumCars();
+    for (auto _ : state) {
+        auto* loader = new ThreadedMenuCarLoad(car, nullptr);
+        loader->_incRef();
+        loader->start();
+        while (loader->getStatus() != ThreadedMenuCarLoad::STATUS_DONE) midp::Thread::yield();
+        loader->join();
+        state.PauseTiming();
+        if (loader->_decRef()) delete loader;
+        car = (car + 1) % cars;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GarageBackgroundCarLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same build on the calling thread: its CPU time.
+void BM_GarageDirectCarLoadCpu(benchmark::State& state) {
+    benchmenu::MenuEngine sample;
+    if (!sample.ok) {
+        state.SkipWithError("the sample folder's tables did not load");
+        return;
+    }
+    int car = 0;
+    const int cars = sample.engine->getNumCars();
+    double cpu = 0;
+    for (auto _ : state) {
+        auto* loader = new ThreadedMenuCarLoad(car, nullptr);
+        loader->_incRef();
+        const double start = threadCpuMicros();
+        loader->loadCar();
+        cpu += threadCpuMicros() - start;
+        state.PauseTiming();
+        if (loader->_decRef()) delete loader;
+        car = (car + 1) % cars;
+        state.ResumeTiming();
+    }
+    state.counters["cpu_us"] = cpu / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_GarageDirectCarLoadCpu)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One switch per iteration: the longest garage frame from the swipe until the new car is parked,
+// against the longest of as many frames of a parked car.
+void BM_GarageSwitchFrames(benchmark::State& state) {
+    benchmenu::MenuEngine sample;
+    if (!sample.ok) {
+        state.SkipWithError("the sample folder's tables did not load");
+        return;
+    }
+    constexpr int FRAME_MS = 33;
+    SceneMenuGarage garage;
+    garage.load();
+    garage.setEnvironment(SceneMenuGarage::ENVIRONMENT_GARAGE);
+    garage.loadCar(0);
+    const int cars = sample.engine->getNumCars();
+    int car = 0;
+    double switchMax = 0;
+    double parkedMax = 0;
+    for (auto _ : state) {
+        car = (car + 1) % cars;
+        garage.switchCar(car, -1);
+        int frames = 0;
+        do {
+            const auto start = Clock::now();
+            garage.update(FRAME_MS);
+            switchMax = std::max(switchMax, micros(Clock::now() - start));
+            ++frames;
+        } while (garage.getTransState() != SceneMenuGarage::TRANS_PARKED || garage.getLoadedCar() != car);
+        for (int i = 0; i < frames; ++i) {
+            const auto start = Clock::now();
+            garage.update(FRAME_MS);
+            parkedMax = std::max(parkedMax, micros(Clock::now() - start));
+        }
+    }
+    state.counters["switch_max_us"] = switchMax;
+    state.counters["parked_max_us"] = parkedMax;
+    state.counters["max_ratio"] = parkedMax > 0 ? switchMax / parkedMax : 0;
+}
+BENCHMARK(BM_GarageSwitchFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+}  // namespace
