@@ -116,7 +116,6 @@ constexpr int TEXT_MONEY = 371;
 constexpr int TEXT_FREE = 472;
 constexpr int TEXT_WITH_CAR_MAKE = 159;
 constexpr int TEXT_PAINT_LABELS[3] = {215, 216, 217};
-constexpr int TEXT_SLOT_CASH = 11;
 constexpr int TEXT_BUFFER_CAPACITY = 128;
 constexpr int COST_NONE = -1;
 constexpr int COST_FREE = -2;
@@ -362,13 +361,14 @@ void SceneMenu::initCareerTunerShopUpgradeCommon() {
 
 void SceneMenu::initTunerShopPerformanceUpgrade() {
     initCareerTunerShopUpgradeCommon();
-    setCarStatsCar(m_engine->rmsGetActiveCarIndex());
+    initCarUpgradeStats(m_engine->rmsGetActiveCarIndex());
     cameraMoveToFixedPoint(POINT_PERFORMANCE_FIRST + getCurrentUpgradeGroupIndex(), false);
 }
 
 void SceneMenu::updateTunerShopPerformanceUpgrade(int dt) {
     QuadEffectManager& quads = m_engine->m_quads;
     quads.updateAnim(ANIM_PANELS, dt);
+    updateCarStats(dt);
     switch (m_statePhase) {
         case PHASE_ENTERING:
             stateActive();
@@ -377,8 +377,9 @@ void SceneMenu::updateTunerShopPerformanceUpgrade(int dt) {
             quads.playAnimTo(ANIM_PADLOCK, showPadlock() ? 1 : 0);
             break;
         case PHASE_LEAVING:
-            if (!isPlaying(quads, ANIM_PANELS)) {
-                quads.setGroupVisible(GROUP_TITLE, false);
+            // The panels, the title and the statistics are gone first.
+            if (!isPlaying(quads, ANIM_PANELS) && !quads.getGroupVisible(GROUP_TITLE) &&
+                m_carStatsState == CAR_STATS_HIDDEN) {
                 quads.setMeshVisible(MESH_CASH_BACKING, false);
                 quads.setGroupVisible(GROUP_ITEM_BACKING, false);
                 stateTransitionIn();
@@ -393,6 +394,7 @@ void SceneMenu::updateTunerShopPerformanceUpgrade(int dt) {
 void SceneMenu::renderTunerShopPerformanceUpgrade(midp::Graphics* g) {
     renderCarWindow(g);
     m_engine->m_quads.render(g);
+    renderCarStats(g);
     m_engine->renderTitle(g);
     if (!selectedUpgradesLeft()) {
         renderPurseCostTextOnBacking(g, TEXT_NO_MORE_LEVELS, TEXT_NONE, COST_NONE);
@@ -861,8 +863,7 @@ void SceneMenu::renderPurseCostTextOnBacking(midp::Graphics* g, int name, int se
         engine.copyString(m_backingText, TEXT_CASH);
         engine.appendString(m_backingText, TEXT_SEPARATOR);
         engine.appendString(m_backingText, " ");
-        if (m_textSlots[TEXT_SLOT_CASH].m_stringData != nullptr)
-            engine.appendString(m_backingText, m_textSlots[TEXT_SLOT_CASH]);
+        if (cashText().m_stringData != nullptr) engine.appendString(m_backingText, cashText());
         engine.drawString(g, m_backingText, FONT, quads.getMeshLeft(MESH_CASH_BACKING) + 6 * w / 480,
                           quads.getMeshY(MESH_CASH_BACKING) + 5 * h / 320, ANCHOR_LEFT_BASELINE);
     }

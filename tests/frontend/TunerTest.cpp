@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "tests/engine/SavedCareer.h"
 #include "tests/frontend/MenuFixture.h"
 #include "tests/frontend/SceneMenuTunerProbe.h"
+#include "track/CarModel.h"
 
 namespace {
 
@@ -406,6 +408,75 @@ TEST_F(Tuner, RideHeightDragFollowsTheFingerWithinTheCarsRange) {
         EXPECT_EQ(m->getState(), SceneMenu::STATE_SUS_HEIGHT);
         // The height is not stored until it is bought.
         EXPECT_EQ(engine().rmsGetCurrentCarSusHeight(), start);
+    }
+}
+
+// What a car model shows of the tuner's parts.
+struct Look {
+    bool bodykit;
+    int color, spoiler, height, vinyl, wheels;
+    bool operator==(const Look&) const = default;
+};
+
+void PrintTo(const Look& l, std::ostream* os) {
+    *os << "kit " << l.bodykit << " colour " << std::hex << l.color << std::dec << " spoiler " << l.spoiler
+        << " height " << l.height << " vinyl " << l.vinyl << " wheels " << l.wheels;
+}
+
+Look lookOf(const CarModel& model) {
+    const m3g::Node* spoiler = model.getNode(CarModel::SLOT_SPOILER);
+    return {model.hasBodykit(),   model.getCarColor(),   spoiler != nullptr ? spoiler->userID : -1,
+            model.getChassisYF(), model.getVinylIndex(), model.getWheelIndex()};
+}
+
+// Each visual page previews its offer on the garage car and its reflection; back puts what is
+// installed back on both.
+TEST_F(Tuner, BackPutsTheInstalledLookBackOnBothModels) {
+    install(VISUAL, 2, 0);  // spoiler
+    install(VISUAL, 4, 1);  // vinyl
+    install(VISUAL, WHEELS, 2);
+    engine().rmsSetCarColor(CAR, static_cast<int>(0xFF3060C0u));
+    engine().rmsSetCurrentCarSusHeight(
+        (engine().getCarChassisYMinF(CAR, false) + engine().getCarChassisYMaxF(CAR, false)) / 2);
+    // The garage menu shows the active car dressed with the installed parts (loaded again).
+    SceneMenuGarage& garage = m->getGarage();
+    garage.loadCar(CAR + 1);
+    Probe::open(*m, SceneMenu::STATE_CAREER_GARAGE, SceneMenu::STATE_MAIN_MENU);
+    ASSERT_EQ(garage.getLoadedCar(), CAR);
+    ASSERT_NE(garage.getCarModel(), nullptr);
+    ASSERT_NE(garage.getReflectionCarModel(), nullptr);
+    const Look installed = lookOf(*garage.getCarModel());
+    EXPECT_EQ(lookOf(*garage.getReflectionCarModel()), installed);
+
+    const int x = framework::engineCanvasWidth() / 2;
+    const int y = framework::engineCanvasHeight() / 2;
+    struct Case {
+        int state;
+        int group;
+        bool tap;  // a tap in the car window shows the next option
+    } cases[] = {{32, 0, false}, {33, 1, false}, {34, 2, true},
+                 {35, 3, false}, {36, 4, false}, {37, 5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        openPage(VISUAL, c.group, c.state);
+        if (c.tap) m->pointerReleased(x, y, 0);
+        if (c.state == SceneMenu::STATE_PAINT_JOB) {
+            m->pointerPressed(quads().getMeshX(HUE_KNOB), quads().getMeshY(HUE_KNOB), 0, 0);
+            m->pointerDragged(quads().getMeshX(HUE_KNOB), quads().getMeshY(HUE_KNOB) + 60, 0);
+        }
+        if (c.state == SceneMenu::STATE_SUS_HEIGHT) {
+            const int band =
+                (quads().getMeshBottom(SUS_BAND_TOP_MESH) + quads().getMeshTop(SUS_BAND_BOTTOM_MESH)) / 2;
+            m->pointerPressed(x, band, 0, 0);
+            m->pointerDragged(x, band - 40, 0);
+        }
+        const Look preview = lookOf(*garage.getCarModel());
+        EXPECT_NE(preview, installed);
+        EXPECT_EQ(lookOf(*garage.getReflectionCarModel()), preview);
+        m->processMenuBack();
+        EXPECT_EQ(m->getNextState(), SceneMenu::STATE_TUNER_SHOP_SUBMENU);
+        EXPECT_EQ(lookOf(*garage.getCarModel()), installed);
+        EXPECT_EQ(lookOf(*garage.getReflectionCarModel()), installed);
     }
 }
 
