@@ -297,6 +297,13 @@ TEST_F(Tuner, PreviewCyclingSkipsTheInstalledItem) {
         EXPECT_TRUE(quads().getGroupVisible(60));  // the touch ripple
     }
     items = all;
+    // A look around in free look keeps the preview.
+    install(VISUAL, WHEELS, 0);
+    openPage(VISUAL, WHEELS, SceneMenu::STATE_WHEELS);
+    m->pointerReleased(x, y, 0);
+    ASSERT_EQ(Probe::tunerValue(*m), 2);
+    Probe::open(*m, SceneMenu::STATE_WHEELS, SceneMenu::STATE_FREE_LOOK);
+    EXPECT_EQ(Probe::tunerValue(*m), 2);
 }
 
 // Dragging the hue knob reads the colour at its place along the track, clamped to the track's
