@@ -54,18 +54,14 @@ constexpr int ITEM_BODY_KIT_INSTALLED = 476;
 constexpr int ICON_BODY_KIT = 236;
 constexpr int ICON_BODY_KIT_INSTALLED = 237;
 
-// Camera orbits (16.16): from height, at height, radius.
-constexpr int ORBIT_SHOP[3] = {0x4CCC, 0xCCC, ONE};          // 0.3, 0.05, 1.0
-constexpr int ORBIT_GROUP_MENU[3] = {0x3333, 0x147A, ONE};   // 0.2, 0.08, 1.0
-constexpr int ORBIT_VISUAL_PAGE[3] = {0x4000, 0x1999, ONE};  // 0.25, 0.1, 1.0
-// Camera fixed points: the performance groups from 3, the spoiler (8 for two tall cars), vinyls,
-// wheels.
+// The tuner shop's camera orbits keep the car at unit distance (16.16).
+constexpr int ORBIT_RADIUS = ONE;
+// Camera fixed points: the performance groups from 3, the spoiler (8 for two tall cars), vinyls.
 constexpr int POINT_PERFORMANCE_FIRST = 3;
 constexpr int POINT_SPOILER = 7;
 constexpr int POINT_SPOILER_TALL = 8;
 constexpr int CAR_DESCRIPTION_TALL[2] = {74, 76};
 constexpr int POINT_VINYLS = 9;
-constexpr int POINT_WHEELS = 10;
 
 // Quads of the pages.
 constexpr int MESH_CASH_BACKING = 365;
@@ -276,7 +272,7 @@ void SceneMenu::initCareerTunerShop() {
     engine.initIconMenu(m_tunerShopMenu, m_tunerShopMenuIcons,
                         framework::engineCanvasHeight() - m_iconMenuBottom);
     engine.initTitle(TITLE_TUNER_SHOP, SUBTITLE_TUNER_SHOP);
-    cameraRotate(false, ORBIT_SHOP[0], ORBIT_SHOP[1], ORBIT_SHOP[2]);
+    cameraRotate(false, ROTATE_FROM_HEIGHT_TUNERSHOP, ROTATE_AT_HEIGHT_TUNERSHOP, ORBIT_RADIUS);
 }
 
 void SceneMenu::updateTunerShop(int dt) {
@@ -322,7 +318,8 @@ void SceneMenu::initCareerTunerShopSubMenu() {
     engine.initIconMenu(type.m_menu, type.m_groupQuadIds, framework::engineCanvasHeight() - m_iconMenuBottom);
     engine.initTitle(type.m_nameId, SUBTITLE_GROUP_MENU);
     setPlayerCashString();
-    cameraRotate(false, ORBIT_GROUP_MENU[0], ORBIT_GROUP_MENU[1], ORBIT_GROUP_MENU[2]);
+    cameraRotate(false, ROTATE_FROM_HEIGHT_TUNERSHOP_VISUALS_MENU, ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_MENU,
+                 ORBIT_RADIUS);
 }
 
 void SceneMenu::updateTunerShopSubmenu(int dt) {
@@ -409,7 +406,8 @@ void SceneMenu::renderTunerShopPerformanceUpgrade(midp::Graphics* g) {
 void SceneMenu::initCareerTunerShopBodyKit() {
     AppEngine& engine = *m_engine;
     initCareerTunerShopUpgradeCommon();
-    cameraRotate(false, ORBIT_VISUAL_PAGE[0], ORBIT_VISUAL_PAGE[1], ORBIT_VISUAL_PAGE[2]);
+    cameraRotate(false, ROTATE_FROM_HEIGHT_TUNERSHOP_VISUALS_NOMENU,
+                 ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_NOMENU, ORBIT_RADIUS);
     const int car = engine.rmsGetActiveCarIndex();
     const int installed = installedLevel(engine, UpgradeType::VISUAL, GROUP_BODY_KIT);
     // The page previews the other state: the kit on a car without one, none on a car with one.
@@ -457,7 +455,8 @@ void SceneMenu::initCareerTunerShopSusHeight() {
     AppEngine& engine = *m_engine;
     QuadEffectManager& quads = engine.m_quads;
     initCareerTunerShopUpgradeCommon();
-    cameraRotate(false, ORBIT_VISUAL_PAGE[0], ORBIT_VISUAL_PAGE[1], ORBIT_VISUAL_PAGE[2]);
+    cameraRotate(false, ROTATE_FROM_HEIGHT_TUNERSHOP_VISUALS_NOMENU,
+                 ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_NOMENU, ORBIT_RADIUS);
     if (m_previousState != STATE_FREE_LOOK) m_tunerValue = savedRideHeight();
     m_susDragStartY = -1;
     const int w = framework::engineCanvasWidth();
@@ -498,7 +497,7 @@ void SceneMenu::renderCareerTunerShopVinyls(midp::Graphics* g) {
 void SceneMenu::initCareerTunerShopWheels() {
     AppEngine& engine = *m_engine;
     initCareerTunerShopUpgradeCommon();
-    cameraMoveToFixedPoint(POINT_WHEELS, false);
+    cameraMoveToFixedPoint(CARCAMERA_POINT_WHEEL, false);
     if (m_previousState != STATE_FREE_LOOK) {
         m_tunerValue = firstOtherItem(installedLevel(engine, UpgradeType::VISUAL, GROUP_WHEELS),
                                       levelCount(engine, UpgradeType::VISUAL, GROUP_WHEELS));
@@ -797,7 +796,8 @@ void SceneMenu::layPaintBars() {
 void SceneMenu::initCareerTunerShopPaintJob() {
     QuadEffectManager& quads = m_engine->m_quads;
     initCareerTunerShopUpgradeCommon();
-    cameraRotate(false, ORBIT_VISUAL_PAGE[0], ORBIT_VISUAL_PAGE[1], ORBIT_VISUAL_PAGE[2]);
+    cameraRotate(false, ROTATE_FROM_HEIGHT_TUNERSHOP_VISUALS_NOMENU,
+                 ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_NOMENU, ORBIT_RADIUS);
     createPaintBars();
     for (int i = 0; i < m_paintBars.length; ++i) {
         if (m_paintBars[i] == nullptr) continue;
