@@ -46,7 +46,7 @@ constexpr int MESH_ARROW_LEFT = 70;
 constexpr int MESH_ARROW_RIGHT = 71;
 constexpr int MESH_ARROW_LEFT_GLOW = 72;
 constexpr int MESH_ARROW_RIGHT_GLOW = 73;
-constexpr int MESH_SLIDE_COLUMN = 64;  // the column that slides in; its rest x is kept
+constexpr int MESH_SLIDE_COLUMN = 64;  // the column that slides in
 constexpr int VISIBLE_SLOTS = 4;
 constexpr int TRACK_SLOTS = 6;
 
@@ -138,7 +138,6 @@ QuickRace::QuickRace(AppEngine* engine) : m_appEngine(engine) {
     if (medium.m_present && medium.m_cars.length > 2) medium.m_cars[2] = MEDIUM_THIRD_CAR;
     m_quadManager->loadQuads(GROUP_EVENT_PAGE);
     m_quadManager->loadQuads(GROUP_TRACK_PAGE);
-    m_trackSlideRestX = m_quadManager->getMeshX(MESH_SLIDE_COLUMN);
 }
 
 QuickRace::~QuickRace() {

@@ -145,7 +145,6 @@ private:
     UIButton m_trackMapButton;
     Event m_selectedEvent;
     OpponentPreset m_opponentPresets[3];
-    int m_trackSlideRestX = 0;
     int m_pendingSlot = -1;
     int m_pendingStart = -1;
     int m_pendingElapsed = 0;

@@ -412,10 +412,6 @@ public:
     static constexpr int CAMERA_MOVE_LINEAR = 4;  // straight, both eyes on one side of the car
     static constexpr int CAMERA_MOVE_AROUND = 5;  // around the car, both eyes out of the look-at
     static constexpr int CAMERA_MOVE_OVER = 6;    // over the car on a vertical arc
-    // The car window's projection (16.16).
-    static constexpr int CAMERA_FOV_NORMAL = 35 << 16;
-    static constexpr int CARCAM_NEARCLIP = 19660;  // 0.3
-    static constexpr int CARCAM_FARCLIP = 100 << 16;
     // Free look: distance, yaw speed (degrees per ms) and pitch (degrees) limits.
     static constexpr int MIN_ZOOM = 39321;  // 0.6
     static constexpr int MAX_ZOOM = 62259;  // 0.95
@@ -451,7 +447,8 @@ public:
     };
 
     // The per-frame step: the current mode's pose, then the displayed pose filtered toward it and
-    // the view transform built from it. Called while the garage car is parked.
+    // the car window's view (m_carCameraTransform, m_hemisphereTransform) built from it. Called
+    // while the garage car is parked.
     void updateCamera(int dt);
     // Moves to fixed pose `point` of CARCAMERA_ANIMS (at once when instant); a request toward the
     // point a move already heads for does not restart it.
@@ -510,8 +507,6 @@ private:
     int m_cameraMode = CAMERA_FIXED;
     int m_cameraTime = 0;  // ms in the current mode
     int m_cameraDuration = 0;
-    m3g::Transform m_carCameraTransform;   // the view of the car window
-    m3g::Transform m_hemisphereTransform;  // its copy for the car's reflection map
     int m_carBeforeFreeLook = 0;
     int m_cameraNextMode = CAMERA_FIXED;
     int m_cameraFixedPoint = 0;
@@ -521,6 +516,10 @@ private:
 
     // ---- the car window, car choice, purchase and sale (SceneMenuCars.cpp)
 public:
+    // The car window's projection: 35 degrees, near 0.3 and far 100.0 (16.16).
+    static constexpr int CAMERA_FOV_NORMAL = 35 << 16;
+    static constexpr int CARCAM_NEARCLIP = 19661;
+    static constexpr int CARCAM_FARCLIP = 100 << 16;
     // The statistics panel, per layout (0 car choice, 1 performance upgrades): the quad animation
     // sliding it in (forwards) and out (backwards), the mesh whose left edge and centre y place
     // it, the pixels from that edge to the bars' centre, the quad group of each of the four rows
@@ -607,6 +606,8 @@ private:
     int m_priceTextPrefixLength = 0;
     m3g::Camera* m_carCamera = nullptr;          // counted
     m3g::Background* m_carBackground = nullptr;  // counted; clears depth only
+    m3g::Transform m_carCameraTransform;         // written by the camera every update
+    m3g::Transform m_hemisphereTransform;        // its copy for the car's reflection map
     int m_carViewport[4] = {0, 0, 0, 0};
     int m_carAspect = 0;  // 16.16
     // Minimum and maximum of top speed, acceleration and handling over the buyable cars.

@@ -398,12 +398,9 @@ void SceneMenu::setupSoftkeys() {
                 }
                 break;
             case STATE_NETWORK_LOBBY:
-                left = COMMAND_BACK;
-                right = COMMAND_NEXT;
-                break;
             case STATE_QUICK_RACE:
                 left = COMMAND_BACK;
-                if (m_quickRace.offersRace()) right = COMMAND_NEXT;
+                right = COMMAND_NEXT;
                 break;
             case STATE_GAME_COMPLETE:
                 right = COMMAND_NEXT;

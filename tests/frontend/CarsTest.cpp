@@ -77,6 +77,18 @@ protected:
         for (int f = 0; f < p->m_keyframe; ++f) time += p->m_keyDurations[f];
         return time;
     }
+    // Frames until the garage shows the car, parked (its loader runs on its own thread: at most
+    // about 10 s).
+    bool garageShows(int car) {
+        for (int i = 0; i < 5000; ++i) {
+            const SceneMenuGarage& garage = m->getGarage();
+            if (garage.getLoadedCar() == car && garage.getTransState() == SceneMenuGarage::TRANS_PARKED)
+                return true;
+            frame(FRAME);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
     UpgradeGroup& performanceGroup(int g) {
         return engine().getUpgradeTypes()[UpgradeType::PERFORMANCE].m_groups[g];
     }
@@ -265,11 +277,11 @@ TEST_F(Cars, CarouselWrapsAndSwitchesTheGarageCar) {
     AppEngine::menuSetSelection(Probe::buyList(*m), 0);
     m->processMenuLeft();
     EXPECT_EQ(AppEngine::menuGetSelection(Probe::buyList(*m)), n - 1);
-    EXPECT_TRUE(framesUntil([&] { return m->getGarage().getLoadedCar() == list[n - 1]; }, 300, FRAME));
+    EXPECT_TRUE(garageShows(list[n - 1]));
     m->processMenuRight();
     m->processMenuRight();
     EXPECT_EQ(AppEngine::menuGetSelection(Probe::buyList(*m)), 1);
-    EXPECT_TRUE(framesUntil([&] { return m->getGarage().getLoadedCar() == list[1]; }, 300, FRAME));
+    EXPECT_TRUE(garageShows(list[1]));
 
     Probe::enter(*m, SceneMenu::STATE_CAREER_GARAGE, SceneMenu::PHASE_ACTIVE, -1);
     m->processMenuRight();

@@ -36,7 +36,9 @@ protected:
         ASSERT_TRUE(loadHere());
     }
     // The career's three sectors with the given event counts (the drift sector keeps its five).
+    // The front end's threads stop first: the saver reads the career.
     void setCareerSizes(const std::vector<int>& counts) {
+        m->stopThreads();
         for (int s = 0; s < 3; ++s) {
             midp::array<Event> events(counts[s]);
             for (int e = 0; e < counts[s]; ++e) {

@@ -26,6 +26,7 @@ struct QuickRaceProbe {
         q.m_firstVisibleTrack = static_cast<signed char>(first);
     }
     static void setPendingSlot(QuickRace& q, int slot) { q.m_pendingSlot = slot; }
+    static int firstVisible(const QuickRace& q) { return q.m_firstVisibleTrack; }
     static UIButton& trackButton(QuickRace& q) { return q.m_trackButton; }
     static UIButton& randomButton(QuickRace& q) { return q.m_randomButton; }
     static UIButton& carButton(QuickRace& q) { return q.m_carButton; }

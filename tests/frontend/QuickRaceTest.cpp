@@ -46,12 +46,10 @@ protected:
         MenuFixture::SetUp();
         if (HasFatalFailure()) return;
         engine().rmsSetActiveCarIndex(0);
-        m = &startMenu(SceneMenu::STATE_MAIN_MENU);
-        ASSERT_TRUE(loadHere());
     }
 
-    // Replaces the three career sectors' events: counts[s] events of the type, each with the
-    // given number of rivals; a new career sized by them.
+    // Replaces the three career sectors' events (no front end runs: its saver reads the career): counts[s]
+    // events of the type, each with the given number of rivals; a new career sized by them.
     void setCareer(const std::vector<int>& counts, int type, int rivals = 3) {
         for (int s = 0; s < 3; ++s) {
             midp::array<Event> events(counts[s]);
@@ -63,8 +61,6 @@ protected:
     void clearEvents(int sector, int count) {
         for (int e = 0; e < count; ++e) engine().setEventCleared(sector, e, 0);
     }
-
-    SceneMenu* m = nullptr;
 };
 
 // The list holds the events of the chosen type and the six always-listed titles, in career
@@ -225,6 +221,12 @@ TEST_F(QuickRaceTest, TrackTapChoosesItsTrackAfterTheDelay) {
 
 class QuickRaceScreen : public QuickRaceTest {
 protected:
+    void SetUp() override {
+        QuickRaceTest::SetUp();
+        if (HasFatalFailure()) return;
+        m = &startMenu(SceneMenu::STATE_MAIN_MENU);
+        ASSERT_TRUE(loadHere());
+    }
     QuickRace& chooser() { return m->getQuickRace(); }
     QuadEffectManager& quads() { return engine().m_quads; }
     // The main menu's quick-race item, then frames until the chooser is active and still.
@@ -248,6 +250,8 @@ protected:
         const int mesh = AppEngine::getCommandMeshId(command);
         tap(quads().getMeshX(mesh), quads().getMeshY(mesh));
     }
+
+    SceneMenu* m = nullptr;
 };
 
 // The race key launches a quick race of the chosen event: the engine's quick-race event, race
@@ -304,12 +308,41 @@ TEST_F(QuickRaceScreen, CarChoiceKeepsTheSelection) {
     EXPECT_EQ(carsOf(kept), carsOf(chosen));
 }
 
+// The track button opens the track page; the right arrow shows the next two tracks at once, the
+// left arrow the previous two once its slide has ended, both wrapping round the list; back
+// returns to the event page.
+TEST_F(QuickRaceScreen, TrackPageArrowsTurnByTwoAndWrap) {
+    ASSERT_TRUE(openChooser());
+    tapButton(Probe::trackButton(chooser()));
+    ASSERT_FALSE(Probe::onEventPage(chooser()));
+    const int count = Probe::trackCount(chooser());
+    ASSERT_EQ(count, 8);  // the sample's circuit list
+    EXPECT_TRUE(quads().getGroupVisible(4));
+    EXPECT_EQ(engine().getRightCommandID(), 0);
+    const auto tapMesh = [&](int mesh) {
+        tap(quads().getMeshX(mesh), quads().getMeshY(mesh));
+        frame();
+        frames(30);  // the slide ends
+    };
+    tapMesh(71);
+    EXPECT_EQ(Probe::firstVisible(chooser()), 2);
+    tapMesh(70);
+    EXPECT_EQ(Probe::firstVisible(chooser()), 0);
+    tapMesh(70);
+    EXPECT_EQ(Probe::firstVisible(chooser()), count - 2);
+    tapKey(SceneMenu::COMMAND_BACK);
+    frame();
+    EXPECT_TRUE(Probe::onEventPage(chooser()));
+    EXPECT_TRUE(quads().getGroupVisible(3));
+    EXPECT_EQ(engine().getRightCommandID(), SceneMenu::COMMAND_NEXT);
+}
+
 // With no event of any type in the career, the track page does not open, the random button does
 // nothing and the race key is not offered (and its command does nothing).
 TEST_F(QuickRaceScreen, EmptyTrackListOffersNoRace) {
+    closeMenu();
     for (int s = 0; s < 3; ++s) engine().getSector(s).m_events = midp::array<Event>(0);
     engine().resetRMSGameData();
-    closeMenu();
     m = &startMenu(SceneMenu::STATE_MAIN_MENU);
     ASSERT_TRUE(loadHere());
     ASSERT_TRUE(openChooser());

@@ -75,6 +75,7 @@ def _facades(s):
     rows = int(TOP // STOREY)
     for side in (-1, 1):
         x = side * HALF_WIDTH
+        facing = ((0, 0), (1, 1)) if side > 0 else ((1, 0), (0, 1))  # pictures read left to right
         columns = int(2 * LENGTH // BAY)
         for c in range(columns):
             z0 = -LENGTH + c * BAY
@@ -86,7 +87,8 @@ def _facades(s):
                         "shutter" if (c * 5 + side) % 11 == 0 else "brick"
                 else:
                     kind = _cell_kind(side, c, r)
-                s.quad([(x, y0, z0), (x, y0, z0 + BAY), (x, y0 + STOREY, z0 + BAY), (x, y0 + STOREY, z0)], kind, centre)
+                s.quad([(x, y0, z0), (x, y0, z0 + BAY), (x, y0 + STOREY, z0 + BAY), (x, y0 + STOREY, z0)], kind, centre,
+                       uv=facing)
             y_last = rows * STOREY
             if y_last < TOP:
                 s.quad([(x, y_last, z0), (x, y_last, z0 + BAY), (x, TOP, z0 + BAY), (x, TOP, z0)], "brick", centre,
@@ -94,7 +96,7 @@ def _facades(s):
     # The closing wall with a lit sign, and the open end with the city beyond.
     s.quad([(-HALF_WIDTH, 0, LENGTH), (HALF_WIDTH, 0, LENGTH), (HALF_WIDTH, TOP, LENGTH), (-HALF_WIDTH, TOP, LENGTH)],
            "brick", centre, tiles=(7, 6))
-    s.quad([(-40, 60, LENGTH - 1), (40, 60, LENGTH - 1), (40, 85, LENGTH - 1), (-40, 85, LENGTH - 1)], "neon", centre)
+    s.quad([(40, 60, LENGTH - 1), (-40, 60, LENGTH - 1), (-40, 85, LENGTH - 1), (40, 85, LENGTH - 1)], "neon", centre)
     s.quad([(-HALF_WIDTH, 0, -LENGTH), (HALF_WIDTH, 0, -LENGTH), (HALF_WIDTH, TOP, -LENGTH), (-HALF_WIDTH, TOP, -LENGTH)],
            "skyline", centre)
     s.quad([(-HALF_WIDTH, TOP, -LENGTH), (HALF_WIDTH, TOP, -LENGTH), (HALF_WIDTH, TOP, LENGTH), (-HALF_WIDTH, TOP, LENGTH)],
@@ -225,10 +227,11 @@ def alley_picture():
     d.rectangle(box("bag"), fill=(24, 24, 28))
     d.line((REGIONS["bag"][0] + 3, REGIONS["bag"][1] + 4, REGIONS["bag"][0] + 10, REGIONS["bag"][1] + 6),
            fill=(70, 70, 80))
-    _speckle = lambda bx, base: [d.point((x, y), fill=scaled(base, 0.8 + 0.4 * _rng(x, y)))  # noqa: E731
-                                 for y in range(bx[1], bx[3] + 1) for x in range(bx[0], bx[2] + 1)]
-    _speckle(box("concrete"), (120, 120, 118))
-    _speckle(box("rust"), (110, 60, 36))
+    for name, base in (("concrete", (120, 120, 118)), ("rust", (110, 60, 36))):
+        left, top, right, bottom = box(name)
+        for y in range(top, bottom + 1):
+            for x in range(left, right + 1):
+                px[x, y] = scaled(base, 0.8 + 0.4 * _rng(x, y))
     # A neon sign on dark brick.
     l, t, r, b = box("neon")
     _bricks(d, (l, t, r, b), base=(60, 30, 26), mortar=(30, 24, 24))

@@ -14,7 +14,7 @@ hot cars are shop cars, faster from sector to sector.
 import struct
 from dataclasses import dataclass, field
 
-from . import cartable, lookups, tracks
+from . import cartable, careermap, lookups, mapquads, tracks
 
 ONE = 65536  # 1.0 in 16.16
 
@@ -206,20 +206,25 @@ def _rivals(*cars):
     return [Rival(car, _argb(_COLOURS[(car + i) % len(_COLOURS)]), (car % 4) - 1) for i, car in enumerate(cars)]
 
 
-def _quads(first_map, first_screen, first_strip, extras):
-    """The quad ids of a city sector's events: e -> (map mesh, event screen meshes)."""
-    return lambda e: (first_map + e, first_screen + e, first_strip + e, extras.get(e, -1))
+def _quads(sector):
+    """The quad ids of a sector's events: e -> (map start point, preview, view start point, -1)."""
+    return lambda e: mapquads.event_quads(sector, e)
+
+
+def _sector(sector, name, events):
+    """A career sector with its quads and its rectangle on the map."""
+    return Sector(name=name, quads=mapquads.sector_quads(sector), rect=careermap.SECTOR_RECTS[sector], events=events)
 
 
 def _harbour():
-    q = _quads(289, 241, 281, {3: 297, 4: 298, 5: 299, 7: 296})
-    return Sector(name=225, quads=(89, 48, 44, 45, 91, 41, 90, 82, 84), rect=(96, 300, 300, 220), events=[
+    q = _quads(0)
+    return _sector(0, 225, [
         _race(384, SPRINT, "portcrescent_sprint", 1000, 0.20, _rivals(3, 4, 5), quads=q(0), scripts=[
-            (BEFORE, say("boss", 310, 311)), (VIDEO, video(645)), (AFTER, say("boss", 312))]),
+            (NEXT_EVENT, say("boss", 311)), (VIDEO, video(645)), (AFTER, say("boss", 312))]),
         _race(385, CIRCUIT, "palmharbour_circuit", 1200, 0.22, _rivals(2, 6, 4), laps=3, quads=q(1),
               scripts=[(NEXT_EVENT, say("carmen", 315)), (BEFORE, say("carmen", 316)), (VIDEO, video(646))]),
         _race(386, BOUNTY, "portcrescent_bounty", 1500, 0.25, target_score=20000, quads=q(2),
-              scripts=[(BEFORE, say("gmac", 329, 330))]),
+              scripts=[(NEXT_EVENT, say("boss", 351)), (BEFORE, say("gmac", 329, 330))]),
         _race(387, COP_TAKEOUT, "portcrescent_coptakeout", 1800, 0.25, cop_target=4, quads=q(3),
               scripts=[(BEFORE, say("rose", 313, 319)), (VIDEO, video(647))]),
         _race(388, CIRCUIT, "portcrescent_circuit", 2000, 0.28, _rivals(5, 8, 7), laps=3, quads=q(4),
@@ -231,16 +236,15 @@ def _harbour():
              scripts=[(BEFORE, say("speak", 322)), (AFTER_WIN, say("speak", 323)),
                       (AFTER_LOSS, say("speak", 324))]),
         _race(391, LAP_KO, "portcrescent_lapko", 3000, 0.32, _rivals(12, 9, 14, 10), laps=4, quads=q(7),
-              scripts=[(BEFORE, say("carmen", 333)), (VIDEO, video(649)), (POST_RACE_WIN, say("boss", 334)),
-                       (NEXT_EVENT, say("boss", 320))]),
+              scripts=[(BEFORE, say("carmen", 333)), (VIDEO, video(649)), (POST_RACE_WIN, say("boss", 334))]),
     ])
 
 
 def _downtown():
-    q = _quads(312, 249, 304, {0: 320, 2: 321, 3: 322})
-    return Sector(name=226, quads=(92, 49, 44, 45, 94, 42, 93, 82, 84), rect=(400, 120, 260, 240), events=[
+    q = _quads(1)
+    return _sector(1, 226, [
         _race(392, LAP_KO, "downtown_lapko", 3200, 0.35, _rivals(11, 17, 16, 18), laps=4, quads=q(0),
-              scripts=[(BEFORE, say("boss", 321)), (VIDEO, video(650))]),
+              scripts=[(NEXT_EVENT, say("boss", 320)), (BEFORE, say("boss", 321)), (VIDEO, video(650))]),
         _hot(393, "portcrescent_hotcar_versus", 3500, 0.36, 9, 0x1850C0, 50.0, quads=q(1),
              scripts=[(BEFORE, say("speak", 356))]),
         _race(394, CHASEDOWN, "causeway_chasedown_hector", 3800, 0.38, _rivals(10), quads=q(2),
@@ -255,16 +259,15 @@ def _downtown():
         _hot(398, "palmharbour_hotcar_betrayed", 5200, 0.45, 14, 0x202020, 65.0, quads=q(6),
              scripts=[(BEFORE, say("nickel", 350)), (VIDEO, video(653))]),
         _race(399, BOUNTY, "palmharbour_bounty", 5600, 0.45, target_score=35000, quads=q(7),
-              scripts=[(BEFORE, say("carmen", 329, 330)), (POST_RACE_WIN, say("boss", 357)),
-                       (NEXT_EVENT, say("boss", 331))]),
+              scripts=[(BEFORE, say("carmen", 329, 330)), (POST_RACE_WIN, say("boss", 357))]),
     ])
 
 
 def _ridge():
-    q = _quads(335, 257, 327, {0: 343, 6: 344})
-    return Sector(name=227, quads=(95, 50, 44, 45, 97, 43, 96, 82, 84), rect=(660, 280, 300, 250), events=[
+    q = _quads(2)
+    return _sector(2, 227, [
         _race(400, SPRINT, "sunsethills_sprint", 6000, 0.50, _rivals(13, 17, 18), quads=q(0),
-              scripts=[(BEFORE, say("boss", 332)), (VIDEO, video(654))]),
+              scripts=[(NEXT_EVENT, say("boss", 331)), (BEFORE, say("boss", 332)), (VIDEO, video(654))]),
         _race(401, CIRCUIT, "sunsethills_circuit", 6500, 0.52, _rivals(12, 16, 11), laps=3, quads=q(1),
               scripts=[(BEFORE, say("speak", 342, 343))]),
         _race(402, CHASEDOWN, "palmharbour_chasedown_chase", 7000, 0.55, _rivals(17), quads=q(2),
@@ -287,10 +290,10 @@ def _ridge():
 def _drift():
     def drift(n, layout, purse, target):
         return Event(title=480 + n, type=DRIFT_MODE, track=_track(layout), purse=purse, target_score=target,
-                     time_limit=90 + 15 * n, traffic_flags=3, quads=(350 + n, -1, -1, -1),
+                     time_limit=90 + 15 * n, traffic_flags=3, quads=mapquads.event_quads(3, n),
                      scripts=[(BEFORE, say("speak", 344))] if n == 0 else [])
 
-    return Sector(name=477, quads=(88, 51, 46, 47, -1, -1, -1, 83, 85), rect=(40, 40, 220, 160), events=[
+    return _sector(3, 477, [
         drift(0, "palmharbour_driftmode", 2000, 15000), drift(1, "downtown_driftmode", 3000, 25000),
         drift(2, "sunsethills_driftmode", 4000, 35000), drift(3, "portcrescent_driftmode", 5000, 45000),
         drift(4, "causeway_driftmode", 6000, 60000)])

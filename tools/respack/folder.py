@@ -69,19 +69,19 @@ _FRONT_END_MODULES = ["garage", "alley", "stagekit", "meshkit", "anim3d"]
 # Name, the modules whose source decides the output (names.py and this file count for all), and
 # the function that returns {file name: bytes}.
 GENERATORS = [
-    ("tables", ["tables", "quads", "quadlayout", "textures", "pictures", "hudart", "drawing", "lookups", "cartable", "objecttable",
+    ("tables", ["tables", "quads", "quadlayout", "mapquads", "events", "textures", "pictures", "hudart", "menuart", "careermap", "trackcourses", "tracklayout", "drawing", "lookups", "cartable", "objecttable",
                 "tracks", "tunershop", "trackcourses", "tracklayout", "environments"],
      _module_files("tables", "table_files")),
-    ("events", ["events", "lookups", "tracks", "trackcourses", "tracklayout", "environments", "cartable"], _module_files("events", "event_files")),
+    ("events", ["events", "careermap", "mapquads", "lookups", "tracks", "trackcourses", "tracklayout", "environments", "cartable"], _module_files("events", "event_files")),
     ("anim2d", ["anim2d", "pictures"], _module_files("anim2d", "anim_files")),
     ("anim3d", ["anim3d"], _module_files("anim3d", "anim3d_files")),
-    ("pictures", ["pictures", "textures", "hudart", "drawing"], _module_files("pictures", "picture_files")),
-    ("textures", ["textures", "pictures", "hudart", "drawing", "m3g"] + _CAR_MODULES + _SCENERY_MODULES + _FRONT_END_MODULES,
+    ("pictures", ["pictures", "textures", "hudart", "menuart", "careermap", "trackcourses", "tracklayout", "drawing"], _module_files("pictures", "picture_files")),
+    ("textures", ["textures", "pictures", "hudart", "menuart", "careermap", "trackcourses", "tracklayout", "drawing", "m3g"] + _CAR_MODULES + _SCENERY_MODULES + _FRONT_END_MODULES,
      _module_files("textures", "texture_files")),
-    ("models", ["models", "scenes", "textures", "pictures", "hudart", "drawing", "m3g"] + _CAR_MODULES + _SCENERY_MODULES
+    ("models", ["models", "scenes", "textures", "pictures", "hudart", "menuart", "careermap", "trackcourses", "tracklayout", "drawing", "m3g"] + _CAR_MODULES + _SCENERY_MODULES
      + _FRONT_END_MODULES,
      _module_files("models", "model_files")),
-    ("appearances", ["appearances", "textures", "pictures", "hudart", "drawing", "m3g"],
+    ("appearances", ["appearances", "textures", "pictures", "hudart", "menuart", "careermap", "trackcourses", "tracklayout", "drawing", "m3g"],
      _module_files("appearances", "appearance_files")),
     ("text", ["textpack", "texts"], _text),
     ("fonts", ["fonts", "rff", "png", "texts", "textpack"], _module_files("fonts", "font_files")),

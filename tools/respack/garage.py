@@ -32,7 +32,7 @@ HEIGHT = 65.0
 WAINSCOT = 25.0
 BAY = (35.0, 60.0)  # half width and half length of the painted bay
 FLOOR_IDS = (54, 55, 56)
-FLOOR_ALPHA = 205  # the glossy floor: a fifth of what lies under it shows through
+FLOOR_ALPHA = 190  # the glossy floor: a quarter of what lies under it shows through
 TILE = 20.0
 
 MAIN_SIZE = (256, 128)
@@ -85,9 +85,9 @@ PAINTER = (0.0, 20.0, 0.0)  # the camera orbits about here: the furniture is dra
 def light(point):
     """Cool white light pooling under the ceiling lamps, darker into the corners and low down."""
     x, y, z = point
-    level = 0.42
+    level = 0.34
     for lx, lz in LAMPS:
-        level += 0.32 * glow_falloff((x, 0.0, z), (lx, 0.0, lz), 60.0)
+        level += 0.36 * glow_falloff((x, 0.0, z), (lx, 0.0, lz), 55.0)
     level += 0.45 * glow_falloff((x, 0.0, z), (BAY_LAMP[0], 0.0, BAY_LAMP[1]), 55.0)
     if y > HEIGHT - 12:  # the ceiling around a lamp
         level += 0.25 * max(glow_falloff((x, 0.0, z), (lx, 0.0, lz), 25.0) for lx, lz in LAMPS)
@@ -139,8 +139,8 @@ def _dressing(s):
     s.box((-3, 53, HALF - 5), (3, 57, HALF), "amber")
     # -z: the pegboard over the workbench, a poster by the door side.
     z = -HALF + inside
-    s.quad([(-100, 30, z), (-20, 30, z), (-20, 55, z), (-100, 55, z)], "pegboard", (0, 30, 0), tiles=(3, 1))
-    s.quad([(40, 26, z), (62, 26, z), (62, 54, z), (40, 54, z)], "poster", (0, 30, 0))
+    s.quad([(-100, 22, z), (-20, 22, z), (-20, 46, z), (-100, 46, z)], "pegboard", (0, 30, 0), tiles=(3, 1))
+    s.quad([(40, 22, z), (60, 22, z), (60, 48, z), (40, 48, z)], "poster", (0, 30, 0))
     # +x: the map board (where the career map camera looks) and a rail along the wall.
     x = HALF - inside
     s.quad([(x, 12, 14), (x, 12, 54), (x, 40, 54), (x, 40, 14)], "map", (0, 30, 0))
@@ -182,46 +182,47 @@ def _floor_pieces(bx, bz):
 
 def _tool_chest(s, x, z):
     """A rolling tool chest with a top box, drawers on both long faces."""
-    w, d = 12.0, 9.0
-    s.box((x - w, 2, z - d), (x + w, 30, z + d), {"top": "rubber", "x": "chest side", "z": "chest front"})
-    s.box((x - w + 1, 30, z - d + 1), (x + w - 1, 42, z + d - 1), {"top": "steel", "x": "chest side", "z": "chest front"})
-    for cx in (x - w + 2, x + w - 4):
-        for cz in (z - d + 1, z + d - 3):
-            s.box((cx, 0, cz), (cx + 2, 2, cz + 2), "black")
+    w, d = 7.0, 5.0
+    s.box((x - w, 1.5, z - d), (x + w, 13, z + d), {"top": "rubber", "x": "chest side", "z": "chest front"})
+    s.box((x - w + 0.5, 13, z - d + 0.5), (x + w - 0.5, 20, z + d - 0.5),
+          {"top": "steel", "x": "chest side", "z": "chest front"})
+    for cx in (x - w + 1, x + w - 2.5):
+        for cz in (z - d + 1, z + d - 2.5):
+            s.box((cx, 0, cz), (cx + 1.5, 1.5, cz + 1.5), "black")
 
 
 def _tyre_stack(s, x, z, count):
     for k in range(count):
-        y = 3.5 + 7.2 * k
-        s.cylinder((x, y, z), 10.0, 7.0, "y", "tread", sides=14, caps="sidewall")
+        y = 2.3 + 4.7 * k
+        s.cylinder((x, y, z), 6.5, 4.6, "y", "tread", sides=14, caps="sidewall")
 
 
 def _workbench(s, x0, x1, z0, z1):
-    s.box((x0, 27, z0), (x1, 30, z1), {"top": "wood", "x": "wood", "z": "wood"})
-    for x in (x0 + 1, x1 - 4):
-        for z in (z0 + 1, z1 - 4):
-            s.box((x, 0, z), (x + 3, 27, z + 3), "steel")
-    s.box((x0 + 2, 6, z0 + 2), (x1 - 2, 8, z1 - 2), "steel")
-    s.box((x0 + 8, 30, z0 + 4), (x0 + 22, 36, z0 + 12), "box")  # a parts box
-    s.box((x1 - 20, 30, z0 + 3), (x1 - 10, 38, z0 + 10), "chest side")  # a small red case
+    s.box((x0, 17, z0), (x1, 19, z1), {"top": "wood", "x": "wood", "z": "wood"})
+    for x in (x0 + 1, x1 - 3):
+        for z in (z0 + 1, z1 - 3):
+            s.box((x, 0, z), (x + 2, 17, z + 2), "steel")
+    s.box((x0 + 2, 4, z0 + 2), (x1 - 2, 5.5, z1 - 2), "steel")
+    s.box((x0 + 8, 19, z0 + 3), (x0 + 18, 23, z0 + 9), "box")  # a parts box
+    s.box((x1 - 16, 19, z0 + 2), (x1 - 8, 24, z0 + 7), "chest side")  # a small red case
 
 
 def _drum(s, x, z):
-    s.cylinder((x, 13, z), 8.0, 26.0, "y", "drum", sides=12, caps="drum top")
+    s.cylinder((x, 9, z), 6.0, 18.0, "y", "drum", sides=12, caps="drum top")
 
 
 def _floor_lamp(s, x, z):
-    s.box((x - 6, 0, z - 6), (x + 6, 1.5, z + 6), "black")
-    s.box((x - 0.8, 1.5, z - 0.8), (x + 0.8, 42, z + 0.8), "steel")
-    s.box((x - 5, 40, z - 4), (x + 5, 48, z + 4), {"top": "shade", "x": "shade", "z": "bulb"})
+    s.box((x - 4, 0, z - 4), (x + 4, 1, z + 4), "black")
+    s.box((x - 0.6, 1, z - 0.6), (x + 0.6, 28, z + 0.6), "steel")
+    s.box((x - 3.5, 26, z - 2.5), (x + 3.5, 31, z + 2.5), {"top": "shade", "x": "shade", "z": "bulb"})
 
 
 def _jack(s, x, z):
-    s.box((x - 5, 2, z - 14), (x + 5, 7, z + 10), "jack")
-    s.box((x - 1, 5, z + 10), (x + 1, 22, z + 12), "steel")
-    s.box((x - 4, 4, z - 14), (x + 4, 9, z - 10), "jack")
-    for cx in (x - 6, x + 5):
-        s.cylinder((cx + 0.5, 2, z + 6), 2.0, 1.5, "x", "black", sides=8)
+    s.box((x - 3, 1.2, z - 8), (x + 3, 4, z + 6), "jack")
+    s.box((x - 0.6, 3, z + 6), (x + 0.6, 14, z + 7.2), "steel")
+    s.box((x - 2.5, 2.5, z - 8), (x + 2.5, 5.5, z - 6), "jack")
+    for cx in (x - 3.6, x + 3):
+        s.cylinder((cx + 0.3, 1.2, z + 3), 1.2, 0.9, "x", "black", sides=8)
 
 
 def furniture():
@@ -280,7 +281,7 @@ def neon_sign():
     """426: the garage's name in neon tubes on the wall behind the car, flickering now and then."""
     s = Stage(MAIN_SIZE, MAIN, lambda p: (255, 255, 255))
     x = HALF - 1.2
-    s.quad([(x, 44, 32), (x, 44, -32), (x, 60, -32), (x, 60, 32)], "neon", (0, 50, 0))
+    s.quad([(x, 44, -32), (x, 44, 32), (x, 60, 32), (x, 60, -32)], "neon", (0, 50, 0))
     first, last = _range(40)
     on, off = (1.0,), (0.15,)
     at = lambda f: round((first + f) * FRAME_MS)  # noqa: E731
@@ -304,7 +305,7 @@ def swinging_lamp():
     """429: a shaded lamp on a cable over the workbench, swinging to and fro."""
     s = Stage(PARTS_SIZE, PARTS, light)
     s.box((-0.3, -26, -0.3), (0.3, 0, 0.3), "black")
-    s.cylinder((0, -28, 0), 5.0, 4.0, "y", "shade", sides=10, caps="bulb")
+    s.cylinder((0, -28, 0), 4.0, 4.0, "y", "shade", sides=10, caps="bulb")
     first, last = _range(41)
     keys = []
     for k in range(21):
@@ -319,23 +320,23 @@ def swinging_lamp():
 def wheel_balancer():
     """430: a wheel balancer by the door with a wheel spinning on its shaft."""
     body = Stage(PARTS_SIZE, PARTS, light)
-    x, z = HALF - 22, HALF - 40
-    body.box((x - 10, 0, z - 8), (x + 10, 22, z + 8), {"top": "steel", "x": "jack", "z": "jack"})
-    body.box((x - 12, 22, z - 2), (x - 10, 30, z + 2), "steel")
+    x, z = HALF - 16, HALF - 40
+    body.box((x - 7, 0, z - 6), (x + 7, 16, z + 6), {"top": "steel", "x": "jack", "z": "jack"})
+    body.box((x - 9, 18, z - 1), (x - 7, 22, z + 1), "steel")
     wheel = Stage(PARTS_SIZE, PARTS, light)
-    wheel.cylinder((0, 0, 0), 9.0, 6.0, "x", "tread", sides=14, caps="rim")
-    return _spinning((x - 17, 30.0, z), (1, 0, 0), 3, 45, wheel.mesh(), still=body.mesh())
+    wheel.cylinder((0, 0, 0), 6.5, 4.5, "x", "tread", sides=14, caps="rim")
+    return _spinning((x - 12, 20.0, z), (1, 0, 0), 3, 45, wheel.mesh(), still=body.mesh())
 
 
 def wall_fan():
     """431: an extractor fan high on the -x wall, its blades turning behind a grille frame."""
     frame = Stage(PARTS_SIZE, PARTS, light)
     x = -HALF
-    frame.box((x, 40, -56), (x + 2, 41.5, -24), "steel")
-    frame.box((x, 58.5, -56), (x + 2, 60, -24), "steel")
-    frame.box((x, 40, -57.5), (x + 2, 60, -56), "steel")
-    frame.box((x, 40, -24), (x + 2, 60, -22.5), "steel")
-    frame.quad([(x + 0.3, 41.5, -56), (x + 0.3, 41.5, -24), (x + 0.3, 58.5, -24), (x + 0.3, 58.5, -56)], "black",
+    frame.box((x, 28, -56), (x + 2, 29.5, -24), "steel")
+    frame.box((x, 46.5, -56), (x + 2, 48, -24), "steel")
+    frame.box((x, 28, -57.5), (x + 2, 48, -56), "steel")
+    frame.box((x, 28, -24), (x + 2, 48, -22.5), "steel")
+    frame.quad([(x + 0.3, 29.5, -56), (x + 0.3, 29.5, -24), (x + 0.3, 46.5, -24), (x + 0.3, 46.5, -56)], "black",
                (0, 50, 0))
     blades = Stage(PARTS_SIZE, PARTS, light)
     for k in range(5):
@@ -344,7 +345,7 @@ def wall_fan():
         at = lambda r, w: (0.0, c * r - d * w, d * r + c * w)  # noqa: E731
         blades.quad([at(1.5, -1.5), at(8, -3.2), at(8, 3.2), at(1.5, 1.5)], "blade", (100, 0, 0))
     blades.cylinder((0, 0, 0), 1.8, 1.0, "x", "steel", sides=8, caps="steel")
-    return _spinning((x + 1.2, 50.0, -40.0), (1, 0, 0), 4, 39, blades.mesh(), still=frame.mesh())
+    return _spinning((x + 1.2, 38.0, -40.0), (1, 0, 0), 4, 39, blades.mesh(), still=frame.mesh())
 
 
 SCENES = {
@@ -366,7 +367,7 @@ def scene_files():
 
 # --- the textures --------------------------------------------------------------------------------
 
-def _box(d, regions, name):
+def _box(regions, name):
     left, top, right, bottom = regions[name]
     return left, top, right - 1, bottom - 1
 
@@ -386,7 +387,7 @@ def main_picture():
     """texture_garagetexture.m3g: the room's atlas (RGBA: the floor regions see-through)."""
     image = Image.new("RGBA", MAIN_SIZE, (0, 0, 0, 255))
     d = ImageDraw.Draw(image)
-    box = lambda n: _box(d, MAIN, n)  # noqa: E731
+    box = lambda n: _box(MAIN, n)  # noqa: E731
     floor = (150, 152, 158, FLOOR_ALPHA)
     # The bay: epoxy grey, yellow lines down both sides and across the ends, wheel stops.
     l, t, r, b = box("bay")
@@ -498,7 +499,7 @@ def parts_picture():
     """texture_garageAccessories.m3g: the furniture's atlas."""
     image = Image.new("RGB", PARTS_SIZE, (0, 0, 0))
     d = ImageDraw.Draw(image)
-    box = lambda n: _box(d, PARTS, n)  # noqa: E731
+    box = lambda n: _box(PARTS, n)  # noqa: E731
     red, dark_red = (200, 30, 30), (130, 16, 16)
     l, t, r, b = box("chest front")
     d.rectangle((l, t, r, b), fill=red)

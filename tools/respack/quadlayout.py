@@ -12,9 +12,10 @@ QUAD_TEXTURE[r]); the images of reserved resource rows are never shown, so their
 first image instead.
 """
 
+import itertools
 import os
 
-from . import names, textures
+from . import mapquads, names, textures
 from .quads import describe, description_json, encode
 from .quads import (ANCHOR_BOTTOM, ANCHOR_HCENTER, ANCHOR_RIGHT, ANCHOR_VCENTER, BLEND_ADD, BLEND_ALPHA,
                     CENTRE, HEIGHT, ONE, OFFSET_X, OFFSET_Y, QUAD_TEXTURE, ROTATION, WIDTH, ALPHA, Animation, Group,
@@ -157,7 +158,7 @@ def _soft_keys(L):
         parts = [(0, 160, "backing", 0, 200, 56, 4), (1, 45, "tap glow", 0, 196, 72, 7),
                  (2, label, "label", 0, 176, 44, 6), (3, 159, "edge", side * 92, 16, 56, 6)]
         for i, region, what, dx, w, h, layer in parts[:count]:
-            L.mesh(first + i, 17, region, f"soft key {what}", x=x + dx - slide_in, y=y, width=w, height=h,
+            L.mesh(first + i, 17, _picture(region), f"soft key {what}", x=x + dx - slide_in, y=y, width=w, height=h,
                    anchor=anchor, scope=SCOPE_ENGINE, layer=layer, alpha=0 if i == 1 else ONE)
         L.anim(slide, f"soft key of mesh {first} slides in (keyframe 1) or out (keyframe 0)",
                [(first + i, OFFSET_X) for i in range(count)], [(250, [0] * count), (0, [slide_in * ONE] * count)])
@@ -201,6 +202,9 @@ def _car_stats(L):
                [(300, [-500 * ONE]), (0, [0])])
 
 
+PADLOCK = 344  # the garage's padlock over a locked car
+
+
 def _front_end(L):
     """The front end's quads: group 16 (loaded whole after the smooth loading of 48, 49, 50, 37,
     40) with the map overlay (346-349, 355-358), the cash backing 365 and the child groups 21-28
@@ -208,71 +212,71 @@ def _front_end(L):
     438, visuals 26, paint page 28 with the knob tracks 376/378/380 and knobs 377/379/381); the
     item backing 52 (367-369), the purse 53 (372-374), game complete 15 (panel 152); animations
     41, 45, 81, 84-88, 98-101, 128, 129."""
-    L.group(16, "front end", meshes=range(340, 367))
-    for m in range(340, 367):
-        named = {346: "map overlay", 347: "map overlay", 348: "map overlay", 349: "map overlay",
-                 355: "map flicker", 356: "map flicker", 357: "map edge", 358: "map sector picture",
-                 365: "cash backing", 341: "garage padlock"}
-        region = {341: 1, 355: 98, 356: 98, 358: 127, 365: 150}.get(m, 104)
-        # The map's overlays are drawn by the career map's own pass; the padlock shows through its
-        # animation (45) alone.
-        L.mesh(m, 16, region, named.get(m, "front end spare"), x=(m - 340) % 8 * 100 - 350, y=300, width=256, height=128,
-               anchor=ANCHOR_HCENTER, layer=1, visible=m in (341, 346, 347, 348, 349, 355, 356, 358),
-               scope=SCOPE_MAP if 346 <= m <= 358 else SCOPE_SCREEN, alpha=0 if m == 341 else ONE)
-    L.meshes[365] = Mesh(group=16, region=150, x=-140, y=60, width=256, height=48, anchor=ANCHOR_RIGHT, layer=3,
-                         visible=False)
-    for g, note in ((21, "front end spare"), (24, "front end spare"), (27, "front end spare")):
-        L.group(g, note, parent=16, visible=False)
+    L.group(16, "front end", meshes=range(355, 363))
+    L.group(21, "front end: garage padlock and the map's drifting lights", meshes=range(PADLOCK, 350), parent=16)
+    L.mesh(345, 21, 0, "front end spare", visible=False)
+    # The padlock shows through its animation (45) alone.
+    L.mesh(PADLOCK, 21, 1, "garage padlock", x=0, y=-40, width=96, height=96, anchor=CENTRE, layer=5, alpha=0)
+    # Soft lights drifting over the career map (animations 86 and 87), drawn by the map's own pass.
+    for m, (x, y) in zip(range(346, 350), ((250, 180), (760, 150), (330, 470), (820, 520))):
+        L.mesh(m, 21, _picture(109), "career map: drifting light", x=x, y=y, width=360, height=240, layer=1,
+               scope=SCOPE_MAP, alpha=ONE // 5)
+    # Scan lines over the map whose alpha the map flickers each frame.
+    for m, y in ((355, 150), (356, 450)):
+        L.mesh(m, 16, _picture(98), "career map: flickering scan band", x=0, y=y - H // 2, width=-1, height=120,
+               anchor=CENTRE, layer=8, scope=SCOPE_MAP, alpha=ONE // 16)
+    L.mesh(357, 16, 0, "front end spare", visible=False)
+    L.mesh(358, 16, mapquads.PROGRESS_REGIONS[0], "career map: progress badge (the map sets its picture with 236's)",
+           visible=False)
+    for m in range(359, 363):
+        L.mesh(m, 16, 0, "front end spare", visible=False)
+    L.group(24, "front end: cash backing", meshes=range(365, 367), parent=16)
+    L.mesh(365, 24, 150, "cash backing", x=-140, y=60, width=256, height=48, anchor=ANCHOR_RIGHT, layer=3,
+           visible=False)
+    L.mesh(366, 24, 0, "front end spare", visible=False)
+    L.group(27, "front end spare", meshes=range(382, 383), parent=16, visible=False)
+    L.mesh(382, 27, 0, "front end spare", visible=False)
     _car_stats(L)
-    L.group(25, "career map", meshes=range(235, 241), parent=16, visible=False)
-    for m, region, note, vis in ((235, 106, "career map", True), (236, 125, "sector 1 picture", True),
-                                 (237, 105, "career map frame", True), (238, 123, "sector 1 lock", False),
-                                 (239, 123, "sector 2 lock", False), (240, 111, "next-race marker", False)):
-        L.mesh(m, 25, region, note, x=0, y=0, width=600 if m < 238 else 64, height=400 if m < 238 else 64,
-               anchor=CENTRE, layer=1 if m < 238 else 3, visible=vis)
-    L.group(26, "tuner shop visuals page", meshes=range(382, 383), parent=16, visible=False)
-    L.mesh(382, 26, 89, "visuals page backing", x=0, y=-90, width=480, height=64, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM)
+    mapquads.career_map(L)
+    # The ride-height page's arrows, placed by the page beside the car (animation 99 bobs them).
+    L.group(26, "tuner shop visuals page: ride-height arrows", meshes=range(363, 365), parent=16, visible=False)
+    for m, rotation in ((363, -90), (364, 90)):
+        L.mesh(m, 26, _picture(36), "ride height: drag " + ("up" if m == 363 else "down"), x=879, y=215,
+               width=72, height=72, layer=4, rotation=rotation)
     L.group(28, "tuner shop paint page", meshes=range(376, 382), parent=16, visible=False)
     for i in range(3):
         track, knob = 376 + 2 * i, 377 + 2 * i
-        L.mesh(track, 28, 152, f"paint knob track {i}", x=-300 + 90 * i, y=0, width=32, height=360,
+        L.mesh(track, 28, _picture(152), f"paint knob track {i}", x=-300 + 90 * i, y=0, width=32, height=360,
                anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=2)
         L.mesh(knob, 28, _picture(208), f"paint knob {i}", x=-300 + 90 * i, y=0, width=64, height=24,
                anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=3)
-    L.group(37, "career map sector select", meshes=range(300, 311), parent=25, visible=False)
-    for m in range(300, 311):
-        L.mesh(m, 37, 110 if m != 303 else 44, "sector select prize" if m == 303 else "sector select part",
-               x=(m - 305) * 80, y=480, width=72, height=48, anchor=ANCHOR_HCENTER, layer=2, visible=m != 303)
-    L.group(38, "career map sector view", parent=25, visible=False)
-    L.group(39, "leaderboard panel", meshes=range(438, 439), parent=25)
-    L.mesh(438, 39, 202, "leaderboard panel; a tap turns the page", x=0, y=0, width=700, height=420,
-           anchor=CENTRE, layer=2, visible=False)
-    for g in (48, 49, 50):
-        L.group(g, "front end smooth-loaded group", visible=False)
     # The smooth loading of 40 loads its child groups, the backings the screens show and hide.
     L.group(40, "front end smooth-loaded group")
     L.group(52, "tuner shop item backing", meshes=range(367, 370), parent=40, visible=False)
-    for m, region, x in ((367, 151, -160), (368, 89, 0), (369, 151, 160)):
-        L.mesh(m, 52, region, "item backing: " + {367: "name", 368: "strip", 369: "cost"}[m], x=x, y=-130, width=300,
-               height=56, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=2)
+    # The name and cost plates over the strip; the shop writes at their centres.
+    for m, region, x, width, layer in ((367, 151, -180, 340, 2), (368, 89, 0, 740, 1), (369, 151, 200, 260, 2)):
+        L.mesh(m, 52, region, "item backing: " + {367: "name", 368: "strip", 369: "cost"}[m], x=x, y=-130,
+               width=width, height=56 if m != 368 else 68, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=layer)
     L.group(53, "car purse", meshes=range(372, 375), visible=False)
-    for m, x in ((372, -160), (373, 0), (374, 160)):
-        L.mesh(m, 53, 150, "car purse: " + {372: "cash", 373: "strip", 374: "price"}[m], x=x, y=-130, width=300,
-               height=56, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=2)
+    # The cash and price plates over the strip; the garage writes at their centres.
+    for m, region, x, width, layer in ((372, 150, -170, 320, 2), (373, 89, 0, 700, 1), (374, 150, 170, 320, 2)):
+        L.mesh(m, 53, region, "car purse: " + {372: "cash", 373: "strip", 374: "price"}[m], x=x, y=-130,
+               width=width, height=56 if m != 373 else 68, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=layer)
     L.group(15, "career complete", meshes=range(150, 153), visible=False)
     L.mesh(150, 15, 84, "career complete background", width=-1, height=-1, anchor=CENTRE, layer=0)
-    L.mesh(151, 15, 35, "career complete glow", x=0, y=-100, width=512, height=128, anchor=CENTRE, layer=1, alpha=0)
+    L.mesh(151, 15, _picture(35), "career complete glow", x=0, y=-100, width=512, height=128, anchor=CENTRE, layer=1, alpha=0)
     L.mesh(152, 15, 99, "career complete panel", x=W, y=300, width=480, height=200, layer=2)
     L.anim(41, "career complete glow", *_fade(151, 400, 0, ONE, 0))
-    L.anim(45, "padlock: hidden at keyframe 0, shown at 1", [(341, ALPHA)], [(200, [0]), (0, [ONE])])
-    L.anim(81, "next-race marker pulse", [(240, WIDTH), (240, HEIGHT)],
-           [(300, [64 * ONE, 64 * ONE]), (300, [80 * ONE, 80 * ONE]), (0, [64 * ONE, 64 * ONE])])
-    for n, m in ((84, 346), (85, 347), (86, 348), (87, 349)):
-        L.anim(n, f"career map overlay drift {n}", [(m, OFFSET_X)], [(2000, [0]), (2000, [40 * ONE]), (0, [0])])
+    L.anim(45, "padlock: hidden at keyframe 0, shown at 1", [(PADLOCK, ALPHA)], [(200, [0]), (0, [ONE])])
+    for n, meshes in ((86, (346, 349)), (87, (347, 348))):
+        L.anim(n, f"career map: lights {meshes} drift to and fro", [(m, OFFSET_X) for m in meshes],
+               [(2000, [0, 0]), (2000, [40 * ONE, -40 * ONE]), (0, [0, 0])])
     L.anim(88, "career map slides in (forward) or out (backward)", [(235, OFFSET_Y), (237, OFFSET_Y)],
            [(300, [H * ONE, H * ONE]), (0, [0, 0])])
-    L.anim(98, "event preview pulse", *_fade(358, 500, ONE, ONE // 2, ONE))
-    L.anim(99, "suspension height arrows", *_fade(382, 300, ONE, ONE // 2, ONE))
+    L.anim(98, "event preview pulse (the game gives it the selected event's preview)",
+           *_fade(241, 500, ONE, ONE // 2, ONE))
+    L.anim(99, "ride-height arrows bob away from the car and back, looped", [(363, OFFSET_Y), (364, OFFSET_Y)],
+           [(300, [0, 0]), (300, [-12 * ONE, 12 * ONE]), (0, [0, 0])])
     L.anim(100, "tuner shop item backing and cash slide in (forward) or out (backward)",
            [(365, OFFSET_X), (367, OFFSET_Y), (368, OFFSET_Y), (369, OFFSET_Y)],
            [(250, [400 * ONE, 200 * ONE, 200 * ONE, 200 * ONE]), (0, [0, 0, 0, 0])])
@@ -363,7 +367,7 @@ def _ripple(L):
     """The touch ripple: group 60 (hidden until a touch turns a page), played by animation 132."""
     L.group(60, "touch ripple", meshes=range(450, 452), parent=17, visible=False)
     L.mesh(450, 60, 113, "touch ripple ring", width=32, height=32, anchor=CENTRE, layer=7, alpha=0)
-    L.mesh(451, 60, 35, "touch ripple glow", width=32, height=32, anchor=CENTRE, layer=7, alpha=0)
+    L.mesh(451, 60, _picture(35), "touch ripple glow", width=32, height=32, anchor=CENTRE, layer=7, alpha=0)
     L.anim(132, "touch ripple grows and fades", [(450, WIDTH), (450, HEIGHT), (450, ALPHA), (451, WIDTH),
                                                   (451, HEIGHT), (451, ALPHA)],
            [(250, [32 * ONE, 32 * ONE, ONE, 16 * ONE, 16 * ONE, ONE]),
@@ -371,9 +375,9 @@ def _ripple(L):
 
 
 # The icons the scenes give the icon menu's buttons (by region number, through setMeshTexture): the
-# main menu's, the options menu's, the pause menu's, the garage's and the tuner shop's. Each is the
-# whole picture of its icon image; the career has no icon of its own and shows the career map's start
-# marker.
+# main menu's, the options menu's, the pause menu's, the garage's and the tuner shop's (its types,
+# and its groups as tunershop.bin names them). Each is the whole picture of its icon image; the
+# career has no icon of its own and shows the career map's start marker.
 MENU_ICON_REGIONS = {
     124: "menu_button_icon_drift_events",  # main menu: bonus events
     208: "menu_button_icon_race",  # main menu: quick race
@@ -386,13 +390,30 @@ MENU_ICON_REGIONS = {
     222: "menu_button_icon_tutorial", 223: "menu_button_icon_about_zvt",
     224: "menu_button_icon_select_car", 225: "menu_button_icon_buy_car", 226: "menu_button_icon_sell_car",
     227: "menu_button_icon_upgrade_car", 228: "menu_button_icon_mycars", 229: "menu_button_icon_select_car",
-    230: "menu_button_icon_performance", 231: "menu_button_icon_visuals", 236: "menu_button_icon_bodykit",
-    237: "menu_button_icon_bodykit_sell",
+    230: "menu_button_icon_performance", 231: "menu_button_icon_visuals",
+    232: "menu_button_icon_top_speed", 233: "menu_button_icon_accelerator", 234: "menu_button_icon_handling",
+    235: "menu_button_icon_nitro", 236: "menu_button_icon_bodykit", 237: "menu_button_icon_bodykit_sell",
+    238: "menu_button_icon_paint_job", 239: "menu_button_icon_spoilers", 240: "menu_button_icon_suspension_height",
+    241: "menu_button_icon_decals", 242: "menu_button_icon_wheels",
 }
-# The images whose own region numbers the icons take, with the region each is shown through instead
-# (image 213 is a reserved row: nothing shows it).
-MOVED_REGIONS = {124: 232, 208: 233, 209: 234, 210: 235, 212: 238, 217: 239, 218: 240, 219: 241, 220: 242,
-                 221: 243, 214: 253, 215: 254, 216: 255, **{i: 256 + i - 222 for i in range(222, 230)}}
+# Region numbers with a meaning of their own: the icons, the map screens' pictures (mapquads.py)
+# and the icon menu's two button backings.
+CLAIMED_REGIONS = set(MENU_ICON_REGIONS) | mapquads.CLAIMED_REGIONS | {195, 197}
+# The race's cuts of its HUD pictures, numbered after the images.
+RACE_CUT_REGIONS = range(244, 253)
+
+
+def _moved_regions():
+    """The images whose own region number is claimed, each with the region that shows it instead
+    (numbered from the first free one after the images), and the next free region number."""
+    taken = CLAIMED_REGIONS | set(RACE_CUT_REGIONS)
+    free = (n for n in itertools.count(len(QUAD_TEXTURE)) if n not in taken)
+    moved = {k: next(free) for k in sorted(CLAIMED_REGIONS)
+             if k < len(QUAD_TEXTURE) and QUAD_TEXTURE[k] not in names.RESERVED_ROWS}
+    return moved, next(free)
+
+
+MOVED_REGIONS, R_TACHO = _moved_regions()
 
 
 def _picture(image):
@@ -406,15 +427,22 @@ def _image_of(texture):
                 if row not in names.RESERVED_ROWS and textures.texture_name(row) == texture)
 
 
+def _whole(image):
+    w, h = textures.texture_image(textures.texture_name(QUAD_TEXTURE[image])).size
+    blend = BLEND_ADD if textures._kind(textures.texture_name(QUAD_TEXTURE[image])) == "glow" else BLEND_ALPHA
+    return Region(image=image, x=0, y=0, width=w, height=h, blend=blend)
+
+
 def _menu_icons(L):
-    """The icon regions and the regions that show the images they displace."""
+    """The claimed regions (icons, the map screens' pictures) and the regions that show the images
+    they displace."""
     for region, icon in MENU_ICON_REGIONS.items():
-        image = _image_of(icon)
-        w, h = textures.texture_image(textures.texture_name(QUAD_TEXTURE[image])).size
-        L.regions[region] = Region(image=image, x=0, y=0, width=w, height=h)
+        L.regions[region] = _whole(_image_of(icon))
+    for region, (texture, cut) in mapquads.claimed_pictures().items():
+        image = _image_of(texture)
+        L.regions[region] = _whole(image) if cut is None else Region(image, *cut)
     for image, region in MOVED_REGIONS.items():
-        w, h = textures.texture_image(textures.texture_name(QUAD_TEXTURE[image])).size
-        L.regions[region] = Region(image=image, x=0, y=0, width=w, height=h)
+        L.regions[region] = _whole(image)
 
 
 def _title_and_icon_menu(L):
@@ -449,7 +477,7 @@ def _title_and_icon_menu(L):
         L.group(g, f"icon menu button {i}", meshes=range(button, icon + 1), parent=55)
         L.mesh(button, g, 195, f"icon menu button {i}: hit area and backing", x=0, y=bar_y, width=128, height=128,
                anchor=ANCHOR_BOTTOM, layer=2)
-        L.mesh(icon, g, 168 + i, f"icon menu button {i}: icon", x=0, y=bar_y, width=96, height=96,
+        L.mesh(icon, g, _picture(168 + i), f"icon menu button {i}: icon", x=0, y=bar_y, width=96, height=96,
                anchor=ANCHOR_BOTTOM, layer=3)
     L.group(68, "icon menu label stems", meshes=range(405, 407), parent=61)
     L.mesh(405, 68, 89, "icon menu label stem", width=12, height=24, anchor=CENTRE, layer=5)
@@ -550,7 +578,7 @@ def _two_keyframes(L, n, note, attributes, start, end, ms=250):
 # number the race gives another cut (regions 60-64 cut the nitro fills; 73-76 show the cop takeout's
 # and chasedown's counters, swapped onto meshes 133 and 134 by event type).
 R_NITRO_FRAME, R_STRIP, R_TAB, R_BOUNTY_TROUGH, R_BOUNTY_TITLE, R_PLAYER_FILL, R_PROGRESS, R_MARKER, \
-    R_HEALTH_FRAME = range(244, 253)
+    R_HEALTH_FRAME = RACE_CUT_REGIONS
 NITRO_LEVEL_REGIONS = range(60, 65)  # the nitro meter's fill by upgrade level, level 0 first
 NITRO_BAND = (28, 132)  # the nitro fills' band (top, bottom): y0 - b to y0 with y0 = 66/300 H, b = 52/300 H
 STRIP_Y = 100  # where the race places the message strip's centre (mesh 97)
@@ -562,7 +590,7 @@ def _hud_regions(L):
     """The HUD's cuts of its pictures (hudart.py draws them)."""
     from . import hudart
 
-    L.regions[49] = Region(image=49, x=0, y=0, width=hudart.TACHO_DIAL[2], height=hudart.TACHO_DIAL[3])
+    L.regions[R_TACHO] = Region(image=49, x=0, y=0, width=hudart.TACHO_DIAL[2], height=hudart.TACHO_DIAL[3])
     L.regions[R_NITRO_FRAME] = Region(image=49, x=hudart.NITRO_FRAME[0], y=hudart.NITRO_FRAME[1],
                                       width=hudart.NITRO_FRAME[2], height=hudart.NITRO_FRAME[3])
     for level, r in enumerate(NITRO_LEVEL_REGIONS):
@@ -643,8 +671,8 @@ def _race_hud(L):
     L.group(6, "race: common HUD", meshes=range(102, 112), visible=False)
     L.group(41, "race: tachometer and nitro gauge frame", meshes=range(98, 102), parent=6)
     dial = (871, 150)
-    _hud_quad(L, 98, 41, 49, "tachometer dial round the speed", dial, (170, 170))
-    _hud_quad(L, 99, 41, 50, "tachometer needle, turning about its centre (animation 30)", dial, (150, 18), layer=4,
+    _hud_quad(L, 98, 41, R_TACHO, "tachometer dial round the speed", dial, (170, 170))
+    _hud_quad(L, 99, 41, _picture(50), "tachometer needle, turning about its centre (animation 30)", dial, (150, 18), layer=4,
               rotation=hudart.NEEDLE_REST)
     L.mesh(100, 41, 0, "race spare", visible=False)
     top, bottom = NITRO_BAND
@@ -657,8 +685,8 @@ def _race_hud(L):
     band = ((nitro_x, (top + bottom) // 2), (band_w, bottom - top))
     _hud_quad(L, 102, 6, 53, "nitro ready flash", (nitro_x, frame_top + frame_h // 2), (64, frame_h + 20), layer=1,
               visible=False)
-    _hud_quad(L, 103, 6, 51, "nitro fill, first half, not usable (pass 8)", *band, scope=SCOPE_NITRO_LOW, layer=3)
-    _hud_quad(L, 104, 6, 52, "nitro fill, first half, usable (pass 8)", *band, scope=SCOPE_NITRO_LOW, layer=3)
+    _hud_quad(L, 103, 6, _picture(51), "nitro fill, first half, not usable (pass 8)", *band, scope=SCOPE_NITRO_LOW, layer=3)
+    _hud_quad(L, 104, 6, _picture(52), "nitro fill, first half, usable (pass 8)", *band, scope=SCOPE_NITRO_LOW, layer=3)
     _hud_quad(L, 105, 6, NITRO_LEVEL_REGIONS[0], "nitro meter: second half (pass 16), textured by upgrade level",
               *band, scope=SCOPE_NITRO_HIGH, layer=3)
     _hud_quad(L, 106, 6, 55, "laps and position backing under the texts the race writes", (95, 303), (160, 36))
@@ -762,7 +790,7 @@ def _about_menu(L):
             L.mesh(first + i, 2, region, f"about button {b}: {what}", x=dx, y=y + (72 - h) // 2, width=w, height=h,
                    anchor=ANCHOR_HCENTER, layer=2 + i, visible=i < 2)
         if b < 3:  # mesh 44 opens the quick-race screen
-            L.mesh(first + 4, 2, 159, f"about button {b}: edge", x=0, y=y + 36, width=320, height=8,
+            L.mesh(first + 4, 2, _picture(159), f"about button {b}: edge", x=0, y=y + 36, width=320, height=8,
                    anchor=ANCHOR_HCENTER, layer=3)
         L.anim(21 + b, f"about button {b} press (forward) and release (backward)",
                [(first + 2, ALPHA), (first + 3, ALPHA)], [(150, [0, 0]), (0, [ONE, ONE])])
@@ -770,47 +798,7 @@ def _about_menu(L):
            [(300, [W * ONE] * 5), (0, [0] * 5)])
 
 
-def _quick_race(L):
-    """The quick-race screen: group 3 the event page (list column 44, row anchors 45/49/53,
-    scrollers 46/48 and 50/52), group 4 the track page (slot meshes 54-59 with highlights 60-63,
-    arrows 70/71 with highlights 72/73, column 64); animations 26 and 27 slide the track columns."""
-    L.group(3, "quick race: event page", meshes=range(44, 54), visible=False)
-    event = {44: (16, "list column", -200, 108, 360, 300), 45: (89, "difficulty row", -200, 108, 360, 48),
-             46: (37, "difficulty scroller, left", -320, 108, 48, 48),
-             47: (16, "difficulty value backing", -200, 108, 200, 48),
-             48: (36, "difficulty scroller, right", -80, 108, 48, 48), 49: (89, "event-type row", -200, 172, 360, 48),
-             50: (37, "event-type scroller, left", -320, 172, 48, 48),
-             51: (16, "event-type value backing", -200, 172, 200, 48),
-             52: (36, "event-type scroller, right", -80, 172, 48, 48), 53: (89, "car row", -200, 288, 360, 48)}
-    for m, (region, note, x, y, w, h) in event.items():
-        L.mesh(m, 3, region, f"quick race: {note}", x=x, y=y, width=w, height=h, anchor=ANCHOR_HCENTER, layer=2)
-    L.group(4, "quick race: track page", meshes=range(54, 74), visible=False)
-    columns = {54: -1, 64: -1, 56: 0, 57: 0, 58: 1, 59: 1}  # column of each slot mesh
-    for m in range(54, 74):
-        if m in columns or m == 55:
-            col = columns.get(m, -1)
-            y = 117 if m in (54, 56, 58) or m == 55 else 223
-            L.mesh(m, 4, 42, f"quick race: track slot {m}", x=200 + col * 280 - 140, y=y, width=260, height=100,
-                   anchor=0, layer=2)
-        elif 60 <= m <= 63:
-            L.mesh(m, 4, 35, f"quick race: highlight of slot mesh {m - 4}", x=200 + (m - 60) // 2 * 280 - 140,
-                   y=117 if m % 2 == 0 else 223, width=260, height=100, layer=3, visible=False)
-        elif m in (70, 71):
-            L.mesh(m, 4, 37 if m == 70 else 36, "quick race: " + ("left" if m == 70 else "right") + " arrow",
-                   x=40 if m == 70 else -40, y=170, width=64, height=64, anchor=ANCHOR_RIGHT if m == 71 else 0, layer=3)
-        elif m in (72, 73):
-            L.mesh(m, 4, 39 if m == 72 else 38, "quick race: arrow highlight", x=40 if m == 72 else -40, y=170,
-                   width=80, height=80, anchor=ANCHOR_RIGHT if m == 73 else 0, layer=4, visible=False)
-        else:
-            L.mesh(m, 4, 43, "quick race: track page part", x=0, y=340, width=128, height=32, layer=2, visible=False)
-    slides = [54, 64, 56, 57, 58, 59]
-    _two_keyframes(L, 26, "quick race: track columns slide right by one column", [(m, OFFSET_X) for m in slides],
-                   [0] * 6, [280 * ONE] * 6)
-    _two_keyframes(L, 27, "quick race: track columns slide left back into place", [(m, OFFSET_X) for m in slides],
-                   [280 * ONE] * 6, [0] * 6)
-
-
-SECTIONS = [_intro, _about_menu, _quick_race, _race_hud, _front_end, _flashes, _soft_keys, _message_window, _ripple,
+SECTIONS = [_intro, _about_menu, mapquads.quick_race, _race_hud, _front_end, _flashes, _soft_keys, _message_window, _ripple,
             _menu_icons, _title_and_icon_menu, _carousel, _volume, _loading_screen]
 
 

@@ -12,7 +12,6 @@ from . import m3g
 from .meshkit import Atlas, StripBuilder, face_normal, plain_appearance
 
 POSITION_SCALE = 1 / 64
-UNIT = 10.0  # file units per unit of the car's render group
 
 
 def _sub(a, b):
@@ -50,21 +49,19 @@ class Stage:
         of the point `toward`, cut into tiles[0] x tiles[1] cells that each show the region's part
         uv = ((u0, v0), (u1, v1)); tint multiplies the light."""
         p00, p10, p11, p01 = corners
-        flip = _dot(face_normal(list(corners)), _sub(toward, _centre(corners))) < 0
         n = face_normal(list(corners))
-        if flip:
-            n = tuple(-c for c in n)
-        shade = face_shade(n)
+        flip = _dot(n, _sub(toward, _centre(corners))) < 0
+        shade = face_shade(tuple(-c for c in n) if flip else n)
         nu, nv = tiles
         (u0, v0), (u1, v1) = uv
+
+        def at(u, v):
+            return _lerp(_lerp(p00, p10, u), _lerp(p01, p11, u), v)
+
         for i in range(nu):
             for j in range(nv):
                 a, b = i / nu, (i + 1) / nu
                 c, d = j / nv, (j + 1) / nv
-
-                def at(u, v):
-                    return _lerp(_lerp(p00, p10, u), _lerp(p01, p11, u), v)
-
                 cell = [at(a, c), at(b, c), at(b, d), at(a, d)]
                 sts = [self._st(region, u0, v0), self._st(region, u1, v0), self._st(region, u1, v1),
                        self._st(region, u0, v1)]

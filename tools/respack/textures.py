@@ -479,11 +479,12 @@ def texture_name(row):
 
 def texture_image(x):
     """The PIL image of texture x: the car's textures (cartextures.py), the skies (skies.py), the
-    helicopter and rain (raceeffects.py), the race HUD (hudart.py), the intro's title and sky
-    (pictures.py) and the front end's garage and alley (garage.py, alley.py) fit their meshes."""
-    from . import alley, cartextures, garage, hudart, pictures, raceeffects, skies
+    helicopter and rain (raceeffects.py), the race HUD (hudart.py), the front end's art
+    (menuart.py), the intro's title and sky (pictures.py) and the front end's garage and alley
+    (garage.py, alley.py) fit their meshes."""
+    from . import alley, cartextures, garage, hudart, menuart, pictures, raceeffects, skies
 
-    for module in (cartextures, skies, raceeffects, hudart, pictures, garage, alley):
+    for module in (cartextures, skies, raceeffects, hudart, menuart, pictures, garage, alley):
         picture = module.picture(x)
         if picture is not None:
             return picture
