@@ -100,6 +100,12 @@ void SceneMenu::end() {
     stopThreads();
     // A car load still running dresses models with the library and the cache: let it end first.
     m_garage.waitForLoader(SceneMenuGarage::LOADER_WAIT_MS);
+    // A story message still open goes with the scene, and its keys with it.
+    if (m_smsShowing) {
+        m_engine->clearWindow(true);
+        m_engine->unsetSMSKeys();
+        m_smsShowing = false;
+    }
     AppEngine::flushAppearanceLibrary();
     ResourceManager& resources = m_engine->getResourceManager();
     resources.cacheClear(2);

@@ -11,6 +11,9 @@
 #include "sdk/SDKStringIM.h"
 
 class AppEngine;
+struct CutsceneStep;
+struct Event;
+struct Sector;
 class FlashingEffects;
 class SceneLoader;
 class SceneMenuThread;
@@ -714,7 +717,16 @@ private:
 
     // ---- career map and event select (SceneMenuMap.cpp)
 public:
+    // Start-point images of an event on the career map and in the sector view: [1] in the bonus
+    // sector, [0] elsewhere.
+    static constexpr int QUAD_STARTPOINT_CLEARED[2] = {147, 149};
+    static constexpr int QUAD_STARTPOINT_INCOMPLETE[2] = {141, 144};
+
+    // Construction-time set-up: the text slots from the engine's pool, the career-complete layout
+    // and the stat bars' ranges (m_statRanges).
     void initValues();
+    // Sets every sector and start point of the career map from the career, and the next-race
+    // marker.
     void initMapScreen();
     void startNewCareer();
     void initSectorSelect();
@@ -724,7 +736,18 @@ public:
     void updateEventSelect(int dt);
     void renderEventSelect(midp::Graphics* g);
     void updateEventSelectPlayMovie(int dt);
+    // A sector opens with every 8 events cleared: sector n needs 8 x n.
     bool isSectorLocked(int sector) const;
+    // Fills the event window's text slots for the current sector and event.
+    void setEventSelectWindowValues();
+    // Shows the current event on the sector view: its preview, its markers, its selected start
+    // point.
+    void resetEventSelectTrackDisplay();
+    // The rows of the event window for an event type (EVENT_ROW_* bits).
+    static int getEventStatsRenderFlags(int type);
+    // The event's start point in the sector view (its tap target and marker position): the
+    // sector-view mesh, or the map mesh for an event that carries only that one.
+    static int eventStartPointMesh(const Event& event);
     // Choosing a sector plays its zoom into the event select; leaving the event select plays it
     // back, and toMap snaps the map's animation to its end.
     void zoomIntoSector();
@@ -732,15 +755,46 @@ public:
     // Another event became the current one: its marker and the event window show it.
     void eventSelectionChanged(int previousEvent);
 
+    // Rows of the event window.
+    static constexpr int EVENT_ROW_TITLE = 0x01;
+    static constexpr int EVENT_ROW_HEADER = 0x02;
+    static constexpr int EVENT_ROW_DISTANCE = 0x04;
+    static constexpr int EVENT_ROW_LAPS = 0x08;
+    static constexpr int EVENT_ROW_BEST_TIME = 0x10;
+    static constexpr int EVENT_ROW_BEST_RACE_TIME = 0x20;
+    static constexpr int EVENT_ROW_BEST_LAP = 0x40;
+    static constexpr int EVENT_ROW_PRIZE = 0x80;
+    static constexpr int EVENT_ROW_TARGET_COUNT = 0x100;
+    static constexpr int EVENT_ROW_TARGET_MONEY = 0x200;
+    static constexpr int EVENT_ROW_BEST_MONEY = 0x400;
+    static constexpr int EVENT_ROW_TARGET_SCORE = 0x800;
+    static constexpr int EVENT_ROW_DRIFT_SCORE = 0x1000;
+
 private:
     friend struct SceneMenuMapProbe;
+    // The current sector when it is a row of the table, else null; the same for its event.
+    Sector* currentMapSector();
+    Event* currentMapEvent();
+    // The frame's flicker of the map overlay.
+    void flickerMapOverlay();
+    // The map's sub-step of an entering or leaving phase (which animation runs).
+    int m_mapStep = 0;
+    // Per career sector, the event last chosen in the event select; -1 none yet. Sectors past
+    // its length remember nothing.
     midp::array<int> m_lastEventInSector;
+    // The event window's grouped numbers drawn per frame, formatted into one buffer.
+    SDKStringIM m_mapNumberText;
 
     // ---- story messages and career milestones (SceneMenuStory.cpp)
 public:
     // Non-zero when the story-message window took the frame.
     int updateSMS(int dt);
-    void showSms(int text, int a, int b);
+    // Opens the message window on the steps (the saver slows down while it shows).
+    void showSms(const midp::array<CutsceneStep>& steps);
+    // One message: text id, speaker (the step's kind) and animation.
+    void showSms(int text, int speaker, int animation);
+    // The next event's message of the cutscene slot, when one of its text steps is unplayed.
+    void checkSmsMessage(int slot);
     bool isSmsShowing() const { return m_smsShowing; }
     void updateSafehouseIntro(int dt);
     void updateNewCareerTransition(int dt);
@@ -752,6 +806,13 @@ public:
 private:
     friend struct SceneMenuStoryProbe;
     bool m_smsShowing = false;
+    // The career-complete screen: panel place, text wrap and offset, step (0-3) and wait.
+    int m_gameCompletePanelY = 0;
+    int m_gameCompleteWrapWidth = 0;
+    int m_gameCompleteTextDx = 0;
+    int m_gameCompleteTextDy = 0;
+    int m_gameCompleteStep = 0;
+    int m_gameCompleteTimer = 0;
 
     // ---- leaderboard (SceneMenuLeaderboard.cpp)
 public:

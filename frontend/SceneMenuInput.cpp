@@ -42,7 +42,6 @@ constexpr int SUS_BAND_BOTTOM_MESH = 387;
 
 // The event select: a tap within this many pixels of a marker (both axes, strictly) hits it.
 constexpr int EVENT_MARKER_REACH = 25;
-constexpr int EVENT_MARKER_QUAD = 2;  // the event's start point in the sector view
 constexpr int SOUND_EVENT_CHANGED = 4;
 constexpr int SOUND_EVENT_START = 8;
 constexpr int UI_VOLUME = 100;
@@ -500,8 +499,8 @@ void SceneMenu::releaseOnEventMarkers(int x, int y) {
     if (sector < 0 || sector >= engine.getNumSectors()) return;
     const int count = engine.getEventCount(sector);
     for (int e = 0; e < count; ++e) {
-        // An event without a marker mesh cannot be tapped (a missing mesh reads as the origin).
-        const int marker = engine.getEvent(sector, e).m_quadIds[EVENT_MARKER_QUAD];
+        // An event without a start point cannot be tapped (a missing mesh reads as the origin).
+        const int marker = eventStartPointMesh(engine.getEvent(sector, e));
         if (marker < 0 || std::abs(engine.m_quads.getMeshX(marker) - x) >= EVENT_MARKER_REACH ||
             std::abs(engine.m_quads.getMeshY(marker) - y) >= EVENT_MARKER_REACH ||
             !engine.isEventUnlocked(sector, e))

@@ -38,6 +38,10 @@ public:
     static void setVideoPlaying(AppEngine& engine, bool playing) { engine.m_videoPlaying.store(playing); }
     // The text the last window opened with (recorded by the openers).
     static int windowTextId(const AppEngine& engine) { return engine.m_windowTextId; }
+    // The story steps the message window shows.
+    static const midp::array<CutsceneStep>& windowSteps(const AppEngine& engine) {
+        return engine.m_windowSteps;
+    }
     // The fade's direction as no fade operation leaves it (0: neither in nor out).
     static void setFadeDir(AppEngine& engine, int dir) { engine.m_fadeDir = dir; }
     // The scene change the engine carries out at its next update (-1: none) and its argument.

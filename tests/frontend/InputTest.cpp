@@ -378,14 +378,32 @@ TEST_F(Input, MapAndEventSelectTaps) {
     m->pointerReleased(marker(0).first, marker(0).second, 0);
     EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT_MOVIE);
 
-    // Events without a marker mesh (the bonus events here) take no tap at the origin.
+    // The bonus events are tapped at their start points in the sector view; an event that carries
+    // only its start point on the map is tapped there.
     const int bonus = 3;
-    ASSERT_LT(engine().getEvent(bonus, 0).m_quadIds[2], 0);
+    Event& drift = engine().getEvent(bonus, 0);
+    const int viewMesh = drift.m_quadIds[2];
+    ASSERT_GE(viewMesh, 0);
     engine().setCurrentRaceSectorIndex(bonus);
-    engine().setCurrentRaceEventIndex(1);
     Probe::enter(*m, SceneMenu::STATE_EVENT_SELECT);
     engine().setSoftKeys(0, 0);  // no key over the corner
     settleKeys();
+    for (bool mapOnly : {false, true}) {
+        if (mapOnly) {
+            drift.m_quadIds[0] = static_cast<short>(viewMesh);
+            drift.m_quadIds[2] = -1;
+        }
+        engine().setCurrentRaceEventIndex(1);
+        m->pointerReleased(quads().getMeshX(viewMesh), quads().getMeshY(viewMesh), 0);
+        EXPECT_EQ(engine().getCurrentRaceEventIndex(), 0) << mapOnly;
+        EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT);
+    }
+
+    // Events without any start point (the extra sector's) take no tap at the origin.
+    const int extras = engine().getNumSectors() - 1;
+    ASSERT_LT(SceneMenu::eventStartPointMesh(engine().getEvent(extras, 0)), 0);
+    engine().setCurrentRaceSectorIndex(extras);
+    engine().setCurrentRaceEventIndex(1);
     m->pointerReleased(3, 3, 0);
     EXPECT_EQ(engine().getCurrentRaceEventIndex(), 1);
     EXPECT_EQ(m->getNextState(), SceneMenu::STATE_EVENT_SELECT);

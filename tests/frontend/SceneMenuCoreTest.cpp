@@ -317,19 +317,21 @@ TEST_F(SceneMenuCoreTest, TransitionRules) {
     EXPECT_EQ(m.getNextState(), SceneMenu::STATE_MAIN_MENU);
     EXPECT_EQ(engine().getFadeDir(), -1);
 
+    // The career-complete screen's entry makes it active at once.
     const struct {
         int state;
         bool keysSet;
-    } entries[] = {{SceneMenu::STATE_GAME_COMPLETE, false},
-                   {SceneMenu::STATE_OPTIONS, true},
-                   {SceneMenu::STATE_EXIT, false}};
+        int phase;
+    } entries[] = {{SceneMenu::STATE_GAME_COMPLETE, false, SceneMenu::PHASE_ACTIVE},
+                   {SceneMenu::STATE_OPTIONS, true, SceneMenu::PHASE_ENTERING},
+                   {SceneMenu::STATE_EXIT, false, SceneMenu::PHASE_ENTERING}};
     for (const auto& e : entries) {
         SCOPED_TRACE(e.state);
         markKeys();
         m.stateTransitionOut(static_cast<signed char>(e.state));
         m.stateTransitionIn();
         EXPECT_EQ(m.getState(), e.state);
-        EXPECT_EQ(m.getPhase(), SceneMenu::PHASE_ENTERING);
+        EXPECT_EQ(m.getPhase(), e.phase);
         EXPECT_EQ(keysUntouched(), !e.keysSet);
     }
 }

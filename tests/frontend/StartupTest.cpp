@@ -235,6 +235,7 @@ TEST_F(StartupTest, ReturnFromARaceNeverShowsTheLogo) {
 
 // A career race left unfinished: after loading the resume prompt stands on black, raised once.
 TEST_F(StartupTest, ResumePromptOnBlackRaisesItsConfirmOnce) {
+    engine().rmsSetGameExists(true);  // a career race runs in an existing career
     engine().rmsSetActiveCarIndex(0);
     engine().rmsSetRaceInProgress(true);
     SceneMenu& m = startMenu(-1);
