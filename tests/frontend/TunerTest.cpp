@@ -115,7 +115,7 @@ TEST(TunerColour, RoundTripsStayWithinTheirRounding) {
             }
         }
     }
-    EXPECT_LE(worst, 8);
+    EXPECT_LE(worst, 6);
     for (int h = 0; h < 360; ++h) {
         for (int s : {1, 50, 100}) {
             for (int v : {1, 50, 100}) {
