@@ -776,6 +776,8 @@ public:
     int rmsGetCurrentCarWheelIndex() const;
     // The saved paint of a car (ARGB); 0 for a car outside the table.
     int rmsGetCarColor(int car) const { return car >= 0 && car < m_carColors.length ? m_carColors[car] : 0; }
+    // Stores a car's paint (ARGB); a car outside the table is ignored.
+    void rmsSetCarColor(int car, int argb);
     // True when some entry of the owned list holds the car (so -1 while the list has room).
     bool careerCarOwned(signed char car) const;
     int getCareerNumCarsOwned() const { return m_ownedCount; }

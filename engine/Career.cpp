@@ -343,6 +343,12 @@ int AppEngine::getTunershopCurrentGroupLevel(int type, int group) const {
     return isCar(car) ? getCarAccessoryLevel(car, type, group) : 0;
 }
 
+void AppEngine::rmsSetCarColor(int car, int argb) {
+    if (car < 0 || car >= m_carColors.length) return;
+    std::lock_guard<std::mutex> lock(m_savedStateMutex);
+    m_carColors[car] = argb;
+}
+
 bool AppEngine::rmsGetCarBodyKit(int car) const {
     return getCarAccessoryLevel(car, UpgradeType::VISUAL, 0) != 0;
 }

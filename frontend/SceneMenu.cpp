@@ -58,6 +58,7 @@ SceneMenu::SceneMenu(AppEngine* engine) : Scene(engine), m_quickRace(engine) {
 
 SceneMenu::~SceneMenu() {
     stopThreads();
+    releasePaintBars();
     if (m_engine != nullptr) m_engine->m_quads.freeQuads(CAR_WINDOW_QUADS);
     releaseCarWindow();
     midp::releaseRef(m_webView);

@@ -25,7 +25,9 @@ class Thread;
 namespace m3g {
 class Background;
 class Camera;
+class Mesh;
 }  // namespace m3g
+struct UpgradeItem;
 
 // The front end (scene 0 of the engine): one state machine over the states 0 to 50, from the
 // logo at game start to the menus, the garage and the career map, and back after every race.
@@ -660,16 +662,58 @@ public:
     void purchaseTunerConfirmed(int confirmId);
     // Back in a tuner page: the car models get back what is installed.
     void restoreInstalledTuning(int state);
+    // Every group page's entry: the cash and item backings, their slide, the title.
+    void initCareerTunerShopUpgradeCommon();
+    // The selected group of the type on show (0 while its menu is not built).
+    int getCurrentUpgradeGroupIndex() const;
+    // The item at the installed level of the selected group (for a performance group the next
+    // level's); null past the last level.
+    const UpgradeItem* getCurrentUpgradeItem() const;
+    // The paint colour model: hue 0-359 degrees, saturation and value 0-100, channels 0-255.
+    static void convertHSVtoRGB(int* rgb, int h, int s, int v);
+    static void convertRGBtoHSV(int* hsv, int r, int g, int b);
+    void applyCarColorToPaintJobSliders();
+    void applyCarColorToLastTunershopValue();
+    void applyPaintJobSlidersToCarColor();
+    void applyCarColorToSaturationBar();
+    // The cash and the item's name and cost on the backings; cost -1 shows none, -2 the free text;
+    // second 2 shows the name alone.
+    void renderPurseCostTextOnBacking(midp::Graphics* g, int name, int second, int cost);
+    void renderCareerTunerShopVisualsCommon(midp::Graphics* g, int group, int item);
 
 private:
     friend struct SceneMenuTunerProbe;
+    // The knobs' travel on the paint page: centre y at the top, and the length (0 or less when the
+    // track is no longer than the knob, and no colour can be read).
+    struct PaintTrack {
+        int top;
+        int range;
+    };
+    PaintTrack paintTrack() const;
+    // The three paint bars in the quad world, built once; detached and released by the destructor.
+    void createPaintBars();
+    void layPaintBars();
+    void releasePaintBars();
+    // The visual group a page shows (its state less STATE_BODY_KIT), -1 outside the pages.
+    int visualGroupOfState(int state) const;
+    // The car's saved ride height, or the model's default while none is saved.
+    int savedRideHeight() const;
+    // The saved ride height clamped to the car's range with or without the body kit, shown on
+    // both models and saved.
+    void storeClampedRideHeight(int car, bool bodykit);
     midp::array<short> m_tunerShopMenu;
     midp::array<int> m_tunerShopMenuIcons;
+    midp::array<m3g::Mesh*> m_paintBars;  // counted: hue, saturation, brightness
     int m_upgradeType = 0;
     int m_paintSlider = -1;
     int m_susDragStartY = -1;
     int m_susDragStartValue = 0;
     int m_tunerValue = 0;
+    // Texts composed per frame into buffers made once; the free-item text on first use.
+    SDKStringIM m_backingText;
+    SDKStringIM m_costText;
+    int m_costTextValue = -1;  // the cost m_costText shows
+    SDKStringIM m_cashTextFree;
 
     // ---- career map and event select (SceneMenuMap.cpp)
 public:

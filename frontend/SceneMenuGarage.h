@@ -20,7 +20,7 @@ class Image2D;
 // of a car no longer wanted is replaced by a load of the wanted one. A direct load (loadCar)
 // fixes the car: a background result arriving after it is dropped. Car loads never overlap (a
 // direct load first lets a running background load end): every car load dresses the shared
-// library appearances, and a car is hidden while a background load runs.
+// library appearances, which the car on show wears too (and it is normally hidden meanwhile).
 class SceneMenuGarage {
 public:
     // Transition states of the car on show.
@@ -62,7 +62,8 @@ public:
     void driveIn(int car);
     void driveIn();
     void driveOut();
-    // Changes the transition state (see the .cpp for the changes refused).
+    // Changes the transition state; a hidden car is not driven out, a parked one not driven in,
+    // and the current state is not entered again.
     void setTransState(int state);
     // Places both models at z = position (16.16) and turns their wheels to match.
     void setCarPositionF(int position);

@@ -714,7 +714,9 @@ void SceneMenu::processMenuSelect() {
             break;
         }
         case STATE_PERFORMANCE_UPGRADE:
-            confirmIfAffordable(getCurrentCarUpgradePrice(), CONFIRM_BUY_PERFORMANCE);
+            // At the top level there is nothing left to buy.
+            if (selectedUpgradesLeft())
+                confirmIfAffordable(getCurrentCarUpgradePrice(), CONFIRM_BUY_PERFORMANCE);
             break;
         case STATE_BODY_KIT:
             if (engine.getCarAccessoryLevel(engine.rmsGetActiveCarIndex(), UpgradeType::VISUAL,

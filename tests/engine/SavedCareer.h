@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "engine/AppEngine.h"
@@ -60,6 +63,17 @@ inline CareerRecord storedRecord(AppEngine& e) {
     CareerRecord r = tableShape(e);
     EXPECT_TRUE(r.decode(stored(), itemCounts(e)));
     return r;
+}
+
+// Whether the stored career comes to satisfy holds within 5 s (the saver writes in the background).
+inline bool storedBecomes(AppEngine& e, const std::function<bool(const CareerRecord&)>& holds) {
+    for (int i = 0; i < 5000; ++i) {
+        midp::array<signed char> bytes;
+        CareerRecord r = tableShape(e);
+        if (SavedRecords::read("gamedata", bytes) && r.decode(bytes, itemCounts(e)) && holds(r)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 }  // namespace savedcareer

@@ -54,15 +54,7 @@ protected:
     }
     // The career the saver has written, once it holds (at most 5 s); false when it never does.
     bool storedCareerBecomes(const std::function<bool(const CareerRecord&)>& holds) {
-        for (int i = 0; i < 5000; ++i) {
-            midp::array<signed char> bytes;
-            CareerRecord stored = savedcareer::tableShape(engine());
-            if (SavedRecords::read("gamedata", bytes) &&
-                stored.decode(bytes, savedcareer::itemCounts(engine())) && holds(stored))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return savedcareer::storedBecomes(engine(), holds);
     }
 
     // Whether the stored owned-car list holds the car.

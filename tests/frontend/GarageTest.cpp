@@ -9,9 +9,11 @@
 #include <mutex>
 #include <vector>
 
+#include "framework/AnimPlayer3D.h"
 #include "frontend/SceneMenuGarageEnvironment.h"
 #include "frontend/ThreadedMenuCarLoad.h"
 #include "m3g/Group.h"
+#include "m3g/Mesh.h"
 #include "m3g/Texture2D.h"
 #include "tests/frontend/MenuFixture.h"
 #include "track/CarModel.h"
@@ -236,6 +238,19 @@ TEST_F(GarageTest, EnvironmentsHangUnderTheCarOnShow) {
     ASSERT_NE(alley->m_mainNode, nullptr);
     ASSERT_NE(garageEnv->m_secondNode, nullptr);
     EXPECT_EQ(alley->m_secondNode, nullptr);
+    for (int id : {54, 55, 56}) {
+        auto* floor = m3g::m3g_cast<m3g::Mesh>(garageEnv->m_mainNode->find(id));
+        ASSERT_NE(floor, nullptr) << id;
+        EXPECT_EQ(floor->getAppearance(0), AppEngine::getLibraryAppearance(7)) << id;
+    }
+    for (int i = 0; i < SceneMenuGarageEnvironment::PLAYER_COUNT; ++i) {
+        ASSERT_NE(garageEnv->m_players[i], nullptr) << i;
+        EXPECT_NE(garageEnv->m_players[i]->m_animNode->getParent(), nullptr) << i;
+        EXPECT_EQ(alley->m_players[i], nullptr);
+    }
+    const int before = garageEnv->m_players[0]->getAnimTime();
+    garage->update(100);  // the garage on show: its pieces move
+    EXPECT_NE(garageEnv->m_players[0]->getAnimTime(), before);
     garage->setEnvironment(SceneMenuGarage::ENVIRONMENT_ALLEY);
     EXPECT_EQ(garage->getEnvironment(), SceneMenuGarage::ENVIRONMENT_ALLEY);
     EXPECT_EQ(alley->m_mainNode->getParent(), nullptr);

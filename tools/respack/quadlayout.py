@@ -258,8 +258,9 @@ def _front_end(L):
                anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=2)
         L.mesh(knob, 28, _picture(208), f"paint knob {i}", x=-300 + 90 * i, y=-30, width=64, height=24,
                anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=3)
-    L.group(40, "front end smooth-loaded group", visible=False)
-    L.group(52, "tuner shop item backing", meshes=range(367, 370), visible=False)
+    # The smooth loading of 40 loads its child groups, the backings the screens show and hide.
+    L.group(40, "front end smooth-loaded group")
+    L.group(52, "tuner shop item backing", meshes=range(367, 370), parent=40, visible=False)
     # The name and cost plates over the strip; the shop writes at their centres.
     for m, region, x, width, layer in ((367, 151, -180, 340, 2), (368, 89, 0, 740, 1), (369, 151, 200, 260, 2)):
         L.mesh(m, 52, region, "item backing: " + {367: "name", 368: "strip", 369: "cost"}[m], x=x, y=-130,
