@@ -221,8 +221,7 @@ TEST_F(GarageScenePicture, GarageAroundTheCarWithItsFloorReflection) {
     mirror->setVisibilityCar(false);
     draw();
     const Frame withoutMirror = frame();
-    auto [wheelX, floorY] = project(0.0f, 0.0f, 0.0f);
-    (void)wheelX;
+    const int floorY = project(0.0f, 0.0f, 0.0f).second;  // the floor under the car's middle
     EXPECT_GT(changed(withMirror, withoutMirror, floorY, kHeight), 2000) << "the floor reflects the car";
     EXPECT_EQ(changed(withMirror, withoutMirror, 0, floorY - 160), 0) << "nothing above the car changes";
     mirror->setVisibilityCar(true);
