@@ -65,6 +65,7 @@ protected:
 TEST_F(LeaderboardPicture, PagesListTheirEventsRowByRow) {
     // A career past its 24th cleared event, with records on the first sector's tracks.
     engine().resetRMSGameData();
+    engine().rmsSetGameExists(true);  // else the loading starts a new career over it
     for (int s = 0; s < engine().getNumSectorsInCareer(); ++s)
         for (int e = 0; e < engine().getEventCount(s); ++e) engine().setEventCleared(s, e, 100 * e);
     for (int e = 0; e < engine().getEventCount(0); ++e) {
