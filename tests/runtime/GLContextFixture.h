@@ -12,9 +12,9 @@
 
 #include "tests/support/GLDriverEnd.h"
 
-// An OpenGL ES 1 context on a 1024 x 600 pbuffer of Mesa's surfaceless platform, current on the
-// test thread, for picture tests that read pixels back with glReadPixels. One context serves a
-// whole test suite.
+// An OpenGL ES 1 context on a 1024 x 600 pbuffer of Mesa's surfaceless platform, with a depth
+// buffer as the game's window has, current on the test thread, for picture tests that read pixels
+// back with glReadPixels. One context serves a whole test suite.
 class GLContextFixture : public ::testing::Test {
 public:
     static constexpr int kWidth = 1024;
@@ -46,6 +46,8 @@ public:
                                            8,
                                            EGL_ALPHA_SIZE,
                                            8,
+                                           EGL_DEPTH_SIZE,
+                                           16,
                                            EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
