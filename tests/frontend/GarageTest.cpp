@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/UpgradeTree.h"
 #include "framework/AnimPlayer3D.h"
 #include "frontend/SceneMenuGarageEnvironment.h"
 #include "frontend/ThreadedMenuCarLoad.h"
@@ -328,6 +329,23 @@ TEST_F(GarageTest, AnOwnedCarWithoutAHeightGetsItsDefaultRecordedAtTheHandOver) 
     EXPECT_EQ(engine().rmsGetCarSusHeight(2), garage->getCarModel()->getDefaultChassisYF());
     EXPECT_NE(engine().rmsGetCarSusHeight(2), 0);
     EXPECT_EQ(engine().rmsGetActiveCarIndex(), active);  // recorded for the car shown, not the active one
+}
+
+// A car the front end shows as the player's wears its installed wheels and body kit; any other
+// car shows as it comes.
+TEST_F(GarageTest, OnlyAnOwnedCarWearsItsInstalledParts) {
+    engine().purchaseCareerTunerAccessory(1, UpgradeType::VISUAL, AppEngine::WHEELS_GROUP, 2);
+    engine().purchaseCareerTunerAccessory(1, UpgradeType::VISUAL, AppEngine::BODY_KIT_GROUP, 1);
+    for (bool owned : {false, true}) {
+        Probe::setCarOwned(menu(), owned);
+        SceneMenuGarage direct;
+        direct.loadCar(1);
+        for (CarModel* model : {direct.getCarModel(), direct.getReflectionCarModel()}) {
+            ASSERT_NE(model, nullptr);
+            EXPECT_EQ(model->getWheelIndex(), owned ? 2 : 0) << owned;
+            EXPECT_EQ(model->hasBodykit(), owned) << owned;
+        }
+    }
 }
 
 // The front end ended while its garage loads a car: the end waits for the load, which uses
