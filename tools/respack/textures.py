@@ -324,7 +324,9 @@ def _bar(x):
 # Backings that other text or icons are drawn over: no label of their own.
 PLAIN_PANELS = {"race_message_backing", "menu_levelselect_title_backing", "menu_element_title_backing",
                 "pause_menu_pause_backingstrip", "menu_element_about_help_backing"}
-PLAIN_BUTTONS = {"menu_element_frame_buttons", "menu_element_frame_back_button", "menu_button_chrome_scaleable"}
+# The carousel's frame strips carry the car names the game writes over them.
+PLAIN_BUTTONS = {"menu_element_frame_buttons", "menu_element_frame_back_button", "menu_button_chrome_scaleable",
+                 "menu_main_buttonframe_carnames", "menu_main_buttonframe_carnames_part2"}
 
 
 def _panel(x):
