@@ -48,7 +48,6 @@ constexpr int ANCHOR_TOP_RIGHT = QuadEffectManager::ANCHOR_TOP | QuadEffectManag
 constexpr int ANCHOR_TOP_LEFT = QuadEffectManager::ANCHOR_TOP | QuadEffectManager::ANCHOR_LEFT;
 constexpr int ANCHOR_TOP_HCENTER = QuadEffectManager::ANCHOR_TOP | QuadEffectManager::ANCHOR_HCENTER;
 constexpr int ANCHOR_CENTRE = QuadEffectManager::ANCHOR_VCENTER | QuadEffectManager::ANCHOR_HCENTER;
-constexpr int COMMAND_BACK = 1;
 
 bool playing(const QuadEffectManager& quads, int anim) {
     const AnimPlayerQuad* player = quads.getAnim(anim);

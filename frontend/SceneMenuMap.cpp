@@ -65,7 +65,6 @@ constexpr int EVENT_VIEW_MESH = 2;
 constexpr int EVENT_SELECTED_MESH = 3;
 
 // Interface sounds (media group 1).
-constexpr int SOUND_EVENT_START = 8;
 constexpr int SOUND_MAP_IN = 9;
 constexpr int SOUND_ZOOM = 11;
 constexpr int SOUND_ZOOM_BACK = 12;
