@@ -238,7 +238,7 @@ def _front_end(L):
     for m in range(359, 363):
         L.mesh(m, 16, 0, "front end spare", visible=False)
     L.group(24, "front end: cash backing", meshes=range(365, 367), parent=16)
-    L.mesh(365, 24, 150, "cash backing", x=-140, y=60, width=256, height=48, anchor=ANCHOR_RIGHT, layer=3,
+    L.mesh(365, 24, 150, "cash backing", x=-140, y=100, width=256, height=48, anchor=ANCHOR_RIGHT, layer=3,
            visible=False)
     L.mesh(366, 24, 0, "front end spare", visible=False)
     L.group(27, "front end spare", meshes=range(382, 383), parent=16, visible=False)
