@@ -42,8 +42,6 @@ protected:
 };
 
 TEST_F(GaragePicture, CarParkedInTheGarageWithItsFloorReflection) {
-    DepthFramebuffer target(kWidth, kHeight);
-    ASSERT_TRUE(target.complete());
     AppEngine& e = engine();
     e.purchaseCareerCar(SHOWN_CAR);
     e.rmsSetActiveCarIndex(SHOWN_CAR);
@@ -106,8 +104,6 @@ TEST_F(GaragePicture, CarParkedInTheGarageWithItsFloorReflection) {
 // The purchase page over the alley: the statistics panel and, under the carousel, the purse with
 // the career's cash and the car's price.
 TEST_F(GaragePicture, BuyPageShowsTheStatisticsAndThePurse) {
-    DepthFramebuffer target(kWidth, kHeight);
-    ASSERT_TRUE(target.complete());
     AppEngine& e = engine();
     e.purchaseCareerCar(SHOWN_CAR);
     e.rmsSetActiveCarIndex(SHOWN_CAR);

@@ -2,9 +2,7 @@
 // Mesa on the headless 1024 x 600 picture: a menu car with its mirrored copy in the middle of the
 // garage and of the alley, seen from the car choice's fixed pose and from the standard orbit. Probe pixels
 // are projections of known points of the sets; the pictures are written for a look.
-#include <EGL/egl.h>
 #include <GLES/gl.h>
-#include <GLES/glext.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,29 +26,6 @@ namespace {
 
 constexpr int ONE = 65536;
 
-// The framebuffer entry points of OES_framebuffer_object.
-struct FramebufferCalls {
-    template <class F>
-    static F get(const char* name) {
-        return reinterpret_cast<F>(eglGetProcAddress(name));
-    }
-    PFNGLGENFRAMEBUFFERSOESPROC genFramebuffers = get<PFNGLGENFRAMEBUFFERSOESPROC>("glGenFramebuffersOES");
-    PFNGLBINDFRAMEBUFFEROESPROC bindFramebuffer = get<PFNGLBINDFRAMEBUFFEROESPROC>("glBindFramebufferOES");
-    PFNGLDELETEFRAMEBUFFERSOESPROC deleteFramebuffers =
-        get<PFNGLDELETEFRAMEBUFFERSOESPROC>("glDeleteFramebuffersOES");
-    PFNGLGENRENDERBUFFERSOESPROC genRenderbuffers =
-        get<PFNGLGENRENDERBUFFERSOESPROC>("glGenRenderbuffersOES");
-    PFNGLBINDRENDERBUFFEROESPROC bindRenderbuffer =
-        get<PFNGLBINDRENDERBUFFEROESPROC>("glBindRenderbufferOES");
-    PFNGLDELETERENDERBUFFERSOESPROC deleteRenderbuffers =
-        get<PFNGLDELETERENDERBUFFERSOESPROC>("glDeleteRenderbuffersOES");
-    PFNGLRENDERBUFFERSTORAGEOESPROC renderbufferStorage =
-        get<PFNGLRENDERBUFFERSTORAGEOESPROC>("glRenderbufferStorageOES");
-    PFNGLFRAMEBUFFERRENDERBUFFEROESPROC framebufferRenderbuffer =
-        get<PFNGLFRAMEBUFFERRENDERBUFFEROESPROC>("glFramebufferRenderbufferOES");
-    PFNGLCHECKFRAMEBUFFERSTATUSOESPROC checkFramebufferStatus =
-        get<PFNGLCHECKFRAMEBUFFERSTATUSOESPROC>("glCheckFramebufferStatusOES");
-};
 constexpr int SHOWN_CAR = 4;  // a shop car
 
 class GarageScenePicture : public MenuPictureOn<MenuFixtureOn<GLContextFixture>> {
@@ -58,24 +33,6 @@ protected:
     void SetUp() override {
         MenuPictureOn<MenuFixtureOn<GLContextFixture>>::SetUp();
         if (HasFatalFailure()) return;
-        // The shared surface has no depth buffer (the 2D pictures need none): the sets are drawn
-        // into a framebuffer of their own with one, as the game's window has.
-        ASSERT_TRUE(fb.genFramebuffers && fb.bindFramebuffer && fb.deleteFramebuffers &&
-                    fb.genRenderbuffers && fb.bindRenderbuffer && fb.deleteRenderbuffers &&
-                    fb.renderbufferStorage && fb.framebufferRenderbuffer && fb.checkFramebufferStatus);
-        fb.genFramebuffers(1, &framebuffer);
-        fb.genRenderbuffers(2, renderbuffers);
-        fb.bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
-        fb.bindRenderbuffer(GL_RENDERBUFFER_OES, renderbuffers[0]);
-        fb.renderbufferStorage(GL_RENDERBUFFER_OES, GL_RGBA8_OES, kWidth, kHeight);
-        fb.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
-                                   renderbuffers[0]);
-        fb.bindRenderbuffer(GL_RENDERBUFFER_OES, renderbuffers[1]);
-        fb.renderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, kWidth, kHeight);
-        fb.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES,
-                                   renderbuffers[1]);
-        ASSERT_EQ(fb.checkFramebufferStatus(GL_FRAMEBUFFER_OES),
-                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_OES));
         camera = new m3g::Camera();
         camera->_incRef();
         background = new m3g::Background();
@@ -87,11 +44,6 @@ protected:
         garage.reset();
         midp::DECREF(camera);
         midp::DECREF(background);
-        if (framebuffer != 0) {
-            fb.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
-            fb.deleteFramebuffers(1, &framebuffer);
-            fb.deleteRenderbuffers(2, renderbuffers);
-        }
         MenuPictureOn<MenuFixtureOn<GLContextFixture>>::TearDown();
     }
 
@@ -180,9 +132,6 @@ protected:
     }
     static int brightness(Rgba p) { return p[0] + p[1] + p[2]; }
 
-    FramebufferCalls fb;
-    GLuint framebuffer = 0;
-    GLuint renderbuffers[2] = {};
     m3g::Camera* camera = nullptr;
     m3g::Background* background = nullptr;
     m3g::Transform view;
