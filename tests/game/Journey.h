@@ -1,0 +1,72 @@
+#pragma once
+
+// A journey: the built program started as a player starts it, headless with --fixed-step, the
+// state trace and an input script, on the null sound device and the media renderer's fake sink,
+// in a working folder of its own over a resource folder (the sample folder unless another is
+// chosen), with the stores of a seed in its data folder. Each run's captured frames and output are
+// kept under the build folder (journeys/<name>/run-N) for a look.
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace journey {
+
+// What one run of the program left.
+struct Run {
+    int exitCode = -1;                // -1: killed by a signal or by the time bound
+    std::string out;                  // its standard output
+    std::vector<std::string> trace;   // the scene lines ("menu start", "menu 15", "race 4", ...)
+    std::vector<std::string> frames;  // the captured PNG files, in frame order (kept copies)
+    std::string keptIn;               // the folder holding the kept copies and output.txt
+    // Whether the trace holds these lines in this order (others may stand between them).
+    bool traced(const std::vector<std::string>& lines) const;
+    // The kept capture of a script frame (numbered as in the script: --capture-frames counts them),
+    // or an empty string.
+    std::string frame(int n) const;
+};
+
+class Journey {
+public:
+    static constexpr const char* kSampleFolder = VOSKET_RESPACK_DIR "/folder";
+
+    // A fresh working folder for the journey `name` (its captures are kept under that name), its
+    // resources linked from the sample folder, an empty data folder and a PPS root of its own.
+    explicit Journey(std::string name);
+    ~Journey();
+    Journey(const Journey&) = delete;
+    Journey& operator=(const Journey&) = delete;
+
+    // Links another resource folder (one holding app/native/res) in place of the sample folder.
+    void useResources(const std::string& folder);
+    // Copies every file of `dataFolder` into the working folder's data folder.
+    void seed(const std::string& dataFolder);
+    // Sets a variable for the runs that follow (an empty value removes it).
+    void setEnv(const std::string& name, const std::string& value);
+
+    // Runs the program for at most `frames` frames with the script (its lines as --input reads
+    // them), capturing the script's `capture` frames and those of --capture-frames `captureFrames`
+    // (empty: none but the script's); extra arguments follow. A run that has not ended after
+    // `seconds` is killed.
+    Run run(const std::string& script, int frames, const std::string& captureFrames = "",
+            const std::vector<std::string>& extra = {}, int seconds = 280);
+
+    std::string work() const { return m_work; }
+    std::string dataFile(const std::string& store) const { return m_work + "/data/" + store; }
+    std::string ppsRoot() const { return m_work + "/pps"; }
+
+private:
+    std::string m_name;
+    std::string m_work;
+    int m_runs = 0;
+    std::map<std::string, std::string> m_env;
+};
+
+// Script lines: a tap (down at `frame`, up the frame after) and a held touch.
+std::string tap(int frame, int x, int y, int id = 0);
+std::string hold(int frame, int frames, int x, int y, int id = 0);
+// A swipe from (x0, y0) to (x1, y1) over `frames` frames (down, moves, up).
+std::string swipe(int frame, int frames, int x0, int y0, int x1, int y1, int id = 0);
+
+}  // namespace journey
