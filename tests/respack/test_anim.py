@@ -9,7 +9,7 @@ import unittest
 
 from PIL import Image, ImageDraw
 
-from animread import AnimError, read_anim3d, read_animdata, read_palette, read_subimages, slot_count
+from tools.respack.animread import AnimError, read_anim3d, read_animdata, read_palette, read_subimages, slot_count
 from tools.respack import anim2d, anim3d, pictures
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))

@@ -4,7 +4,7 @@ m3gframe, the appearance, compositing mode and texture fields read here."""
 import struct
 import unittest
 
-import m3gframe
+from tools.respack import m3gframe
 
 from tools.respack import appearances
 

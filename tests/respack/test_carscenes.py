@@ -4,7 +4,7 @@ tuner shop and the 3D animation table."""
 
 import unittest
 
-import m3gnodes
+from tools.respack import m3gnodes
 from tools.respack import anim3d, cartable, models, names, textures, tunershop
 
 WHEEL_LIFT = 5.2  # a wheel carrier sits 0.52 above its locator after the parts' 0.1

@@ -1,44 +1,14 @@
-"""cars.bin (tools/respack/cartable.py): the writer against the format, read back here by a decoder
-of the format's own, and the sample table against what the game needs of it."""
+"""cars.bin (tools/respack/cartable.py): the writer against the format, read back by the format's
+own reader (tablereaders.py), and the sample table against what the game needs of it."""
 
 import struct
 import unittest
 
 from tools.respack import cartable, lookups, names, texts
+from tools.respack.tablereaders import read_cars as decode
 from tools.respack.cartable import ONE, Car
 
 L = lookups.CAR_LOOKUPS
-
-
-def decode(data):
-    """The cars of a cars.bin as dicts, read by the format; fails on an early end or bytes left over."""
-    pos = 0
-
-    def take(fmt):
-        nonlocal pos
-        values = struct.unpack_from(fmt, data, pos)
-        pos += struct.calcsize(fmt)
-        return values
-
-    (count,) = take(">B")
-    cars = []
-    for _ in range(count):
-        car = {}
-        car["make"], car["description"], car["sector"], car["chassis"], car["texture"], car["bodykit"] = (
-            L[i] for i in take(">6B"))
-        car["unlock_sector"], car["unlock_event"] = take(">bb")
-        car["style_points"], car["price"], car["upgrade_scale"], car["flags"] = take(">4i")
-        (car["colour"],) = take(">I")
-        (car["wheels"],) = take(">b")
-        car["chassis_y"] = take(">4i")
-        car["handling"] = take(">7i")
-        (gears,) = take(">b")
-        car["gears"] = [take(">ii") for _ in range(gears)]
-        car["engine"] = tuple(L[i] for i in take(">3B"))
-        cars.append(car)
-    if pos != len(data):
-        raise ValueError(f"{len(data) - pos} bytes left over")
-    return cars
 
 
 class WriterTest(unittest.TestCase):

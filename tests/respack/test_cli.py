@@ -5,7 +5,7 @@ import sys
 import tempfile
 import unittest
 
-import m3gframe
+from tools.respack import m3gframe
 from tools.respack import m3g, scenes
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))

@@ -6,7 +6,7 @@ import struct
 import unittest
 from unittest import mock
 
-import eventsread
+from tools.respack import eventsread
 from tools.respack import cartable, events, names, texts, tracks
 from tools.respack.events import Event, Rival, Sector, Step
 

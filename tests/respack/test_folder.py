@@ -10,8 +10,8 @@ import struct
 import tempfile
 import unittest
 
-import m3gframe
-import pngread
+from tools.respack import m3gframe
+from tools.respack import pngread
 from PIL import Image
 
 from tools.respack import anim2d, anim3d, folder, media, models, names, textures, trackcourses

@@ -7,7 +7,7 @@ import unittest
 
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
-from rffread import Font, RffError
+from tools.respack.rffread import Font, RffError
 from tools.respack import fonts, rff, textpack
 from tools.respack.rff import Glyph, Metrics, Part
 

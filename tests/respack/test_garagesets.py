@@ -6,7 +6,7 @@ inside their atlases, and the textures the sets and the car's reflections take."
 import math
 import unittest
 
-import m3gnodes
+from tools.respack import m3gnodes
 from tools.respack import alley, anim3d, garage, models, textures
 
 ORIENTATION, ALPHA = 268, 256

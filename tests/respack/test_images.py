@@ -3,7 +3,7 @@ import os
 import tempfile
 import unittest
 
-from pngread import Decoded, PngError, chunks
+from tools.respack.pngread import Decoded, PngError, chunks
 from tools.respack import images
 
 

@@ -5,7 +5,7 @@ import struct
 import unittest
 import zlib
 
-import m3gframe
+from tools.respack import m3gframe
 from tools.respack import scenes
 from tools.respack.m3g import (
     Alignment,

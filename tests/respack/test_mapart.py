@@ -4,8 +4,8 @@ map follows its course, and the quick race's pages slide and place as the game e
 
 import unittest
 
-import eventsread
-import quadread
+from tools.respack import eventsread
+from tools.respack import quadread
 from tools.respack import careermap, events, mapquads, menuart, quadlayout, quads, textures
 from tools.respack.careermap import SECTOR_RECTS
 

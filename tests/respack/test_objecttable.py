@@ -1,27 +1,14 @@
-"""objects.bin (tools/respack/objecttable.py): the writer against the format, read back here by a
-decoder of the format's own, and the sample table against what the race needs of it."""
+"""objects.bin (tools/respack/objecttable.py): the writer against the format, read back by the
+format's own reader (tablereaders.py), and the sample table against what the race needs of it."""
 
 import struct
 import unittest
 
 from tools.respack import cartable, lookups, objecttable
+from tools.respack.tablereaders import read_objects as decode
 from tools.respack.objecttable import ONE, ObjectType
 
 L = lookups.OBJECT_LOOKUPS
-
-
-def decode(data):
-    """The types of an objects.bin as dicts, read by the format; fails on an early end or bytes left over."""
-    (count,) = struct.unpack_from(">b", data)
-    types, pos = [], 1
-    for _ in range(count):
-        car, mesh, flags, cost, weight, health, colour = struct.unpack_from(">hhbhiiI", data, pos)
-        pos += 19
-        types.append(dict(car=L[car], mesh=L[mesh], flags=flags, cost=cost, weight=weight, health=health,
-                          colour=colour))
-    if pos != len(data):
-        raise ValueError(f"{len(data) - pos} bytes left over")
-    return types
 
 
 class WriterTest(unittest.TestCase):

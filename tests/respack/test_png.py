@@ -3,7 +3,7 @@ import struct
 import unittest
 import zlib
 
-from pngread import Decoded, chunks
+from tools.respack.pngread import Decoded, chunks
 from tools.respack import png
 
 

@@ -7,7 +7,7 @@ import struct
 import tempfile
 import unittest
 
-import quadread
+from tools.respack import quadread
 from tools.respack import names, quadlayout, quads
 from tools.respack.quads import ONE, Animation, Group, Mesh, QuadData, Region
 

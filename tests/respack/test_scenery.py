@@ -6,7 +6,7 @@ and end at the chase camera, the countdown follows the race's beeps."""
 import math
 import unittest
 
-import m3gnodes
+from tools.respack import m3gnodes
 from tools.respack import (anim3d, cartextures, environments, models, objecttable, props, racecamera, raceeffects,
                            skies, tracks)
 

@@ -7,7 +7,7 @@ import sys
 import tempfile
 import unittest
 
-from textread import Reader
+from tools.respack.textread import Reader
 from tools.respack import texts, textpack
 from tools.respack.textpack import CHUNK_LANGUAGE_INDEPENDENT, CHUNK_TWO_BYTE, Chunk, Language, TextPack
 

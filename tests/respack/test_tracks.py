@@ -1,72 +1,13 @@
 """The track and spline tables (tools/respack/tracks.py): the writers against the format, read back
-by a reader written here from the format alone, and the sample content."""
+by the format's own readers (tablereaders.py), and the sample content."""
 
 import math
-import struct
 import unittest
 
 from tools.respack import environments, names, trackcourses, tracklayout, tracks
-from tools.respack.lookups import TRACK_LOOKUPS, TRACK_SECTION_LOOKUPS
-from tools.respack.tracklayout import Layout, PlacedObject, Section
+from tools.respack.lookups import TRACK_LOOKUPS
+from tools.respack.tablereaders import read_layout, read_splines, read_tracks
 from tools.respack.tracks import ONE, Environment, Piece, Track
-
-
-class _Reader:
-    """Takes struct formats one after the other from the start of data."""
-
-    def __init__(self, data):
-        self.data, self.at = data, 0
-
-    def __call__(self, fmt):
-        values = struct.unpack_from(fmt, self.data, self.at)
-        self.at += struct.calcsize(fmt)
-        return values
-
-    def finish(self):
-        assert self.at == len(self.data), f"{len(self.data) - self.at} bytes left over"
-
-
-def read_tracks(data):
-    """(environments, tracks) as tuples of stored values; fails on a short or long file."""
-    take = _Reader(data)
-    (e,) = take(">b")
-    envs = [take(">4Hi") for _ in range(e)]
-    (t,) = take(">b")
-    tracks_ = [take(">BHbi") for _ in range(t)]
-    take.finish()
-    return envs, tracks_
-
-
-def read_splines(data):
-    """[(box, [(x, y, z, rating)])]; fails on a short or long file."""
-    take = _Reader(data)
-    (s,) = take(">b")
-    pieces = []
-    for _ in range(s):
-        box = take(">4i")
-        (n,) = take(">b")
-        pieces.append((box, [take(">3ib") for _ in range(n)]))
-    take.finish()
-    return pieces
-
-
-def read_layout(data):
-    """Layout of game identifiers from a track layout file; fails on a short or long file."""
-    take = _Reader(data)
-    (n,) = take(">B")
-    sections = []
-    for _ in range(n):
-        x, z, rotation, flags, kind, p = take(">ffhhHB")
-        pieces = [take(">hH") for _ in range(p)]
-        sections.append(Section(x, z, rotation, flags, TRACK_SECTION_LOOKUPS[kind],
-                                [(TRACK_SECTION_LOOKUPS[k], child) for k, child in pieces]))
-    (m,) = take(">h")
-    objects = []
-    for _ in range(m):
-        x, z, yaw, kind = take(">iihh")
-        objects.append(PlacedObject(x, z, yaw, TRACK_SECTION_LOOKUPS[kind]))
-    take.finish()
-    return Layout(sections, objects)
 
 
 class WriterTest(unittest.TestCase):

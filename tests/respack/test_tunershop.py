@@ -1,40 +1,12 @@
 """The tuner shop's catalogue (tools/respack/tunershop.py): the writer against the format, read back
-by a reader written here from the format alone, and the sample shop."""
+by the format's own reader (tablereaders.py), and the sample shop."""
 
-import struct
 import unittest
 
 from tools.respack import tunershop
-from tools.respack.lookups import TUNERSHOP_LOOKUPS, TUNERSHOP_QUAD_LOOKUPS
+from tools.respack.lookups import TUNERSHOP_QUAD_LOOKUPS
+from tools.respack.tablereaders import read_shop
 from tools.respack.tunershop import ONE, Group, Item, Type
-
-
-def read_shop(data):
-    """[(name, [(name, icon, sound, [(name, cost, multiplier, asset)])])] with the lookups applied;
-    fails on a short or long file."""
-    at = 0
-
-    def take(fmt):
-        nonlocal at
-        values = struct.unpack_from(fmt, data, at)
-        at += struct.calcsize(fmt)
-        return values
-
-    types = []
-    (t,) = take(">B")
-    for _ in range(t):
-        name, g = take(">BB")
-        groups = []
-        for _ in range(g):
-            gname, icon, sound, n = take(">4B")
-            items = []
-            for _ in range(n):
-                iname, cost, mult, asset = take(">b3i")
-                items.append((TUNERSHOP_LOOKUPS[iname], cost, mult, asset))
-            groups.append((TUNERSHOP_LOOKUPS[gname], TUNERSHOP_QUAD_LOOKUPS[icon], TUNERSHOP_LOOKUPS[sound], items))
-        types.append((TUNERSHOP_LOOKUPS[name], groups))
-    assert at == len(data), f"{len(data) - at} bytes left over"
-    return types
 
 
 class WriterTest(unittest.TestCase):

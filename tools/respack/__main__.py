@@ -14,6 +14,7 @@
     python3 -m tools.respack folder OUTDIR [--media DIR]
     python3 -m tools.respack sizes OUTDIR [--media DIR]
     python3 -m tools.respack anim0 OUT.json
+    python3 -m tools.respack check DIR
 
 A new command is one entry of COMMANDS: its name, its help, a function that declares its
 arguments and a function that runs it.
@@ -176,6 +177,24 @@ def _anim0_run(args):
         f.write(anim2d.description_json(anim2d.animation0_description()))
 
 
+def _check_args(p):
+    p.add_argument("folder", help="folder holding app/native/res/ (or the resource folder itself)")
+
+
+def _check_run(args):
+    from . import check
+
+    if not os.path.isdir(args.folder):
+        raise OSError(f"{args.folder}: no such folder")
+    problems = check.check_dir(args.folder)
+    for line in problems:
+        print(line)
+    if problems:
+        return 1
+    print(f"respack: check {args.folder}: {len(check.names.NAMES)} rows, no problems")
+    return 0
+
+
 def _json_lines(doc):
     """JSON with one object of the description per line."""
     head = ",\n".join(f" {json.dumps(k)}: {json.dumps(v)}" for k, v in doc.items() if k != "objects")
@@ -199,6 +218,8 @@ COMMANDS = [
     ("sizes", "write the resource folder and print the C++ table of its file sizes", _folder_args, _sizes_run),
     ("anim0", "describe frame 0 of 2D animation 0 drawn at the screen's centre, with probe pixels", _anim0_args,
      _anim0_run),
+    ("check", "list every missing row, unreadable file and incoherent table of a resource folder", _check_args,
+     _check_run),
 ]
 
 
@@ -211,11 +232,11 @@ def main(argv=None):
         p.set_defaults(run=run)
     args = parser.parse_args(argv)
     try:
-        args.run(args)
+        status = args.run(args)
     except (OSError, ValueError, KeyError) as e:
         print(f"respack: {args.command}: {e}", file=sys.stderr)
         return 1
-    return 0
+    return status or 0
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-"""Small readers of the animation files for the tests, written from the formats on their own.
+"""Small readers of the animation files for the tests and the folder check, written from the formats on their own.
 They raise AnimError on anything that runs past the bytes present or is left over."""
 
 import struct

@@ -1,4 +1,4 @@
-"""A reader of the .m3g framing for the tests: identifier, sections with their lengths and Adler-32
+"""A reader of the .m3g framing for the tests and the folder check: identifier, sections with their lengths and Adler-32
 checksums, framed objects, and the header object's fields. Object data is left undecoded."""
 
 import struct

@@ -1,4 +1,4 @@
-"""A small PNG reader for the tests, written from the PNG format on its own: chunks with their
+"""A small PNG reader for the tests and the folder check, written from the PNG format on its own: chunks with their
 CRCs, zlib inflate, the five row filters, Adam7 and sample unpacking."""
 
 import struct

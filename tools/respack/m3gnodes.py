@@ -1,11 +1,11 @@
-"""A reader of the scene-graph objects of a .m3g file for the tests, by the file format (framing by
+"""A reader of the scene-graph objects of a .m3g file for the tests and the folder check, by the file format (framing by
 m3gframe): user IDs, node transforms and children, meshes with their vertex positions, texture
 coordinates and appearances, animation tracks with their keyframes. Other object types keep only
 their user ID. Objects are dicts in table order; references are table indices (0 for none)."""
 
 import struct
 
-import m3gframe
+from . import m3gframe
 
 GROUP, MESH, WORLD, APPEARANCE, COMPOSITING_MODE = 9, 14, 22, 3, 6
 VERTEX_BUFFER, VERTEX_ARRAY, TRACK, SEQUENCE, TEXTURE, STRIPS = 21, 20, 2, 19, 17, 11

@@ -1,5 +1,5 @@
 """A small reader of text packs (hdr, chunk files, charmap), written apart from the generator so
-that the tests check its files against the format rather than against itself."""
+that the tests and the folder check judge its files against the format rather than against itself."""
 
 import os
 import struct

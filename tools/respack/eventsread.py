@@ -1,11 +1,11 @@
-"""A small reader of events.bin for the tests, written from the format alone (not from respack's
+"""A small reader of events.bin for the tests and the folder check, written from the format alone (not from respack's
 writer). Indices are turned into values through respack's lookup tables (themselves compared with
 the game's). It refuses what the game's reader refuses for the file's shape: short files, trailing
 bytes, negative counts, indices outside their tables, types outside 0 to 9 and slots outside 0 to 7."""
 
 import struct
 
-from tools.respack import lookups
+from . import lookups
 
 
 class Damaged(ValueError):

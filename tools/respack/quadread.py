@@ -1,4 +1,4 @@
-"""A small reader of quads.bin for the tests, written from the format alone (not from respack's
+"""A small reader of quads.bin for the tests and the folder check, written from the format alone (not from respack's
 writer). It refuses what the game's reader refuses: short files, trailing bytes, negative counts,
 more than 2 blend modes, image-table numbers of 230 or more, filters other than 0, numbers outside
 their tables, child and mesh ranges past their tables, parent chains that loop, attribute kinds

@@ -1,4 +1,4 @@
-"""A small .rff reader for the tests, written from the format on its own, and a pen that lays out
+"""A small .rff reader for the tests and the folder check, written from the format on its own, and a pen that lays out
 a line of text the way the drawing code does for an upright font (advance +x, lines +y)."""
 
 import struct
