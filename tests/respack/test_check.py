@@ -95,6 +95,12 @@ def _events_with_text_for_video():
     raise AssertionError("no video step")
 
 
+def _events_with_a_mesh_for_a_group():
+    sectors = events.game_sectors()
+    sectors[0] = dataclasses.replace(sectors[0], quads=(354,) + tuple(sectors[0].quads[1:]))  # a mesh number
+    return events.encode(sectors)
+
+
 def _texts(change):
     pack = textpack.game_pack()
     change(pack.chunks[0].strings)
@@ -155,6 +161,8 @@ class CheckTest(unittest.TestCase):
              [layout_name + ": sections 0 and 1:", "tracks.bin: " + layout_name + ": lap length"]),
             ("a story video naming a text", {"events.bin": _events_with_text_for_video()},
              ["events.bin: sector 0 event 0 story slot 6 step 0 video: row 310 ("]),
+            ("a sector naming a group quads.bin lacks", {"events.bin": _events_with_a_mesh_for_a_group()},
+             ["events.bin: sector 0: quad 0 names group 354 of the "]),
             ("a character no font holds", _texts(_snowman_in_russian),
              [f"{n}: 1 characters of the texts have no glyph: '\u2603'" for n in
               ("0font_large.rff", "0font_med.rff", "0font_med_allcaps.rff", "0font_small.rff",

@@ -9,7 +9,7 @@ language and the code pages, and every data table. Then what the tables name: ca
 textures, wheels and engine sounds; objects.bin's cars and objects.m3g roots; tracks.bin's scenes,
 maps, sky domes and layout files, whose sections follow splines.bin's pieces and dress them with
 children of their district's scene, with lap lengths the spline measures; events.bin's tracks,
-cars, portraits, texts and videos; tunershop.bin's texts, icons, sounds, spoilers and wheels;
+cars, portraits, texts, videos and quads; tunershop.bin's texts, icons, sounds, spoilers and wheels;
 quads.bin's images and the regions cut from them; the texts the tables name worded in every
 language (two languages at least, not copies of each other); the fonts holding every character
 the texts use, their glyphs inside their sheets.
@@ -542,6 +542,24 @@ def check_events(folder, sectors, tables, texts):
                         check_worded(folder, texts, "events.bin", f"{where} message", step["text"])
 
 
+# What each quad id of a sector and of an event names in quads.bin.
+SECTOR_QUAD_KINDS = ("groups", "groups", "animations", "animations", "animations", "groups", "groups", "animations",
+                     "animations")
+EVENT_QUAD_KINDS = ("meshes",) * 4
+
+
+def check_event_quads(folder, sectors, quads):
+    """The career map's and the event screens' quad ids name groups, meshes and animations of quads.bin."""
+    for si, sector in enumerate(sectors):
+        owners = [(f"sector {si}", sector["quads"], SECTOR_QUAD_KINDS)]
+        owners += [(f"sector {si} event {ei}", e["quads"], EVENT_QUAD_KINDS) for ei, e in enumerate(sector["events"])]
+        for what, ids, kinds in owners:
+            for k, (quad, kind) in enumerate(zip(ids, kinds)):
+                if quad != -1 and not 0 <= quad < len(quads[kind]):
+                    folder.problem("events.bin", f"{what}: quad {k} names {kind[:-1]} {quad} of the "
+                                   f"{len(quads[kind])} of quads.bin")
+
+
 def check_shop(folder, shop, tables, scenes, regions, texts):
     cars = tables.get("cars.bin") or []
     chassis = sorted({_row_name(c["chassis"]) for c in cars if c["flags"] & FLAG_SHOP_CAR and _is_row(c["chassis"], "model")})
@@ -601,6 +619,8 @@ def check(res):
     if quads is not None:
         sizes = {names.NAMES[r]: tables[names.NAMES[r]] for r in names.TEXTURE_ROWS if names.NAMES.get(r) in tables}
         check_quads(folder, quads, sizes)
+    if quads is not None and "events.bin" in tables:
+        check_event_quads(folder, tables["events.bin"], quads)
     if "tunershop.bin" in tables:
         check_shop(folder, tables["tunershop.bin"], tables, scenes, len(quads["regions"]) if quads else None, texts)
     check_fonts(folder, texts)
