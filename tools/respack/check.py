@@ -279,7 +279,8 @@ _PLACEHOLDER = re.compile(r"\\\d")
 
 
 def read_texts(folder):
-    """[[text of each string id] per language] through the header, chunk files and charmap."""
+    """{"codes": [language code], "texts": [[text of each string id] per language]} through the
+    header, the chunk files and the charmap; None (reported) when they cannot be read."""
     if folder.data("hdr") is None:
         return None
     try:
