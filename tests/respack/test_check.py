@@ -168,7 +168,8 @@ class CheckTest(unittest.TestCase):
               ("0font_large.rff", "0font_med.rff", "0font_med_allcaps.rff", "0font_small.rff",
                "0font_small_allcaps.rff", "0font_small_ja.rff", "0font_small_th.rff", "0font_small_zh_cn.rff",
                "0font_small_zh_tw.rff")]),
-            ("an empty text a table names", _texts(_empty_french_make), ["cars.bin: car 0 make: text 49 is empty in fr"]),
+            ("an empty text a table names", _texts(_empty_french_make),
+             ["cars.bin: car 0 make: text 49 is empty in fr"]),
             ("a language copying another", _texts(_french_copies_english), ["hdr: the fr texts copy the en texts"]),
             ("a texture smaller than its regions", _shrunk_texture(), ["quads.bin: region "]),
         ]

@@ -451,7 +451,8 @@ def check_objects(folder, types, cars, scenes):
         if t["car"] != -1 and cars is not None and not 0 <= t["car"] < len(cars):
             folder.problem("objects.bin", f"type {i}: car {t['car']} outside the {len(cars)} cars")
         if t["mesh"] != -1 and roots is not None and not 0 <= t["mesh"] - OBJECTS_M3G < roots:
-            folder.problem("objects.bin", f"type {i}: mesh {t['mesh']:#x} is not one of the {roots} roots of objects.m3g")
+            folder.problem("objects.bin",
+                           f"type {i}: mesh {t['mesh']:#x} is not one of the {roots} roots of objects.m3g")
 
 
 def check_tracks(folder, tables, scenes):
@@ -462,14 +463,16 @@ def check_tracks(folder, tables, scenes):
     track_lookups = lookups.TRACK_LOOKUPS
     env_scenes = []
     for i, (scene, env_map, dome, sky, _fog) in enumerate(envs):
-        scene, env_map, dome, sky = (track_lookups[v] if v < len(track_lookups) else -1 for v in (scene, env_map, dome, sky))
+        scene, env_map, dome, sky = (track_lookups[v] if v < len(track_lookups) else -1
+                                     for v in (scene, env_map, dome, sky))
         ok = _need_row(folder, "tracks.bin", f"environment {i} scene", scene, "model")
         env_scenes.append(_row_name(scene) if ok else None)
         _need_row(folder, "tracks.bin", f"environment {i} environment map", env_map, "texture")
         _need_row(folder, "tracks.bin", f"environment {i} sky texture", sky, "texture")
         roots = scenes.roots("skydomes.m3g")
         if roots is not None and not 0 <= dome < roots:
-            folder.problem("tracks.bin", f"environment {i}: sky dome {dome} is not one of the {roots} roots of skydomes.m3g")
+            folder.problem("tracks.bin",
+                           f"environment {i}: sky dome {dome} is not one of the {roots} roots of skydomes.m3g")
     for i, (env, layout_index, flags, length) in enumerate(track_list):
         if not 0 <= env < len(envs):
             folder.problem("tracks.bin", f"track {i}: environment {env} outside the {len(envs)} environments")
@@ -563,14 +566,16 @@ def check_event_quads(folder, sectors, quads):
 
 def check_shop(folder, shop, tables, scenes, regions, texts):
     cars = tables.get("cars.bin") or []
-    chassis = sorted({_row_name(c["chassis"]) for c in cars if c["flags"] & FLAG_SHOP_CAR and _is_row(c["chassis"], "model")})
+    chassis = sorted({_row_name(c["chassis"]) for c in cars
+                      if c["flags"] & FLAG_SHOP_CAR and _is_row(c["chassis"], "model")})
     for ti, (type_name, groups) in enumerate(shop):
         check_worded(folder, texts, "tunershop.bin", f"type {ti} name", type_name)
         for gi, (group_name, icon, sound, items) in enumerate(groups):
             what = f"type {ti} group {gi}"
             check_worded(folder, texts, "tunershop.bin", f"{what} name", group_name)
             if regions is not None and not 0 <= icon < regions:
-                folder.problem("tunershop.bin", f"{what}: icon region {icon} outside the {regions} regions of quads.bin")
+                folder.problem("tunershop.bin",
+                               f"{what}: icon region {icon} outside the {regions} regions of quads.bin")
             _need_row(folder, "tunershop.bin", f"{what} sound {sound}", SOUND_ROW + sound, "sound")
             if not items:
                 folder.problem("tunershop.bin", f"{what}: no levels")
@@ -599,7 +604,8 @@ def check_quads(folder, quads, sizes):
             continue
         x, y, w, h = r["x"], r["y"], r["width"], r["height"]
         if x < 0 or y < 0 or w < 0 or h < 0 or x + w > size[0] or y + h > size[1]:
-            folder.problem("quads.bin", f"region {i}: ({x}, {y}, {w} x {h}) outside {_row_name(row)} ({size[0]} x {size[1]})")
+            folder.problem("quads.bin",
+                           f"region {i}: ({x}, {y}, {w} x {h}) outside {_row_name(row)} ({size[0]} x {size[1]})")
 
 
 def check(res):
