@@ -43,6 +43,7 @@ namespace {
 constexpr const char* kSampleFolder = VOSKET_RESPACK_DIR "/folder";
 constexpr int RES_VERSION = 0;
 constexpr int RES_QUADS = 63;
+constexpr int RES_APPEARANCES = 6;
 constexpr int FIRST_TRACK_LAYOUT = 433;
 constexpr int LAST_TRACK_LAYOUT = 462;
 constexpr int FIRST_MOVIE = 645;
@@ -154,6 +155,7 @@ TEST_F(SampleFolder, EveryDataTableIsTakenByTheGamesReaders) {
     table(67, [&] { return engine().loadSplineData(); });
     table(36, [&] { return engine().loadCarData(); });
     table(58, [&] { return engine().loadObjectData(); });
+    table(RES_APPEARANCES, [&] { return AppEngine::initAppearanceLibrary(); });  // sized by the car table
     table(413, [&] { return engine().loadTunershopData(); });
     table(43, [&] { return engine().loadEventSectorData(); });
     AnimationManager::constructAnimationManager(engine().getAnimationData());
