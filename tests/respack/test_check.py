@@ -14,7 +14,7 @@ import tempfile
 import unittest
 
 from tools.respack import __main__ as cli
-from tools.respack import check, events, folder, lookups, media, names, textpack
+from tools.respack import anim2d, check, events, folder, lookups, media, names, textpack
 
 _tmp = None
 OUT = RES = None
@@ -101,6 +101,13 @@ def _events_with_a_mesh_for_a_group():
     return events.encode(sectors)
 
 
+def _subimage_past_its_picture():
+    records = anim2d.subimages()
+    slot, x, y, w, h = records[9]  # the padlock, 64 x 64
+    records[9] = (slot, x, y, w + 1, h)
+    return {"image.bin": anim2d.image_bin_bytes(records)}
+
+
 def _texts(change):
     pack = textpack.game_pack()
     change(pack.chunks[0].strings)
@@ -163,6 +170,8 @@ class CheckTest(unittest.TestCase):
              ["events.bin: sector 0 event 0 story slot 6 step 0 video: row 310 ("]),
             ("a sector naming a group quads.bin lacks", {"events.bin": _events_with_a_mesh_for_a_group()},
              ["events.bin: sector 0: quad 0 names group 354 of the "]),
+            ("a sub-image past its picture", _subimage_past_its_picture(),
+             ["image.bin: sub-image 9: (0, 0, 65 x 64) outside padlock.png (64 x 64)"]),
             ("a character no font holds", _texts(_snowman_in_russian),
              [f"{n}: 1 characters of the texts have no glyph: '\u2603'" for n in
               ("0font_large.rff", "0font_med.rff", "0font_med_allcaps.rff", "0font_small.rff",

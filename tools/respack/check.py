@@ -608,6 +608,30 @@ def check_quads(folder, quads, sizes):
                            f"region {i}: ({x}, {y}, {w} x {h}) outside {_row_name(row)} ({size[0]} x {size[1]})")
 
 
+def check_animations(folder, tables):
+    """image.bin's sub-images lie inside the animation pictures of their slots; animdata.bin's
+    frames name sub-images image.bin holds and colours color.bin holds."""
+    from .anim2d import IMAGE_FILES
+
+    subimages = tables.get("image.bin")
+    for i, (slot, x, y, w, h) in enumerate(subimages or []):
+        if not 0 <= slot < len(IMAGE_FILES):
+            folder.problem("image.bin", f"sub-image {i}: image slot {slot} outside the {len(IMAGE_FILES)} slots")
+            continue
+        size = tables.get(IMAGE_FILES[slot])
+        if size is not None and (x + w > size[0] or y + h > size[1]):
+            folder.problem("image.bin", f"sub-image {i}: ({x}, {y}, {w} x {h}) outside {IMAGE_FILES[slot]} "
+                           f"({size[0]} x {size[1]})")
+    anims, palette = tables.get("animdata.bin"), tables.get("color.bin")
+    for a, frames in enumerate(anims or []):
+        for f, (_duration, prims) in enumerate(frames):
+            for kind, *ops in prims:
+                if kind in (0, 11) and subimages is not None and not 0 <= ops[2] < len(subimages):
+                    folder.problem("animdata.bin", f"animation {a} frame {f}: sub-image {ops[2]} outside image.bin")
+                if kind == 10 and palette is not None and not 0 <= ops[0] < len(palette):
+                    folder.problem("animdata.bin", f"animation {a} frame {f}: colour {ops[0]} outside color.bin")
+
+
 def check(res):
     """The problems of the resource folder `res` (app/native/res), one line each."""
     folder = Folder(res)
@@ -630,6 +654,7 @@ def check(res):
         check_event_quads(folder, tables["events.bin"], quads)
     if "tunershop.bin" in tables:
         check_shop(folder, tables["tunershop.bin"], tables, scenes, len(quads["regions"]) if quads else None, texts)
+    check_animations(folder, tables)
     check_fonts(folder, texts)
     return folder.problems
 
