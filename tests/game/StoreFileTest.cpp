@@ -163,6 +163,35 @@ TEST_F(SeededStores, EverySeedReadsTheSameThroughTheDecoderStoresJsonAndTheEngin
                           c.cleared[s][e]);
         }
 
+        // What the engine makes of it: each cleared race's type hint and story shown (but the
+        // story of a loss), an open event's story not yet.
+        std::vector<bool> hints(10, false);
+        for (const auto& [s, e] : facts.cleared) {
+            const Event& event = engine().getEvent(s, e);
+            if (event.m_type != Event::TYPE_TUTORIAL) hints[event.m_type] = true;
+        }
+        for (int type = 0; type < 10; ++type)
+            EXPECT_EQ(engine().getEventTypeHintShown(type), hints[type]) << "hint of type " << type;
+        // A cleared drift event keeps its target score as its best; the others none.
+        for (int e = 0; e < engine().getEventCount(AppEngine::DRIFT_SECTOR); ++e) {
+            const Event& event = engine().getEvent(AppEngine::DRIFT_SECTOR, e);
+            const bool scored =
+                c.isCleared(AppEngine::DRIFT_SECTOR, e) && event.m_type == Event::TYPE_DRIFT_MODE;
+            EXPECT_EQ(engine().rmsGetDriftEventScore(e), scored ? event.m_targetScore : -1)
+                << "drift event " << e;
+        }
+        for (size_t s = 0; s < c.cleared.size(); ++s) {
+            for (size_t e = 0; e < c.cleared[s].size(); ++e) {
+                for (int slot = 0; slot < Event::CUTSCENE_SLOTS; ++slot) {
+                    const auto& steps =
+                        engine().getEventCutscene(static_cast<int>(s), static_cast<int>(e), slot).m_steps;
+                    const bool shown = c.cleared[s][e] && slot != Event::CUTSCENE_AFTER_LOSS;
+                    for (int step = 0; step < steps.length; ++step)
+                        EXPECT_EQ(steps[step].m_shown != 0, shown) << s << "/" << e << " slot " << slot;
+                }
+            }
+        }
+
         // The settings.
         const storefile::Settings settings = storefile::readSettings(seedFile(name, "gamesett"));
         ASSERT_TRUE(settings.ok) << settings.error;
