@@ -322,6 +322,26 @@ def store_file(records):
     return b"".join(out)
 
 
+def _event_facts():
+    """"<sector>/<event>": type, track, laps, purse and time limit of each e2e event."""
+    sectors = e2e_sectors()
+    out = {}
+    for s, e in (COP_TAKEOUT_EVENT,) + STRAIGHT_EVENTS:
+        event = sectors[s].events[e]
+        out[f"{s}/{e}"] = {"type": event.type, "track": event.track, "laps": event.laps, "purse": event.purse,
+                           "time_limit": event.time_limit}
+    return out
+
+
+def _json_lines(doc):
+    """JSON with each field of the top-level objects on a line of its own."""
+    parts = []
+    for key, value in doc.items():
+        fields = ",\n".join(f"  {json.dumps(k)}: {json.dumps(v)}" for k, v in value.items())
+        parts.append(f" {json.dumps(key)}: {{\n{fields}\n }}")
+    return "{\n" + ",\n".join(parts) + "\n}\n"
+
+
 # ---- the folder ----------------------------------------------------------------------------------
 
 def _write(path, data):
@@ -377,7 +397,7 @@ def write_e2e(outdir, media_dir=None, sample_dir=None):
                 written.append(f"seeds/{seed}/{store}")
     doc = {"shape": shape(), "seeds": {seed: seed_facts(c) for seed, c in careers.items()},
            "events": {"cop_takeout": list(COP_TAKEOUT_EVENT), "straights": [list(e) for e in STRAIGHT_EVENTS],
-                      "cop_takeout_seconds": COP_TAKEOUT_SECONDS}}
-    if _write(os.path.join(outdir, "stores.json"), (json.dumps(doc, indent=1) + "\n").encode()):
+                      "cop_takeout_seconds": COP_TAKEOUT_SECONDS, **_event_facts()}}
+    if _write(os.path.join(outdir, "stores.json"), _json_lines(doc).encode()):
         written.append("stores.json")
     return written
