@@ -86,7 +86,9 @@ class SeedsTest(unittest.TestCase):
             for slot, steps in enumerate(c.shown[0][e]):
                 self.assertEqual(all(steps), slot != events.AFTER_LOSS or not steps, (e, slot))
         self.assertFalse(any(any(steps) for steps in c.shown[0][7]))
-        self.assertTrue(c.hints[events.COP_TAKEOUT] and c.hints[events.SPRINT] is False)
+        # The hints of the cleared races' types: cop takeout, circuit, bounty, chasedown, hot car.
+        shown = {events.COP_TAKEOUT, events.CIRCUIT, events.BOUNTY, events.CHASEDOWN, events.HOT_CAR}
+        self.assertEqual(c.hints, [t in shown for t in range(10)])
 
 
 class EventsTest(unittest.TestCase):
