@@ -653,6 +653,9 @@ private:
 
     // The rivals of the event on their grid places, and the race order of the racers present.
     void createGrid(const Event& event, bool pointToPoint);
+    // Makes the race order hold exactly the racers on the road (the player alone in a race
+    // without rivals).
+    void buildRaceOrder();
     // Whether a car of the type, shown as the appearance (-1: its own), finds a free model in
     // its pool; true for everything that is not a pool car.
     bool carModelAvailable(int type, int appearance) const;

@@ -214,9 +214,11 @@ void SceneGame::createTrackObjects() {
     if (m_playerCar && (pointToPoint || m_eventType == Event::TYPE_DRIFT_MODE))
         m_playerCar->incNumLapsCompleted();
 
-    // 5. The rivals on the grid.
+    // 5. The rivals on the grid, and the race order of everyone racing (also when that is the player
+    // alone, whose place then reads 1 of 1).
     const int n = event.m_opponentCars.length;
     if (n >= 1 && m_eventType != Event::TYPE_TUTORIAL) createGrid(event, pointToPoint);
+    buildRaceOrder();
 
     // 6. The sections of the start and the finish.
     m_startSection = sectionAtDistance(m_startDistance);
@@ -285,9 +287,11 @@ void SceneGame::createGrid(const Event& event, bool pointToPoint) {
         }
         if (pointToPoint) rival->incNumLapsCompleted();
     }
+}
 
+void SceneGame::buildRaceOrder() {
     // The race order holds exactly the racers on the road, so its sorts never meet an empty or
-    // stale entry when a rival found no slot or no model.
+    // stale entry when a rival found no slot or no model, nor one of an earlier race.
     int racers = 0;
     for (int i = 0; i < m_allObjects.length; ++i) racers += m_allObjects[i]->isRacer() ? 1 : 0;
     if (m_raceOrder.length != racers) m_raceOrder = midp::array<TrackObject*>(racers);

@@ -90,7 +90,7 @@ protected:
 };
 
 // Grid places, difficulties spread over the list's order and shuffled over the places, and a
-// race order of exactly the racers present.
+// race order of exactly the racers present (the player alone when there are no rivals).
 TEST_F(RaceSetupTest, TheGridPlacesEachRivalWithTheDifficultyOfItsPlaceInTheList) {
     struct Case {
         int opponents;
@@ -101,6 +101,7 @@ TEST_F(RaceSetupTest, TheGridPlacesEachRivalWithTheDifficultyOfItsPlaceInTheList
         {1, Event::TYPE_CIRCUIT, false},   {3, Event::TYPE_CIRCUIT, false},
         {7, Event::TYPE_CIRCUIT, false},   {5, Event::TYPE_SPRINT, true},
         {1, Event::TYPE_CHASEDOWN, false}, {1, Event::TYPE_HWY_BATTLE, false},
+        {0, Event::TYPE_CIRCUIT, true},  // the player alone: a race order of one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.opponents) + " opponents, type " + std::to_string(c.type));
