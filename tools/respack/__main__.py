@@ -13,6 +13,7 @@
     python3 -m tools.respack quads OUTDIR
     python3 -m tools.respack folder OUTDIR [--media DIR]
     python3 -m tools.respack sizes OUTDIR [--media DIR]
+    python3 -m tools.respack e2e OUTDIR [--media DIR] [--sample DIR]
     python3 -m tools.respack anim0 OUT.json
 
 A new command is one entry of COMMANDS: its name, its help, a function that declares its
@@ -165,6 +166,19 @@ def _sizes_run(args):
     print(folder.sizes_initialiser(folder.file_sizes(args.folder)), end="")
 
 
+def _e2e_args(p):
+    p.add_argument("folder", help="folder to write app/native/res/, seeds/<seed>/ and stores.json into")
+    p.add_argument("--media", help="folder where the music and videos are encoded (default SAMPLE/.respack/media)")
+    p.add_argument("--sample", help="the sample folder to bring up to date and link from (default FOLDER/.respack/sample)")
+
+
+def _e2e_run(args):
+    from . import e2e
+
+    written = e2e.write_e2e(args.folder, args.media, args.sample)
+    print(f"respack: e2e folder in {args.folder}: " + (f"{len(written)} files written" if written else "up to date"))
+
+
 def _anim0_args(p):
     p.add_argument("file", help="JSON file to write")
 
@@ -197,6 +211,8 @@ COMMANDS = [
     ("quads", "write the game's quad layer, quads.bin, with its JSON description", _quads_args, _quads_run),
     ("folder", "write the complete sample resource folder, app/native/res/", _folder_args, _folder_run),
     ("sizes", "write the resource folder and print the C++ table of its file sizes", _folder_args, _sizes_run),
+    ("e2e", "write the e2e folder: the sample folder with events a script decides, seeded stores, stores.json",
+     _e2e_args, _e2e_run),
     ("anim0", "describe frame 0 of 2D animation 0 drawn at the screen's centre, with probe pixels", _anim0_args,
      _anim0_run),
 ]
