@@ -31,13 +31,6 @@ protected:
         engine().updateSoftKeys(1000);
         return centreOf(AppEngine::getCommandMeshId(command));
     }
-    // The message window's accept button, the window opened and at rest.
-    Place windowAccept() {
-        engine().initWindowMessageBox(2);
-        frames(30);
-        return centreOf(AppEngine::WINDOW_MESH_ACCEPT);
-    }
-
     // Frames until the icon menu rests on screen.
     bool iconMenuRests() {
         return framesUntil([this] { return engine().m_iconMenuState == AppEngine::ICON_MENU_IDLE; }, 100);
@@ -67,9 +60,5 @@ protected:
         for (int i = 0; i < n; ++i) AppEngine::menuAppendItem(model, i, icons, 213 + i);
         EXPECT_TRUE(engine().initIconMenu(model, icons, y));
         return restedIcons();
-    }
-    // Frames until the front end has entered the state and its icon menu (if any) rests.
-    bool entered(int state) {
-        return framesUntil([&] { return menu().getState() == state && !menu().inStateTransition(); }, 300);
     }
 };

@@ -35,7 +35,8 @@ class QuickRaceJourney : public MenuPlaces {};
 
 TEST_F(QuickRaceJourney, AQuickRaceOnTheTrackPageRunsToItsResultsAndKeepsItsRecords) {
     // The places, walking the same way in the front end built here: the quick-race icon, the
-    // chooser's track button, the track page's right arrow and the slot, the race key.
+    // chooser's track button, the track page's right arrow and the slot, the race key (the right
+    // soft key, which also leaves the results page).
     const std::vector<Place> icons = mainMenuIcons();
     ASSERT_EQ(icons.size(), 5u);
     SceneMenu& m = menu();
