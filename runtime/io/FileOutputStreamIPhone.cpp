@@ -54,6 +54,7 @@ std::FILE* openTemporary(const std::string& temporaryPath) {
 
 FileOutputStreamIPhone::FileOutputStreamIPhone(String* name, Mode writeMode) : mode(writeMode) {
     ignoreFileSizeSignal();
+    if (name) storeName = name->c_str();
     String* fullPath = getPathToPersistantFile(name);
     path = fullPath->c_str();
     delete fullPath;
@@ -92,6 +93,7 @@ bool FileOutputStreamIPhone::close() {
     bool ok = !failed && std::fflush(f) == 0 && !FileSystem::faultAt(FileSystem::SYNC_FAULT) &&
               fsync(fileno(f)) == 0;
     ok = std::fclose(f) == 0 && ok;
+    if (ok) FileSystem::replacementReady(storeName);
     ok = ok && !FileSystem::faultAt(FileSystem::RENAME_FAULT) &&
          std::rename(temporaryPath.c_str(), path.c_str()) == 0;
     if (!ok) {

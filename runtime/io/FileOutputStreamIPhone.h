@@ -42,6 +42,7 @@ public:
 
 private:
     Mode mode;
+    std::string storeName;      // the name in the data folder
     std::string path;           // the file to write (REPLACE: to replace)
     std::string temporaryPath;  // REPLACE: the file actually written
     bool failed = false;        // a write failed

@@ -53,6 +53,19 @@ BaseFolder& baseFolder() {
     return *folder;
 }
 
+// The save to cut (setSaveCut): saves happen on the saver thread and, at exit, the main thread.
+struct SaveCut {
+    std::mutex lock;
+    std::string store;  // empty: no cut
+    long long cutAt = 0;
+    long long seen = 0;
+};
+
+SaveCut& saveCut() {
+    static SaveCut* cut = new SaveCut();
+    return *cut;
+}
+
 std::atomic<int> g_fault{FileSystem::NO_FAULT};
 std::atomic<long> g_bytesBeforeWriteFault{LONG_MAX};
 
@@ -95,6 +108,35 @@ bool FileSystem::writeAllowed(long len) {
 
 bool FileSystem::faultAt(Fault step) {
     return g_fault.load(std::memory_order_acquire) == step;
+}
+
+bool FileSystem::setSaveCut(const std::string& spec) {
+    const std::string::size_type colon = spec.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    const std::string store = spec.substr(0, colon);
+    const std::string count = spec.substr(colon + 1);
+    if (store == "." || store == ".." || store.find('/') != std::string::npos ||
+        store.find('\0') != std::string::npos)
+        return false;
+    if (count.empty() || count.size() > 9 || count.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long long n = std::stoll(count);
+    if (n < 1) return false;
+    SaveCut& cut = saveCut();
+    std::lock_guard<std::mutex> guard(cut.lock);
+    cut.store = store;
+    cut.cutAt = n;
+    cut.seen = 0;
+    return true;
+}
+
+void FileSystem::replacementReady(const std::string& storeName) {
+    SaveCut& cut = saveCut();
+    std::lock_guard<std::mutex> guard(cut.lock);
+    if (cut.store.empty() || storeName != cut.store || ++cut.seen != cut.cutAt) return;
+    std::fprintf(stderr, "vosket: save %lld of store %s cut before its rename (VOSKET_TEST_SAVE_CUT)\n",
+                 cut.seen, storeName.c_str());
+    _exit(SAVE_CUT_EXIT_CODE);
 }
 
 namespace test {

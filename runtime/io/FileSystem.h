@@ -32,6 +32,18 @@ public:
     // when it may), and whether the given step must fail.
     static bool writeAllowed(long len);
     static bool faultAt(Fault step);
+
+    // A save cut short on purpose, for tests of an interrupted save (the program sets it from
+    // VOSKET_TEST_SAVE_CUT): the n-th replacement (counted from 1) of the named store in this
+    // process that is ready to be put in place ends the process with _exit(SAVE_CUT_EXIT_CODE),
+    // after its temporary file is written and synced and before the rename. The text is
+    // "<store>:<n>": a plain file name of the data folder and n from 1 to 999999999. False, with
+    // nothing changed, for any other text. The count starts again at every call.
+    static bool setSaveCut(const std::string& spec);
+    static constexpr int SAVE_CUT_EXIT_CODE = 75;
+    // Called by a replacement of the store whose temporary file is written and synced: counts it
+    // and ends the process when it is the cut one.
+    static void replacementReady(const std::string& storeName);
 };
 
 }  // namespace midp

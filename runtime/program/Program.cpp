@@ -8,6 +8,7 @@
 #include "platform/pps/Pps.h"
 #include "platform/screen/Capture.h"
 #include "platform/screen/Screen.h"
+#include "runtime/io/FileSystem.h"
 #include "runtime/lang/Runtime.h"
 
 namespace midp {
@@ -39,6 +40,15 @@ void applyMmrOptions(const std::string& backendOption, const std::string& sinkOp
     if (sink != nullptr && *sink != '\0' && !mmr::parseAudioSink(sink, &settings.audioSink))
         std::fprintf(stderr, "vosket: VOSKET_MMR_AUDIO must be device or fake, not \"%s\"\n", sink);
     mmr::configure(settings);
+}
+
+// A save the tests cut short: $VOSKET_TEST_SAVE_CUT ("<store>:<n>") ends the process inside the
+// n-th save of that store (FileSystem::setSaveCut). Only the program's entry reads it.
+void applySaveCut() {
+    const char* spec = std::getenv("VOSKET_TEST_SAVE_CUT");
+    if (spec == nullptr || *spec == '\0') return;
+    if (!FileSystem::setSaveCut(spec))
+        std::fprintf(stderr, "vosket: VOSKET_TEST_SAVE_CUT must be <store>:<n>, not \"%s\"; ignored\n", spec);
 }
 
 ProgramOptions& appliedOptions() {
@@ -186,6 +196,7 @@ int runProgram(int argc, char** argv) {
         return 2;
     }
     applyProgramOptions(options);
+    applySaveCut();
 
     Runtime* runtime = Runtime::getRuntime();
     INCREF(runtime);

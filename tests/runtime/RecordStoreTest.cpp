@@ -450,6 +450,74 @@ TEST_F(RecordStoreFile, StrayTemporaryFileIsNeverReadAndGoesAtTheNextSave) {
     }
 }
 
+TEST_F(RecordStoreFile, ACutSaveEndsTheProcessBeforeTheRenameAndLosesNothing) {
+    {
+        StoreRef store = open("gamedata", true);
+        midp::array<signed char> record = toArray({1, 2, 3});
+        store->addRecord(record, 0, 3);
+        ASSERT_TRUE(store->closeRecordStore());
+    }
+    const Bytes saved = get(data("gamedata"));
+    // Texts that set no cut; a child process checks them (one wrongly taken would end this
+    // process at a later save), then cuts the second save of gamedata from now on: a save of
+    // another store does not count, a failed save does not either.
+    const char* const refused[] = {
+        "gamedata",    "gamedata:",     ":2",    "gamedata:0", "gamedata:-1",        "gamedata:2x",
+        "gamedata: 2", "../gamedata:1", "a/b:1", "..:1",       "gamedata:1234567890"};
+    auto save = [](const char* name, Bytes bytes) {
+        RecordStore* store = RecordStore::openRecordStore(new String(name), true, 1, true);
+        midp::array<signed char> record = toArray(bytes);
+        if (store->records.length == 0) {
+            store->addRecord(record, 0, record.length);
+        } else {
+            store->setRecord(1, record, 0, record.length);
+        }
+        const bool ok = store->closeRecordStore();
+        midp::DECREF(store);
+        return ok;
+    };
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        for (size_t i = 0; i < std::size(refused); ++i)
+            if (midp::FileSystem::setSaveCut(refused[i])) _exit(static_cast<int>(10 + i));
+        if (!midp::FileSystem::setSaveCut("gamedata:2")) _exit(3);
+        if (!save("gamedata", {4, 5}) || !save("other", {6})) _exit(4);
+        midp::test::injectFault(midp::FileSystem::SYNC_FAULT);
+        if (save("gamedata", {7})) _exit(5);
+        midp::test::injectFault(midp::FileSystem::NO_FAULT);
+        save("gamedata", {8, 9, 10, 11});
+        _exit(6);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    const int code = WEXITSTATUS(status);
+    ASSERT_FALSE(code >= 10 && code < 10 + static_cast<int>(std::size(refused)))
+        << "\"" << refused[code - 10] << "\" was taken as a cut";
+    ASSERT_EQ(code, midp::FileSystem::SAVE_CUT_EXIT_CODE);
+
+    // The first save is in place, the cut one waits whole in the temporary file; a start after it
+    // reads the store's own file only, and its next save replaces the temporary file.
+    const Bytes first = concat({kHeader, {0, 0, 0, 1}, {0, 0, 0, 2}, {4, 5}});
+    const Bytes kept = get(data("gamedata"));
+    ASSERT_EQ(kept.size(), first.size() + 4);
+    EXPECT_EQ(Bytes(kept.begin(), kept.end() - 4), first);
+    EXPECT_NE(kept, saved);
+    const Bytes cut = get(data("gamedata.tmp"));
+    ASSERT_EQ(cut.size(), 24u);
+    EXPECT_EQ(Bytes(cut.begin(), cut.begin() + 20),
+              concat({kHeader, {0, 0, 0, 1}, {0, 0, 0, 4}, {8, 9, 10, 11}}));
+    {
+        StoreRef store = open("gamedata", false);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(recordsOf(store.store), (std::vector<Bytes>{{4, 5}}));
+        EXPECT_TRUE(store->closeRecordStore());
+    }
+    EXPECT_FALSE(exists(data("gamedata.tmp")));
+    EXPECT_EQ(get(data("other")).size(), 21u);
+}
+
 TEST_F(RecordStoreFile, SavesOfOneNameFromTwoThreadsDoNotMix) {
     // The saver thread and the main thread may save one store at once; each save must complete
     // whole, and the file must be one of the two stores.
