@@ -148,12 +148,11 @@ protected:
 
         engine().resetRMSGameData();
         engine().rmsSetActiveCarIndex(-1);
-        SceneMenu& buy = startMenu(SceneMenu::STATE_BUY_CAR);
+        startMenu(SceneMenu::STATE_BUY_CAR);
         ASSERT_TRUE(loadHere());
         ASSERT_TRUE(framesUntil([&] { return engine().m_carMenuState == AppEngine::CAR_MENU_IDLE; }, 300));
         carouselNames = centreOf(MESH_CAROUSEL_TOUCH);
         carouselSelect = centreOf(MESH_CAROUSEL_SELECT);
-        (void)buy;
         closeMenu();
     }
 
@@ -319,12 +318,12 @@ TEST_F(FirstRunJourney, TheFirstRunPlaysTheTutorialAndTheSecondBuysTheFirstCar) 
     AppEngine& e = engine();
     e.resetRMSGameData();
     const int newCareerCash = e.rmsGetCareerMoney();
-    constexpr int bought_car = 1;
+    constexpr int BOUGHT_CAR = 1;
     const storefile::Career career = storefile::readCareer(j.dataFile("gamedata"), kStoresJson);
     ASSERT_TRUE(career.ok) << career.error;
-    EXPECT_EQ(career.ownedCars(), std::vector<int>{bought_car});
-    EXPECT_EQ(career.activeCar, bought_car);
-    EXPECT_EQ(career.cash, newCareerCash - e.getCarPrice(bought_car));
+    EXPECT_EQ(career.ownedCars(), std::vector<int>{BOUGHT_CAR});
+    EXPECT_EQ(career.activeCar, BOUGHT_CAR);
+    EXPECT_EQ(career.cash, newCareerCash - e.getCarPrice(BOUGHT_CAR));
     EXPECT_EQ(career.openingCount, 1);
 }
 
