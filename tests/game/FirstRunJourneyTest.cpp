@@ -221,6 +221,7 @@ std::string sorted(const std::string& lines) {
 }
 
 TEST_F(FirstRunJourney, TheFirstRunPlaysTheTutorialAndTheSecondBuysTheFirstCar) {
+    constexpr int VIDEO_CAPTURES = 4;
     constexpr int WELCOME = 409, BRAKE = 410, TILT = 411, TRAFFIC = 412;  // the strip's first messages
     journey::Journey j("first-run");
 
@@ -232,41 +233,47 @@ TEST_F(FirstRunJourney, TheFirstRunPlaysTheTutorialAndTheSecondBuysTheFirstCar) 
                                     "490 capture\n" + twoFingerSwipeDown(500) + "530 capture\n" +
                                     tapAt(540, pauseIcons[1]) + tapsAt(570, 630, 20, raceYes));
     const journey::Run first =
-        j.run("after menu 43\n3 capture\nafter race 4\n" + tapsAt(30, 300, 30, accept) + "after race 6\n" +
-                  race + "after menu 9\n20 navigator exit\n",
+        j.run("after menu 43\n3 capture\n40 capture\n150 capture\n400 capture\nafter race 4\n" +
+                  tapsAt(30, 300, 30, accept) + "after race 6\n" + race + "after menu 9\n20 navigator exit\n",
               900000);
     EXPECT_EQ(first.exitCode, 0) << first.out;
     EXPECT_TRUE(first.traced({"menu start", "menu 1", "menu 4", "menu 43", "race start", "race 4", "race 6",
                               "race 13", "menu start", "menu 9"}))
         << first.out;
-    ASSERT_EQ(first.frames.size(), 8u) << first.keptIn;
+    ASSERT_EQ(first.frames.size(), 8u + VIDEO_CAPTURES - 1) << first.keptIn;
 
-    // The video's title card (the background of the sample folder's new-career video).
-    const CapturedFrame video(first.frames[1]);
-    for (const Point& p : {Point{48, 48}, Point{976, 552}, Point{48, 552}}) {
-        const Rgb c = video.at(p.first, p.second);
-        EXPECT_TRUE(std::abs(c[0] - 115) <= 16 && std::abs(c[1] - 57) <= 16 && std::abs(c[2] - 57) <= 16)
-            << first.frames[1] << " at " << p.first << "," << p.second;
+    // The video's title card (the background of the sample folder's new-career video) over the
+    // loading: the renderer's frames come on its own clock, so one of the captures in its first
+    // second shows it.
+    const Point probes[] = {{48, 48}, {976, 552}, {48, 552}};
+    int cards = 0;
+    for (int i = 1; i <= VIDEO_CAPTURES; ++i) {
+        const CapturedFrame video(first.frames[i]);
+        cards += std::all_of(std::begin(probes), std::end(probes), [&](const Point& p) {
+            const Rgb c = video.at(p.first, p.second);
+            return std::abs(c[0] - 115) <= 16 && std::abs(c[1] - 57) <= 16 && std::abs(c[2] - 57) <= 16;
+        });
     }
+    EXPECT_GT(cards, 0) << first.keptIn;
     // The tutorial's start: the lit street (the HUD's tachometer on the right) and no strip yet.
-    const CapturedFrame start(first.frames[2]);
+    const CapturedFrame start(first.frames[VIDEO_CAPTURES + 1]);
     EXPECT_GT(countWhere(start, 0, 0, 1024, 300, [](const Rgb& p) { return p[0] + p[1] + p[2] > 120; }),
               1024 * 300 / 2)
-        << first.frames[2];
-    EXPECT_EQ(stripOf(start).height, 0) << first.frames[2];
+        << first.frames[VIDEO_CAPTURES + 1];
+    EXPECT_EQ(stripOf(start).height, 0) << first.frames[VIDEO_CAPTURES + 1];
     // The strip at each message: as tall as the message wraps, its text as wide as the message
     // (the lit pixels within the advance of its glyphs), and each message another picture.
     const int texts[] = {WELCOME, BRAKE, TILT, TRAFFIC};
     std::vector<unsigned long long> shown;
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(texts[i]);
-        const CapturedFrame frame(first.frames[3 + i]);
+        const CapturedFrame frame(first.frames[VIDEO_CAPTURES + 2 + i]);
         const Strip strip = stripOf(frame);
         const auto [height, width] = expectedStrip(texts[i]);
-        EXPECT_EQ(strip.height, height) << first.frames[3 + i];
+        EXPECT_EQ(strip.height, height) << first.frames[VIDEO_CAPTURES + 2 + i];
         if (width > 0) {
-            EXPECT_LE(strip.textWidth(), width) << first.frames[3 + i];
-            EXPECT_GE(strip.textWidth(), width - 10) << first.frames[3 + i];
+            EXPECT_LE(strip.textWidth(), width) << first.frames[VIDEO_CAPTURES + 2 + i];
+            EXPECT_GE(strip.textWidth(), width - 10) << first.frames[VIDEO_CAPTURES + 2 + i];
         }
         unsigned long long hash = 14695981039346656037ull;
         for (int y = 600 - strip.height; y < 600; ++y)
@@ -276,7 +283,7 @@ TEST_F(FirstRunJourney, TheFirstRunPlaysTheTutorialAndTheSecondBuysTheFirstCar) 
         shown.push_back(hash);
     }
     // The pause menu over the dimmed race: its four icons, each a disc of its own colour.
-    const CapturedFrame pause(first.frames[7]);
+    const CapturedFrame pause(first.frames[VIDEO_CAPTURES + 6]);
     for (const Point& icon : pauseIcons)
         EXPECT_GT(spread(pause.at(icon.first - 36, icon.second)), 40) << icon.first;
 
