@@ -151,7 +151,7 @@ TEXTS = {
     425: ("Your last race was not finished. Race it again?", "Votre dernière course n'est pas terminée. La recommencer ?", "Прошлая гонка не закончена. Пройти её снова?"),  # confirm: resume race prompt
     430: ("Choose an upgrade", "Choisissez une amélioration", "Выберите улучшение"),  # tuner shop group page: subtitle
     431: ("Cops to wreck", "Flics à détruire", "Разбить полиции"),  # event info label: target count
-    432: ("Nice ride! Bring it to the garage and we will make it fast.", "Belle voiture ! Amène-la au garage, on va la rendre rapide.", "Отличная машина! Загоняй в гараж, сделаем её быстрой."),  # story: first car bought
+    432: ("No racing without a ride. Pick a car from the lot: your cash covers the first one.", "Pas de course sans voiture. Choisis-en une sur le parking : ton argent suffit pour la première.", "Без машины не погоняешь. Выбери машину на стоянке: на первую денег хватит."),  # story: the first car's purchase opens
     433: ("Unlocked!", "Débloqué !", "Открыто!"),  # unlock prompt
     434: ("A new car is waiting for you in the shop.", "Une nouvelle voiture vous attend au magasin.", "В магазине вас ждёт новая машина."),  # one car unlocked
     435: ("New cars are waiting for you in the shop.", "De nouvelles voitures vous attendent au magasin.", "В магазине вас ждут новые машины."),  # several cars unlocked
