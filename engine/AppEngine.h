@@ -1819,6 +1819,9 @@ public:
     int randPercent() { return rand(0, 99); }
     // Reseeds the engine's generator (tests).
     void seedRandom(long long seed);
+    // The generator's seed in a --fixed-step run (otherwise the wall clock seeds it), so that a
+    // scripted run's traffic and rivals replay.
+    static constexpr long long FIXED_STEP_SEED = 20261217;
 
 private:
     midp::JRandom m_random;

@@ -27,6 +27,7 @@ constexpr int STARTUP_QUAD_GROUPS[] = {17, 18};
 
 void AppEngine::initLifeCycle() {
     m_clock = framepacing::makeClock(midp::programOptions().fixedStep);
+    if (midp::programOptions().fixedStep) m_random.setSeed(FIXED_STEP_SEED);
     m_mutex = midp::Thread::createMutex();
     m_navigatorPPS = midp::PPSImplementation::CreatePPSMsgData("/pps/services/navigator/control", 500, false);
     AnimationManager::constructAnimationManager(m_animData);

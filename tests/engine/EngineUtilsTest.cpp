@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <set>
 
+#include "runtime/program/Program.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -93,6 +94,26 @@ TEST_F(EngineRandom, RangesIncludeBothEnds) {
     engine().seedRandom(7);
     midp::JRandom reference(7);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(engine().rand(10, 20), 10 + reference.nextInt(11));
+}
+
+// A --fixed-step run replays: its engine's random numbers start from the one seed.
+class FixedStepEngineRandom : public EngineFixture {
+protected:
+    void SetUp() override {
+        midp::ProgramOptions options;
+        options.fixedStep = true;
+        midp::applyProgramOptions(options);
+        EngineFixture::SetUp();
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        midp::applyProgramOptions(midp::ProgramOptions{});
+    }
+};
+
+TEST_F(FixedStepEngineRandom, StartsFromTheFixedSeed) {
+    midp::JRandom reference(AppEngine::FIXED_STEP_SEED);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(engine().rand(0, 999), reference.nextInt(1000));
 }
 
 }  // namespace
