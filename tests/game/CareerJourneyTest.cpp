@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,22 +137,15 @@ protected:
         const Sector& s = engine().getSector(sector);
         return {s.m_mapX, s.m_mapY, s.m_mapX + s.m_mapWidth, s.m_mapY + s.m_mapHeight};
     }
-    // The career map as the player sees it: sectors 0 and 1 framed in their colours, and sector 1
-    // under its padlock while it is locked.
-    void expectCareerMap(const std::string& file, bool downtownLocked) {
+    // The career map of a career in sector 0 as the player sees it: sectors 0 and 1 framed in
+    // their colours, sector 1 under its padlock.
+    void expectCareerMap(const std::string& file) {
         SCOPED_TRACE(file);
         const CapturedFrame map(file);
         EXPECT_GT(countNear(map, HARBOUR_FRAME, sectorRect(0)), 1000);
         EXPECT_GT(countNear(map, DOWNTOWN_FRAME, sectorRect(1)), 1500);
-        const auto [x, y] = sectorOnMap(1);
-        const int padlock = countNear(map, PADLOCK, {x - 30, y - 30, x + 30, y + 30});
-        if (downtownLocked) {
-            EXPECT_GT(padlock, 250);
-        } else {
-            EXPECT_LT(padlock, 25);
-        }
+        EXPECT_GT(countNear(map, PADLOCK, around(sectorOnMap(1), 30, 30)), 250);
     }
-
     // A story window open over the screen with the accept key to page it on.
     static void expectStoryWindow(const std::string& file, Place accept) {
         SCOPED_TRACE(file);
@@ -251,7 +245,7 @@ TEST_F(CareerJourney, AQuitFromThePauseMenuReturnsToTheEventSelect) {
     // The first frame, the map with sector 0 open and the others locked, the race's intro over the
     // street.
     ASSERT_EQ(run.frames.size(), 3u);
-    expectCareerMap(run.frames[1], true);
+    expectCareerMap(run.frames[1]);
     EXPECT_GT(countNear(CapturedFrame(run.frames[2]), ASPHALT, {0, 300, 1024, 600}, 12), 50000);
 
     const storefile::Career after = career(j);
