@@ -55,6 +55,9 @@ void SceneMenu::updateLoading(int) {
     if (m_loadingThread) {
         midp::Thread::sleep(FRAME_SLEEP_MS);
     } else if (getLoadingControl() != LOADING_DONE && !m_engine->isFading() && !m_engine->isVideoPlaying()) {
+        // The fade is the main thread's (paint reads it every frame): it is stopped here, before
+        // the thread's first step, rather than by the loading thread.
+        m_engine->stopFade();
         // A pause made before the start (the control reads PAUSED) holds the new thread at once.
         midp::assignRef(m_loadingThread, new SceneLoader(this, m_loadingControl));
         m_loadingThread->startOnClock();
@@ -100,8 +103,7 @@ void SceneMenu::updateLoadingState(int) {
     int progress = -1;  // the step's own value
     bool advance = true;
     switch (m_loadingStep) {
-        case 0:
-            m_engine->stopFade();
+        case 0:  // the fade, stopped on the main thread as the thread started
             break;
         case 1:
             m_engine->doStartupLoading();

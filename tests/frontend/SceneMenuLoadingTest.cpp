@@ -149,6 +149,23 @@ TEST_F(SceneMenuLoadingTest, StepFourKeepsTheProgressBelowSixtyUntilItEnds) {
     EXPECT_EQ(*std::max_element(seen.begin(), seen.end()), 59);
 }
 
+// The fade is drawn by the main thread, so the main thread stops it as it starts the loading
+// thread (a paused load shows it: the thread has made no step yet).
+TEST_F(SceneMenuLoadingTest, TheMainThreadStopsTheFadeAsTheLoadStarts) {
+    SceneMenu& scene = loadingMenu();
+    engine().startFadeOut();
+    for (int i = 0; i < 100 && engine().isFading(); ++i) engine().updateFade(100);
+    ASSERT_TRUE(engine().isFadedOut());
+    scene.pauseLoading();
+    scene.updateLoading(40);
+    ASSERT_TRUE(scene.hasLoadingThread());
+    EXPECT_TRUE(engine().isFadedIn());
+    EXPECT_EQ(scene.getLoadingProgress(), 0) << "the held thread has made no step";
+    scene.resumeLoading();
+    framesUntilLoaded(scene);
+    EXPECT_EQ(scene.getLoadingProgress(), 100);
+}
+
 // A video still playing holds the start of the loading thread until it ends.
 TEST_F(SceneMenuLoadingTest, AVideoHoldsTheStartOfTheLoad) {
     SceneMenu& scene = loadingMenu();
