@@ -127,7 +127,8 @@ Run Journey::run(const std::string& script, int frames, const std::string& captu
     int status = 0;
     bool ended = false;
     if (child > 0) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(seconds * VOSKET_JOURNEY_TIME_SCALE);
         while (!ended && std::chrono::steady_clock::now() < deadline) {
             const pid_t got = waitpid(child, &status, WNOHANG);
             if (got == child) {
@@ -139,7 +140,8 @@ Run Journey::run(const std::string& script, int frames, const std::string& captu
             }
         }
         if (!ended) {
-            ADD_FAILURE() << m_name << " run " << number << " did not end within " << seconds << " s";
+            ADD_FAILURE() << m_name << " run " << number << " did not end within "
+                          << seconds * VOSKET_JOURNEY_TIME_SCALE << " s";
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
         }
