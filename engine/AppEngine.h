@@ -684,15 +684,28 @@ public:
     bool isVideoReplayPending() const { return m_videoReplayPending; }
     int getVideoResourceId() const { return m_videoResourceId; }
 
-    // Hooks the scenes call; they do nothing (timerEnd returns its argument).
-    void timerBegin(const char*) {}
-    const char* timerEnd(const char* name) { return name; }
+    // Timing hooks around the loading steps and the engine's start, called on the thread doing the
+    // work. They report to the process's timer observer when a measuring program has set one, and
+    // do nothing otherwise (timerEnd returns its argument).
+    using TimerObserver = void (*)(const char* label, bool end);
+    static void setTimerObserver(TimerObserver observer) {
+        s_timerObserver.store(observer, std::memory_order_release);
+    }
+    static void timerBegin(const char* label) {
+        if (TimerObserver observer = s_timerObserver.load(std::memory_order_acquire)) observer(label, false);
+    }
+    static const char* timerEnd(const char* label) {
+        if (TimerObserver observer = s_timerObserver.load(std::memory_order_acquire)) observer(label, true);
+        return label;
+    }
     midp::String* timerEnd(midp::String* name) { return name; }
     void debug(midp::String*) {}
     void doGC() {}
     void requestGC(bool) {}
 
 private:
+    static inline std::atomic<TimerObserver> s_timerObserver{nullptr};
+
     // Releases the video player after closing it (its window and file) and resumes the music.
     void releaseVideoPlayer();
 

@@ -39,7 +39,10 @@ void VosketApp::startApp() {
     if (!m_started) {
         m_started = true;
         m_engine->isFirstLaunch();
-        if (!m_engine->start()) {
+        AppEngine::timerBegin("AppEngine::start");
+        const bool started = m_engine->start();
+        AppEngine::timerEnd("AppEngine::start");
+        if (!started) {
             // A data table was refused (its loader printed the line): the game cannot run.
             midp::Runtime::getRuntime()->setExitStatus(1);
             return;

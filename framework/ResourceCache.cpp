@@ -127,6 +127,15 @@ int ResourceManager::cacheGroupCount(int group) const {
     return m_groupCount[group - 1];
 }
 
+long long ResourceManager::cachedFileBytes() const {
+    std::lock_guard<std::mutex> lock(m_cacheLock);
+    long long bytes = 0;
+    for (short id : m_cacheIds) {
+        if (id >= 0 && id < RESOURCE_COUNT) bytes += RESOURCE_FILESIZE_LIST[id];
+    }
+    return bytes;
+}
+
 std::unique_lock<std::mutex> ResourceManager::lockedEntry(int id, int kind, Objects& entry) {
     std::unique_lock<std::mutex> lock(m_cacheLock);
     if (!getFileName(id)) return lock;

@@ -154,6 +154,8 @@ public:
     // of slots a group (1 to 7) takes.
     int cachedId(int slot) const;
     int cacheGroupCount(int group) const;
+    // The file bytes (RESOURCE_FILESIZE_LIST) of the resources the cache holds, for measurements.
+    long long cachedFileBytes() const;
 
 private:
     using Objects = midp::array<m3g::Object3D*>;

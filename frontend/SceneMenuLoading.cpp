@@ -99,6 +99,7 @@ void SceneMenu::resumeLoading() {
 
 void SceneMenu::updateLoadingState(int) {
     m_engine->timerBegin("SceneMenu::updateLoading");
+    const int ran = m_loadingStep;
     QuadEffectManager& quads = m_engine->m_quads;
     int progress = -1;  // the step's own value
     bool advance = true;
@@ -156,7 +157,7 @@ void SceneMenu::updateLoadingState(int) {
     // Published after the step's work: the main thread reads what the steps built only after 100.
     setLoadingProgress(progress);
     char label[64];
-    std::snprintf(label, sizeof label, "SceneMenu::updateLoading: %d, %d", m_loadingStep, progress);
+    std::snprintf(label, sizeof label, "SceneMenu::updateLoading: step %d, progress %d", ran, progress);
     m_engine->timerEnd(label);
 }
 

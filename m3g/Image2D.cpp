@@ -3,11 +3,12 @@
 #include <GLES/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/lcdui/Image.h"
 #include "runtime/lang/String.h"
+#include "runtime/lcdui/Image.h"
 #include "runtime/lcdui/TextureDeletionQueue.h"
 
 namespace m3g {
@@ -401,10 +402,29 @@ int Image2D::getMipMapDataSize(int level) const {
     return static_cast<int>(levels[static_cast<size_t>(levelIndex(level))].size());
 }
 
+namespace {
+
+std::atomic<long long>& textureBytes() {
+    static std::atomic<long long> bytes{0};
+    return bytes;
+}
+
+}  // namespace
+
+long long uploadedTextureBytes() {
+    return textureBytes().load(std::memory_order_relaxed);
+}
+
+void countUploadedTextureBytes(long long bytes) {
+    textureBytes().fetch_add(bytes, std::memory_order_relaxed);
+}
+
 void glesTextureDestructor(Image2DPlatformData* data) {
     if (!data || data->textureName == 0) return;
     const unsigned int name = data->textureName;
     data->textureName = 0;
+    countUploadedTextureBytes(-data->uploadedBytes);
+    data->uploadedBytes = 0;
     glesRemoveTexture(static_cast<int>(name));
 }
 

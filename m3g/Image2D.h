@@ -34,6 +34,8 @@ struct Image2DPlatformData {
     // The driver cannot take the image's compressed format: it was reported once and is drawn
     // without texture.
     bool uploadRefused = false;
+    // The bytes of the levels uploaded into the texture (counted in uploadedTextureBytes).
+    long long uploadedBytes = 0;
 
     // The per-image parameter cache: stores the four values and returns which of them differ from
     // the stored ones (the bits above), so that the binder sets only those on the texture.
@@ -184,6 +186,11 @@ private:
 inline int requirePowerOf2(int value) {
     return value;
 }
+
+// The bytes of every image's texture levels now in GL: uploaded and not yet given up by their image.
+long long uploadedTextureBytes();
+// Adds to (or, negative, takes from) that count; the upload and the destructor hook keep it.
+void countUploadedTextureBytes(long long bytes);
 
 // The destructor hook that an image's first upload installs: queues the texture name for deletion
 // at the renderer's next bind (glesRemoveTexture) and clears it, so a second call queues nothing.

@@ -27,7 +27,9 @@ bool formatOffered(const Image2DFormat* info) {
                                                  : extensions.hasPVRTCTextures();
 }
 
-void upload(Image2D* image, const Image2DFormat* info, int target) {
+// Uploads the levels that fit; returns their bytes.
+long long upload(Image2D* image, const Image2DFormat* info, int target) {
+    long long bytes = 0;
     int glLevel = 0;
     const int levels = std::min(image->getNumMipMapLevels(), image->getLevelBufferCount());
     for (int level = 0; level < levels; ++level) {
@@ -42,8 +44,10 @@ void upload(Image2D* image, const Image2DFormat* info, int target) {
             gl::TexImage2D(static_cast<GLenum>(target), glLevel, static_cast<GLint>(info->glFormat), width,
                            height, 0, info->glFormat, info->glType, data);
         }
+        bytes += image->getMipMapDataSize(level);
         ++glLevel;
     }
+    return bytes;
 }
 
 }  // namespace
@@ -74,7 +78,8 @@ bool Image2DBindGLES(Image2D* image, int target, int magFilter, int minFilter, i
         // A format outside the table has no levels: a texture is made and nothing uploaded.
         if (info) {
             gl::PixelStorei(GL_UNPACK_ALIGNMENT, info->unpackAlignment);
-            upload(image, info, target);
+            gles.uploadedBytes = upload(image, info, target);
+            countUploadedTextureBytes(gles.uploadedBytes);
         }
         // From now on the GL texture holds the pixels of an immutable image.
         if (!image->isMutable()) image->discard();

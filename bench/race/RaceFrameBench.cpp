@@ -3,12 +3,14 @@
 // iteration is one 33 ms frame: the scene's update (driving, collisions, traffic, cameras) and
 // render3D, drawn against the recording GL (our own CPU cost) or on Mesa's llvmpipe at 1024 x 600
 // with glFinish; and the allocations per steady frame (counter allocs_per_frame, the counting
-// allocator of the engine benchmarks). The collision pass alone is CollisionBench.cpp's. The race
+// allocator of the engine benchmarks; allocating_frames: how many of the timed frames allocated at
+// all). The collision pass alone is CollisionBench.cpp's. The race
 // is started and run into its racing state (and on for a while) before anything is timed; a fixed
 // number of iterations keeps every run inside the race.
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "bench/engine/CountingAllocator.h"
@@ -95,15 +97,28 @@ struct RacingField {
 };
 
 // The frames, timed; counters for the objects on the road and the allocations per frame.
+// With VOSKET_BENCH_ALLOC_STACKS set, the call stacks of the timed frames' allocations are printed.
 void runFrames(benchmark::State& state, RacingField& race, midp::Graphics* target, bool finish) {
+    const bool stacks = std::getenv("VOSKET_BENCH_ALLOC_STACKS") != nullptr;
+    if (stacks) benchalloc::startStacks();
     const long long before = benchalloc::allocations.load();
+    long long last = before;
+    int allocatingFrames = 0;
     for (auto _ : state) {
         race.frame(target);
         if (finish) glFinish();
+        const long long now = benchalloc::allocations.load(std::memory_order_relaxed);
+        allocatingFrames += now != last;
+        last = now;
+    }
+    if (stacks) {
+        benchalloc::stopStacks();
+        benchalloc::printStacks();
     }
     state.counters["objects"] = race.objects();
     state.counters["allocs_per_frame"] = static_cast<double>(benchalloc::allocations.load() - before) /
                                          static_cast<double>(state.iterations());
+    state.counters["allocating_frames"] = allocatingFrames;
     state.counters["racing"] = race.scene->getState() == SceneGame::STATE_MAIN;
 }
 

@@ -185,6 +185,10 @@ EGLBoolean eglSwapFor(EGLDisplay display, EGLSurface surface) {
         if (written) s.captured.push_back(path);
         s.captureFailed = !written;
     }
+    // The headless window is a pbuffer, whose swap does nothing: without a flush the driver would
+    // keep collecting the frames' commands (and the memory they hold) until something reads the
+    // picture back. A window's swap flushes anyway.
+    glFlush();
     return eglSwapBuffers(display, surface);
 }
 

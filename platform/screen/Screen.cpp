@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -210,13 +211,25 @@ void configure(const Settings& settings) {
     loadScript(s);
 }
 
+namespace {
+
+std::atomic<test::StateObserver>& stateObserver() {
+    static std::atomic<test::StateObserver> observer{nullptr};
+    return observer;
+}
+
+}  // namespace
+
 void reportState(const std::string& name) {
     State& s = state();
-    Lock lock(s.mutex);
-    if (s.section < static_cast<int>(s.anchors.size()) && s.anchors[s.section] == name) {
-        ++s.section;
-        s.sectionStart = s.frames;
+    {
+        Lock lock(s.mutex);
+        if (s.section < static_cast<int>(s.anchors.size()) && s.anchors[s.section] == name) {
+            ++s.section;
+            s.sectionStart = s.frames;
+        }
     }
+    if (test::StateObserver observer = stateObserver().load(std::memory_order_acquire)) observer(name);
 }
 
 Settings settings() {
@@ -534,6 +547,10 @@ unsigned long groupX11Window(const char* name) {
 }
 
 namespace test {
+
+void setStateObserver(StateObserver observer) {
+    stateObserver().store(observer, std::memory_order_release);
+}
 
 void injectTouch(int type, int touchId, int x, int y) {
     State& s = state();

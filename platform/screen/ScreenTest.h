@@ -51,6 +51,11 @@ std::vector<std::string> capturedFiles();
 // What frame capture lays over its pictures now (null: nothing).
 CaptureOverlay captureOverlay();
 
+// Called with every state the game reports (reportState), on the reporting thread, after the input
+// script has seen it and outside this layer's lock. Null removes it; reset leaves it.
+using StateObserver = void (*)(const std::string& name);
+void setStateObserver(StateObserver observer);
+
 // Clears queued events, failures, the call log and the displays, and goes back to the
 // environment's settings. Live handles stay valid; an X connection is closed.
 void reset();

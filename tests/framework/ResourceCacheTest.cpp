@@ -135,6 +135,9 @@ TEST_F(ResourceCache, ClearEmptiesAGroupOrAllButThePermanentEntries) {
             if (id != -1) cached.insert(id);
         }
         EXPECT_EQ(cached, expected);
+        long long bytes = 0;
+        for (int id : expected) bytes += ResourceManager::RESOURCE_FILESIZE_LIST[id];
+        EXPECT_EQ(resources.cachedFileBytes(), bytes);
         for (int g = 1; g <= 3; ++g) {
             bool kept = std::find(c.kept.begin(), c.kept.end(), g) != c.kept.end();
             EXPECT_EQ(resources.cacheGroupCount(g), kept ? 5 : 0) << g;

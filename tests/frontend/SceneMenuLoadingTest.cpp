@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -164,6 +166,32 @@ TEST_F(SceneMenuLoadingTest, TheMainThreadStopsTheFadeAsTheLoadStarts) {
     scene.resumeLoading();
     framesUntilLoaded(scene);
     EXPECT_EQ(scene.getLoadingProgress(), 100);
+}
+
+// The timing hooks bracket every call of a step, and each end names the step that ran: a measuring
+// program reads the ten steps' times from them.
+TEST_F(SceneMenuLoadingTest, TimingHooksNameEachStepThatRan) {
+    static std::vector<std::string> heard;
+    heard.clear();
+    SceneMenu& scene = loadingMenu();
+    AppEngine::setTimerObserver(
+        [](const char* label, bool end) { heard.push_back(std::string(end ? "end " : "begin ") + label); });
+    for (int i = 0; i < 500 && scene.getLoadingControl() != SceneMenu::LOADING_DONE; ++i)
+        scene.updateLoadingState(100);
+    AppEngine::setTimerObserver(nullptr);
+    ASSERT_EQ(scene.getLoadingControl(), SceneMenu::LOADING_DONE);
+    std::vector<int> steps;
+    for (size_t i = 0; i + 1 < heard.size(); i += 2) {
+        ASSERT_EQ(heard[i], "begin SceneMenu::updateLoading");
+        int step = -1, progress = -1;
+        ASSERT_EQ(std::sscanf(heard[i + 1].c_str(), "end SceneMenu::updateLoading: step %d, progress %d",
+                              &step, &progress),
+                  2)
+            << heard[i + 1];
+        if (steps.empty() || steps.back() != step) steps.push_back(step);
+    }
+    EXPECT_EQ(heard.size() % 2, 0u);
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 // A video still playing holds the start of the loading thread until it ends.

@@ -455,6 +455,28 @@ TEST_F(RendererTest, UploadOncePerImageFromTheFirstLevelThatFits) {
     EXPECT_EQ(mutableImage->getLevelBufferCount(), 3);
 }
 
+// The count of texture bytes in GL: the levels an upload sent (not the ones too large for it),
+// once per image, given back by the hook the image's destructor calls.
+TEST_F(RendererTest, UploadedTextureBytesCountTheLevelsInGLUntilTheImageGoes) {
+    const long long before = uploadedTextureBytes();
+    auto* image = held(new Image2D(Image2D::RGB565, 2048, 2));
+    std::vector<unsigned char> pixels(static_cast<size_t>(image->getPixelDataSize()), 0x40);
+    image->commit(pixels.data(), static_cast<int>(pixels.size()));
+    Texture2D* texture = held(new Texture2D(image));
+
+    renderer.render(quad(), strip(), textured(texture), 1.0f);
+    // 1024 x 1 down to 1 x 1 at two bytes a pixel; the 2048 x 2 level stays out.
+    EXPECT_EQ(uploadedTextureBytes() - before, 2 * (1024 + 512 + 256 + 128 + 64 + 32 + 16 + 8 + 4 + 2 + 1));
+    renderer.bind(1024, 600);
+    renderer.render(quad(), strip(), textured(texture), 1.0f);
+    EXPECT_EQ(uploadedTextureBytes() - before, 2 * 2047);
+
+    image->platformData.destructorHook(&image->platformData);
+    EXPECT_EQ(uploadedTextureBytes(), before);
+    image->platformData.destructorHook(&image->platformData);
+    EXPECT_EQ(uploadedTextureBytes(), before);
+}
+
 TEST_F(RendererTest, CompressedImagesUploadOnlyWhenTheDriverOffersTheirFormat) {
     auto* atc = held(new Image2D(Image2D::ATC_RGB, 8, 8));
     std::vector<unsigned char> data(static_cast<size_t>(atc->getPixelDataSize()), 1);

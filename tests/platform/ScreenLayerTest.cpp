@@ -303,6 +303,18 @@ TEST_F(ScreenLayer, HeadlessWindowsGetAPbufferOfTheirBufferSize) {
 
 }  // namespace
 
+// A measuring program hears every reported state, anchor or not, until it lets go.
+TEST(ScreenInputScript, TheStateObserverHearsEveryReport) {
+    static std::vector<std::string> heard;
+    heard.clear();
+    test::setStateObserver([](const std::string& name) { heard.push_back(name); });
+    reportState("menu 15");
+    reportState("race 4");
+    test::setStateObserver(nullptr);
+    reportState("race 6");
+    EXPECT_THAT(heard, ElementsAre("menu 15", "race 4"));
+}
+
 // Entries after an "after" line wait for the game to report that state and count their frames
 // from there; a report that is not the next anchor changes nothing.
 TEST(ScreenInputScript, AnchoredEntriesCountFromTheReportedState) {

@@ -1,0 +1,251 @@
+// The front-end benchmark program's entry point, which is also the measured game's (see
+// ProgramProbe.h), and the parent's side: the working folder, the seeded career and the run.
+#include "bench/frontend/ProgramProbe.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+
+#include "bench/frontend/BenchMenu.h"
+#include "engine/AppEngine.h"
+#include "m3g/Image2D.h"
+#include "platform/screen/ScreenTest.h"
+#include "runtime/program/Program.h"
+
+namespace probe {
+
+namespace {
+
+constexpr const char* REPORT_VARIABLE = "VOSKET_PROBE_REPORT";
+constexpr const char* START_VARIABLE = "VOSKET_PROBE_T0";  // the parent's monotonic clock at the start (ns)
+constexpr const char* MENU_STEP_LABEL = "SceneMenu::updateLoading: step ";
+
+double monotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double clockMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double rusageMs(const rusage& usage) {
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// ---- the child
+
+struct ChildRecord {
+    std::mutex lock;
+    double startMs = 0;  // the parent's clock at the start
+    std::ostringstream lines;
+};
+
+ChildRecord& record() {
+    static ChildRecord* instance = new ChildRecord();
+    return *instance;
+}
+
+// VmRSS and VmHWM of /proc/self/status, in kB.
+void residentKb(long* rss, long* peak) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) *rss = std::atol(line.c_str() + 6);
+        if (line.rfind("VmHWM:", 0) == 0) *peak = std::atol(line.c_str() + 6);
+    }
+}
+
+// The peak resident size starts again from the current one.
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Each thread's open timing hook: its start on the thread's CPU clock and on the wall clock.
+thread_local double t_cpuBegin = 0;
+thread_local double t_wallBegin = 0;
+
+void onTimer(const char* label, bool end) {
+    if (!end) {
+        t_cpuBegin = clockMs(CLOCK_THREAD_CPUTIME_ID);
+        t_wallBegin = monotonicMs();
+        return;
+    }
+    const double cpu = clockMs(CLOCK_THREAD_CPUTIME_ID) - t_cpuBegin;
+    const double wall = monotonicMs() - t_wallBegin;
+    ChildRecord& r = record();
+    std::lock_guard<std::mutex> hold(r.lock);
+    if (std::strncmp(label, MENU_STEP_LABEL, std::strlen(MENU_STEP_LABEL)) == 0) {
+        r.lines << "timer menu step " << std::atoi(label + std::strlen(MENU_STEP_LABEL)) << '\t' << cpu
+                << '\t' << wall << '\n';
+    } else if (std::strcmp(label, "AppEngine::start") == 0) {
+        r.lines << "timer AppEngine::start\t" << cpu << '\t' << wall << '\n';
+        r.lines << "engine-started\t" << monotonicMs() - r.startMs << '\t'
+                << clockMs(CLOCK_PROCESS_CPUTIME_ID) << '\n';
+    }
+}
+
+void onState(const std::string& name) {
+    ChildRecord& r = record();
+    const double wall = monotonicMs() - r.startMs;
+    const double cpu = clockMs(CLOCK_PROCESS_CPUTIME_ID);
+    long rss = 0, peak = 0;
+    residentKb(&rss, &peak);
+    resetPeak();
+    AppEngine* engine = AppEngine::getCanvas();
+    const long long cache = engine ? engine->getResourceManager().cachedFileBytes() : 0;
+    std::lock_guard<std::mutex> hold(r.lock);
+    r.lines << "state " << name << '\t' << wall << '\t' << cpu << '\t' << rss << '\t' << peak << '\t'
+            << m3g::uploadedTextureBytes() << '\t' << cache << '\t' << platform::screen::test::frames()
+            << '\n';
+}
+
+int runChild(const char* reportFile, int argc, char** argv) {
+    ChildRecord& r = record();
+    const char* start = std::getenv(START_VARIABLE);
+    r.startMs = start ? std::strtod(start, nullptr) / 1e6 : monotonicMs();
+    resetPeak();
+    AppEngine::setTimerObserver(&onTimer);
+    platform::screen::test::setStateObserver(&onState);
+    const int code = midp::runProgram(argc, argv);
+    platform::screen::test::setStateObserver(nullptr);
+    AppEngine::setTimerObserver(nullptr);
+    std::lock_guard<std::mutex> hold(r.lock);
+    std::ofstream(reportFile) << r.lines.str();
+    return code;
+}
+
+// ---- the parent
+
+void readReport(const std::string& file, Run& run) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string head;
+        if (!std::getline(fields, head, '\t')) continue;
+        if (head.rfind("timer ", 0) == 0) {
+            Timer& t = run.timers[head.substr(6)];
+            double cpu = 0, wall = 0;
+            fields >> cpu >> wall;
+            ++t.calls;
+            t.cpuMs += cpu;
+            t.wallMs += wall;
+        } else if (head == "engine-started") {
+            fields >> run.engineStartEndWallMs >> run.engineStartEndCpuMs;
+        } else if (head.rfind("state ", 0) == 0) {
+            StateSample s;
+            s.name = head.substr(6);
+            fields >> s.wallMs >> s.cpuMs >> s.rssKb >> s.peakKb >> s.textureBytes >> s.cacheBytes >>
+                s.frames;
+            run.states.push_back(s);
+        }
+    }
+}
+
+}  // namespace
+
+const StateSample* Run::find(const std::string& name, size_t from) const {
+    for (size_t i = from; i < states.size(); ++i) {
+        if (states[i].name == name) return &states[i];
+    }
+    return nullptr;
+}
+
+WorkFolder::WorkFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vosket-probe-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    path = pattern;
+    std::filesystem::create_directory_symlink(VOSKET_RESPACK_DIR "/folder/app", path + "/app");
+    std::filesystem::create_directory(path + "/data");
+}
+
+WorkFolder::~WorkFolder() {
+    if (path.empty()) return;
+    // VOSKET_PROBE_KEEP keeps the folders (the run's output, report and input) for a look.
+    if (std::getenv("VOSKET_PROBE_KEEP") != nullptr) {
+        std::fprintf(stderr, "kept %s\n", path.c_str());
+        return;
+    }
+    std::filesystem::remove_all(path);
+}
+
+bool seedCareer(const std::string& dataFolder) {
+    benchmenu::MenuEngine sample;
+    if (!sample.ok) return false;
+    AppEngine& e = *sample.engine;
+    e.rmsSetGameExists(true);
+    e.setOpeningCount(1);
+    e.purchaseCareerCar(0);
+    e.rmsSetActiveCarIndex(0);
+    if (!e.saveRMSGameData()) return false;
+    std::error_code error;
+    std::filesystem::copy_file(sample.base + "/data/gamedata", dataFolder + "/gamedata",
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
+}
+
+Run runGame(const std::string& work, const std::string& script, int frames) {
+    Run run;
+    std::ofstream(work + "/input.txt") << script;
+    const std::string report = work + "/report.txt";
+    const std::string out = work + "/stdout.txt";
+    std::filesystem::remove(report);
+    const std::vector<std::string> args = {
+        "vosket",  "--headless", "--fixed-step", "--trace-states", "--frames",    std::to_string(frames),
+        "--input", "input.txt",  "--audio",      "null",           "--mmr-audio", "fake"};
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const double start = monotonicMs();
+    setenv(START_VARIABLE, std::to_string(static_cast<long long>(start * 1e6)).c_str(), 1);
+    setenv(REPORT_VARIABLE, report.c_str(), 1);
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only calls that are safe between fork and exec.
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || chdir(work.c_str()) != 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(127);
+        execv("/proc/self/exe", argv.data());
+        _exit(127);
+    }
+    unsetenv(START_VARIABLE);
+    unsetenv(REPORT_VARIABLE);
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child) return run;
+    run.wallMs = monotonicMs() - start;
+    run.cpuMs = rusageMs(usage);
+    run.maxRssKb = usage.ru_maxrss;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(out);
+    run.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    readReport(report, run);
+    return run;
+}
+
+}  // namespace probe
+
+// The benchmarks, or the measured game when the parent asked for it.
+int main(int argc, char** argv) {
+    if (const char* report = std::getenv(probe::REPORT_VARIABLE)) return probe::runChild(report, argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
