@@ -29,7 +29,8 @@ constexpr int MESH_SECTOR2_LOCK = 239;
 constexpr int MESH_NEXT_RACE = 240;
 constexpr int MESH_FLICKER_A = 355;
 constexpr int MESH_FLICKER_B = 356;
-constexpr int MESH_PRIZE = 303;  // the event window shows the prize while it is visible
+constexpr int MESH_MAP_FADE = 300;  // over the map while a sector view is open
+constexpr int MESH_PRIZE = 303;     // the event window shows the prize while it is visible
 // The map picture by how far the career has come: sector 1 locked, sector 2 locked, all open.
 constexpr int IMAGE_MAP_SECTOR0 = 125;
 constexpr int IMAGE_MAP_SECTOR1 = 126;
@@ -299,6 +300,10 @@ void SceneMenu::initSectorSelect() {
     engine.m_quads.setGroupVisible(GROUP_MAP, true);
     engine.m_quads.setGroupVisible(GROUP_SECTOR_SELECT, true);
     engine.setRaceParameters(AppEngine::RACE_MODE_CAREER);
+    // A sector view leaves the map faded out, and the quads keep that across the race it starts.
+    // Only the way back from the event select lifts the fade itself (its transition backwards);
+    // entered any other way, after a race or from the main menu, the map shows at once.
+    if (m_previousState != STATE_EVENT_SELECT) engine.m_quads.setMeshAlpha(MESH_MAP_FADE, 0);
     if (m_previousState == STATE_MAIN_MENU) {
         cameraMoveToFixedPoint(CAMERA_POINT_MAP, false);
         playUiSound(engine, SOUND_MAP_IN, 100);

@@ -20,6 +20,8 @@ using S = SceneMenu;
 
 constexpr int NEXT_RACE_MARKER = 240;
 constexpr int BONUS_SECTOR = 3;
+constexpr int MAP_PICTURE = 235;
+constexpr int MAP_FADE = 300;  // the map's own pass draws it over everything
 
 class Map : public MenuFixture {
 protected:
@@ -269,6 +271,29 @@ TEST_F(Map, MapSectorEventAndCareerRaceLaunch) {
     EXPECT_TRUE(engine().rmsRaceInProgress());
     // The map's quads are put away.
     EXPECT_FALSE(quads().getGroupVisible(25));
+}
+
+// A sector view fades the map out, and the quad layer keeps that fade across the race the sector
+// view starts. The map the front end shows after a race that opened a sector is not left under it.
+TEST_F(Map, TheMapAfterARaceIsNotLeftUnderTheSectorViewsFade) {
+    clearFirst(7);
+    ASSERT_TRUE(untilActive(S::STATE_MAIN_MENU));
+    m->stateTransitionOut(S::STATE_SECTOR_SELECT);
+    ASSERT_TRUE(untilActive(S::STATE_SECTOR_SELECT));
+    EXPECT_EQ(quads().meshes()[MAP_FADE].m_alpha, 0);
+    const Sector& harbour = engine().getSector(0);
+    tapAt({harbour.m_mapX + harbour.m_mapWidth / 2, harbour.m_mapY + harbour.m_mapHeight / 2});
+    ASSERT_TRUE(untilActive(S::STATE_EVENT_SELECT));
+    ASSERT_EQ(quads().meshes()[MAP_FADE].m_alpha, 65536);
+
+    // The race is won and sector 1 opens; the front end is built again over the same quads.
+    closeMenu();
+    engine().setEventCleared(0, 7, 0);
+    m = &startMenu(S::STATE_SECTOR_SELECT_AFTER_RACE);
+    ASSERT_TRUE(loadHere());
+    ASSERT_TRUE(untilActive(S::STATE_SECTOR_SELECT));
+    EXPECT_TRUE(quads().getMeshVisible(MAP_PICTURE));
+    EXPECT_EQ(quads().meshes()[MAP_FADE].m_alpha, 0);
 }
 
 // The bonus sector's event select, reached from the main menu, has no race key: its events are

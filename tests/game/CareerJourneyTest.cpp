@@ -137,14 +137,22 @@ protected:
         const Sector& s = engine().getSector(sector);
         return {s.m_mapX, s.m_mapY, s.m_mapX + s.m_mapWidth, s.m_mapY + s.m_mapHeight};
     }
-    // The career map of a career in sector 0 as the player sees it: sectors 0 and 1 framed in
-    // their colours, sector 1 under its padlock.
-    void expectCareerMap(const std::string& file) {
+    // The career map as the player sees it with the first `open` sectors open (1 or 2): sectors 0
+    // and 1 framed in their colours, a padlock over each of sectors 1 and 2 that is locked and
+    // none over one that is open.
+    void expectCareerMap(const std::string& file, int open) {
         SCOPED_TRACE(file);
         const CapturedFrame map(file);
         EXPECT_GT(countNear(map, HARBOUR_FRAME, sectorRect(0)), 1000);
         EXPECT_GT(countNear(map, DOWNTOWN_FRAME, sectorRect(1)), 1500);
-        EXPECT_GT(countNear(map, PADLOCK, around(sectorOnMap(1), 30, 30)), 250);
+        for (int s = 1; s <= 2; ++s) {
+            const int padlock = countNear(map, PADLOCK, around(sectorOnMap(s), 30, 30));
+            if (s < open) {
+                EXPECT_LT(padlock, 50) << "sector " << s;
+            } else {
+                EXPECT_GT(padlock, 250) << "sector " << s;
+            }
+        }
     }
     // A story window open over the screen with the accept key to page it on.
     static void expectStoryWindow(const std::string& file, Place accept) {
@@ -245,7 +253,7 @@ TEST_F(CareerJourney, AQuitFromThePauseMenuReturnsToTheEventSelect) {
     // The first frame, the map with sector 0 open and the others locked, the race's intro over the
     // street.
     ASSERT_EQ(run.frames.size(), 3u);
-    expectCareerMap(run.frames[1]);
+    expectCareerMap(run.frames[1], 1);
     EXPECT_GT(countNear(CapturedFrame(run.frames[2]), ASPHALT, {0, 300, 1024, 600}, 12), 50000);
 
     const storefile::Career after = career(j);
@@ -280,9 +288,11 @@ TEST_F(CareerJourney, AWinThatClearsSectorZeroOpensSectorOne) {
         << run.out;
 
     // The first frame, the results page (its window and the continue key), and the map's screen
-    // once the story of the opened sector has been accepted, with its home and leaderboard keys.
+    // once the story of the opened sector has been accepted: the map with sector 1 open (not left
+    // under the fade of the sector view the race was started from), its home and leaderboard keys.
     ASSERT_EQ(run.frames.size(), 3u);
     expectStoryWindow(run.frames[1], accept);
+    expectCareerMap(run.frames[2], 2);
     const CapturedFrame map(run.frames[2]);
     EXPECT_GT(countNear(map, HOME_PLATE, {14, 12, 194, 60}, 12), 2000);
     EXPECT_GT(countNear(map, BOARD_PLATE, around(accept, 90, 24), 12), 2000);
