@@ -110,11 +110,11 @@ bool FileSystem::faultAt(Fault step) {
     return g_fault.load(std::memory_order_acquire) == step;
 }
 
-bool FileSystem::setSaveCut(const std::string& spec) {
-    const std::string::size_type colon = spec.rfind(':');
+bool FileSystem::setSaveCut(const std::string& value) {
+    const std::string::size_type colon = value.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
-    const std::string store = spec.substr(0, colon);
-    const std::string count = spec.substr(colon + 1);
+    const std::string store = value.substr(0, colon);
+    const std::string count = value.substr(colon + 1);
     if (store == "." || store == ".." || store.find('/') != std::string::npos ||
         store.find('\0') != std::string::npos)
         return false;

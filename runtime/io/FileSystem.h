@@ -39,7 +39,7 @@ public:
     // after its temporary file is written and synced and before the rename. The text is
     // "<store>:<n>": a plain file name of the data folder and n from 1 to 999999999. False, with
     // nothing changed, for any other text. The count starts again at every call.
-    static bool setSaveCut(const std::string& spec);
+    static bool setSaveCut(const std::string& value);
     static constexpr int SAVE_CUT_EXIT_CODE = 75;
     // Called by a replacement of the store whose temporary file is written and synced: counts it
     // and ends the process when it is the cut one.

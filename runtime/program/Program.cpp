@@ -45,10 +45,11 @@ void applyMmrOptions(const std::string& backendOption, const std::string& sinkOp
 // A save the tests cut short: $VOSKET_TEST_SAVE_CUT ("<store>:<n>") ends the process inside the
 // n-th save of that store (FileSystem::setSaveCut). Only the program's entry reads it.
 void applySaveCut() {
-    const char* spec = std::getenv("VOSKET_TEST_SAVE_CUT");
-    if (spec == nullptr || *spec == '\0') return;
-    if (!FileSystem::setSaveCut(spec))
-        std::fprintf(stderr, "vosket: VOSKET_TEST_SAVE_CUT must be <store>:<n>, not \"%s\"; ignored\n", spec);
+    const char* value = std::getenv("VOSKET_TEST_SAVE_CUT");
+    if (value == nullptr || *value == '\0') return;
+    if (!FileSystem::setSaveCut(value))
+        std::fprintf(stderr, "vosket: VOSKET_TEST_SAVE_CUT must be <store>:<n>, not \"%s\"; ignored\n",
+                     value);
 }
 
 ProgramOptions& appliedOptions() {
