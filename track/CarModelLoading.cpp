@@ -7,6 +7,7 @@
 #include "m3g/Group.h"
 #include "m3g/Image2D.h"
 #include "m3g/Mesh.h"
+#include "m3g/Transform.h"
 #include "track/CarModel.h"
 
 namespace {
@@ -205,6 +206,11 @@ bool CarModel::prepareNodes(m3g::Node* shadow) {
 
     m3g::Group* chassis = newGroupUnder(body);
     m_nodes[SLOT_CHASSIS] = chassis;
+    // The body and the chassis get their transform objects now (identity, the same as none), so
+    // that the frames that move them only set them.
+    const m3g::Transform none;
+    body->setTransform(&none);
+    chassis->setTransform(&none);
     const int car = m_carIndex;
     auto move = [&](int id, int slot) -> m3g::Node* {
         m3g::Node* node = AppEngine::helperOrphan(findNode(m_scene, id));
