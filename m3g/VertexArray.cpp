@@ -188,7 +188,7 @@ void VertexArray::setFormat(int vertices, int components, int type) {
 
 void VertexArray::setFormat(int vertices, int components, int type, const signed char* littleEndianValues) {
     // Own storage is not zeroed when every value of it is written next.
-    reformat(vertices, components, type, littleEndianValues == nullptr);
+    reformat(vertices, components, type, littleEndianValues == nullptr || vertices <= 0);
     const int size = getVertexDataSize();
     if (littleEndianValues && accessibleVertices > 0) {
         copyVertices(getData(), stride, reinterpret_cast<const unsigned char*>(littleEndianValues), size,

@@ -36,24 +36,32 @@ constexpr int LARGEST_TRACK = 16;
 constexpr int RIVALS = 5;
 constexpr int TIMED_FRAMES = 600;  // 20 s of racing
 
-// A sprint on the largest track, loaded on this thread and run into the race.
+// A sprint on the largest track with the rivals (cars 1 to 5 in turn), loaded on this thread and
+// run into its racing state; null when it does not get there.
+std::unique_ptr<SceneGame> racingSprint(AppEngine* engine, int rivals, int seed) {
+    engine->resetRMSGameData();
+    engine->rmsSetActiveCarIndex(0);
+    Event& event = engine->getQuickRaceEvent();
+    event.m_type = Event::TYPE_SPRINT;
+    event.m_track = LARGEST_TRACK;
+    event.m_laps = 1;
+    event.m_opponentCars = midp::array<int>(rivals);
+    for (int i = 0; i < rivals; ++i) event.m_opponentCars[i] = 1 + i % 5;
+    engine->loadTrack(LARGEST_TRACK);
+    engine->seedRandom(seed);
+    std::unique_ptr<SceneGame> scene = benchrace::startedRace(engine);
+    if (!scene) return nullptr;
+    for (int i = 0; i < 2000 && scene->getState() != SceneGame::STATE_MAIN; ++i) scene->update(FRAME_MS);
+    if (scene->getState() != SceneGame::STATE_MAIN || !scene->getPlayerCar()) return nullptr;
+    return scene;
+}
+
+// The sprint with five rivals, the free slots filled.
 struct RacingField {
     RacingField() {
         if (!sample.ok) return;
-        engine->resetRMSGameData();
-        engine->rmsSetActiveCarIndex(0);
-        Event& event = engine->getQuickRaceEvent();
-        event.m_type = Event::TYPE_SPRINT;
-        event.m_track = LARGEST_TRACK;
-        event.m_laps = 1;
-        event.m_opponentCars = midp::array<int>(RIVALS);
-        for (int i = 0; i < RIVALS; ++i) event.m_opponentCars[i] = i + 1;
-        engine->loadTrack(LARGEST_TRACK);
-        engine->seedRandom(7);
-        scene = benchrace::startedRace(engine);
+        scene = racingSprint(engine, RIVALS, 7);
         if (!scene) return;
-        for (int i = 0; i < 2000 && scene->getState() != SceneGame::STATE_MAIN; ++i) scene->update(FRAME_MS);
-        if (scene->getState() != SceneGame::STATE_MAIN || !scene->getPlayerCar()) return;
         fillWithTraffic();
         // The race settles in: traffic spawns and leaves, sounds and pools are in use.
         for (int i = 0; i < 150; ++i) frame(nullptr);
@@ -164,20 +172,8 @@ constexpr int POLICE_AHEAD_F = 30 * ONE;
 struct LapRace {
     LapRace() {
         if (!sample.ok) return;
-        engine->resetRMSGameData();
-        engine->rmsSetActiveCarIndex(0);
-        Event& event = engine->getQuickRaceEvent();
-        event.m_type = Event::TYPE_SPRINT;
-        event.m_track = LARGEST_TRACK;
-        event.m_laps = 1;
-        event.m_opponentCars = midp::array<int>(FULL_FIELD_RIVALS);
-        for (int i = 0; i < FULL_FIELD_RIVALS; ++i) event.m_opponentCars[i] = 1 + i % 5;
-        engine->loadTrack(LARGEST_TRACK);
-        engine->seedRandom(11);
-        scene = benchrace::startedRace(engine);
-        if (!scene) return;
-        for (int i = 0; i < 2000 && scene->getState() != SceneGame::STATE_MAIN; ++i) scene->update(FRAME_MS);
-        ok = scene->getState() == SceneGame::STATE_MAIN && scene->getPlayerCar();
+        scene = racingSprint(engine, FULL_FIELD_RIVALS, 11);
+        ok = scene != nullptr;
     }
 
     int count(bool (*which)(const TrackObject&)) const {
