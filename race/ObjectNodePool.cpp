@@ -14,8 +14,7 @@ midp::array<m3g::Node*> nestedGroups(m3g::Node* model) {
     auto* outer = new m3g::Group();
     inner->reserveChildren(1);
     if (model) inner->addChild(model);
-    const m3g::Transform identity;
-    inner->setTransform(&identity);
+    inner->reserveTransform();
     outer->addChild(inner);
     midp::array<m3g::Node*> nodes(2);
     nodes[0] = outer;

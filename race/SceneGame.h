@@ -668,6 +668,8 @@ private:
     // appearance, scaled 0.1, committed and prepared for drawing; one reference for the caller.
     // Null for a type without a mesh.
     m3g::Node* makePropModel(int type);
+    // A free node list of the pool for an object of the type; a prop's comes with its model.
+    midp::array<m3g::Node*> takeObjectNodes(int type, bool prop);
     // Every prop and particle's node list comes from here and goes back here.
     ObjectNodePool m_objectNodePool;
 

@@ -153,28 +153,23 @@ void SceneGame::loadObjectNodePool() {
     m_objectNodePool.add(TrackObject::TYPE_SPARKS, nullptr, 2 * SPARK_NODES);
 }
 
-void SceneGame::loadObjectAssets(TrackObject* object) {
-    const int type = object->getObjectType();
+midp::array<m3g::Node*> SceneGame::takeObjectNodes(int type, bool prop) {
     midp::array<m3g::Node*> nodes = m_objectNodePool.take(type);
-    if (nodes.length == 0) {
-        // A prop the track did not announce, or more of one at once than it places: one more
-        // entry now, kept for the rest of the race.
-        m3g::Node* model = makePropModel(type);
-        m_objectNodePool.add(type, model, 1);
-        midp::DECREF(model);
-        nodes = m_objectNodePool.take(type);
-    }
-    object->setNodes(nodes);
+    if (nodes.length > 0) return nodes;
+    // A type the track did not announce, or more of one at once than it places: one more entry
+    // now, kept for the rest of the race.
+    m3g::Node* model = prop ? makePropModel(type) : nullptr;
+    m_objectNodePool.add(type, model, 1);
+    midp::DECREF(model);
+    return m_objectNodePool.take(type);
+}
+
+void SceneGame::loadObjectAssets(TrackObject* object) {
+    object->setNodes(takeObjectNodes(object->getObjectType(), true));
 }
 
 void SceneGame::loadParticleAssets(TrackObject* object) {
-    const int type = object->getObjectType();
-    midp::array<m3g::Node*> nodes = m_objectNodePool.take(type);
-    if (nodes.length == 0) {
-        m_objectNodePool.add(type, nullptr, 1);
-        nodes = m_objectNodePool.take(type);
-    }
-    object->setNodes(nodes);
+    object->setNodes(takeObjectNodes(object->getObjectType(), false));
 }
 
 void SceneGame::destroyTrackObjectAssets(TrackObject* object) {

@@ -206,11 +206,6 @@ bool CarModel::prepareNodes(m3g::Node* shadow) {
 
     m3g::Group* chassis = newGroupUnder(body);
     m_nodes[SLOT_CHASSIS] = chassis;
-    // The body and the chassis get their transform objects now (identity, the same as none), so
-    // that the frames that move them only set them.
-    const m3g::Transform none;
-    body->setTransform(&none);
-    chassis->setTransform(&none);
     const int car = m_carIndex;
     auto move = [&](int id, int slot) -> m3g::Node* {
         m3g::Node* node = AppEngine::helperOrphan(findNode(m_scene, id));

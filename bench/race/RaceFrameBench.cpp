@@ -25,6 +25,7 @@
 #include "engine/AppEngine.h"
 #include "m3g/GLRecorder.h"
 #include "race/SceneGame.h"
+#include "runtime/device/AccelerometerIPhone.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "track/TrackObject.h"
 
@@ -172,6 +173,9 @@ constexpr int POLICE_AHEAD_F = 30 * ONE;
 struct LapRace {
     LapRace() {
         if (!sample.ok) return;
+        // The scene's worker reads the tilt from the accelerometer, which the program opens at its
+        // start: opened here too, so that its opening is not counted in a racing frame.
+        midp::AccelerometerIPhone::getStaticAccelerometer();
         scene = racingSprint(engine, FULL_FIELD_RIVALS, 11);
         ok = scene != nullptr;
     }
