@@ -7,7 +7,6 @@
 #include "m3g/Group.h"
 #include "m3g/Image2D.h"
 #include "m3g/Mesh.h"
-#include "m3g/Transform.h"
 #include "track/CarModel.h"
 
 namespace {
