@@ -117,6 +117,11 @@ void Graphics3D::render(const Node* node, const Transform* transform) const {
     renderNodes.clear();
 }
 
+void Graphics3D::reserveRenderList(int meshes, int entries) {
+    while (transformPool.size() < meshes) transformPool.addElement(new Transform());
+    renderNodes.reserve(entries);
+}
+
 void Graphics3D::compileRenderableNodeList(const Node* node, const Transform* parentTransform,
                                            int scope) const {
     if (!node || !node->renderingEnabled) return;

@@ -96,6 +96,12 @@ public:
 
     // The queue of the last render is empty again after it; these show how much it kept.
     int getTransformPoolSize() const { return transformPool.size(); }
+    int getRenderQueueCapacity() const { return renderNodes.getCapacity(); }
+
+    // Grows the transform pool to at least `meshes` transforms and the queue to at least `entries`
+    // entries, each in its own steps, so that renders of up to that many meshes and submeshes
+    // allocate nothing (a scene calls it while it loads). Never shrinks either.
+    void reserveRenderList(int meshes, int entries);
 
 protected:
     Camera* camera = nullptr;

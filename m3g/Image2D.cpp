@@ -91,6 +91,12 @@ void writeLevel(int format, const Src* values, int texels, int channels, int shi
     const int texelBytes = Image2D::formatInfo(format)->bitsPerPixel / 8;
     if (texelBytes == channels) {
         const int count = texels * channels;
+        if constexpr (sizeof(Src) == 1) {
+            if (shift == 0) {
+                std::memcpy(out, values, static_cast<size_t>(count));
+                return;
+            }
+        }
         for (int i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(values[i] >> shift);
         return;
     }
@@ -101,12 +107,45 @@ void writeLevel(int format, const Src* values, int texels, int channels, int shi
     }
 }
 
+// One step of the box filter on channel sums where both dimensions halve: each output texel sums
+// the 2 x 2 texels of the previous level it covers. Every output value is written.
+template <int Channels, class Src>
+void reduceSums2x2(const Src* src, int srcWidth, int width, int height, std::uint32_t* dst) {
+    const size_t row = static_cast<size_t>(srcWidth) * Channels;
+    for (int y = 0; y < height; ++y) {
+        const Src* top = src + 2 * static_cast<size_t>(y) * row;
+        const Src* bottom = top + row;
+        for (int x = 0; x < width; ++x, top += 2 * Channels, bottom += 2 * Channels, dst += Channels) {
+            for (int k = 0; k < Channels; ++k) {
+                dst[k] =
+                    static_cast<std::uint32_t>(top[k]) + top[Channels + k] + bottom[k] + bottom[Channels + k];
+            }
+        }
+    }
+}
+
 // One step of the box filter on channel sums: each output texel sums stepX x stepY texels of the
 // previous level (a step is 1 once that dimension has reached a single texel).
 template <class Src>
 void reduceSums(const Src* src, int srcWidth, int stepX, int stepY, int width, int height, int channels,
                 std::vector<std::uint32_t>& out) {
-    out.assign(static_cast<size_t>(width) * height * channels, 0);
+    const size_t size = static_cast<size_t>(width) * height * channels;
+    if (stepX == 2 && stepY == 2) {
+        out.resize(size);
+        switch (channels) {
+            case 1:
+                return reduceSums2x2<1>(src, srcWidth, width, height, out.data());
+            case 2:
+                return reduceSums2x2<2>(src, srcWidth, width, height, out.data());
+            case 3:
+                return reduceSums2x2<3>(src, srcWidth, width, height, out.data());
+            case 4:
+                return reduceSums2x2<4>(src, srcWidth, width, height, out.data());
+            default:
+                break;
+        }
+    }
+    out.assign(size, 0);
     std::uint32_t* dst = out.data();
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x, dst += channels) {

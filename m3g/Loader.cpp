@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "m3g/LoaderState.h"
@@ -39,21 +41,33 @@ std::int32_t littleEndian32(const signed char* p) {
         static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
 }
 
-// Up to length bytes of the stream. The buffer grows as the bytes arrive, so a length that the
-// stream does not hold never costs more than twice what it does hold.
-std::vector<signed char> readUpTo(midp::DataInputStream& in, int length) {
+// Up to length bytes of the stream, in a buffer that is not zeroed first (the reads fill it). The
+// buffer grows as the bytes arrive, so a length that the stream does not hold never costs more than
+// twice what it does hold.
+struct SectionBytes {
+    std::unique_ptr<signed char[]> bytes;
+    int size = 0;
+};
+
+SectionBytes readUpTo(midp::DataInputStream& in, int length) {
     const auto wanted = static_cast<size_t>(length);
     const int hint = in.available();
-    std::vector<signed char> bytes(std::min(wanted, hint > 0 ? static_cast<size_t>(hint) : FIRST_BLOCK));
+    size_t capacity = std::min(wanted, hint > 0 ? static_cast<size_t>(hint) : FIRST_BLOCK);
+    SectionBytes section{std::unique_ptr<signed char[]>(new signed char[std::max<size_t>(capacity, 1)]), 0};
     size_t got = 0;
     while (got < wanted) {
-        if (got == bytes.size()) bytes.resize(std::min(wanted, std::max<size_t>(bytes.size() * 2, 1)));
-        const int n = in.read(bytes.data() + got, static_cast<int>(bytes.size() - got));
+        if (got == capacity) {
+            capacity = std::min(wanted, std::max<size_t>(capacity * 2, 1));
+            std::unique_ptr<signed char[]> larger(new signed char[capacity]);
+            std::memcpy(larger.get(), section.bytes.get(), got);
+            section.bytes = std::move(larger);
+        }
+        const int n = in.read(section.bytes.get() + got, static_cast<int>(capacity - got));
         if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
-    bytes.resize(got);
-    return bytes;
+    section.size = static_cast<int>(got);
+    return section;
 }
 
 midp::array<Object3D*> loadStream(midp::InputStream* stream, const char* name, bool wholeTable) {
@@ -169,9 +183,9 @@ bool LoaderState::loadSection(midp::DataInputStream& in) {
         return false;
     }
     const int objectBytes = totalLength - SECTION_OVERHEAD;
-    std::vector<signed char> objects = readUpTo(in, objectBytes);
-    loadObjects(objects.data(), static_cast<int>(objects.size()));
-    if (static_cast<int>(objects.size()) < objectBytes) {
+    const SectionBytes objects = readUpTo(in, objectBytes);
+    loadObjects(objects.bytes.get(), objects.size);
+    if (objects.size < objectBytes) {
         tell(toldDamaged, "damaged: the file ends inside a section");
         return false;
     }
@@ -201,8 +215,8 @@ void LoaderState::loadObjects(const signed char* data, int length) {
 }
 
 void LoaderState::loadObject(int type, const signed char* data, int length) {
-    // The object's data on a stream of its own: a reader never reads into the next object.
-    midp::DataInputStream in(new midp::ByteArrayInputStream(const_cast<signed char*>(data), length));
+    // The object's data on its own: a reader never reads into the next object.
+    ObjectData in(data, length);
     referenceDepth = 0;
     referenceWalk = 0;
     Object3D* object = nullptr;
@@ -272,8 +286,8 @@ Object3D* LoaderState::resolve(int index, bool (*accepts)(int classID)) {
     return entry.object;
 }
 
-void LoaderState::skipReference(midp::DataInputStream& in) {
-    readIntLE(in);
+void LoaderState::skipReference(ObjectData& in) {
+    in.readIntLE();
 }
 
 void LoaderState::append(Object3D* object) {

@@ -25,7 +25,6 @@
 #include "m3g/VertexArray.h"
 #include "m3g/VertexBuffer.h"
 #include "m3g/World.h"
-#include "runtime/io/DataInputStream.h"
 
 namespace m3g {
 
@@ -60,74 +59,52 @@ struct ReferenceClass<Background> {
     static bool accepts(int id) { return id == ClassID::BACKGROUND; }
 };
 
-int readByte(midp::DataInputStream& in) {
+int readByte(ObjectData& in) {
     return in.readUnsignedByte();
 }
 
-bool readBool(midp::DataInputStream& in) {
+bool readBool(ObjectData& in) {
     return in.readBoolean();
 }
 
-void readFloats(midp::DataInputStream& in, float* out, int count) {
-    for (int i = 0; i < count; ++i) out[i] = readFloatLE(in);
+void readFloats(ObjectData& in, float* out, int count) {
+    for (int i = 0; i < count; ++i) out[i] = in.readFloatLE();
 }
 
 // A count of items that take at least itemBytes bytes each: a negative count (a UInt32 of 2^31 or
 // more) is none, and no count exceeds what the bytes left in the object could hold.
-int readCount(midp::DataInputStream& in, long long itemBytes) {
-    const int count = readIntLE(in);
+int readCount(ObjectData& in, long long itemBytes) {
+    const int count = in.readIntLE();
     if (count <= 0) return 0;
     return static_cast<int>(std::min<long long>(count, in.available() / std::max(itemBytes, 1LL)));
 }
 
-// count little-endian values of type T from what is left of the object; values past its end stay 0.
-template <class T>
-std::vector<T> readValuesLE(midp::DataInputStream& in, int count) {
-    std::vector<T> values(static_cast<size_t>(std::max(count, 0)));
-    const int present = std::min<int>(count, in.available() / static_cast<int>(sizeof(T)));
-    if (present <= 0) return values;
-    in.readFully(reinterpret_cast<signed char*>(values.data()), present * static_cast<int>(sizeof(T)));
-    if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) {
-        for (T& value : values) {
-            auto* bytes = reinterpret_cast<unsigned char*>(&value);
-            std::reverse(bytes, bytes + sizeof(T));
-        }
+// count indices or strip lengths of width bytes each (1 and 2 unsigned, 4 signed), little-endian;
+// values past the end of the object stay 0.
+midp::array<int> readIndices(ObjectData& in, int count, int width) {
+    midp::array<int> values(std::max(count, 0));
+    const int present = std::min(values.length, in.available() / width);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(in.take(present * width));
+    int* out = values.elements();
+    for (int i = 0; i < present; ++i, bytes += width) {
+        std::uint32_t value = 0;
+        for (int b = 0; b < width; ++b) value |= static_cast<std::uint32_t>(bytes[b]) << (8 * b);
+        out[i] = static_cast<int>(value);
     }
     return values;
-}
-
-midp::array<int> toArray(const std::vector<int>& values) {
-    midp::array<int> result(static_cast<int>(values.size()));
-    std::copy(values.begin(), values.end(), result.elements());
-    return result;
-}
-
-// count indices or strip lengths of width bytes each (1 and 2 unsigned, 4 signed).
-midp::array<int> readIndices(midp::DataInputStream& in, int count, int width) {
-    std::vector<int> values(static_cast<size_t>(count));
-    if (width == 1) {
-        auto raw = readValuesLE<std::uint8_t>(in, count);
-        std::copy(raw.begin(), raw.end(), values.begin());
-    } else if (width == 2) {
-        auto raw = readValuesLE<std::uint16_t>(in, count);
-        std::copy(raw.begin(), raw.end(), values.begin());
-    } else {
-        values = readValuesLE<std::int32_t>(in, count);
-    }
-    return toArray(values);
 }
 
 }  // namespace
 
 template <class T>
-T* LoaderState::getReference(midp::DataInputStream& in) {
-    return static_cast<T*>(resolve(readIntLE(in), &ReferenceClass<T>::accepts));
+T* LoaderState::getReference(ObjectData& in) {
+    return static_cast<T*>(resolve(in.readIntLE(), &ReferenceClass<T>::accepts));
 }
 
 // --- the parts of the base classes ------------------------------------------------------------
 
-void LoaderState::loadObject3D(midp::DataInputStream& in, Object3D* object) {
-    object->userID = readIntLE(in);
+void LoaderState::loadObject3D(ObjectData& in, Object3D* object) {
+    object->userID = in.readIntLE();
     // Tracks that resolve to null (a skipped type, the wrong class) are not attached. The others
     // are gathered first, so that the list takes its room once however long the file makes it.
     std::vector<AnimationTrack*> tracks;
@@ -139,13 +116,13 @@ void LoaderState::loadObject3D(midp::DataInputStream& in, Object3D* object) {
     for (AnimationTrack* track : tracks) object->addAnimationTrack(track);
     const int parameterCount = readCount(in, 8);
     for (int i = 0; i < parameterCount; ++i) {
-        readIntLE(in);  // parameter ID
-        const int length = readIntLE(in);
+        in.readIntLE();  // parameter ID
+        const int length = in.readIntLE();
         if (length > 0) in.skip(length);
     }
 }
 
-void LoaderState::loadTransformable(midp::DataInputStream& in, Transformable* object) {
+void LoaderState::loadTransformable(ObjectData& in, Transformable* object) {
     loadObject3D(in, object);
     if (readBool(in)) {
         float translation[3], scale[3], orientation[4];
@@ -165,7 +142,7 @@ void LoaderState::loadTransformable(midp::DataInputStream& in, Transformable* ob
     }
 }
 
-void LoaderState::loadNode(midp::DataInputStream& in, Node* node) {
+void LoaderState::loadNode(ObjectData& in, Node* node) {
     loadTransformable(in, node);
     node->setRenderingEnable(readBool(in));
     node->setPickingEnable(readBool(in));
@@ -181,7 +158,7 @@ void LoaderState::loadNode(midp::DataInputStream& in, Node* node) {
     }
 }
 
-void LoaderState::loadGroupPart(midp::DataInputStream& in, Group* group) {
+void LoaderState::loadGroupPart(ObjectData& in, Group* group) {
     loadNode(in, group);
     // As with the tracks: null children are skipped, the others added after one reservation.
     std::vector<Node*> children;
@@ -195,13 +172,13 @@ void LoaderState::loadGroupPart(midp::DataInputStream& in, Group* group) {
 
 // --- the object readers -----------------------------------------------------------------------
 
-Object3D* LoaderState::loadGroup(midp::DataInputStream& in) {
+Object3D* LoaderState::loadGroup(ObjectData& in) {
     auto* group = new Group();
     loadGroupPart(in, group);
     return group;
 }
 
-Object3D* LoaderState::loadWorld(midp::DataInputStream& in) {
+Object3D* LoaderState::loadWorld(ObjectData& in) {
     auto* world = new World();
     loadGroupPart(in, world);
     world->setActiveCamera(getReference<Camera>(in));
@@ -210,7 +187,7 @@ Object3D* LoaderState::loadWorld(midp::DataInputStream& in) {
     return world;
 }
 
-Object3D* LoaderState::loadCamera(midp::DataInputStream& in) {
+Object3D* LoaderState::loadCamera(ObjectData& in) {
     auto* camera = new Camera();
     loadNode(in, camera);
     const int projection = readByte(in);
@@ -232,7 +209,7 @@ Object3D* LoaderState::loadCamera(midp::DataInputStream& in) {
     return camera;
 }
 
-Object3D* LoaderState::loadMesh(midp::DataInputStream& in) {
+Object3D* LoaderState::loadMesh(ObjectData& in) {
     auto* mesh = new Mesh();
     loadNode(in, mesh);
     mesh->setVertexBuffer(getReference<VertexBuffer>(in));
@@ -245,7 +222,7 @@ Object3D* LoaderState::loadMesh(midp::DataInputStream& in) {
     return mesh;
 }
 
-Object3D* LoaderState::loadAppearance(midp::DataInputStream& in) {
+Object3D* LoaderState::loadAppearance(ObjectData& in) {
     auto* appearance = new Appearance();
     loadObject3D(in, appearance);
     appearance->setLayer(static_cast<signed char>(readByte(in)));
@@ -263,7 +240,7 @@ Object3D* LoaderState::loadAppearance(midp::DataInputStream& in) {
     return appearance;
 }
 
-Object3D* LoaderState::loadCompositingMode(midp::DataInputStream& in) {
+Object3D* LoaderState::loadCompositingMode(ObjectData& in) {
     auto* mode = new CompositingMode();
     loadObject3D(in, mode);
     mode->setDepthTestEnable(readBool(in));
@@ -272,13 +249,13 @@ Object3D* LoaderState::loadCompositingMode(midp::DataInputStream& in) {
     mode->setAlphaWriteEnable(readBool(in));
     mode->setBlending(readByte(in));
     mode->setAlphaThreshold(static_cast<float>(readByte(in)) / 255.0f);
-    const float factor = readFloatLE(in);
-    const float units = readFloatLE(in);
+    const float factor = in.readFloatLE();
+    const float units = in.readFloatLE();
     mode->setDepthOffset(factor, units);
     return mode;
 }
 
-Object3D* LoaderState::loadPolygonMode(midp::DataInputStream& in) {
+Object3D* LoaderState::loadPolygonMode(ObjectData& in) {
     auto* mode = new PolygonMode();
     loadObject3D(in, mode);
     mode->setCulling(readByte(in));
@@ -290,7 +267,7 @@ Object3D* LoaderState::loadPolygonMode(midp::DataInputStream& in) {
     return mode;
 }
 
-Object3D* LoaderState::loadTexture2D(midp::DataInputStream& in) {
+Object3D* LoaderState::loadTexture2D(ObjectData& in) {
     auto* texture = new Texture2D();
     loadTransformable(in, texture);
     texture->setImage(getReference<Image2D>(in));
@@ -308,20 +285,22 @@ Object3D* LoaderState::loadTexture2D(midp::DataInputStream& in) {
     return texture;
 }
 
-Object3D* LoaderState::loadImage2D(midp::DataInputStream& in) {
+Object3D* LoaderState::loadImage2D(ObjectData& in) {
     auto* image = new Image2D();
     loadObject3D(in, image);
     const int format = readByte(in);
     const bool isMutable = readBool(in);
-    const int width = readIntLE(in);
-    const int height = readIntLE(in);
+    const int width = in.readIntLE();
+    const int height = in.readIntLE();
     midp::array<signed char> palette;
-    std::vector<signed char> pixels;
+    // The pixel bytes in place in the file's bytes.
+    const signed char* pixels = nullptr;
+    int pixelBytes = 0;
     if (!isMutable) {
         palette = midp::array<signed char>(readCount(in, 1));
         in.readFully(palette);
-        pixels.resize(static_cast<size_t>(readCount(in, 1)));
-        in.readFully(pixels.data(), static_cast<int>(pixels.size()));
+        pixelBytes = readCount(in, 1);
+        pixels = in.take(pixelBytes);
     }
     // Levels built from pixels the file does not hold would be zeros, at the full cost of
     // allocating and filtering them: an uncompressed image short of its indices (one byte a
@@ -330,7 +309,7 @@ Object3D* LoaderState::loadImage2D(midp::DataInputStream& in) {
     if (!isMutable && info && info->sourceChannels > 0 && Image2D::isSizeSupported(width, height)) {
         const long long pixelCount = static_cast<long long>(width) * height;
         const long long needed = palette.length > 0 ? pixelCount : pixelCount * info->sourceChannels;
-        if (static_cast<long long>(pixels.size()) < needed) {
+        if (pixelBytes < needed) {
             tell(toldDamaged, "damaged: an image holds fewer pixels than its size needs; it is null");
             midp::INCREF(image);
             midp::DECREF(image);
@@ -350,14 +329,14 @@ Object3D* LoaderState::loadImage2D(midp::DataInputStream& in) {
         return image;
     }
     if (palette.length > 0) {
-        image->commit(palette, pixels.data(), static_cast<int>(pixels.size()));
+        image->commit(palette, pixels, pixelBytes);
     } else {
-        image->commit(reinterpret_cast<const unsigned char*>(pixels.data()), static_cast<int>(pixels.size()));
+        image->commit(reinterpret_cast<const unsigned char*>(pixels), pixelBytes);
     }
     return image;
 }
 
-Object3D* LoaderState::loadVertexArray(midp::DataInputStream& in) {
+Object3D* LoaderState::loadVertexArray(ObjectData& in) {
     auto* array = new VertexArray();
     loadObject3D(in, array);
     const int type = readByte(in);
@@ -365,7 +344,7 @@ Object3D* LoaderState::loadVertexArray(midp::DataInputStream& in) {
     const int encoding = readByte(in);
     // Unsigned: the file's counts go up to 65535, and a count with the top bit set must not turn
     // negative.
-    int vertices = static_cast<std::uint16_t>(readShortLE(in));
+    int vertices = static_cast<std::uint16_t>(in.readShortLE());
     if (components < MIN_COMPONENTS || components > MAX_COMPONENTS) {
         // No values: the array keeps the file's component count and type, without vertices.
         array->setFormat(0, components, type);
@@ -375,30 +354,19 @@ Object3D* LoaderState::loadVertexArray(midp::DataInputStream& in) {
     // no more vertices than the bytes left hold.
     if (const int vertexBytes = components * VertexArray::bytesPerComponent(type); vertexBytes > 0)
         vertices = std::min(vertices, in.available() / vertexBytes);
-    array->setFormat(vertices, components, type);
-    // Other encodings (differences) are not read: the array keeps its storage without values.
-    if (encoding != 0) return array;
-    const int count = vertices * components;
-    switch (type) {
-        case VertexArray::BYTE:
-            array->set(0, vertices, readValuesLE<signed char>(in, count).data());
-            break;
-        case VertexArray::SHORT:
-        case VertexArray::HALF:
-            array->set(0, vertices, readValuesLE<short>(in, count).data());
-            break;
-        case VertexArray::FIXED:
-        case VertexArray::FLOAT:
-            // FLOAT values as their bit patterns.
-            array->set(0, vertices, readValuesLE<int>(in, count).data());
-            break;
-        default:
-            break;  // no storage for other types
+    // Other encodings (differences) are not read: the array keeps its storage without values. A
+    // type without storage takes none.
+    if (encoding != 0 || VertexArray::bytesPerComponent(type) == 0) {
+        array->setFormat(vertices, components, type);
+        return array;
     }
+    // The values in place in the file's bytes, all present (the count is bounded above).
+    array->setFormat(vertices, components, type,
+                     in.take(vertices * components * VertexArray::bytesPerComponent(type)));
     return array;
 }
 
-Object3D* LoaderState::loadVertexBuffer(midp::DataInputStream& in) {
+Object3D* LoaderState::loadVertexBuffer(ObjectData& in) {
     auto* buffer = new VertexBuffer();
     loadObject3D(in, buffer);
     const auto red = static_cast<std::uint32_t>(readByte(in));
@@ -409,7 +377,7 @@ Object3D* LoaderState::loadVertexBuffer(midp::DataInputStream& in) {
     VertexArray* positions = getReference<VertexArray>(in);
     float bias[3];
     readFloats(in, bias, 3);
-    const float scale = readFloatLE(in);
+    const float scale = in.readFloatLE();
     buffer->setPositions(positions, scale, bias);
     buffer->setNormals(getReference<VertexArray>(in));
     buffer->setColors(getReference<VertexArray>(in));
@@ -418,26 +386,26 @@ Object3D* LoaderState::loadVertexBuffer(midp::DataInputStream& in) {
         VertexArray* texCoords = getReference<VertexArray>(in);
         float texBias[3];  // u, v, and w, which is not used
         readFloats(in, texBias, 3);
-        const float texScale = readFloatLE(in);
+        const float texScale = in.readFloatLE();
         // Units other than 0 and 1 are ignored by the buffer.
         buffer->setTexCoords(unit, texCoords, texScale, texBias);
     }
     return buffer;
 }
 
-Object3D* LoaderState::loadTriangleStripArray(midp::DataInputStream& in) {
+Object3D* LoaderState::loadTriangleStripArray(ObjectData& in) {
     auto* strips = new TriangleStripArray();
     loadObject3D(in, strips);
     switch (readByte(in)) {
         case 0:
-            strips->setFirstIndex(readIntLE(in));
+            strips->setFirstIndex(in.readIntLE());
             break;
         case 1:
             strips->setFirstIndex(readByte(in));
             break;
         case 2:
             // Unsigned: a first index of 32768 or more stays a first index.
-            strips->setFirstIndex(static_cast<std::uint16_t>(readShortLE(in)));
+            strips->setFirstIndex(static_cast<std::uint16_t>(in.readShortLE()));
             break;
         case 128:
             strips->setIndices(readIndices(in, readCount(in, 4), 4));
@@ -455,17 +423,17 @@ Object3D* LoaderState::loadTriangleStripArray(midp::DataInputStream& in) {
     return strips;
 }
 
-Object3D* LoaderState::loadKeyframeSequence(midp::DataInputStream& in) {
+Object3D* LoaderState::loadKeyframeSequence(ObjectData& in) {
     auto* sequence = new KeyframeSequence();
     loadObject3D(in, sequence);
     const int interpolation = readByte(in);
     const int repeatMode = readByte(in);
     const int encoding = readByte(in);
-    const int duration = readIntLE(in);
-    const int validFirst = readIntLE(in);
-    const int validLast = readIntLE(in);
-    int components = std::max(readIntLE(in), 0);
-    int keyframes = std::max(readIntLE(in), 0);
+    const int duration = in.readIntLE();
+    const int validFirst = in.readIntLE();
+    const int validLast = in.readIntLE();
+    int components = std::max(in.readIntLE(), 0);
+    int keyframes = std::max(in.readIntLE(), 0);
     // Bounded by the data. A keyframe is a time and a value per component: a float (encoding 0),
     // a byte (1) or a 16-bit value (2), at least a byte in an unknown encoding; the quantised
     // encodings put a bias and a scale float per component first.
@@ -486,22 +454,22 @@ Object3D* LoaderState::loadKeyframeSequence(midp::DataInputStream& in) {
     if (encoding != 0) return sequence;
     midp::array<float> values(components);
     for (int i = 0; i < keyframes; ++i) {
-        const int time = readIntLE(in);
+        const int time = in.readIntLE();
         readFloats(in, values.elements(), components);
         sequence->setKeyframe(i, time, values);
     }
     return sequence;
 }
 
-Object3D* LoaderState::loadAnimationController(midp::DataInputStream& in) {
+Object3D* LoaderState::loadAnimationController(ObjectData& in) {
     auto* controller = new AnimationController();
     loadObject3D(in, controller);
-    const float speed = readFloatLE(in);
-    const float weight = readFloatLE(in);
-    const int intervalStart = readIntLE(in);
-    const int intervalEnd = readIntLE(in);
-    const float referenceSequenceTime = readFloatLE(in);
-    const int referenceWorldTime = readIntLE(in);
+    const float speed = in.readFloatLE();
+    const float weight = in.readFloatLE();
+    const int intervalStart = in.readIntLE();
+    const int intervalEnd = in.readIntLE();
+    const float referenceSequenceTime = in.readFloatLE();
+    const int referenceWorldTime = in.readIntLE();
     controller->setActiveInterval(intervalStart, intervalEnd);
     controller->setPosition(referenceSequenceTime, referenceWorldTime);
     controller->setSpeed(speed, referenceWorldTime);
@@ -509,12 +477,12 @@ Object3D* LoaderState::loadAnimationController(midp::DataInputStream& in) {
     return controller;
 }
 
-Object3D* LoaderState::loadAnimationTrack(midp::DataInputStream& in) {
+Object3D* LoaderState::loadAnimationTrack(ObjectData& in) {
     auto* track = new AnimationTrack();
     loadObject3D(in, track);
     KeyframeSequence* sequence = getReference<KeyframeSequence>(in);
     AnimationController* controller = getReference<AnimationController>(in);
-    const int property = readIntLE(in);
+    const int property = in.readIntLE();
     // Every track of a sequence has a sample buffer of the sequence's size.
     if (sequence) charge(4LL * sequence->getComponentCount());
     track->setKeyframeSequence(sequence);

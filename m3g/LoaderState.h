@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "m3g/Loader.h"
+#include "m3g/LoaderData.h"
 
 namespace midp {
 class DataInputStream;
@@ -48,31 +49,31 @@ public:
     // Reads an ObjectIndex and resolves it: the table entry when it exists, is not null and is of
     // class T (as m3g_cast tests it), else null. A resolved object is no longer a root.
     template <class T>
-    T* getReference(midp::DataInputStream& in);
+    T* getReference(ObjectData& in);
     // Reads an ObjectIndex that names something the engine does not keep (a material).
-    void skipReference(midp::DataInputStream& in);
+    void skipReference(ObjectData& in);
 
     // The parts of the base classes, in file order.
-    void loadObject3D(midp::DataInputStream& in, Object3D* object);
-    void loadTransformable(midp::DataInputStream& in, Transformable* object);
-    void loadNode(midp::DataInputStream& in, Node* node);
+    void loadObject3D(ObjectData& in, Object3D* object);
+    void loadTransformable(ObjectData& in, Transformable* object);
+    void loadNode(ObjectData& in, Node* node);
 
     // One reader per object type; each returns a new object (count 0).
-    Object3D* loadAnimationController(midp::DataInputStream& in);
-    Object3D* loadAnimationTrack(midp::DataInputStream& in);
-    Object3D* loadAppearance(midp::DataInputStream& in);
-    Object3D* loadCamera(midp::DataInputStream& in);
-    Object3D* loadCompositingMode(midp::DataInputStream& in);
-    Object3D* loadPolygonMode(midp::DataInputStream& in);
-    Object3D* loadGroup(midp::DataInputStream& in);
-    Object3D* loadImage2D(midp::DataInputStream& in);
-    Object3D* loadTriangleStripArray(midp::DataInputStream& in);
-    Object3D* loadMesh(midp::DataInputStream& in);
-    Object3D* loadTexture2D(midp::DataInputStream& in);
-    Object3D* loadKeyframeSequence(midp::DataInputStream& in);
-    Object3D* loadVertexArray(midp::DataInputStream& in);
-    Object3D* loadVertexBuffer(midp::DataInputStream& in);
-    Object3D* loadWorld(midp::DataInputStream& in);
+    Object3D* loadAnimationController(ObjectData& in);
+    Object3D* loadAnimationTrack(ObjectData& in);
+    Object3D* loadAppearance(ObjectData& in);
+    Object3D* loadCamera(ObjectData& in);
+    Object3D* loadCompositingMode(ObjectData& in);
+    Object3D* loadPolygonMode(ObjectData& in);
+    Object3D* loadGroup(ObjectData& in);
+    Object3D* loadImage2D(ObjectData& in);
+    Object3D* loadTriangleStripArray(ObjectData& in);
+    Object3D* loadMesh(ObjectData& in);
+    Object3D* loadTexture2D(ObjectData& in);
+    Object3D* loadKeyframeSequence(ObjectData& in);
+    Object3D* loadVertexArray(ObjectData& in);
+    Object3D* loadVertexBuffer(ObjectData& in);
+    Object3D* loadWorld(ObjectData& in);
 
 private:
     // A table entry: the object (null for the types not read), whether a reference named it, and
@@ -87,7 +88,7 @@ private:
     // Counts memory that an object takes beyond its bytes; refuses the file past MAX_MEMORY.
     void charge(long long bytes);
     Object3D* resolve(int index, bool (*accepts)(int classID));
-    void loadGroupPart(midp::DataInputStream& in, Group* group);
+    void loadGroupPart(ObjectData& in, Group* group);
     void append(Object3D* object);
     // One printed line about the file, each kind at most once per file.
     void tell(bool& told, const char* what);

@@ -137,6 +137,12 @@ void Transformable::setTransform(const Transform* matrix) {
     invalidateTransform();
 }
 
+void Transformable::reserveTransform() {
+    if (transform) return;
+    midp::assignRef(transform, new Transform());
+    invalidateTransform();
+}
+
 void Transformable::getTranslation(float* out) const {
     for (int i = 0; i < 3; ++i) out[i] = translation[i];
 }

@@ -35,6 +35,10 @@ public:
     void setOrientation(float angle, float ax, float ay, float az);
     // Copies the matrix into the generic matrix; null removes it.
     void setTransform(const Transform* transform);
+    // Gives an object without a general transform its transform object now, the identity (which
+    // composes as none), so that a later setTransform only copies into it. Loading code calls it
+    // for what frames move; an object that has one keeps it.
+    void reserveTransform();
 
     void getTranslation(float* out) const;
     void getTranslation(midp::array<float>& out) const;

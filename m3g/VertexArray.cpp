@@ -89,6 +89,44 @@ float componentToFloat(const unsigned char* at, int type, bool asUnsigned, bool 
     }
 }
 
+namespace {
+
+template <size_t Size>
+void copyFixedRecords(unsigned char* to, int toStride, const unsigned char* from, int fromStride, int count) {
+    for (int v = 0; v < count; ++v, from += fromStride, to += toStride) std::memcpy(to, from, Size);
+}
+
+}  // namespace
+
+void copyVertices(unsigned char* to, int toStride, const unsigned char* from, int fromStride, int count,
+                  int size) {
+    if (count <= 0 || size <= 0) return;
+    // Packed on both sides: one block.
+    if (toStride == size && fromStride == size) {
+        std::memcpy(to, from, static_cast<size_t>(count) * static_cast<size_t>(size));
+        return;
+    }
+    switch (size) {
+        case 2:
+            return copyFixedRecords<2>(to, toStride, from, fromStride, count);
+        case 3:
+            return copyFixedRecords<3>(to, toStride, from, fromStride, count);
+        case 4:
+            return copyFixedRecords<4>(to, toStride, from, fromStride, count);
+        case 6:
+            return copyFixedRecords<6>(to, toStride, from, fromStride, count);
+        case 8:
+            return copyFixedRecords<8>(to, toStride, from, fromStride, count);
+        case 12:
+            return copyFixedRecords<12>(to, toStride, from, fromStride, count);
+        case 16:
+            return copyFixedRecords<16>(to, toStride, from, fromStride, count);
+        default:
+            for (int v = 0; v < count; ++v, from += fromStride, to += toStride)
+                std::memcpy(to, from, static_cast<size_t>(size));
+    }
+}
+
 VertexArray::VertexArray(int vertices, int components, int type) {
     setFormat(vertices, components, type);
 }
@@ -126,11 +164,12 @@ int VertexArray::bytesPerComponent(int type) {
     }
 }
 
-void* VertexArray::allocate(int vertices, int components, int type) {
+void* VertexArray::allocate(int vertices, int components, int type, bool zeroed) {
     const long long size = static_cast<long long>(vertices) * components * bytesPerComponent(type);
     if (bytesPerComponent(type) == 0 || vertices < 0 || components < 0 || size > INT_MAX) return nullptr;
     // At least one byte, so that a valid type always has storage.
-    return std::calloc(static_cast<size_t>(std::max(size, 1LL)), 1);
+    const auto bytes = static_cast<size_t>(std::max(size, 1LL));
+    return zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
 }
 
 void VertexArray::deallocate(void* storage, int type) {
@@ -144,13 +183,36 @@ void VertexArray::releaseStorage() {
 }
 
 void VertexArray::setFormat(int vertices, int components, int type) {
+    reformat(vertices, components, type, true);
+}
+
+void VertexArray::setFormat(int vertices, int components, int type, const signed char* littleEndianValues) {
+    // Own storage is not zeroed when every value of it is written next.
+    reformat(vertices, components, type, littleEndianValues == nullptr || vertices <= 0);
+    const int size = getVertexDataSize();
+    if (littleEndianValues && accessibleVertices > 0) {
+        copyVertices(getData(), stride, reinterpret_cast<const unsigned char*>(littleEndianValues), size,
+                     accessibleVertices, size);
+        if constexpr (std::endian::native == std::endian::big) {
+            const int width = bytesPerComponent(componentType);
+            unsigned char* record = getData();
+            for (int v = 0; v < accessibleVertices && width > 1; ++v, record += stride) {
+                for (unsigned char* value = record; value < record + size; value += width)
+                    std::reverse(value, value + width);
+            }
+        }
+        ++version;
+    }
+}
+
+void VertexArray::reformat(int vertices, int components, int type, bool zeroed) {
     releaseStorage();
     vertexCount = vertices;
     componentCount = components;
     componentType = type;
     const int bytes = bytesPerComponent(type);
     if (!external) {
-        data = static_cast<unsigned char*>(allocate(vertices, components, type));
+        data = static_cast<unsigned char*>(allocate(vertices, components, type, zeroed));
         offset = 0;
         stride = data ? components * bytes : 0;
     }
@@ -192,10 +254,9 @@ void VertexArray::getRaw(int first, int count, Elem* out, int available) const {
     if (!out || static_cast<int>(sizeof(Elem)) != bytesPerComponent(componentType)) return;
     const int n = copyableCount(first, count, available);
     if (n <= 0) return;
-    const size_t size = static_cast<size_t>(getVertexDataSize());
     const unsigned char* record = getData() + static_cast<ptrdiff_t>(first) * stride;
-    auto* target = reinterpret_cast<unsigned char*>(out);
-    for (int v = 0; v < n; ++v, record += stride, target += size) std::memcpy(target, record, size);
+    copyVertices(reinterpret_cast<unsigned char*>(out), getVertexDataSize(), record, stride, n,
+                 getVertexDataSize());
 }
 
 template <class Elem>
@@ -203,10 +264,9 @@ void VertexArray::setRaw(int first, int count, const Elem* values, int available
     if (!values || static_cast<int>(sizeof(Elem)) != bytesPerComponent(componentType)) return;
     const int n = copyableCount(first, count, available);
     if (n <= 0) return;
-    const size_t size = static_cast<size_t>(getVertexDataSize());
     unsigned char* record = getData() + static_cast<ptrdiff_t>(first) * stride;
-    const auto* source = reinterpret_cast<const unsigned char*>(values);
-    for (int v = 0; v < n; ++v, record += stride, source += size) std::memcpy(record, source, size);
+    copyVertices(record, stride, reinterpret_cast<const unsigned char*>(values), getVertexDataSize(), n,
+                 getVertexDataSize());
     ++version;
 }
 

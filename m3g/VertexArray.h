@@ -77,13 +77,18 @@ public:
     // 1, 2, 4, 4, 2 for the types BYTE to HALF; 0 for any other value.
     static int bytesPerComponent(int type);
     // New storage of vertices x components components of the type, or null for a type outside
-    // 1 to 5 or a size that is negative or does not fit an int. Contents zeroed.
-    static void* allocate(int vertices, int components, int type);
+    // 1 to 5 or a size that is negative or does not fit an int. Contents zeroed unless the caller
+    // writes them all next.
+    static void* allocate(int vertices, int components, int type, bool zeroed = true);
     static void deallocate(void* storage, int type);
 
     // Stores the three values; own storage is reallocated (zeroed) with a packed stride, a view
     // keeps its block, offset and stride.
     void setFormat(int vertices, int components, int type);
+    // setFormat followed by set(0, vertices, values) from packed little-endian values (a scene
+    // file's, vertices x components values): copied in one block into own storage that is not
+    // zeroed first. Null values: setFormat alone.
+    void setFormat(int vertices, int components, int type, const signed char* littleEndianValues);
 
     // componentCount x bytes per component.
     int getVertexDataSize() const;
@@ -126,6 +131,7 @@ private:
     template <class Elem>
     void setRaw(int first, int count, const Elem* values, int available);
     void getFloats(int first, int count, float* out, int available) const;
+    void reformat(int vertices, int components, int type, bool zeroed);
     // Vertices first .. first + n - 1 that may be copied, n limited by the storage and by an
     // element budget of the caller's buffer (-1 for none).
     int copyableCount(int first, int count, int available) const;
@@ -160,5 +166,10 @@ void m3gVertexArray_DECREF(VertexArray** array);
 // are shifted back to 16.16, FLOAT and HALF sources compute in floats. Reads the source through
 // its stride. Null for a null source.
 VertexArray* bakeVAToFixed(const VertexArray* source, const midp::array<float>& scaleBias);
+
+// Copies count records of size bytes between two strided layouts: one block when both are packed,
+// else a copy of a fixed size per record for the usual attribute sizes.
+void copyVertices(unsigned char* to, int toStride, const unsigned char* from, int fromStride, int count,
+                  int size);
 
 }  // namespace m3g

@@ -150,48 +150,14 @@ void VertexBuffer::updateVertexCount() {
     }
 }
 
-namespace {
-
-template <size_t Size>
-void copyFixedRecords(unsigned char* to, int toStride, const unsigned char* from, int fromStride, int count) {
-    for (int v = 0; v < count; ++v, from += fromStride, to += toStride) std::memcpy(to, from, Size);
-}
-
-// Copies count records of size bytes between two strided layouts; the usual attribute sizes get
-// copies of a fixed size.
-void copyRecords(unsigned char* to, int toStride, const unsigned char* from, int fromStride, int count,
-                 int size) {
-    switch (size) {
-        case 2:
-            return copyFixedRecords<2>(to, toStride, from, fromStride, count);
-        case 3:
-            return copyFixedRecords<3>(to, toStride, from, fromStride, count);
-        case 4:
-            return copyFixedRecords<4>(to, toStride, from, fromStride, count);
-        case 6:
-            return copyFixedRecords<6>(to, toStride, from, fromStride, count);
-        case 8:
-            return copyFixedRecords<8>(to, toStride, from, fromStride, count);
-        case 12:
-            return copyFixedRecords<12>(to, toStride, from, fromStride, count);
-        case 16:
-            return copyFixedRecords<16>(to, toStride, from, fromStride, count);
-        default:
-            for (int v = 0; v < count; ++v, from += fromStride, to += toStride)
-                std::memcpy(to, from, static_cast<size_t>(size));
-    }
-}
-
-}  // namespace
-
 VertexArray* createSharedVertexArray(const VertexArray* source, CommittedVertexBlock* block, int offset,
                                      int stride, int vertexLimit) {
     const int vertices = std::clamp(source->vertexCount, 0, std::max(vertexLimit, 0));
     auto* view =
         new VertexArray(vertices, source->componentCount, source->componentType, block, offset, stride);
     const int copied = std::min(source->getAccessibleVertexCount(), view->getAccessibleVertexCount());
-    copyRecords(view->getData(), stride, source->getData(), source->stride, copied,
-                source->getVertexDataSize());
+    copyVertices(view->getData(), stride, source->getData(), source->stride, copied,
+                 source->getVertexDataSize());
     return view;
 }
 

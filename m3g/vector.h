@@ -38,6 +38,11 @@ public:
         ++count;
     }
 
+    // Grows by the same steps as push_back until at least n elements fit.
+    void reserve(int n) {
+        while (capacity < n) grow();
+    }
+
     void clear() {
         for (int i = 0; i < count; ++i) items[i].~T();
         count = 0;

@@ -78,6 +78,7 @@ SceneGame::~SceneGame() {
     }
     // Then the pools' models, the track and the 3D scene the loading built.
     releaseCarModels();
+    m_objectNodePool.clear();
     releaseTrack();
     releaseLoadedScene();
     for (int i = 0; i < m_raceIndicatorNodes.length; ++i) {

@@ -6,6 +6,7 @@
 #include "framework/Scene.h"
 #include "m3g/Transform.h"
 #include "race/BoundingRectangle.h"
+#include "race/ObjectNodePool.h"
 #include "race/StatEntry.h"
 #include "race/StylePointStats.h"
 #include "runtime/util/VectorSE.h"
@@ -608,6 +609,13 @@ public:
     void loadObjectAssets(TrackObject* object);
     // Sparks: the two nested groups without a mesh.
     void loadParticleAssets(TrackObject* object);
+    // While the race loads: the node lists of the props and particles the race can show at once
+    // (each placed prop type as often as the track places it, at most one per object slot; the
+    // line markers; the sparks), with each prop type's model made once and copied.
+    void loadObjectNodePool();
+    // Before the first racing frame: room in the world and in the render list for everything the
+    // race can show at once, so that no frame grows them.
+    void reserveFrameStorage();
     // The field at each start: every slot freed, then the player, the rivals on the grid with
     // their difficulties, the camera animations and the traffic parameters of the event.
     void createTrackObjects();
@@ -656,6 +664,15 @@ private:
     // Makes the race order hold exactly the racers on the road (the player alone in a race
     // without rivals).
     void buildRaceOrder();
+    // The type's prop model: its merged mesh textured with the objects texture, given its object
+    // appearance, scaled 0.1, committed and prepared for drawing; one reference for the caller.
+    // Null for a type without a mesh.
+    m3g::Node* makePropModel(int type);
+    // A free node list of the pool for an object of the type; a prop's comes with its model.
+    midp::array<m3g::Node*> takeObjectNodes(int type, bool prop);
+    // Every prop and particle's node list comes from here and goes back here.
+    ObjectNodePool m_objectNodePool;
+
     // Whether a car of the type, shown as the appearance (-1: its own), finds a free model in
     // its pool; true for everything that is not a pool car.
     bool carModelAvailable(int type, int appearance) const;

@@ -261,6 +261,7 @@ void SceneGame::updateLoadingState(int dt) {
                 quads().setMeshTexture(NITRO_METER_MESH, NITRO_METER_TEXTURES[m_nitroMeterLevel]);
             loadCarModels();
             loadPlayerCarModel();
+            loadObjectNodePool();
             break;
         case 8:
             loadSky();

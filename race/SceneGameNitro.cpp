@@ -9,6 +9,7 @@
 #include "framework/QuadEffectManager.h"
 #include "framework/SignalFilter.h"
 #include "m3g/Node.h"
+#include "m3g/Transform.h"
 #include "media/MediaManager.h"
 #include "race/SceneGame.h"
 #include "race/SceneNodes.h"
@@ -296,8 +297,11 @@ void SceneGame::resetEffects() {
             model->setWheelRotation(0);
             model->setCarYawx(0);
             model->setCarDriftYawx(0);
-            model->setCarTransform(nullptr);
-            model->setCarChassisTransform(nullptr);
+            // Back to none: the identity, which keeps the nodes' transform objects for the
+            // frames that move them again.
+            m3g::Transform none;
+            model->setCarTransform(&none);
+            model->setCarChassisTransform(&none);
             model->setVisibilityBrakes(false);
             model->setVisibilityNitro(false);
             model->setVisibilityHealthbar(false);

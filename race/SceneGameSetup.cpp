@@ -1,12 +1,17 @@
 // Race set-up: object creation, the objects' models and nodes, the starting grid, the busted
 // scene's police and the reset of the whole race at each start.
+#include <algorithm>
+#include <vector>
+
 #include "engine/AppEngine.h"
 #include "engine/Event.h"
+#include "engine/MeshWalk.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/ResourceManager.h"
 #include "framework/SignalFilter.h"
+#include "m3g/Graphics3D.h"
 #include "m3g/Group.h"
 #include "m3g/World.h"
 #include "media/MediaManager.h"
@@ -110,51 +115,68 @@ void SceneGame::loadTrackObjectAssets(TrackObject* object) {
     }
 }
 
-namespace {
-
-// The two nested groups a non-car object is moved and turned by: the outer one, then the inner
-// one, which holds the mesh when there is one.
-midp::array<m3g::Node*> nestedGroups(m3g::Node* mesh) {
-    auto* inner = new m3g::Group();
-    auto* outer = new m3g::Group();
-    if (mesh) inner->addChild(mesh);
-    outer->addChild(inner);
-    midp::array<m3g::Node*> nodes(2);
-    nodes[0] = outer;
-    nodes[1] = inner;
-    return nodes;
+m3g::Node* SceneGame::makePropModel(int type) {
+    AppEngine& engine = *getEngine();
+    if (type < 0 || type >= engine.getNumObjectTypes()) return nullptr;
+    m3g::Node* mesh = engine.getResourceManager().cachedLoadMergedM3GNode(engine.getObjectMesh(type));
+    if (!mesh) return nullptr;
+    if (m_masterTexture) AppEngine::helperApplyTexture(mesh, m_masterTexture);
+    AppEngine::helperApplyObjectAppearance(mesh);
+    mesh->setScalex(OBJECT_SCALE_F, OBJECT_SCALE_F, OBJECT_SCALE_F);
+    AppEngine::helperCommitMesh(mesh);
+    AppEngine::helperPrepareMesh(mesh);
+    return mesh;
 }
 
-}  // namespace
+void SceneGame::loadObjectNodePool() {
+    m_objectNodePool.clear();
+    AppEngine& engine = *getEngine();
+    const int types = engine.getNumObjectTypes();
+    std::vector<int> placed(static_cast<size_t>(std::max(types, 0)), 0);
+    for (int i = 0; i < m_objectKinds.length; ++i) {
+        const int kind = m_objectKinds[i];
+        if (kind < 0 || kind >= types) continue;
+        const int flags = engine.getObjectFlags(kind);
+        if ((flags & (OBJECT_FLAG_NOT_PLACED | OBJECT_FLAG_CAR)) == 0) ++placed[static_cast<size_t>(kind)];
+    }
+    auto add = [this](int type, int count) {
+        m3g::Node* model = makePropModel(type);
+        m_objectNodePool.add(type, model, std::min(count, MAX_TRACK_OBJECTS));
+        midp::DECREF(model);
+    };
+    for (int type = 0; type < types; ++type) {
+        if (placed[static_cast<size_t>(type)] > 0) add(type, placed[static_cast<size_t>(type)]);
+    }
+    // The start and the finish line; sparks, of which one may still be on the road while the
+    // next of its slot starts.
+    add(TrackObject::TYPE_LINE_MARKER, 2);
+    m_objectNodePool.add(TrackObject::TYPE_SPARKS, nullptr, 2 * SPARK_NODES);
+}
+
+midp::array<m3g::Node*> SceneGame::takeObjectNodes(int type, bool prop) {
+    midp::array<m3g::Node*> nodes = m_objectNodePool.take(type);
+    if (nodes.length > 0) return nodes;
+    // A type the track did not announce, or more of one at once than it places: one more entry
+    // now, kept for the rest of the race.
+    m3g::Node* model = prop ? makePropModel(type) : nullptr;
+    m_objectNodePool.add(type, model, 1);
+    midp::DECREF(model);
+    return m_objectNodePool.take(type);
+}
 
 void SceneGame::loadObjectAssets(TrackObject* object) {
-    AppEngine& engine = *getEngine();
-    const int type = object->getObjectType();
-    m3g::Node* mesh = nullptr;
-    if (type >= 0 && type < engine.getNumObjectTypes()) {
-        mesh = engine.getResourceManager().cachedLoadMergedM3GNode(engine.getObjectMesh(type));
-    }
-    if (mesh) {
-        if (m_masterTexture) AppEngine::helperApplyTexture(mesh, m_masterTexture);
-        AppEngine::helperApplyObjectAppearance(mesh);
-        mesh->setScalex(OBJECT_SCALE_F, OBJECT_SCALE_F, OBJECT_SCALE_F);
-        AppEngine::helperCommitMesh(mesh);
-        // A prop joins the road out of sight: its first draw comes frames later.
-        AppEngine::helperPrepareMesh(mesh);
-    }
-    object->setNodes(nestedGroups(mesh));
-    // The inner group holds the mesh now; the cache's reference for us is given back.
-    midp::releaseRef(mesh);
+    object->setNodes(takeObjectNodes(object->getObjectType(), true));
 }
 
 void SceneGame::loadParticleAssets(TrackObject* object) {
-    object->setNodes(nestedGroups(nullptr));
+    object->setNodes(takeObjectNodes(object->getObjectType(), false));
 }
 
 void SceneGame::destroyTrackObjectAssets(TrackObject* object) {
     // The top node leaves the world while the object's own reference still holds it.
     const midp::array<m3g::Node*> nodes = object->getNodes();
     if (m_world && nodes.length > 0 && nodes[0]) m_world->removeChild(nodes[0]);
+    m_objectNodePool.giveBack(nodes);
     object->setNodes(midp::array<m3g::Node*>());
     if (CarModel* model = object->getCarModel()) {
         if (m3g::Group* group = model->getRenderGroup(); group && m_world) m_world->removeChild(group);
@@ -489,4 +511,29 @@ void SceneGame::startRace() {
 
     // 20. Every mesh of the race ready to draw, before the first racing frame.
     prepareMeshes();
+    reserveFrameStorage();
+}
+
+void SceneGame::reserveFrameStorage() {
+    // Each object slot adds at most its top node and its car model's render group to the world.
+    if (m_world) m_world->reserveChildren(2 * MAX_TRACK_OBJECTS);
+    // Every mesh the race can draw at once: the world's own (hidden ones too), the car models'
+    // and the pool's.
+    int meshes = 0;
+    int submeshes = 0;
+    auto count = [&](m3g::Node* node) {
+        engine3d::forEachMesh(node, [&](m3g::Mesh* mesh) {
+            ++meshes;
+            submeshes += mesh->getSubmeshCount();
+        });
+    };
+    count(m_world);
+    if (m_playerCarModel) count(m_playerCarModel->getRenderGroup());
+    for (const midp::VectorSE<CarModel>* pool : {&m_trafficPool, &m_racerPool, &m_hostilePool}) {
+        for (int i = 0; i < pool->size(); ++i) count(pool->elementAt(i)->getRenderGroup());
+    }
+    for (m3g::Node* node : m_sparkNodes) count(node);
+    meshes += m_objectNodePool.meshCount();
+    submeshes += m_objectNodePool.submeshCount();
+    m3g::Graphics3D::getInstance()->reserveRenderList(meshes, submeshes);
 }

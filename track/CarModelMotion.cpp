@@ -147,6 +147,8 @@ void CarModel::addReflections(m3g::Image2D* image) {
     m_hemisphereMap->_incRef();
     m_hemisphereMap->setBlending(m3g::Texture2D::FUNC_ADD);
     m_hemisphereMap->setFiltering(m3g::Texture2D::FILTER_NEAREST, m3g::Texture2D::FILTER_LINEAR);
+    // The frames that turn the map only set its transform.
+    m_hemisphereMap->reserveTransform();
     applyReflections(m_hemisphereMap);
 }
 

@@ -176,6 +176,15 @@ void CarModel::placeWheels() {
 void CarModel::commit() {
     const int slots[] = {SLOT_BODY_HIGH, SLOT_PART_LOD1, SLOT_PART2_LOD1, SLOT_BODYKIT, SLOT_SPOILER};
     for (int slot : slots) AppEngine::helperCommitMesh(getNode(slot));
+    // The nodes the frames move by a general transform get theirs now: a frame only sets it.
+    const int moved[] = {SLOT_CAR,      SLOT_BODY,     SLOT_CHASSIS, SLOT_WHEEL_FL,
+                         SLOT_WHEEL_FR, SLOT_WHEEL_RL, SLOT_WHEEL_RR};
+    for (int slot : moved) {
+        if (m3g::Node* node = getNode(slot)) node->reserveTransform();
+    }
+    for (int i = 0; i < SMOKE_EMITTERS; ++i) {
+        if (m3g::Node* emitter = getNode(SLOT_SMOKE + i)) emitter->reserveTransform();
+    }
 }
 
 m3g::Node* CarModel::installDuplicate(m3g::Node* templ, int parentSlot, int slot, int x, int y, int z) {

@@ -3,6 +3,7 @@
 #include "bench/frontend/ProgramProbe.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -72,6 +73,12 @@ void residentKb(long* rss, long* peak) {
     }
 }
 
+// The bytes the heap has handed out and not taken back.
+long long liveHeapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+}
+
 // The peak resident size starts again from the current one.
 void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
@@ -113,7 +120,7 @@ void onState(const std::string& name) {
     std::lock_guard<std::mutex> hold(r.lock);
     r.lines << "state " << name << '\t' << wall << '\t' << cpu << '\t' << rss << '\t' << peak << '\t'
             << m3g::uploadedTextureBytes() << '\t' << cache << '\t' << platform::screen::test::frames()
-            << '\n';
+            << '\t' << liveHeapBytes() << '\n';
 }
 
 int runChild(const char* reportFile, int argc, char** argv) {
@@ -152,7 +159,7 @@ void readReport(const std::string& file, Run& run) {
             StateSample s;
             s.name = head.substr(6);
             fields >> s.wallMs >> s.cpuMs >> s.rssKb >> s.peakKb >> s.textureBytes >> s.cacheBytes >>
-                s.frames;
+                s.frames >> s.heapBytes;
             run.states.push_back(s);
         }
     }

@@ -5,9 +5,9 @@
 // the arguments it was given, as `vosket` does, and writes to that file what it saw on the way:
 // the engine's timing hooks (its start, each loading step of the menu) and, at every state the game
 // reports, the time and CPU time since the start, the resident memory (and its peak since the last
-// state: each report resets the peak), the bytes of the uploaded 3D textures and the file bytes the
-// resource cache holds. The benchmarks run it in a working folder of their own over the sample
-// folder.
+// state: each report resets the peak), the bytes of the uploaded 3D textures, the file bytes the
+// resource cache holds and the live heap. The benchmarks run it in a working folder of their own over the
+// sample folder.
 
 #include <map>
 #include <string>
@@ -24,7 +24,8 @@ struct StateSample {
     long peakKb = 0;  // the largest resident size since the state before
     long long textureBytes = 0;
     long long cacheBytes = 0;
-    int frames = 0;  // the frames the program had ended by then
+    int frames = 0;           // the frames the program had ended by then
+    long long heapBytes = 0;  // the live heap: what malloc has handed out and not taken back
 };
 
 // A timing hook's totals: the calls and their time on the calling thread.

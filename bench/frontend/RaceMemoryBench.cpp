@@ -1,5 +1,5 @@
 // The memory of a race on the program path: the game runs in a process of its own (ProgramProbe.h)
-// on the sample folder with a saved career and goes ten times from the main menu into a quick race,
+// on the sample folder with a saved career and goes twenty times from the main menu into a quick race,
 // races for a while, quits it from the pause menu and comes back to the main menu, through the
 // player's touches. Counters (kB for the resident sizes, bytes for the rest):
 //   menu_peak_kb, menu_rss_kb          the peak resident size from the start to the first main menu,
@@ -10,6 +10,9 @@
 //   menu_cache, loaded_cache, racing_cache   the resource cache's file bytes there
 //   rss_trip1_kb, rss_trip10_kb        the resident size at the main menu after the first and the
 //                                      tenth trip; growth_kb their difference
+//   rss_trip2_kb, rss_trip20_kb        the same after the second and the twentieth
+//   heap_tripN_kb (N = 1, 2, 10, 20)   the live heap at the main menu after trip N
+//   heap_growth_kb                     the live heap's growth from trip 2 to trip 20
 //   tex_trip1, tex_trip10, cache_trip1, cache_trip10   the same for the textures and the cache
 // Run: EGL_PLATFORM=surfaceless build/release/bench/frontend/bench_frontend --benchmark_filter=RaceMemory
 #include <benchmark/benchmark.h>
@@ -23,7 +26,7 @@
 
 namespace {
 
-constexpr int TRIPS = 10;
+constexpr int TRIPS = 20;
 constexpr int FRAME_BOUND = 60000;  // only stops a run that loses its way
 constexpr int RACING_FRAMES = 300;  // 10 s of racing before the pause
 
@@ -74,11 +77,14 @@ void BM_RaceMemory(benchmark::State& state) {
     const int loaded = nth(run, "race 1", 1);
     const int racing = nth(run, "race 6", 1);
     const int trip1 = nth(run, "menu 15", 2);
-    const int trip10 = nth(run, "menu 15", TRIPS + 1);
+    const int trip2 = nth(run, "menu 15", 3);
+    const int trip10 = nth(run, "menu 15", 11);
+    const int trip20 = nth(run, "menu 15", TRIPS + 1);
     if (run.exitCode != 0 || menu < 0 || loading < 0 || loaded < loading || racing < 0 ||
-        racing + 1 >= static_cast<int>(run.states.size()) || trip1 < 0 || trip10 < 0) {
+        racing + 1 >= static_cast<int>(run.states.size()) || trip1 < 0 || trip2 < 0 || trip10 < 0 ||
+        trip20 < 0) {
         std::fprintf(stderr, "%s\n", run.out.c_str());
-        state.SkipWithError("the program did not make its ten trips");
+        state.SkipWithError("the program did not make its twenty trips");
         return;
     }
     const std::vector<probe::StateSample>& s = run.states;
@@ -98,6 +104,15 @@ void BM_RaceMemory(benchmark::State& state) {
     state.counters["rss_trip1_kb"] = static_cast<double>(s[trip1].rssKb);
     state.counters["rss_trip10_kb"] = static_cast<double>(s[trip10].rssKb);
     state.counters["growth_kb"] = static_cast<double>(s[trip10].rssKb - s[trip1].rssKb);
+    state.counters["rss_trip2_kb"] = static_cast<double>(s[trip2].rssKb);
+    state.counters["rss_trip20_kb"] = static_cast<double>(s[trip20].rssKb);
+    const int trips[] = {1, 2, 10, 20};
+    const int samples[] = {trip1, trip2, trip10, trip20};
+    for (int i = 0; i < 4; ++i) {
+        state.counters["heap_trip" + std::to_string(trips[i]) + "_kb"] =
+            static_cast<double>(s[samples[i]].heapBytes) / 1024.0;
+    }
+    state.counters["heap_growth_kb"] = static_cast<double>(s[trip20].heapBytes - s[trip2].heapBytes) / 1024.0;
     state.counters["tex_trip1"] = static_cast<double>(s[trip1].textureBytes);
     state.counters["tex_trip10"] = static_cast<double>(s[trip10].textureBytes);
     state.counters["cache_trip1"] = static_cast<double>(s[trip1].cacheBytes);

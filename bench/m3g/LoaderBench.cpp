@@ -1,16 +1,20 @@
 // The scene loader on a generated file of about 5 MB (respack m3g-samples --large: hundreds of
 // meshes of 2000 vertices with their buffers, appearances and textures), against reading the
-// file's bytes alone, and the memory that a load takes at its peak.
+// file's bytes alone, and the memory that a load takes at its peak; and the loader over its read
+// floor on three sets of files, each measured in one run on the thread's CPU clock.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench/support/ThreadCpu.h"
 #include "m3g/Loader.h"
 #include "runtime/io/ByteArrayInputStream.h"
 #include "runtime/io/FileInputStreamIPhone.h"
@@ -125,5 +129,117 @@ void BM_LoadLargeFilePeakMemory(benchmark::State& state) {
     state.counters["kept_heap_MB"] = keptMB;
 }
 BENCHMARK(BM_LoadLargeFilePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- the loader over its read floor
+
+// The game's scene files: every .m3g of the generated sample folder.
+std::vector<std::string> folderFiles() {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(VOSKET_SAMPLE_RES_DIR, error)) {
+        if (entry.path().extension() == ".m3g") files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The smallest of them (a few hundred bytes: a header and a handful of objects).
+std::vector<std::string> tinyFile() {
+    std::vector<std::string> files = folderFiles();
+    auto size = [](const std::string& f) { return std::filesystem::file_size(f); };
+    auto smallest = std::min_element(files.begin(), files.end(),
+                                     [&](const auto& a, const auto& b) { return size(a) < size(b); });
+    return smallest == files.end() ? files : std::vector<std::string>{*smallest};
+}
+
+// Reads each file whole through the game's file stream, as the loader's floor.
+long long readAll(const std::vector<std::string>& files, std::vector<signed char>& buffer) {
+    long long total = 0;
+    for (const std::string& file : files) {
+        auto* stream = new midp::FileInputStreamIPhone(file.c_str());
+        midp::INCREF(stream);
+        for (int n; (n = stream->read(buffer.data(), static_cast<int>(buffer.size()))) > 0;) total += n;
+        benchmark::DoNotOptimize(buffer.data());
+        midp::DECREF(stream);
+    }
+    return total;
+}
+
+int loadAll(const std::vector<std::string>& files) {
+    int objects = 0;
+    for (const std::string& file : files)
+        objects += release(m3g::Loader::loadObjectTable(new midp::FileInputStreamIPhone(file.c_str())));
+    return objects;
+}
+
+int loadAllFromMemory(const std::vector<std::vector<signed char>>& contents) {
+    int objects = 0;
+    for (const std::vector<signed char>& bytes : contents) {
+        auto* stream = new midp::ByteArrayInputStream(const_cast<signed char*>(bytes.data()),
+                                                      static_cast<int>(bytes.size()));
+        objects += release(m3g::Loader::loadObjectTable(stream));
+    }
+    return objects;
+}
+
+// Per iteration, each pass repeated `repeats` times: the bytes read alone, the loads from disk
+// and the loads from the same bytes in memory, on the thread's CPU clock (the machine is shared,
+// so wall time would count other processes). Counters: the microseconds of each pass and the
+// loads' times over the read floor.
+void overReadFloor(benchmark::State& state, const std::vector<std::string>& files, int repeats) {
+    if (files.empty()) {
+        state.SkipWithError("no sample folder");
+        return;
+    }
+    std::vector<std::vector<signed char>> contents;
+    long long bytes = 0;
+    for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        bytes += static_cast<long long>(contents.back().size());
+    }
+    std::vector<signed char> buffer(1 << 20);
+    // One pass of each first: the page cache, the heap's free lists and the code are warm.
+    readAll(files, buffer);
+    int objects = loadAll(files);
+    loadAllFromMemory(contents);
+    double readUs = 0, diskUs = 0, memoryUs = 0;
+    for (auto _ : state) {
+        double t0 = benchsupport::threadCpuMicros();
+        for (int r = 0; r < repeats; ++r) readAll(files, buffer);
+        double t1 = benchsupport::threadCpuMicros();
+        for (int r = 0; r < repeats; ++r) objects = loadAll(files);
+        double t2 = benchsupport::threadCpuMicros();
+        for (int r = 0; r < repeats; ++r) loadAllFromMemory(contents);
+        double t3 = benchsupport::threadCpuMicros();
+        readUs += (t1 - t0) / repeats;
+        diskUs += (t2 - t1) / repeats;
+        memoryUs += (t3 - t2) / repeats;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["files"] = static_cast<double>(files.size());
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["objects"] = objects;
+    state.counters["read_us"] = readUs / n;
+    state.counters["load_disk_us"] = diskUs / n;
+    state.counters["load_memory_us"] = memoryUs / n;
+    state.counters["disk_over_floor"] = diskUs / readUs;
+    state.counters["memory_over_floor"] = memoryUs / readUs;
+}
+
+void BM_LoaderOverReadFloorLargeFile(benchmark::State& state) {
+    overReadFloor(state, {LARGE_FILE}, 1);
+}
+BENCHMARK(BM_LoaderOverReadFloorLargeFile)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_LoaderOverReadFloorFolder(benchmark::State& state) {
+    overReadFloor(state, folderFiles(), 1);
+}
+BENCHMARK(BM_LoaderOverReadFloorFolder)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LoaderOverReadFloorTinyFile(benchmark::State& state) {
+    overReadFloor(state, tinyFile(), 2000);
+}
+BENCHMARK(BM_LoaderOverReadFloorTinyFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -42,6 +42,41 @@ TEST(RenderAllocation, ASteadyFrameOf200MeshesAllocatesNothing) {
     EXPECT_EQ(g3d->getTransformPoolSize(), 200);
 }
 
+// A render list reserved for the meshes of a scene takes the scene's first full frame without
+// growing: the pool and the queue were made beforehand.
+TEST(RenderAllocation, AReservedRenderListTakesAFullFrameWithoutGrowing) {
+    ASSERT_TRUE(m3gtest::headlessView()->isInitialized());
+    gl::Recorder gl(false);
+    m3gtest::Held held;
+    World* world = m3gtest::buildScene(50);
+    held(world);
+    world->_decRef();
+    auto* target = held(new midp::GraphicsIPhoneGLES(nullptr));
+    auto frame = [&](Graphics3D* g3d, const Node* node) {
+        g3d->bindTarget(target);
+        g3d->setViewport(0, 0, 1024, 600);
+        if (node == world) {
+            g3d->render(world);
+        } else {
+            g3d->render(node, nullptr);
+        }
+        g3d->releaseTarget();
+    };
+    // Another context draws the scene first: its textures are uploaded.
+    frame(held(new Graphics3DIPhone()), world);
+    // This one has drawn nothing yet but an empty group (which made its renderer).
+    auto* g3d = held(new Graphics3DIPhone());
+    frame(g3d, held(new Group()));
+    g3d->reserveRenderList(50, 50);
+    EXPECT_EQ(g3d->getTransformPoolSize(), 50);
+    EXPECT_GE(g3d->getRenderQueueCapacity(), 50);
+
+    const long long before = testsupport::allocationCount();
+    frame(g3d, world);
+    EXPECT_EQ(testsupport::allocationCount() - before, 0);
+    EXPECT_EQ(g3d->getTransformPoolSize(), 50);
+}
+
 // A mesh shown for the first time draws from converted copies (HALF positions and texture
 // coordinates, 3-component colours): made by that frame unless the buffer was prepared at load.
 TEST(RenderAllocation, APreparedMeshFirstShownAllocatesNothing) {

@@ -2,7 +2,8 @@
 // from its start into the racing state and on for a while with the player steering; then each of
 // the frames that follow (update and render with the HUD, drawn against the recording GL, a queued
 // message coming on screen among them) is counted on the frame's thread by the binary's counting
-// allocation functions.
+// allocation functions. Nor do the frames in which objects join the road (sparks struck among
+// them): what they take was made while the race loaded.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -90,9 +91,14 @@ TEST_F(RaceFrameAllocationTest, ASteadyRacingFrameAllocatesNothing) {
     constexpr int TEXT_LAP_WITHOUT_BRAKING = 362;
     scene.addMessage(TEXT_LAP_WITHOUT_BRAKING, StatEntry::VALUE_STYLE_POINTS, 200);
     int steadyFrames = 0, steadyAllocations = 0, messageFrames = 0;
+    int joiningFrames = 0, joiningAllocations = 0;
     bool joinedBefore = false;
     for (int i = 0; i < FRAMES; ++i) {
         const long long before = testsupport::allocationCount();
+        if (i % 50 == 10) {
+            const TrackObject& player = *scene.getPlayerCar();
+            scene.triggerSparks(player.getSpeedF(), player.getSplineDistance(), player.getLateralPosF());
+        }
         frame(i % 60 < 30 ? 15.0f : -15.0f);
         messageFrames += scene.isShownMessageOnScreen() ? 1 : 0;
         const long long allocations = testsupport::allocationCount() - before;
@@ -105,6 +111,9 @@ TEST_F(RaceFrameAllocationTest, ASteadyRacingFrameAllocatesNothing) {
         if (!joined && !joinedBefore) {
             ++steadyFrames;
             steadyAllocations += static_cast<int>(allocations);
+        } else {
+            ++joiningFrames;
+            joiningAllocations += static_cast<int>(allocations);
         }
         joinedBefore = joined;
         held = after;
@@ -114,6 +123,8 @@ TEST_F(RaceFrameAllocationTest, ASteadyRacingFrameAllocatesNothing) {
     EXPECT_GE(steadyFrames, FRAMES / 2);
     EXPECT_GT(messageFrames, 0) << "the message was on screen";
     EXPECT_EQ(steadyAllocations, 0) << "allocations in " << steadyFrames << " steady racing frames";
+    EXPECT_GT(joiningFrames, 0) << "sparks joined the road";
+    EXPECT_EQ(joiningAllocations, 0) << "allocations in " << joiningFrames << " frames objects joined in";
     SDKUtils::setGraphics(nullptr);
     midp::DECREF(target);
 }
