@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "media/AudioRoute.h"
 #include "media/ChannelProbe.h"
@@ -142,16 +143,23 @@ bool MediaManager::loadMedia(int group, int soundId, int) {
 
 void MediaManager::freeMedia(int group, int soundId) {
     int first, last;
-    Lock lock(m_mutex);
-    if (!slotRange(group, soundId, first, last)) return;
-    cancelSlotFades(group, soundId);
-    for (int s = first; s <= last; ++s) {
-        Player* player = slot(group, s);
-        if (!player) continue;
-        INCREF(player);
-        m_groups.elementAt(group)->setElementAt(nullptr, s);
+    std::vector<Player*> freed;  // counted
+    {
+        Lock lock(m_mutex);
+        if (!slotRange(group, soundId, first, last)) return;
+        cancelSlotFades(group, soundId);
+        for (int s = first; s <= last; ++s) {
+            Player* player = slot(group, s);
+            if (!player) continue;
+            INCREF(player);
+            m_groups.elementAt(group)->setElementAt(nullptr, s);
+            freed.push_back(player);
+        }
+    }
+    // Stopping and closing may take a while (a renderer context ends): outside the lock. The slots
+    // are empty already, so the volume of 0 changes nothing.
+    for (Player* player : freed) {
         if (player->getState() == Player::STARTED) {
-            setMediaVolume(group, s, 0);  // the slot is empty now: changes nothing
             player->stop();
             player->setMediaTime(0);
         }
@@ -162,16 +170,36 @@ void MediaManager::freeMedia(int group, int soundId) {
 }
 
 void MediaManager::playMedia(int group, int soundId, int volume) {
-    Lock lock(m_mutex);
-    Player* player = slot(group, soundId);
-    if (!player || player->getState() == Player::STARTED || !m_groupEnabled[group]) return;
+    Player* player;
+    {
+        Lock lock(m_mutex);
+        player = slot(group, soundId);
+        if (!player || player->getState() == Player::STARTED || !m_groupEnabled[group]) return;
+        INCREF(player);
+    }
+    // The prefetch may take a while (an effect reads its file, music prerolls): outside the lock,
+    // so that other threads' volume and state calls do not wait for it.
     player->m_channelRefused = false;
     player->prefetch();
     // The probe and the popup belong to the main thread: checkRefusedChannel does them.
     if (player->m_channelRefused) m_channelRefused.store(true, std::memory_order_release);
-    player->setLoopCount(0);
-    setMediaVolume(group, soundId, volume);
-    player->start();
+    bool kept;
+    {
+        Lock lock(m_mutex);
+        // A slot freed meanwhile has closed the player already, or will not see what the prefetch
+        // acquired: it is given back here and nothing plays.
+        kept = slot(group, soundId) == player;
+        if (kept) {
+            player->setLoopCount(0);
+            setMediaVolume(group, soundId, volume);
+        }
+    }
+    if (kept) {
+        player->start();
+    } else {
+        player->close();
+    }
+    DECREF(player);
 }
 
 void MediaManager::checkRefusedChannel() {
@@ -196,14 +224,26 @@ void MediaManager::pauseMedia(int group, int soundId) {
 
 void MediaManager::stopMedia(int group, int soundId) {
     int first, last;
-    Lock lock(m_mutex);
-    if (!slotRange(group, soundId, first, last)) return;
-    for (int s = first; s <= last; ++s) {
-        Player* player = slot(group, s);
-        if (!player || player->getState() != Player::STARTED) continue;
+    std::vector<std::pair<int, Player*>> started;  // slot and counted player
+    {
+        Lock lock(m_mutex);
+        if (!slotRange(group, soundId, first, last)) return;
+        for (int s = first; s <= last; ++s) {
+            Player* player = slot(group, s);
+            if (!player || player->getState() != Player::STARTED) continue;
+            INCREF(player);
+            started.emplace_back(s, player);
+        }
+    }
+    // Stopping may take a while (music closes its renderer context): outside the lock.
+    for (auto [s, player] : started) {
         player->stop();
-        setMediaVolume(group, s, 0);
+        {
+            Lock lock(m_mutex);
+            if (slot(group, s) == player) setMediaVolume(group, s, 0);
+        }
         player->setMediaTime(0);
+        DECREF(player);
     }
 }
 

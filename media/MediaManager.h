@@ -25,9 +25,12 @@ class String;
 // Threads: the main thread, the scenes' loading threads, the jukebox's track-start threads and
 // the fade threads all call the manager. One recursive mutex guards the slots (also loading a
 // player into a slot and emptying it), the volumes, the enabled flags and the running fades, and
-// is held around every call the manager makes on a player. Listeners of fades are called with no
-// lock held. A refused channel is only recorded where it happens; the main thread probes the
-// device and shows the popup in checkRefusedChannel, which the engine calls once per frame.
+// is held around the quick calls the manager makes on a player. What may take a while runs outside
+// it, holding a reference to the player: the prefetch and start of playMedia (music prerolls), the
+// stops of stopMedia and the stops and closes of freeMedia; so no other thread's volume or state
+// call waits for them. Listeners of fades are called with no lock held. A refused channel is only recorded
+// where it happens; the main thread probes the device and shows the popup in checkRefusedChannel, which the
+// engine calls once per frame.
 //
 // Sound ids: stopMedia, pauseMedia, freeMedia, setLoopCount, setMediaVolume, setMediaPitchFactor
 // and the position operations take -1 for every slot of the group; the other operations work on
