@@ -684,8 +684,7 @@ public:
     bool isVideoReplayPending() const { return m_videoReplayPending; }
     int getVideoResourceId() const { return m_videoResourceId; }
 
-    // Timing hooks around the loading steps, the engine's start and each pass of the frame loop
-    // ("frame", and inside it "frame update" and "frame paint"), called on the thread doing the
+    // Timing hooks around the loading steps and the engine's start, called on the thread doing the
     // work. They report to the process's timer observer when a measuring program has set one, and
     // do nothing otherwise (timerEnd returns its argument).
     using TimerObserver = void (*)(const char* label, bool end);

@@ -228,10 +228,13 @@ void PlayerIPhoneCoreAudio::detach() {
 }
 
 void PlayerIPhoneCoreAudio::update(bool) {
+    if (m_state != STARTED) return;
     std::shared_ptr<Renderer> renderer;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        if (m_state != STARTED || !m_renderer) return;
+        // The main thread never waits for the player: held by another thread, it is looked at
+        // again at the next frame.
+        std::unique_lock<std::recursive_mutex> lock(m_mutex, std::try_to_lock);
+        if (!lock.owns_lock() || m_state != STARTED || !m_renderer) return;
         if (isPlaying() || m_loopCount != -1) return;
         m_state = PREFETCHED;
         renderer = m_renderer;

@@ -42,7 +42,7 @@ public:
     Control* getControl(String* name) override;
     bool isExclusive() override { return false; }
     // While STARTED with a context: a looping track that no longer plays is rewound and
-    // PREFETCHED. The argument is not used.
+    // PREFETCHED. The argument is not used. Nothing when another thread holds the player.
     void update(bool exclusiveAndStarted) override;
     Class* getClass() override;
     // CLOSED; the PPS objects, the input (uncounting its channel), the output and the context
