@@ -89,21 +89,17 @@ void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// The calling thread's time on a processor and its time runnable but waiting for one, in ms
-// (the scheduler's statistics).
-void schedulerMs(double* onCpu, double* queued) {
-    *onCpu = *queued = 0;
+// The calling thread's time runnable but waiting for a processor, in ms (the scheduler's
+// statistics; exact up to the thread's last switch to a processor, so while it runs).
+double queuedMs() {
     const int fd = open("/proc/thread-self/schedstat", O_RDONLY);
-    if (fd < 0) return;
+    if (fd < 0) return 0;
     char text[128] = {};
     const ssize_t got = read(fd, text, sizeof text - 1);
     close(fd);
-    if (got <= 0) return;
     unsigned long long cpu = 0, wait = 0;
-    if (std::sscanf(text, "%llu %llu", &cpu, &wait) == 2) {
-        *onCpu = static_cast<double>(cpu) / 1e6;
-        *queued = static_cast<double>(wait) / 1e6;
-    }
+    if (got <= 0 || std::sscanf(text, "%llu %llu", &cpu, &wait) != 2) return 0;
+    return static_cast<double>(wait) / 1e6;
 }
 
 // A point of the main thread's clocks.
@@ -113,8 +109,15 @@ struct Mark {
 
     static Mark now() {
         Mark m;
-        m.wall = monotonicMs();
-        schedulerMs(&m.cpu, &m.queued);
+        // Read again should the thread have waited for a processor meanwhile, so that the three
+        // clocks are of one moment.
+        double before;
+        do {
+            before = queuedMs();
+            m.wall = monotonicMs();
+            m.cpu = clockMs(CLOCK_THREAD_CPUTIME_ID);
+            m.queued = queuedMs();
+        } while (m.queued != before);
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         m.minorFaults = usage.ru_minflt;
@@ -135,6 +138,7 @@ struct Span {
 // The frame loop's pass in progress (its hooks run on the main thread only).
 struct FrameMarks {
     Mark frame, update, paint;
+    long long textureBytes = 0;
     std::string state;
     double updateBusy = 0, updateCpu = 0, updateWaited = 0;
     double paintBusy = 0, paintCpu = 0, paintWaited = 0;
@@ -149,6 +153,7 @@ void onFrameTimer(const char* label, bool end) {
         if (!end) {
             f = FrameMarks{};
             f.frame = now;
+            f.textureBytes = m3g::uploadedTextureBytes();
             std::lock_guard<std::mutex> hold(r.lock);
             f.state = r.lastState;
             return;
@@ -161,7 +166,8 @@ void onFrameTimer(const char* label, bool end) {
                 << span.cpu << '\t' << span.queued << '\t' << span.waited << '\t' << f.updateBusy << '\t'
                 << f.updateCpu << '\t' << f.updateWaited << '\t' << f.paintBusy << '\t' << f.paintCpu << '\t'
                 << f.paintWaited << '\t' << now.minorFaults - f.frame.minorFaults << '\t'
-                << now.majorFaults - f.frame.majorFaults << '\t' << track << '\n';
+                << now.majorFaults - f.frame.majorFaults << '\t'
+                << m3g::uploadedTextureBytes() - f.textureBytes << '\t' << track << '\n';
         return;
     }
     const bool update = std::strcmp(label, "frame update") == 0;
@@ -258,7 +264,7 @@ void readReport(const std::string& file, Run& run) {
             std::getline(fields, f.state, '\t');
             fields >> f.startMs >> f.busyMs >> f.cpuMs >> f.queuedMs >> f.waitedMs >> f.updateBusyMs >>
                 f.updateCpuMs >> f.updateWaitedMs >> f.paintBusyMs >> f.paintCpuMs >> f.paintWaitedMs >>
-                f.minorFaults >> f.majorFaults >> f.track;
+                f.minorFaults >> f.majorFaults >> f.textureBytes >> f.track;
             run.frames.push_back(f);
         } else if (head.rfind("state ", 0) == 0) {
             StateSample s;
@@ -331,6 +337,7 @@ Run runGame(const std::string& work, const std::string& script, int frames, cons
     if (options.recordFrames) environment.emplace_back(FRAMES_VARIABLE, "1");
     environment.emplace_back(REPORT_VARIABLE, report);
     const double start = monotonicMs();
+    run.startMonotonicMs = start;
     environment.emplace_back(START_VARIABLE, std::to_string(static_cast<long long>(start * 1e6)));
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
     for (const auto& [name, value] : environment) {

@@ -43,6 +43,7 @@ struct FrameSample {
     double updateBusyMs = 0, updateCpuMs = 0, updateWaitedMs = 0;
     double paintBusyMs = 0, paintCpuMs = 0, paintWaitedMs = 0;
     long minorFaults = 0, majorFaults = 0;  // page faults of the whole process during the frame
+    long long textureBytes = 0;             // 3D texture bytes uploaded during the frame
     int track = -1;                         // the jukebox's current track at its end (-1: none)
 };
 
@@ -55,6 +56,7 @@ struct Timer {
 
 struct Run {
     int exitCode = -1;                    // -1: it did not exit normally
+    double startMonotonicMs = 0;          // the start on the monotonic clock (to match other tools' times)
     double wallMs = 0;                    // from the start to the end of the process
     double cpuMs = 0;                     // the process's user and system time (the parent's rusage of it)
     long maxRssKb = 0;                    // the process's peak resident size

@@ -5,18 +5,20 @@
 // its CPU time, its time runnable but without a processor (the machine's load) and the rest, the
 // time it waited.
 //
-// BM_MusicStartWait: the sample's music cut to 6-second tracks, so the jukebox starts a track
-// every few seconds (GStreamer decoding into its fake sink); the race goes on until ten tracks
-// have started in it. The renderer draws on the main thread (LP_NUM_THREADS=0), so a frame waits
-// for nothing but locks, conditions and files. Counters:
-//   tracks          tracks started while racing (at least 10)
-//   wait_max_ms     the longest wait of one frame from the first of those starts to two seconds
-//                   after the tenth; wait_p99_ms its 99th percentile
-//   quiet_max_ms    the longest wait of a racing frame outside those starts, for comparison
+// BM_MusicStartWait: the sample's music cut to 4-second tracks, so the jukebox starts a track
+// every few seconds (GStreamer decoding into its fake sink), at least ten while racing. The
+// renderer draws on the main thread (LP_NUM_THREADS=0), so a frame waits for nothing but locks,
+// conditions and files. Counters:
+//   tracks          tracks started while racing
+//   wait_max_ms     the longest wait of one frame in the 3 seconds after each of the first ten of
+//                   those starts (the old track's stop before it, its preroll, play and fade-in);
+//                   wait_p99_ms the 99th percentile of those frames' waits
+//   quiet_max_ms    the longest wait of a racing frame outside every start's 3 seconds
 // BM_RaceFrameTimes: the sample folder as it is, 3000 racing frames. Counters: busy_p50_ms,
 // busy_p99_ms, busy_max_ms, cpu_p50_ms, cpu_p99_ms, cpu_max_ms, over_20ms (racing frames busier
 // than 20 ms, each printed on standard error with its update and paint, CPU, queued and waited
-// time and page faults, and the jukebox's track).
+// time, page faults, texture bytes uploaded and the jukebox's track; frame_causes.py beside this
+// file names where the main thread spent such a frame from a perf recording of the run).
 // Run: EGL_PLATFORM=surfaceless build/release/bench/frontend/bench_frontend --benchmark_filter=Race
 // (VOSKET_PROBE_KEEP=1 keeps each run's folder, with its report).
 #include <benchmark/benchmark.h>
@@ -33,11 +35,11 @@ namespace {
 constexpr int FRAME_BOUND = 20000;  // only stops a run that loses its way
 constexpr const char* RACING = "race 6";
 constexpr int TRACKS = 10;
-constexpr int SHORT_TRACK_SECONDS = 6;
-constexpr int MUSIC_RACING_FRAMES = 2700;  // ten 6-second tracks and their starts, at 30 a second
+constexpr int SHORT_TRACK_SECONDS = 4;
+constexpr int MUSIC_RACING_FRAMES = 1800;  // a track starts every 4.2 s, 7 s at 30 frames a second
 constexpr int RACING_FRAMES = 3000;
 constexpr double LONG_FRAME_MS = 20;
-constexpr double AFTER_LAST_START_MS = 2000;
+constexpr double AFTER_START_MS = 3000;
 
 std::string tap(int frame, int x, int y) {
     const std::string at = " 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
@@ -96,12 +98,20 @@ void BM_MusicStartWait(benchmark::State& state) {
         state.SkipWithError("fewer than ten tracks started in the race");
         return;
     }
-    const double from = startsMs.front();
-    const double to = startsMs[TRACKS - 1] + AFTER_LAST_START_MS;
+    auto within = [&](double at, size_t starts) {
+        for (size_t i = 0; i < starts; ++i) {
+            if (at >= startsMs[i] && at <= startsMs[i] + AFTER_START_MS) return true;
+        }
+        return false;
+    };
     std::vector<double> during, quiet;
     for (const probe::FrameSample& f : run.frames) {
         if (f.state != RACING) continue;
-        (f.startMs >= from && f.startMs <= to ? during : quiet).push_back(f.waitedMs);
+        if (within(f.startMs, TRACKS)) {
+            during.push_back(f.waitedMs);
+        } else if (!within(f.startMs, startsMs.size())) {
+            quiet.push_back(f.waitedMs);
+        }
     }
     state.counters["wait_max_ms"] = percentile(during, 1.0);
     state.counters["wait_p99_ms"] = percentile(during, 0.99);
@@ -125,11 +135,12 @@ void BM_RaceFrameTimes(benchmark::State& state) {
         ++over;
         std::fprintf(
             stderr,
-            "long frame at %.0f ms: busy %.1f cpu %.1f queued %.1f waited %.1f | update %.1f (cpu %.1f, "
-            "waited %.1f) paint %.1f (cpu %.1f, waited %.1f) | faults %ld/%ld | track %d\n",
-            f.startMs, f.busyMs, f.cpuMs, f.queuedMs, f.waitedMs, f.updateBusyMs, f.updateCpuMs,
-            f.updateWaitedMs, f.paintBusyMs, f.paintCpuMs, f.paintWaitedMs, f.minorFaults, f.majorFaults,
-            f.track);
+            "long frame at %.0f ms (monotonic %.3f s): busy %.1f cpu %.1f queued %.1f waited %.1f | "
+            "update %.1f (cpu %.1f, waited %.1f) paint %.1f (cpu %.1f, waited %.1f) | faults %ld/%ld | "
+            "textures %lld bytes | track %d\n",
+            f.startMs, (run.startMonotonicMs + f.startMs) / 1000, f.busyMs, f.cpuMs, f.queuedMs, f.waitedMs,
+            f.updateBusyMs, f.updateCpuMs, f.updateWaitedMs, f.paintBusyMs, f.paintCpuMs, f.paintWaitedMs,
+            f.minorFaults, f.majorFaults, f.textureBytes, f.track);
     }
     state.counters["frames"] = static_cast<double>(busy.size());
     state.counters["busy_p50_ms"] = percentile(busy, 0.5);
