@@ -102,6 +102,7 @@ void AppEngineThread::run() {
         const framepacing::Pace pace = framepacing::pace(m_frameMark, m_clock->nowMs());
         m_clock->sleepMs(pace.sleepMs);
         m_frameMark = pace.nextMark;
+        AppEngine::timerBegin("frame");  // the pass's busy part, after its pacing sleep
 
         drainScreenEvents();
 
@@ -163,15 +164,20 @@ void AppEngineThread::run() {
         AppEngine& engine = *m_engine;
         if (engine.isSplashShowing() || (engine.isRunning() && !engine.isPaused())) {
             engine.m_updating.store(true, std::memory_order_release);
+            AppEngine::timerBegin("frame update");
             engine.runLoop(pace.frameMs);
+            AppEngine::timerEnd("frame update");
             engine.m_updating.store(false, std::memory_order_release);
             if (engine.isRunning()) {
                 engine.m_painting.store(true, std::memory_order_release);
+                AppEngine::timerBegin("frame paint");
                 engine.repaint();
                 engine.serviceRepaints();
+                AppEngine::timerEnd("frame paint");
                 engine.m_painting.store(false, std::memory_order_release);
             }
         }
+        AppEngine::timerEnd("frame");
     }
     if (!m_quit.load(std::memory_order_acquire)) {
         m_engine->saveRMSGameData();

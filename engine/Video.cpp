@@ -11,6 +11,16 @@
 #include "runtime/lang/String.h"
 #include "runtime/lang/System.h"
 
+namespace {
+
+// The music comes back after a video, but never over another application's sound (the game's
+// resume and the scenes' loading follow the same rule).
+void resumeMusicAfterVideo(JukeboxBGM* jukebox) {
+    if (jukebox && !midp::Manager::isOtherAudioPlaying()) jukebox->resume();
+}
+
+}  // namespace
+
 void AppEngine::playVideo(int resourceId) {
     if (m_jukebox) m_jukebox->suspend();
     if (m_mediaManager) m_mediaManager->stopAllMedia();
@@ -21,7 +31,7 @@ void AppEngine::playVideo(int resourceId) {
     midp::Player* player = name ? midp::Manager::createPlayer(new midp::String(name)) : nullptr;
     if (!player) {
         std::printf("video %d (%s) could not be played\n", resourceId, name ? name : "no such resource");
-        if (m_jukebox) m_jukebox->resume();
+        resumeMusicAfterVideo(m_jukebox);
         return;
     }
     m_videoPlayer = player;  // the reference createPlayer gave
@@ -63,7 +73,7 @@ void AppEngine::playerUpdate(const midp::Player*, const char* event, midp::Objec
     std::printf("AppEngine::playerUpdate: %s\n", event);
     if (event != midp::PlayerListener::STOPPED) return;
     releaseVideoPlayer();
-    if (m_jukebox) m_jukebox->resume();
+    resumeMusicAfterVideo(m_jukebox);
     m_videoPlaying.store(false, std::memory_order_release);
     m_saver->m_idle.store(false);
 }

@@ -293,7 +293,7 @@ void SceneMenu::doneLoading() {
             stateTransitionOut(STATE_CONFIRM_BLANK_BG);
         } else if (!m_engine->isVideoPlaying()) {
             // The music comes back after the new-career video: the engine resumes the jukebox
-            // whenever a video ends.
+            // when a video ends, unless another application plays sound by then.
             transitionToNextStartupState();
         }
     } else {

@@ -22,14 +22,14 @@ JukeboxBGM::~JukeboxBGM() {
         start = m_startThread;
         m_startThread = nullptr;
     }
-    if (start) {
-        // The start thread uses the track and the manager: wait for it, within a bound.
-        start->cancel();
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(START_END_WAIT_MS);
-        while (start->isAlive() && std::chrono::steady_clock::now() < deadline) midp::Thread::yield();
-        if (start->isAlive()) std::printf("JukeboxBGM: a track start still runs at its end\n");
-        DECREF(start);
-    }
+    // The start threads use the tracks and the manager: wait for them, within a bound. An earlier
+    // start may still run a stop left to it, so every track's start and stop are waited for.
+    if (start) start->cancel();
+    auto running = [&] { return (start && start->isAlive()) || isStartingTrack(); };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(START_END_WAIT_MS);
+    while (running() && std::chrono::steady_clock::now() < deadline) midp::Thread::yield();
+    if (running()) std::printf("JukeboxBGM: a track start still runs at its end\n");
+    if (start) DECREF(start);
     // No fade may tell this jukebox anything from now on. The tracks go with m_tracks; a started
     // one stops then.
     m_manager->removeFadeListener(this);
@@ -51,7 +51,11 @@ int JukeboxBGM::getCurrentTrack() const {
 
 bool JukeboxBGM::isStartingTrack() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_startThread && m_startThread->isAlive();
+    if (m_startThread && m_startThread->isAlive()) return true;
+    for (int i = 0; i < m_tracks.size(); ++i) {
+        if (m_tracks.elementAt(i)->isBusy()) return true;
+    }
+    return false;
 }
 
 bool JukeboxBGM::isSuspended() const {
@@ -106,17 +110,26 @@ void JukeboxBGM::changeTrack(int index) {
 }
 
 void JukeboxBGM::soundFadedTo(MediaManager*, int, int soundId, int target) {
+    JukeboxTrack* ending;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Only the end of a change's fade-out counts. A suspend ends the change, so the end of a
+        // fade-out that it overtook is ignored, whatever plays by the time it arrives.
+        if (target != 0 || !m_changing) return;
+        m_changing = false;
+        if (!m_currentTrack || soundId != m_currentTrack->getSoundId()) return;
+        ending = m_currentTrack;
+        m_currentTrackIndex = -1;
+        m_currentTrack = nullptr;
+        m_changeTime = -1;
+        m_betweenTracks = true;
+    }
+    // The stop ends the track's renderer context, which may take a while: outside the lock, so
+    // the main thread's tick never waits for it.
+    ending->stopTrack();
     std::lock_guard<std::mutex> lock(m_mutex);
-    // Only the end of a change's fade-out counts. A suspend ends the change, so the end of a
-    // fade-out that it overtook is ignored, whatever plays by the time it arrives.
-    if (target != 0 || !m_changing) return;
-    m_changing = false;
-    if (!m_currentTrack || soundId != m_currentTrack->getSoundId()) return;
-    m_currentTrack->stopTrack();
-    m_currentTrackIndex = -1;
-    m_currentTrack = nullptr;
-    m_changeTime = -1;
-    if (!m_suspended) startNextTrack();
+    m_betweenTracks = false;
+    if (!m_suspended && !m_currentTrack) startNextTrack();
 }
 
 void JukeboxBGM::startNextTrack() {
@@ -136,7 +149,14 @@ void JukeboxBGM::suspend() {
     m_suspended = true;
     // A start that has not taken the track lock yet plays nothing now.
     if (m_startThread) m_startThread->cancel();
-    if (!m_currentTrack) return;
+    if (!m_currentTrack) {
+        // Between the stop of one track and the start of the next: the resume plays the next.
+        if (m_betweenTracks) {
+            m_resumeTrackIndex = m_nextTrackIndex;
+            m_resumeOffset = 0;
+        }
+        return;
+    }
     m_resumeTrackIndex = m_currentTrackIndex;
     m_resumeOffset = m_changing ? SUSPENDED_IN_FADE_OFFSET : 0;
     m_currentTrack->stopTrack();

@@ -16,8 +16,10 @@ class TrackStartThread;
 // again 500 ms after the game resumes. Time is the media clock (MediaClock).
 //
 // Threads: update, suspend and resume run on the main thread, soundFadedTo on a fade thread of the
-// manager; one mutex guards the jukebox's fields across all four. Tracks start on track-start
-// threads; a suspend cancels the pending start.
+// manager; one mutex guards the jukebox's fields across all four. It is not held while a change
+// stops its track (which ends a renderer context), so the main thread's tick never waits for that.
+// Tracks start on track-start threads; a suspend cancels the pending start, and a suspend during a
+// start leaves the stop to that start (JukeboxTrack).
 class JukeboxBGM : public MediaManagerFadeListener {
 public:
     static constexpr int CHANGE_FADE_MS = 1500;
@@ -51,7 +53,7 @@ public:
     // the track when that time has come.
     void update();
 
-    // Whether a track-start thread is still running.
+    // Whether a track-start thread is still running, or a track's start or stop.
     bool isStartingTrack() const;
     // Whether the music is held by suspend (true from construction until the first resume).
     bool isSuspended() const;
@@ -77,5 +79,6 @@ private:
     int m_resumeOffset = 0;                     // microseconds
     long long m_changeTime = -1;                // media clock milliseconds, -1: none
     bool m_changing = false;                    // the current track fades out for a change
+    bool m_betweenTracks = false;               // a change stops its track; the next starts after
     TrackStartThread* m_startThread = nullptr;  // the latest start, counted
 };

@@ -7,6 +7,7 @@
 #include "media/PlayerIPhoneCoreAudioWav.h"
 #include "media/PlayerIPhoneOpenAL.h"
 #include "media/RendererPlayers.h"
+#include "platform/audio/Audio.h"
 #include "runtime/io/FileInputStreamIPhone.h"
 #include "runtime/lang/RuntimeIPhone.h"
 #include "runtime/lang/String.h"
@@ -95,7 +96,8 @@ void Manager::update() {
 }
 
 bool Manager::isOtherAudioPlaying() {
-    return static_cast<RuntimeIPhone*>(Runtime::getRuntime())->isOtherAudioPlaying();
+    return static_cast<RuntimeIPhone*>(Runtime::getRuntime())->isOtherAudioPlaying() ||
+           platform::audio::otherAudioPlaying();
 }
 
 void* Manager::GetMMRConnection() {

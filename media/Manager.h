@@ -24,7 +24,8 @@ public:
     // update on every player in list order; the argument is true for a STARTED exclusive player.
     static void update();
 
-    // Whether another application plays audio: the runtime's flag, which nothing sets.
+    // Whether another application plays audio: the runtime's flag, or the audio service's status
+    // object (platform::audio::otherAudioPlaying).
     static bool isOtherAudioPlaying();
     // The renderer connection, null before the first player was created.
     static void* GetMMRConnection();

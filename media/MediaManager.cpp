@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "media/AudioRoute.h"
 #include "media/ChannelProbe.h"
@@ -35,6 +36,7 @@ MediaManager::MediaManager(int groupCount)
     : m_groupCount(std::max(groupCount, 0)),
       m_groupVolumes(m_groupCount),
       m_mediaVolumes(m_groupCount),
+      m_levels(m_groupCount),
       m_groups(m_groupCount > 0 ? m_groupCount : 1, 10),
       m_groupEnabled(m_groupCount),
       m_volumeControlName(new midp::String("VolumeControl")),
@@ -48,6 +50,7 @@ MediaManager::MediaManager(int groupCount)
         m_groupVolumes[g] = 1.0f;
         m_groupEnabled[g] = true;
         m_mediaVolumes[g] = midp::array<int>(SOUNDS_PER_GROUP);
+        m_levels[g] = midp::array<int>(SOUNDS_PER_GROUP);
         auto* slots = new midp::VectorSE<Player>(SOUNDS_PER_GROUP, 10);
         for (int s = 0; s < SOUNDS_PER_GROUP; ++s) slots->addElement(nullptr);
         m_groups.addElement(slots);
@@ -142,16 +145,23 @@ bool MediaManager::loadMedia(int group, int soundId, int) {
 
 void MediaManager::freeMedia(int group, int soundId) {
     int first, last;
-    Lock lock(m_mutex);
-    if (!slotRange(group, soundId, first, last)) return;
-    cancelSlotFades(group, soundId);
-    for (int s = first; s <= last; ++s) {
-        Player* player = slot(group, s);
-        if (!player) continue;
-        INCREF(player);
-        m_groups.elementAt(group)->setElementAt(nullptr, s);
+    std::vector<Player*> freed;  // counted
+    {
+        Lock lock(m_mutex);
+        if (!slotRange(group, soundId, first, last)) return;
+        cancelSlotFades(group, soundId);
+        for (int s = first; s <= last; ++s) {
+            Player* player = slot(group, s);
+            if (!player) continue;
+            INCREF(player);
+            m_groups.elementAt(group)->setElementAt(nullptr, s);
+            freed.push_back(player);
+        }
+    }
+    // Stopping and closing may take a while (a renderer context ends): outside the lock. The slots
+    // are empty already, so the volume of 0 changes nothing.
+    for (Player* player : freed) {
         if (player->getState() == Player::STARTED) {
-            setMediaVolume(group, s, 0);  // the slot is empty now: changes nothing
             player->stop();
             player->setMediaTime(0);
         }
@@ -162,16 +172,34 @@ void MediaManager::freeMedia(int group, int soundId) {
 }
 
 void MediaManager::playMedia(int group, int soundId, int volume) {
-    Lock lock(m_mutex);
-    Player* player = slot(group, soundId);
-    if (!player || player->getState() == Player::STARTED || !m_groupEnabled[group]) return;
+    Player* player;
+    {
+        Lock lock(m_mutex);
+        player = slot(group, soundId);
+        if (!player || player->getState() == Player::STARTED || !m_groupEnabled[group]) return;
+        INCREF(player);
+    }
+    // The prefetch may take a while (an effect reads its file, music prerolls): outside the lock,
+    // so that other threads' volume and state calls do not wait for it.
     player->m_channelRefused = false;
     player->prefetch();
     // The probe and the popup belong to the main thread: checkRefusedChannel does them.
     if (player->m_channelRefused) m_channelRefused.store(true, std::memory_order_release);
-    player->setLoopCount(0);
-    setMediaVolume(group, soundId, volume);
-    player->start();
+    bool kept;
+    {
+        Lock lock(m_mutex);
+        // A slot freed meanwhile has closed the player already, or will not see what the prefetch
+        // acquired: it is given back here and nothing plays.
+        kept = slot(group, soundId) == player;
+        if (kept) player->setLoopCount(0);
+    }
+    if (kept) {
+        setMediaVolume(group, soundId, volume);
+        player->start();
+    } else {
+        player->close();
+    }
+    DECREF(player);
 }
 
 void MediaManager::checkRefusedChannel() {
@@ -196,14 +224,28 @@ void MediaManager::pauseMedia(int group, int soundId) {
 
 void MediaManager::stopMedia(int group, int soundId) {
     int first, last;
-    Lock lock(m_mutex);
-    if (!slotRange(group, soundId, first, last)) return;
-    for (int s = first; s <= last; ++s) {
-        Player* player = slot(group, s);
-        if (!player || player->getState() != Player::STARTED) continue;
+    std::vector<std::pair<int, Player*>> started;  // slot and counted player
+    {
+        Lock lock(m_mutex);
+        if (!slotRange(group, soundId, first, last)) return;
+        for (int s = first; s <= last; ++s) {
+            Player* player = slot(group, s);
+            if (!player || player->getState() != Player::STARTED) continue;
+            INCREF(player);
+            started.emplace_back(s, player);
+        }
+    }
+    // Stopping may take a while (music closes its renderer context): outside the lock.
+    for (auto [s, player] : started) {
         player->stop();
-        setMediaVolume(group, s, 0);
+        Levels levels;
+        {
+            Lock lock(m_mutex);
+            if (slot(group, s) == player) storeMediaVolume(group, s, 0, levels);
+        }
+        applyLevels(levels);
         player->setMediaTime(0);
+        DECREF(player);
     }
 }
 
@@ -327,21 +369,76 @@ void MediaManager::setMusicGroup(int group) {
     m_musicGroup = group;
 }
 
-void MediaManager::applyLevel(int group, int soundId, float factor) {
+void MediaManager::queueLevel(int group, int soundId, float level, Levels& levels) {
     Player* player = slot(group, soundId);
     if (!player) return;
     auto* volume = dynamic_cast<midp::VolumeControl*>(control(player, m_volumeControlName));
-    if (volume)
-        volume->setVolume(static_cast<int>(static_cast<float>(m_mediaVolumes[group][soundId]) * factor));
+    if (!volume) return;
+    const int truncated = static_cast<int>(level);
+    m_levels[group][soundId] = truncated;
+    INCREF(player);
+    levels.push_back({player, volume, group, soundId, truncated});
 }
 
-void MediaManager::setVolume(float volume) {
-    Lock lock(m_mutex);
+void MediaManager::applyLevels(const Levels& levels) {
+    for (const Level& change : levels) {
+        int level = change.level;
+        for (;;) {
+            change.control->setVolume(level);
+            // Setters on two threads may hand their levels out in the other order: the level
+            // computed last is the one that stays.
+            Lock lock(m_mutex);
+            if (slot(change.group, change.soundId) != change.player ||
+                m_levels[change.group][change.soundId] == level) {
+                break;
+            }
+            level = m_levels[change.group][change.soundId];
+        }
+        DECREF(change.player);
+    }
+}
+
+void MediaManager::storeVolume(float volume, Levels& levels) {
     m_masterVolume = clampUnit(volume);
     for (int g = 0; g < m_groupCount; ++g) {
         float factor = m_masterVolume * m_groupVolumes[g] * getCategoryVolume(g);
-        for (int s = 0; s < SOUNDS_PER_GROUP; ++s) applyLevel(g, s, factor);
+        for (int s = 0; s < SOUNDS_PER_GROUP; ++s) {
+            queueLevel(g, s, static_cast<float>(m_mediaVolumes[g][s]) * factor, levels);
+        }
     }
+}
+
+void MediaManager::storeGroupVolume(int group, float volume, Levels& levels) {
+    if (!validGroup(group)) return;
+    m_groupVolumes[group] = clampUnit(volume);
+    float factor = m_groupVolumes[group] * m_masterVolume * getCategoryVolume(group);
+    for (int s = 0; s < SOUNDS_PER_GROUP; ++s) {
+        queueLevel(group, s, static_cast<float>(m_mediaVolumes[group][s]) * factor, levels);
+    }
+}
+
+void MediaManager::storeMediaVolume(int group, int soundId, int volume, Levels& levels) {
+    int first, last;
+    if (!slotRange(group, soundId, first, last)) return;
+    int clamped = std::clamp(volume, 0, 100);
+    for (int s = first; s <= last; ++s) {
+        if (!slot(group, s)) continue;
+        m_mediaVolumes[group][s] = clamped;
+        // Multiplied in this order, in single precision, then truncated.
+        float level = static_cast<float>(clamped) * m_groupVolumes[group];
+        level *= m_masterVolume;
+        level *= getCategoryVolume(group);
+        queueLevel(group, s, level, levels);
+    }
+}
+
+void MediaManager::setVolume(float volume) {
+    Levels levels;
+    {
+        Lock lock(m_mutex);
+        storeVolume(volume, levels);
+    }
+    applyLevels(levels);
 }
 
 float MediaManager::getVolume() const {
@@ -350,11 +447,12 @@ float MediaManager::getVolume() const {
 }
 
 void MediaManager::setGroupVolume(int group, float volume) {
-    Lock lock(m_mutex);
-    if (!validGroup(group)) return;
-    m_groupVolumes[group] = clampUnit(volume);
-    float factor = m_groupVolumes[group] * m_masterVolume * getCategoryVolume(group);
-    for (int s = 0; s < SOUNDS_PER_GROUP; ++s) applyLevel(group, s, factor);
+    Levels levels;
+    {
+        Lock lock(m_mutex);
+        storeGroupVolume(group, volume, levels);
+    }
+    applyLevels(levels);
 }
 
 float MediaManager::getGroupVolume(int group) const {
@@ -363,22 +461,12 @@ float MediaManager::getGroupVolume(int group) const {
 }
 
 void MediaManager::setMediaVolume(int group, int soundId, int volume) {
-    int first, last;
-    Lock lock(m_mutex);
-    if (!slotRange(group, soundId, first, last)) return;
-    int clamped = std::clamp(volume, 0, 100);
-    for (int s = first; s <= last; ++s) {
-        Player* player = slot(group, s);
-        if (!player) continue;
-        m_mediaVolumes[group][s] = clamped;
-        auto* control = dynamic_cast<midp::VolumeControl*>(this->control(player, m_volumeControlName));
-        if (!control) continue;
-        // Multiplied in this order, in single precision, then truncated.
-        float level = static_cast<float>(clamped) * m_groupVolumes[group];
-        level *= m_masterVolume;
-        level *= getCategoryVolume(group);
-        control->setVolume(static_cast<int>(level));
+    Levels levels;
+    {
+        Lock lock(m_mutex);
+        storeMediaVolume(group, soundId, volume, levels);
     }
+    applyLevels(levels);
 }
 
 int MediaManager::getMediaVolume(int group, int soundId) const {
@@ -556,22 +644,27 @@ float MediaManager::fadeStartValue(const MediaFadeThread* fade, bool& goesOn) {
 }
 
 bool MediaManager::fadeApply(const MediaFadeThread* fade, float value) {
-    Lock lock(m_mutex);
-    // Checked under the lock: once freeMedia has cancelled the fade, it writes nothing more.
-    if (fade->isCancelled()) return false;
-    switch (fade->getKind()) {
-        case MediaFadeThread::KIND_MASTER:
-            setVolume(value);
-            break;
-        case MediaFadeThread::KIND_GROUP:
-            setGroupVolume(fade->getGroup(), value);
-            break;
-        case MediaFadeThread::KIND_MEDIA:
-            setMediaVolume(fade->getGroup(), fade->getSoundId(), static_cast<int>(value));
-            break;
-        default:
-            break;
+    Levels levels;
+    {
+        Lock lock(m_mutex);
+        // Checked with the values stored: once freeMedia has cancelled the fade, it changes
+        // nothing more.
+        if (fade->isCancelled()) return false;
+        switch (fade->getKind()) {
+            case MediaFadeThread::KIND_MASTER:
+                storeVolume(value, levels);
+                break;
+            case MediaFadeThread::KIND_GROUP:
+                storeGroupVolume(fade->getGroup(), value, levels);
+                break;
+            case MediaFadeThread::KIND_MEDIA:
+                storeMediaVolume(fade->getGroup(), fade->getSoundId(), static_cast<int>(value), levels);
+                break;
+            default:
+                break;
+        }
     }
+    applyLevels(levels);
     return true;
 }
 

@@ -13,6 +13,7 @@ namespace midp {
 class Control;
 class Player;
 class String;
+class VolumeControl;
 }  // namespace midp
 
 // The game's whole sound interface. Sounds are addressed by a group and a sound id (the row of the
@@ -25,9 +26,13 @@ class String;
 // Threads: the main thread, the scenes' loading threads, the jukebox's track-start threads and
 // the fade threads all call the manager. One recursive mutex guards the slots (also loading a
 // player into a slot and emptying it), the volumes, the enabled flags and the running fades, and
-// is held around every call the manager makes on a player. Listeners of fades are called with no
-// lock held. A refused channel is only recorded where it happens; the main thread probes the
-// device and shows the popup in checkRefusedChannel, which the engine calls once per frame.
+// is held around the quick calls the manager makes on a player. What may take a while runs outside
+// it, holding a reference to the player: the prefetch and start of playMedia (music prerolls), the
+// stops of stopMedia and the stops and closes of freeMedia, and the levels the volume setters and
+// the fades hand to the players (music's reach the renderer); so no other thread's volume or
+// state call waits for them. Listeners of fades are called with no lock held. A refused channel is only
+// recorded where it happens; the main thread probes the device and shows the popup in checkRefusedChannel,
+// which the engine calls once per frame.
 //
 // Sound ids: stopMedia, pauseMedia, freeMedia, setLoopCount, setMediaVolume, setMediaPitchFactor
 // and the position operations take -1 for every slot of the group; the other operations work on
@@ -156,8 +161,23 @@ private:
     // name (sound id -1: the whole group), under the manager's mutex.
     template <class C, class Apply>
     void forEachControl(int group, int soundId, midp::String* name, Apply apply);
-    // Hands one slot's level to its player. Called with the mutex held.
-    void applyLevel(int group, int soundId, float factor);
+    // A level handed to a player: computed and stored under the mutex, applied outside it (a
+    // player's volume may reach the renderer, which other threads hold for a while).
+    struct Level {
+        midp::Player* player;  // counted
+        midp::VolumeControl* control;
+        int group;
+        int soundId;
+        int level;
+    };
+    using Levels = std::vector<Level>;
+    // With the mutex held: stores the new volume and queues the levels it gives the players.
+    void storeVolume(float volume, Levels& levels);
+    void storeGroupVolume(int group, float volume, Levels& levels);
+    void storeMediaVolume(int group, int soundId, int volume, Levels& levels);
+    void queueLevel(int group, int soundId, float level, Levels& levels);
+    // Without the mutex: hands the levels to the players.
+    void applyLevels(const Levels& levels);
     void startFade(int kind, int group, int soundId, float target, int durationMs,
                    MediaManagerFadeListener* listener);
     // For the fade threads: the start value, whether the fade goes on, one step, and the end.
@@ -187,6 +207,7 @@ private:
     int m_groupCount;
     midp::array<float> m_groupVolumes;
     midp::array<midp::array<int>> m_mediaVolumes;
+    midp::array<midp::array<int>> m_levels;  // the level last computed for each slot
     midp::VectorSE<midp::VectorSE<midp::Player>> m_groups;
     midp::array<bool> m_groupEnabled;
     midp::String* m_volumeControlName;      // counted

@@ -74,8 +74,8 @@ public:
 
     // The state, the loop count and the music flag are read by the main thread's update while the
     // music's track-start thread and the fade threads change them.
-    std::atomic<bool> m_isMusicPlayer{false};  // skipped by the sound manager's suspend and resume
-    bool m_channelRefused = false;             // the device refused the parameters of a new channel
+    std::atomic<bool> m_isMusicPlayer{false};   // skipped by the sound manager's suspend and resume
+    std::atomic<bool> m_channelRefused{false};  // the device refused the parameters of a new channel
     std::atomic<int> m_state{UNREALIZED};
     std::atomic<int> m_loopCount{0};
     String* m_contentType = nullptr;  // counted

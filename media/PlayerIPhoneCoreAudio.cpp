@@ -39,17 +39,35 @@ PlayerIPhoneCoreAudio::~PlayerIPhoneCoreAudio() {
     releaseRef(m_resURL);
 }
 
+PlayerIPhoneCoreAudio::Renderer::~Renderer() {
+    if (inputAttached.load(std::memory_order_acquire) && mmr::mmr_input_detach(context) != 0) {
+        logRendererError(context);
+    }
+    if (audioOutputId >= 0 && mmr::mmr_output_detach(context, static_cast<unsigned>(audioOutputId)) != 0) {
+        logRendererError(context);
+    }
+    if (mmr::mmr_context_destroy(context) != 0) logRendererError(context);
+}
+
+std::shared_ptr<PlayerIPhoneCoreAudio::Renderer> PlayerIPhoneCoreAudio::renderer() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_renderer;
+}
+
 void PlayerIPhoneCoreAudio::InitContext() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_context = mmr::mmr_context_create(rendererConnection(), m_contextName->c_str(), 0, 0777);
-    if (!m_context) {
+    mmr::mmr_context_t* context =
+        mmr::mmr_context_create(rendererConnection(), m_contextName->c_str(), 0, 0777);
+    if (!context) {
         std::printf("Failed to create MMR context \n");
         return;
     }
+    m_renderer = std::make_shared<Renderer>();
+    m_renderer->context = context;
     char output[256];
     getMMRAudioRouteName(output, sizeof output);
-    m_audioOutputId = mmr::mmr_output_attach(m_context, output, "audio");
-    if (m_audioOutputId < 0) logRendererError(m_context);
+    m_renderer->audioOutputId = mmr::mmr_output_attach(context, output, "audio");
+    if (m_renderer->audioOutputId < 0) logRendererError(context);
     if (!m_stateObject.open(m_contextName->c_str(), "state")) {
         std::printf("Failed to open state file. Playback state will not be handle \n");
         return;
@@ -78,111 +96,150 @@ void PlayerIPhoneCoreAudio::realize() {
 }
 
 int PlayerIPhoneCoreAudio::prefetch() {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Player::prefetch();
     if (m_state != REALIZED) return 0;
     SelectSound(m_resURL);
-    m_state = PREFETCHED;
+    // A close during the selection leaves the player CLOSED.
+    int realized = REALIZED;
+    m_state.compare_exchange_strong(realized, PREFETCHED);
     return 1;
 }
 
 void PlayerIPhoneCoreAudio::SelectSound(String* path) {
+    std::shared_ptr<Renderer> renderer;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (!m_renderer || m_inputAttached || m_attaching) return;
+        // The channel is taken before the attach, so players selecting on two threads never pass
+        // the limit together.
+        int inUse = m_numChannelInUsed.load();
+        do {
+            if (inUse >= MAX_CHANNELS) {
+                std::printf(
+                    "PlayerIPhoneCoreAudioWav - PREFECH - Maximum number of used channel(%i) has been reach! "
+                    "- "
+                    "ABORTING SelectSound\n",
+                    inUse);
+                return;
+            }
+        } while (!m_numChannelInUsed.compare_exchange_weak(inUse, inUse + 1));
+        // Marked and counted also when the attach fails, so that detach balances it.
+        m_inputAttached = true;
+        m_attaching = true;
+        renderer = m_renderer;
+    }
+    // The preroll, with no lock of the player's held.
+    if (mmr::mmr_input_attach(renderer->context, path->c_str(), "track") != 0)
+        logRendererError(renderer->context);
+    renderer->inputAttached.store(true, std::memory_order_release);
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (!m_context || m_inputAttached) return;
-    // The channel is taken before the attach, so players selecting on two threads never pass the
-    // limit together.
-    int inUse = m_numChannelInUsed.load();
-    do {
-        if (inUse >= MAX_CHANNELS) {
-            std::printf(
-                "PlayerIPhoneCoreAudioWav - PREFECH - Maximum number of used channel(%i) has been reach! - "
-                "ABORTING SelectSound\n",
-                inUse);
-            return;
-        }
-    } while (!m_numChannelInUsed.compare_exchange_weak(inUse, inUse + 1));
-    // Marked and counted also when the attach fails, so that detach balances it.
-    if (mmr::mmr_input_attach(m_context, path->c_str(), "track") != 0) logRendererError(m_context);
-    m_inputAttached = true;
+    m_attaching = false;
+    if (!m_renderer) return;  // closed meanwhile: the input ends with the context
     if (!m_metadataObject.open(m_contextName->c_str(), "metadata")) {
         std::printf("Failed to open metadata file. Current time will not be handle \n");
     }
 }
 
 void PlayerIPhoneCoreAudio::start() {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Player::start();
-    if (m_state == STARTED) return;
-    m_state = STARTED;
-    if (!m_context) return;
-    if (mmr::mmr_play(m_context) != 0) {
-        logRendererError(m_context);
+    std::shared_ptr<Renderer> renderer;
+    bool seek;
+    int32_t seekTime;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (m_state == STARTED) return;
+        m_state = STARTED;
+        if (!m_renderer) return;
+        renderer = m_renderer;
+        seek = m_seekPending;
+        seekTime = m_seekTime;
+    }
+    if (mmr::mmr_play(renderer->context) != 0) {
+        logRendererError(renderer->context);
         std::printf("Unable to play the sound \n");
         return;
     }
-    if (m_seekPending) {
+    if (seek) {
         char position[15];
-        std::snprintf(position, sizeof position, "%d", m_seekTime / 1000);
-        if (mmr::mmr_seek(m_context, position) != 0) logRendererError(m_context);
+        std::snprintf(position, sizeof position, "%d", seekTime / 1000);
+        if (mmr::mmr_seek(renderer->context, position) != 0) logRendererError(renderer->context);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_seekPending = false;
     }
     SetNativeVolume();
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_playing = true;
 }
 
 void PlayerIPhoneCoreAudio::stop() {
+    std::shared_ptr<Renderer> renderer;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        if (m_state == STARTED && m_context && mmr::mmr_stop(m_context) != 0) logRendererError(m_context);
+        if (m_state == STARTED) renderer = m_renderer;
     }
+    if (renderer && mmr::mmr_stop(renderer->context) != 0) logRendererError(renderer->context);
+    renderer.reset();
     notifyListeners(PlayerListener::STOPPED, nullptr);
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         Player::stop();
         m_playing = false;
-        close();
     }
+    close();
 }
 
 void PlayerIPhoneCoreAudio::close() {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (m_state != CLOSED) m_state = CLOSED;
-    if (!m_context) return;
-    m_stateObject.close();
-    m_statusObject.close();
-    m_metadataObject.close();
-    detach();
-    if (m_audioOutputId >= 0 &&
-        mmr::mmr_output_detach(m_context, static_cast<unsigned>(m_audioOutputId)) != 0) {
-        logRendererError(m_context);
+    std::shared_ptr<Renderer> renderer;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (m_state != CLOSED) m_state = CLOSED;
+        if (!m_renderer) return;
+        m_stateObject.close();
+        m_statusObject.close();
+        m_metadataObject.close();
+        detach();
+        m_playing = false;
+        renderer = std::move(m_renderer);
     }
-    if (mmr::mmr_context_destroy(m_context) != 0) logRendererError(m_context);
-    m_context = nullptr;
-    m_audioOutputId = -1;
-    m_playing = false;
+    // The context ends here, or with the last call still holding it (an attach in progress).
 }
 
 void PlayerIPhoneCoreAudio::detach() {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (!m_inputAttached) return;
-    if (mmr::mmr_input_detach(m_context) != 0) logRendererError(m_context);
-    const int left = --m_numChannelInUsed;
-    if (left < 0) {
-        std::printf(
-            "PlayerIPhoneCoreAudio - DETACH - ERROR IN DECOUNT OF CHANNEL IN USED: m_numChannelInUsed(%i) < "
-            "0; "
-            "resURL=%s\n",
-            left, m_resURL->c_str());
+    std::shared_ptr<Renderer> renderer;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (!m_inputAttached) return;
+        const int left = --m_numChannelInUsed;
+        if (left < 0) {
+            std::printf(
+                "PlayerIPhoneCoreAudio - DETACH - ERROR IN DECOUNT OF CHANNEL IN USED: "
+                "m_numChannelInUsed(%i) < "
+                "0; "
+                "resURL=%s\n",
+                left, m_resURL->c_str());
+        }
+        m_inputAttached = false;
+        // An attach in progress, or a close, leaves the input to the context's end.
+        if (m_attaching || !m_renderer || m_state == CLOSED) return;
+        renderer = m_renderer;
     }
-    m_inputAttached = false;
+    if (!renderer->inputAttached.exchange(false, std::memory_order_acq_rel)) return;
+    if (mmr::mmr_input_detach(renderer->context) != 0) logRendererError(renderer->context);
 }
 
 void PlayerIPhoneCoreAudio::update(bool) {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (m_state != STARTED || !m_context) return;
-    if (isPlaying() || m_loopCount != -1) return;
-    m_state = PREFETCHED;
-    if (mmr::mmr_seek(m_context, "0") != 0) logRendererError(m_context);
+    if (m_state != STARTED) return;
+    std::shared_ptr<Renderer> renderer;
+    {
+        // The main thread never waits for the player: held by another thread, it is looked at
+        // again at the next frame.
+        std::unique_lock<std::recursive_mutex> lock(m_mutex, std::try_to_lock);
+        if (!lock.owns_lock() || m_state != STARTED || !m_renderer) return;
+        if (isPlaying() || m_loopCount != -1) return;
+        m_state = PREFETCHED;
+        renderer = m_renderer;
+    }
+    if (mmr::mmr_seek(renderer->context, "0") != 0) logRendererError(renderer->context);
 }
 
 bool PlayerIPhoneCoreAudio::isPlaying() {
@@ -228,8 +285,20 @@ void PlayerIPhoneCoreAudio::setVolume(int level) {
 }
 
 void PlayerIPhoneCoreAudio::SetNativeVolume() {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (m_context) setRendererVolume(m_context, m_audioOutputId, m_volume.load(std::memory_order_relaxed));
+    std::shared_ptr<Renderer> renderer;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        // While the input is being attached the level is only stored: start applies it.
+        if (m_attaching) return;
+        renderer = m_renderer;
+    }
+    if (!renderer) return;
+    // Calls on two threads may pass each other: the last one applied is the level stored last.
+    int level;
+    do {
+        level = m_volume.load(std::memory_order_relaxed);
+        setRendererVolume(renderer->context, renderer->audioOutputId, level);
+    } while (level != m_volume.load(std::memory_order_relaxed));
 }
 
 }  // namespace midp

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "media/Player.h"
@@ -24,8 +25,13 @@ MIDP_DECLARE_CLASS_DESCRIPTOR(PlayerIPhoneCoreAudio);
 // rewound and left PREFETCHED, to play again at the next start.
 //
 // Threads: the music's track-start thread creates, prefetches and starts the player, the main
-// thread's update reads its state object, a fade thread sets its volume and stops and closes it.
-// One mutex per player guards the context and the PPS objects; listeners hear events outside it.
+// thread's update reads its state object and its volume may be set from any thread, a fade thread
+// stops and closes it. One mutex per player guards its fields and PPS objects and is never held
+// across a call on the renderer: the attach (a preroll that may take seconds), play, stop and the
+// context's teardown run with a shared hold of the context instead, so no other thread's update or
+// volume call waits for them. Closing drops the player's hold; the last hold ends the context.
+// While the input is being attached the volume is only stored; start applies it. Listeners hear
+// events outside the mutex.
 class PlayerIPhoneCoreAudio : public Player, public VolumeControl {
 public:
     // Keeps a reference to the full path.
@@ -36,7 +42,7 @@ public:
     Control* getControl(String* name) override;
     bool isExclusive() override { return false; }
     // While STARTED with a context: a looping track that no longer plays is rewound and
-    // PREFETCHED. The argument is not used.
+    // PREFETCHED. The argument is not used. Nothing when another thread holds the player.
     void update(bool exclusiveAndStarted) override;
     Class* getClass() override;
     // CLOSED; the PPS objects, the input (uncounting its channel), the output and the context
@@ -68,7 +74,8 @@ public:
     virtual void InitContext();
 
     // Attaches the file as the input and counts its channel, unless 24 channels are in use
-    // (printed); opens the metadata object.
+    // (printed); opens the metadata object. The channel is taken before the attach, which runs
+    // outside the player's mutex; a close meanwhile leaves the input to the context's end.
     void SelectSound(String* path);
     // Detaches the input and uncounts its channel.
     void detach();
@@ -81,20 +88,32 @@ public:
     String* getResourceURL() const { return m_resURL; }
 
 private:
+    // The renderer context and its audio output. The last hold ends them: the input detached
+    // (when one was attached), the output detached and the context destroyed, each failure logged.
+    struct Renderer {
+        platform::mmr::mmr_context_t* context = nullptr;
+        int audioOutputId = -1;
+        std::atomic<bool> inputAttached{false};
+        ~Renderer();
+    };
+
+    // A hold of the context for a call outside the mutex; null once closed.
+    std::shared_ptr<Renderer> renderer();
+
     std::recursive_mutex m_mutex;
     int64_t m_duration = -1;
     int32_t m_seekTime = 0;
     bool m_seekPending = false;
     std::atomic<int> m_volume{100};
-    platform::mmr::mmr_context_t* m_context = nullptr;
-    int m_audioOutputId = -1;
+    std::shared_ptr<Renderer> m_renderer;  // the player's own hold, dropped by close
     RendererObject m_stateObject;
     bool m_playing = false;
     RendererObject m_statusObject;
     RendererObject m_metadataObject;
     String* m_resURL = nullptr;       // counted
     String* m_contextName = nullptr;  // counted
-    bool m_inputAttached = false;
+    bool m_inputAttached = false;     // the input's channel is counted
+    bool m_attaching = false;         // an attach runs outside the mutex
 };
 
 }  // namespace midp

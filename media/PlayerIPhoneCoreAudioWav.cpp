@@ -62,20 +62,35 @@ void PlayerIPhoneCoreAudioWav::realize() {
 int PlayerIPhoneCoreAudioWav::prefetch() {
     Player::prefetch();
     if (m_state != REALIZED) return 0;
-    int inUse = m_numChannelInUsed.load();
     bool holdsChannel;
     {
         std::lock_guard<std::recursive_mutex> lock(m_handleMutex);
         holdsChannel = m_pcm != nullptr;
     }
-    if (inUse > MAX_CHANNELS || (inUse == MAX_CHANNELS && !holdsChannel)) {
-        std::printf(
-            "PlayerIPhoneCoreAudioWav - PREFECH - Maximum number of used channel(%i) has been reach! - "
-            "ABORTING SelectSound(%s)\n",
-            inUse, m_resURL->c_str());
-        return 0;
+    // The channel is reserved in one step, so selections on two threads never pass the limit
+    // together. A player that holds a channel gives it back first, so it may reserve the 25th.
+    int inUse = m_numChannelInUsed.load();
+    do {
+        if (inUse > MAX_CHANNELS || (inUse == MAX_CHANNELS && !holdsChannel)) {
+            std::printf(
+                "PlayerIPhoneCoreAudioWav - PREFECH - Maximum number of used channel(%i) has been reach! - "
+                "ABORTING SelectSound(%s)\n",
+                inUse, m_resURL->c_str());
+            return 0;
+        }
+    } while (!m_numChannelInUsed.compare_exchange_weak(inUse, inUse + 1));
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_handleMutex);
+        m_channelReserved = true;
     }
-    if (SelectSound(m_resURL)) m_state = PREFETCHED;
+    const bool selected = SelectSound(m_resURL);
+    {
+        // A selection that failed gives the reservation back.
+        std::lock_guard<std::recursive_mutex> lock(m_handleMutex);
+        if (m_channelReserved) --m_numChannelInUsed;
+        m_channelReserved = false;
+    }
+    if (selected) m_state = PREFETCHED;
     return 1;
 }
 
@@ -398,7 +413,13 @@ bool PlayerIPhoneCoreAudioWav::selectLocked(String* path) {
 
     m_copyOffset = 0;
     m_writeFragment = 0;
-    ++m_numChannelInUsed;
+    // The channel the prefetch reserved becomes this one; a selection without one (a new audio
+    // route) counts its channel now.
+    if (m_channelReserved) {
+        m_channelReserved = false;
+    } else {
+        ++m_numChannelInUsed;
+    }
     m_channelCounted = true;
     return true;
 }

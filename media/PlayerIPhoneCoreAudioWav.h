@@ -137,6 +137,7 @@ private:
     int m_budget = BUDGET;
     int m_engineStartCounter = 0;
     bool m_channelCounted = false;
+    bool m_channelReserved = false;  // prefetch reserved a channel in the count for this selection
     int64_t m_bufferBytes = 0;
 };
 

@@ -18,11 +18,13 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "bench/frontend/BenchMenu.h"
 #include "engine/AppEngine.h"
 #include "m3g/Image2D.h"
+#include "media/JukeboxBGM.h"
 #include "platform/screen/ScreenTest.h"
 #include "runtime/program/Program.h"
 
@@ -32,6 +34,7 @@ namespace {
 
 constexpr const char* REPORT_VARIABLE = "VOSKET_PROBE_REPORT";
 constexpr const char* START_VARIABLE = "VOSKET_PROBE_T0";  // the parent's monotonic clock at the start (ns)
+constexpr const char* FRAMES_VARIABLE = "VOSKET_PROBE_FRAMES";  // set: every frame is recorded
 constexpr const char* MENU_STEP_LABEL = "SceneMenu::updateLoading: step ";
 
 double monotonicMs() {
@@ -56,6 +59,8 @@ double rusageMs(const rusage& usage) {
 struct ChildRecord {
     std::mutex lock;
     double startMs = 0;  // the parent's clock at the start
+    bool recordFrames = false;
+    std::string lastState;
     std::ostringstream lines;
 };
 
@@ -84,11 +89,108 @@ void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// The calling thread's time runnable but waiting for a processor, in ms (the scheduler's
+// statistics; exact up to the thread's last switch to a processor, so while it runs).
+double queuedMs() {
+    const int fd = open("/proc/thread-self/schedstat", O_RDONLY);
+    if (fd < 0) return 0;
+    char text[128] = {};
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    unsigned long long cpu = 0, wait = 0;
+    if (got <= 0 || std::sscanf(text, "%llu %llu", &cpu, &wait) != 2) return 0;
+    return static_cast<double>(wait) / 1e6;
+}
+
+// A point of the main thread's clocks.
+struct Mark {
+    double wall = 0, cpu = 0, queued = 0;
+    long minorFaults = 0, majorFaults = 0;
+
+    static Mark now() {
+        Mark m;
+        // Read again should the thread have waited for a processor meanwhile, so that the three
+        // clocks are of one moment.
+        double before;
+        do {
+            before = queuedMs();
+            m.wall = monotonicMs();
+            m.cpu = clockMs(CLOCK_THREAD_CPUTIME_ID);
+            m.queued = queuedMs();
+        } while (m.queued != before);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        m.minorFaults = usage.ru_minflt;
+        m.majorFaults = usage.ru_majflt;
+        return m;
+    }
+};
+
+// Busy, CPU and waited time from `begin` to `end`.
+struct Span {
+    double busy = 0, cpu = 0, queued = 0, waited = 0;
+    Span(const Mark& begin, const Mark& end)
+        : busy(end.wall - begin.wall), cpu(end.cpu - begin.cpu), queued(end.queued - begin.queued) {
+        waited = busy - cpu - queued;
+    }
+};
+
+// The frame loop's pass in progress (its hooks run on the main thread only).
+struct FrameMarks {
+    Mark frame, update, paint;
+    long long textureBytes = 0;
+    std::string state;
+    double updateBusy = 0, updateCpu = 0, updateWaited = 0;
+    double paintBusy = 0, paintCpu = 0, paintWaited = 0;
+};
+FrameMarks s_frame;
+
+void onFrameTimer(const char* label, bool end) {
+    ChildRecord& r = record();
+    FrameMarks& f = s_frame;
+    const Mark now = Mark::now();
+    if (std::strcmp(label, "frame") == 0) {
+        if (!end) {
+            f = FrameMarks{};
+            f.frame = now;
+            f.textureBytes = m3g::uploadedTextureBytes();
+            std::lock_guard<std::mutex> hold(r.lock);
+            f.state = r.lastState;
+            return;
+        }
+        const Span span(f.frame, now);
+        AppEngine* engine = AppEngine::getCanvas();
+        const int track = engine && engine->getJukebox() ? engine->getJukebox()->getCurrentTrack() : -1;
+        std::lock_guard<std::mutex> hold(r.lock);
+        r.lines << "frame\t" << f.state << '\t' << f.frame.wall - r.startMs << '\t' << span.busy << '\t'
+                << span.cpu << '\t' << span.queued << '\t' << span.waited << '\t' << f.updateBusy << '\t'
+                << f.updateCpu << '\t' << f.updateWaited << '\t' << f.paintBusy << '\t' << f.paintCpu << '\t'
+                << f.paintWaited << '\t' << now.minorFaults - f.frame.minorFaults << '\t'
+                << now.majorFaults - f.frame.majorFaults << '\t'
+                << m3g::uploadedTextureBytes() - f.textureBytes << '\t' << track << '\n';
+        return;
+    }
+    const bool update = std::strcmp(label, "frame update") == 0;
+    Mark& begin = update ? f.update : f.paint;
+    if (!end) {
+        begin = now;
+        return;
+    }
+    const Span span(begin, now);
+    (update ? f.updateBusy : f.paintBusy) = span.busy;
+    (update ? f.updateCpu : f.paintCpu) = span.cpu;
+    (update ? f.updateWaited : f.paintWaited) = span.waited;
+}
+
 // Each thread's open timing hook: its start on the thread's CPU clock and on the wall clock.
 thread_local double t_cpuBegin = 0;
 thread_local double t_wallBegin = 0;
 
 void onTimer(const char* label, bool end) {
+    if (std::strncmp(label, "frame", 5) == 0) {
+        if (record().recordFrames) onFrameTimer(label, end);
+        return;
+    }
     if (!end) {
         t_cpuBegin = clockMs(CLOCK_THREAD_CPUTIME_ID);
         t_wallBegin = monotonicMs();
@@ -118,6 +220,7 @@ void onState(const std::string& name) {
     AppEngine* engine = AppEngine::getCanvas();
     const long long cache = engine ? engine->getResourceManager().cachedFileBytes() : 0;
     std::lock_guard<std::mutex> hold(r.lock);
+    r.lastState = name;
     r.lines << "state " << name << '\t' << wall << '\t' << cpu << '\t' << rss << '\t' << peak << '\t'
             << m3g::uploadedTextureBytes() << '\t' << cache << '\t' << platform::screen::test::frames()
             << '\t' << liveHeapBytes() << '\n';
@@ -127,6 +230,7 @@ int runChild(const char* reportFile, int argc, char** argv) {
     ChildRecord& r = record();
     const char* start = std::getenv(START_VARIABLE);
     r.startMs = start ? std::strtod(start, nullptr) / 1e6 : monotonicMs();
+    r.recordFrames = std::getenv(FRAMES_VARIABLE) != nullptr;
     resetPeak();
     AppEngine::setTimerObserver(&onTimer);
     platform::screen::test::setStateObserver(&onState);
@@ -155,6 +259,13 @@ void readReport(const std::string& file, Run& run) {
             t.wallMs += wall;
         } else if (head == "engine-started") {
             fields >> run.engineStartEndWallMs >> run.engineStartEndCpuMs;
+        } else if (head == "frame") {
+            FrameSample f;
+            std::getline(fields, f.state, '\t');
+            fields >> f.startMs >> f.busyMs >> f.cpuMs >> f.queuedMs >> f.waitedMs >> f.updateBusyMs >>
+                f.updateCpuMs >> f.updateWaitedMs >> f.paintBusyMs >> f.paintCpuMs >> f.paintWaitedMs >>
+                f.minorFaults >> f.majorFaults >> f.textureBytes >> f.track;
+            run.frames.push_back(f);
         } else if (head.rfind("state ", 0) == 0) {
             StateSample s;
             s.name = head.substr(6);
@@ -207,31 +318,47 @@ bool seedCareer(const std::string& dataFolder) {
     return !error;
 }
 
-Run runGame(const std::string& work, const std::string& script, int frames) {
+Run runGame(const std::string& work, const std::string& script, int frames, const RunOptions& options) {
     Run run;
     std::ofstream(work + "/input.txt") << script;
     const std::string report = work + "/report.txt";
     const std::string out = work + "/stdout.txt";
     std::filesystem::remove(report);
-    const std::vector<std::string> args = {
-        "vosket",  "--headless", "--fixed-step", "--trace-states", "--frames",    std::to_string(frames),
-        "--input", "input.txt",  "--audio",      "null",           "--mmr-audio", "fake"};
+    std::vector<std::string> args = {
+        "vosket",  "--headless", "--trace-states", "--frames", std::to_string(frames), "--input", "input.txt",
+        "--audio", "null",       "--mmr-audio",    "fake"};
+    if (options.fixedStep) args.push_back("--fixed-step");
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The child's variables, set here around the fork (only calls safe between fork and exec
+    // follow it).
+    std::vector<std::pair<std::string, std::string>> environment = options.environment;
+    if (options.recordFrames) environment.emplace_back(FRAMES_VARIABLE, "1");
+    environment.emplace_back(REPORT_VARIABLE, report);
     const double start = monotonicMs();
-    setenv(START_VARIABLE, std::to_string(static_cast<long long>(start * 1e6)).c_str(), 1);
-    setenv(REPORT_VARIABLE, report.c_str(), 1);
+    run.startMonotonicMs = start;
+    environment.emplace_back(START_VARIABLE, std::to_string(static_cast<long long>(start * 1e6)));
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const auto& [name, value] : environment) {
+        const char* old = std::getenv(name.c_str());
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name.c_str(), value.c_str(), 1);
+    }
     const pid_t child = fork();
     if (child == 0) {
-        // Only calls that are safe between fork and exec.
         const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || chdir(work.c_str()) != 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(127);
         execv("/proc/self/exe", argv.data());
         _exit(127);
     }
-    unsetenv(START_VARIABLE);
-    unsetenv(REPORT_VARIABLE);
+    for (const auto& [name, value] : saved) {
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
     int status = 0;
     rusage usage{};
     if (child < 0 || wait4(child, &status, 0, &usage) != child) return run;
@@ -243,6 +370,28 @@ Run runGame(const std::string& work, const std::string& script, int frames) {
     run.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     readReport(report, run);
     return run;
+}
+
+bool useShortMusic(const std::string& work, int seconds) {
+    namespace fs = std::filesystem;
+    const fs::path sample = fs::path(VOSKET_RESPACK_DIR) / "folder/app/native/res";
+    const fs::path res = fs::path(work) / "app/native/res";
+    std::error_code error;
+    fs::remove(fs::path(work) / "app", error);
+    fs::create_directories(res, error);
+    if (error) return false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(sample)) {
+        const fs::path target = res / entry.path().filename();
+        if (entry.path().extension() != ".mp3") {
+            fs::create_symlink(entry.path(), target, error);
+            if (error) return false;
+            continue;
+        }
+        const std::string command = "ffmpeg -nostdin -loglevel error -y -i '" + entry.path().string() +
+                                    "' -t " + std::to_string(seconds) + " -c copy '" + target.string() + "'";
+        if (std::system(command.c_str()) != 0) return false;
+    }
+    return true;
 }
 
 }  // namespace probe

@@ -280,4 +280,11 @@ Backend selectBackend(Backend wanted);
 // The backend in use: the null device until selectBackend chooses another.
 Backend currentBackend();
 
+// The audio service's status object (platform/pps): the service rewrites it when another
+// application starts or stops playing sound, "other_audio::1" (or "true") while one plays; tests
+// publish it. A missing object, a missing attribute or any other value counts as none.
+constexpr const char* STATUS_OBJECT = "/pps/services/audio/status";
+// Whether the status object says another application plays sound now (read each call).
+bool otherAudioPlaying();
+
 }  // namespace platform::audio

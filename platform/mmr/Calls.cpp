@@ -16,7 +16,7 @@ constexpr size_t kMaxContextName = 63;
 int logged(const char* call, const std::string& context, const std::string& arguments, int result) {
     Layer& l = layer();
     Lock lock(l.logMutex);
-    l.log.push_back({call, context, arguments, result});
+    if (l.recording) l.log.push_back({call, context, arguments, result});
     return result;
 }
 

@@ -22,6 +22,17 @@ bool scriptedMedium(const std::string& path, int64_t* durationMs) {
     return true;
 }
 
+void passAttachGate() {
+    Layer& l = layer();
+    std::unique_lock<std::mutex> lock(l.gateMutex);
+    if (!l.attachesHeld) return;
+    ++l.attachesWaiting;
+    l.gateChanged.notify_all();
+    l.gateChanged.wait(lock, [&l] { return !l.attachesHeld; });
+    --l.attachesWaiting;
+    l.gateChanged.notify_all();
+}
+
 bool parseBackend(const char* name, Backend* backend) {
     if (name == nullptr) return false;
     if (std::strcmp(name, "gstreamer") == 0) {

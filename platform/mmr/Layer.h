@@ -6,6 +6,7 @@
 // mutex guards that context. Take the layer's before a context's, never the other way; the call
 // log, the scripted media and the failure plan have locks of their own, taken last.
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,12 +62,22 @@ struct Layer {
     std::mutex mediaMutex;
     std::map<std::string, int64_t> media;
 
+    // The tests' gate for scripted attaches (MmrTest.h): a lock of its own, taken last.
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool attachesHeld = false;
+    int attachesWaiting = 0;
+
     std::mutex logMutex;
+    bool recording = false;  // the calls are kept (tests: from their first reset on)
     std::vector<test::Call> log;
     FailurePlan failures;
 };
 
 Layer& layer();
+
+// A scripted attach waits here while the tests hold attaches.
+void passAttachGate();
 
 // Stops a context that is no longer in the table, releases its media, removes its objects and
 // frees it.

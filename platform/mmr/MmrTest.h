@@ -13,7 +13,8 @@
 namespace platform::mmr::test {
 
 // Back to a fresh layer on the scripted backend: every context destroyed, no media, no planned
-// failures, the clock at 0, the call log cleared. Connections made before stay valid and make
+// failures, the clock at 0, the call log cleared and kept from now on (the program itself keeps
+// none). Connections made before stay valid and make
 // scripted contexts from now on.
 void reset();
 
@@ -25,6 +26,13 @@ void addMedium(const std::string& path, int64_t durationMs);
 void advance(int64_t milliseconds);
 // Ends the medium of a context now (end of stream), as if it had played out.
 void endMedium(const std::string& contextName);
+
+// Holds every scripted attach from now on inside mmr_input_attach, its context's lock held as a
+// long preroll holds it, until releaseAttaches() (reset releases them too). heldAttaches() counts
+// the attaches waiting there now.
+void holdAttaches();
+void releaseAttaches();
+int heldAttaches();
 
 // The next call of `call` (a function name such as "mmr_play") fails with `error`.
 void failNext(const std::string& call, int error = EIO);

@@ -1,12 +1,14 @@
 // The scripted backend: media of a given length that play on the tests' clock.
-#include "platform/mmr/Media.h"
-
 #include <algorithm>
 #include <cerrno>
+
+#include "platform/mmr/Layer.h"
+#include "platform/mmr/Media.h"
 
 namespace platform::mmr {
 
 bool ScriptedMedia::attach(const std::string& path, Failure* failure) {
+    passAttachGate();
     int64_t duration = -1;
     if (!scriptedMedium(path, &duration)) {
         *failure = {ENOENT, "no such medium: " + path};

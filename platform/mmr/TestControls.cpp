@@ -21,6 +21,7 @@ void moved(mmr_context& context, bool ended) {
 }  // namespace
 
 void reset() {
+    releaseAttaches();
     stopRenderer();
     Layer& l = layer();
     std::vector<mmr_context*> contexts;
@@ -37,7 +38,9 @@ void reset() {
         l.media.clear();
     }
     l.failures.clear();
-    clearCalls();
+    Lock lock(l.logMutex);
+    l.log.clear();
+    l.recording = true;
 }
 
 void addMedium(const std::string& path, int64_t durationMs) {
@@ -68,6 +71,25 @@ void endMedium(const std::string& contextName) {
     if (media == nullptr || context.input.empty()) return;
     media->end();
     moved(context, true);
+}
+
+void holdAttaches() {
+    Layer& l = layer();
+    Lock lock(l.gateMutex);
+    l.attachesHeld = true;
+}
+
+void releaseAttaches() {
+    Layer& l = layer();
+    Lock lock(l.gateMutex);
+    l.attachesHeld = false;
+    l.gateChanged.notify_all();
+}
+
+int heldAttaches() {
+    Layer& l = layer();
+    Lock lock(l.gateMutex);
+    return l.attachesWaiting;
 }
 
 void failNext(const std::string& call, int error) {

@@ -173,17 +173,23 @@ int open(const char* path, int flags, ...) {
 
 ssize_t read(int fd, void* buffer, size_t size) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    auto it = s.objects.find(fd);
-    if (it == s.objects.end() || !readable(it->second)) {
-        errno = EBADF;
-        return -1;
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        auto it = s.objects.find(fd);
+        if (it == s.objects.end() || !readable(it->second)) {
+            errno = EBADF;
+            return -1;
+        }
+        if (s.failures.shouldFail("read")) return -1;
+        // Changes seen up to here are covered by this read; a later rewrite is reported again.
+        collectChanges(fd, it->second);
+        it->second.changed = false;
+        path = it->second.file;
     }
-    if (s.failures.shouldFail("read")) return -1;
-    // Changes seen up to here are covered by this read; a later rewrite is reported again.
-    collectChanges(fd, it->second);
-    it->second.changed = false;
-    int file = ::open(it->second.file.c_str(), O_RDONLY | O_CLOEXEC);
+    // The file is read without the layer's lock, which other threads' objects share (the frame
+    // loop polls its objects every frame).
+    int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) return -1;
     size_t total = 0;
     char* out = static_cast<char*>(buffer);
@@ -229,13 +235,17 @@ ssize_t write(int fd, const void* buffer, size_t size) {
 
 int close(int fd) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    auto it = s.objects.find(fd);
-    if (it == s.objects.end()) {
-        errno = EBADF;
-        return -1;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        auto it = s.objects.find(fd);
+        if (it == s.objects.end()) {
+            errno = EBADF;
+            return -1;
+        }
+        s.objects.erase(it);
     }
-    s.objects.erase(it);
+    // Closing a change notification may wait for the kernel for a long while (hundreds of
+    // milliseconds on a busy machine): without the layer's lock, which the frame loop takes.
     ::close(fd);
     if (s.failures.shouldFail("close")) return -1;
     return 0;

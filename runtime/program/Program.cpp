@@ -15,12 +15,13 @@ namespace midp {
 
 namespace {
 
-// The sound output: the option, else $VOSKET_AUDIO, else the null device.
-void applyAudioOption(const std::string& option) {
+// The sound output: the option, else $VOSKET_AUDIO, else OpenAL Soft's default device in a window
+// (the null device, with one line, when none opens) and the null device headless.
+void applyAudioOption(const std::string& option, bool window) {
     const char* name = option.empty() ? std::getenv("VOSKET_AUDIO") : option.c_str();
-    if (name == nullptr || *name == '\0') return;
-    platform::audio::Backend backend;
-    if (!platform::audio::parseBackend(name, &backend)) {
+    platform::audio::Backend backend =
+        window ? platform::audio::Backend::OpenAL : platform::audio::Backend::Null;
+    if (name != nullptr && *name != '\0' && !platform::audio::parseBackend(name, &backend)) {
         std::fprintf(stderr, "vosket: VOSKET_AUDIO must be null or openal, not \"%s\"; no sound output\n",
                      name);
         return;
@@ -77,7 +78,8 @@ const char* programUsage() {
            "  --capture-frames LIST  which frames: N, A-B, /K (every K-th), last, all; comma-separated;\n"
            "                         default /30,last (VOSKET_CAPTURE_FRAMES)\n"
            "  --pps-root DIR         folder of the PPS objects, default ./pps (VOSKET_PPS_ROOT)\n"
-           "  --audio null|openal    sound output: none, or OpenAL (VOSKET_AUDIO)\n"
+           "  --audio null|openal    sound output: none, or OpenAL (VOSKET_AUDIO); default openal in\n"
+           "                         a window, null headless\n"
            "  --mmr gstreamer|scripted\n"
            "                         music and video: GStreamer, or scripted test media (VOSKET_MMR)\n"
            "  --mmr-audio device|fake\n"
@@ -170,7 +172,7 @@ void applyProgramOptions(const ProgramOptions& options) {
     if (!options.captureFrames.empty()) settings.captureFrames = options.captureFrames;
     screen::configure(settings);
     if (!options.ppsRoot.empty()) platform::pps::setRoot(options.ppsRoot);
-    applyAudioOption(options.audio);
+    applyAudioOption(options.audio, settings.backend == screen::Backend::X11);
     applyMmrOptions(options.mmr, options.mmrAudio);
     ProgramOptions& applied = appliedOptions();
     applied = options;

@@ -7,7 +7,9 @@
 #include "engine/SavedRecords.h"
 #include "media/JukeboxBGM.h"
 #include "media/MediaManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/audio/AudioTest.h"
+#include "platform/pps/Pps.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/HeldChannels.h"
 
@@ -139,6 +141,20 @@ TEST_F(PauseResumeTest, AResumeRestartsTheSoundOnlyWhenEveryNeededChannelIsFree)
         EXPECT_FALSE(engine().isPaused()) << c.name;
         EXPECT_FALSE(saver().m_idle) << c.name;
     }
+}
+
+TEST_F(PauseResumeTest, AResumeLeavesTheMusicOffWhileAnotherApplicationPlaysSound) {
+    platform::pps::setRoot(baseFolder() + "/pps");
+    ASSERT_TRUE(platform::pps::publish(audio::STATUS_OBJECT, "other_audio::1\n"));
+    engine().pauseGame();
+    take();
+    engine().resumeGame();
+    EXPECT_EQ(take(), (Calls{"media resume", "scene resume"}));
+    ASSERT_TRUE(platform::pps::publish(audio::STATUS_OBJECT, "other_audio::0\n"));
+    engine().pauseGame();
+    take();
+    engine().resumeGame();
+    EXPECT_EQ(take(), (Calls{"media resume", "music resume", "scene resume"}));
 }
 
 TEST_F(PauseResumeTest, HidingAndShowingTheCanvasPauseAndResume) {

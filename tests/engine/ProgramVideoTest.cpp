@@ -51,6 +51,7 @@ class ProgramVideo : public ProgramRun {
 protected:
     void SetUp() override {
         ProgramRun::SetUp();
+        mmr::test::reset();  // a fresh layer that keeps its call log
         // The renderer decodes the files; the sanitizer builds preroll slowly. The players get a
         // connection of their own on it (a connection keeps the backend it was made with).
         mmr::Settings renderer = mmr::settings();

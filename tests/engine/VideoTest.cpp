@@ -9,6 +9,7 @@
 #include "media/JukeboxBGM.h"
 #include "media/Manager.h"
 #include "media/MediaManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/audio/AudioTest.h"
 #include "platform/mmr/MmrTest.h"
 #include "platform/pps/Pps.h"
@@ -106,6 +107,18 @@ TEST_F(VideoTest, AVideoWithoutAFileIsReportedAndTheMusicGoesOn) {
     EXPECT_EQ(take(), (Calls{"music suspend", "music resume"}));
     EXPECT_FALSE(engine().isVideoPlaying());
     EXPECT_FALSE(engine().isVideoReplayPending());
+}
+
+TEST_F(VideoTest, TheMusicStaysOffAfterAVideoWhileAnotherApplicationPlaysSound) {
+    ASSERT_TRUE(platform::pps::publish(platform::audio::STATUS_OBJECT, "other_audio::1\n"));
+    testing::internal::CaptureStdout();
+    engine().playVideo(MOVIE);  // ends by itself
+    platform::mmr::test::advance(1000);
+    midp::Manager::update();
+    engine().playVideo(MISSING);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(engine().isVideoPlaying());
+    EXPECT_EQ(take(), (Calls{"music suspend", "music suspend"}));
 }
 
 }  // namespace

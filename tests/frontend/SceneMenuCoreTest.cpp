@@ -8,6 +8,9 @@
 
 #include "engine/EngineThread.h"
 #include "frontend/SceneMenuThread.h"
+#include "media/JukeboxBGM.h"
+#include "media/MediaManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/audio/AudioTest.h"
 #include "platform/mmr/MmrTest.h"
 #include "platform/pps/Pps.h"
@@ -104,6 +107,29 @@ TEST_F(SceneMenuCoreTest, StartUpDecisionAfterLoading) {
         // Both stores written again: no failure left for the next case.
         EXPECT_TRUE(engine().saveRMSGameData());
         EXPECT_TRUE(engine().saveRMSAppSettings());
+    }
+}
+
+class MusicRecorder : public JukeboxBGM {
+public:
+    explicit MusicRecorder(MediaManager* media) : JukeboxBGM(media, 0) {}
+    void resume() override { ++resumes; }
+    int resumes = 0;
+};
+
+// The end of the loading brings the music back, unless another application plays sound.
+TEST_F(SceneMenuCoreTest, LoadingEndResumesTheMusicUnlessAnotherApplicationPlaysSound) {
+    platform::pps::setRoot(baseFolder() + "/pps");
+    MediaManager media(12);
+    for (bool other : {false, true}) {
+        SCOPED_TRACE(other);
+        ASSERT_TRUE(platform::pps::publish(platform::audio::STATUS_OBJECT, other ? "other_audio::1\n" : ""));
+        MusicRecorder music(&media);
+        EngineTestAccess::setJukebox(engine(), &music);
+        SceneMenu& m = startGame(3, 2, false);
+        m.doneLoading();
+        EngineTestAccess::setJukebox(engine(), nullptr);
+        EXPECT_EQ(music.resumes, other ? 0 : 1);
     }
 }
 

@@ -257,6 +257,63 @@ TEST_F(JukeboxTest, AFadeOutOvertakenBySuspendAndResumeLeavesTheResumedTrack) {
     }
 }
 
+// ---- a track that prerolls holds up no frame
+
+TEST_F(JukeboxTest, FramesGoOnWhileATrackPrerolls) {
+    addTracks();
+    loadEffect(RACE, 10);
+    mediatest::HeldAttaches held;
+    jukebox->resume();
+    clock.advance(500);
+    jukebox->update();  // track 2's start thread attaches it and waits at the gate
+    ASSERT_TRUE(held.waitFor(1));
+    // A frame's calls from the main thread: the jukebox's tick, the players' update, volumes and
+    // the channel check. None of them waits for the attach.
+    jukebox->update();
+    midp::Manager::update();
+    manager->setMediaVolume(RACE, 10, 80);
+    manager->setMediaVolume(MUSIC, 2, 30);
+    manager->setMusicVolume(0.5f);
+    manager->setVolume(1.0f);
+    EXPECT_FALSE(manager->isMediaPlaying(MUSIC, 2));
+    manager->checkRefusedChannel();
+    EXPECT_TRUE(held.stillHeld());
+    EXPECT_EQ(mmrtest::heldAttaches(), 1);
+    held.release();
+    settle([this] { return !jukebox->isStartingTrack(); });
+    collect();
+    // Once attached the track plays as ever: at volume 0, faded in from there.
+    EXPECT_EQ(log, (Log{"500 load 2", "500 volume=0 2", "500 play 2"}));
+    EXPECT_TRUE(manager->isMediaPlaying(MUSIC, 2));
+    EXPECT_EQ(level(RACE, 10), 80);
+    runTo(2500);
+    EXPECT_EQ(manager->getMediaVolume(MUSIC, 2), 100);
+    EXPECT_EQ(level(MUSIC, 2), 50);
+}
+
+TEST_F(JukeboxTest, ASuspendWhileATrackPrerollsStopsItOnceStarted) {
+    addTracks();
+    {
+        mediatest::HeldAttaches held;
+        jukebox->resume();
+        clock.advance(500);
+        jukebox->update();
+        ASSERT_TRUE(held.waitFor(1));
+        jukebox->suspend();  // the game pauses: the stop is left to the start
+        EXPECT_TRUE(held.stillHeld());
+        EXPECT_EQ(jukebox->getCurrentTrack(), -1);
+    }
+    settle([this] { return !jukebox->isStartingTrack(); });
+    collect();
+    EXPECT_EQ(log, (Log{"500 load 2", "500 volume=0 2", "500 play 2", "500 stop 2", "500 free 2"}));
+    EXPECT_EQ(midp::Player::m_numChannelInUsed.load(), 0);
+    // The resume plays that track again.
+    jukebox->resume();
+    runTo(1500);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(Log(log.end() - 3, log.end()), (Log{"1000 load 2", "1000 volume=0 2", "1000 play 2"}));
+}
+
 TEST_F(JukeboxTest, DeletingJukeboxAndManagerWhileFadesRun) {
     for (long long at : {1000LL, 4500LL}) {  // during the fade-in, during the fade-out
         SCOPED_TRACE(at);

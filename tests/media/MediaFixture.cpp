@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "media/Manager.h"
 #include "platform/mmr/MmrTest.h"
@@ -24,6 +28,56 @@ std::string le(uint32_t value, int size) {
 }
 
 }  // namespace
+
+// How long a held attach may wait for the test: far beyond any call that does not wait for it.
+constexpr auto kHeldAttachBound = std::chrono::seconds(20);
+
+struct HeldAttaches::State {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool ended = false;
+    bool openedByWatchdog = false;
+    std::thread watchdog;
+};
+
+HeldAttaches::HeldAttaches() : m_state(new State) {
+    platform::mmr::test::holdAttaches();
+    m_state->watchdog = std::thread([s = m_state] {
+        std::unique_lock<std::mutex> lock(s->mutex);
+        if (s->done.wait_for(lock, kHeldAttachBound, [s] { return s->ended; })) return;
+        s->openedByWatchdog = true;
+        platform::mmr::test::releaseAttaches();
+    });
+}
+
+HeldAttaches::~HeldAttaches() {
+    release();
+    m_state->watchdog.join();
+    delete m_state;
+}
+
+bool HeldAttaches::waitFor(int count) {
+    const auto deadline = std::chrono::steady_clock::now() + kHeldAttachBound;
+    while (platform::mmr::test::heldAttaches() < count) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool HeldAttaches::stillHeld() {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return !m_state->openedByWatchdog;
+}
+
+void HeldAttaches::release() {
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->ended = true;
+    }
+    m_state->done.notify_all();
+    platform::mmr::test::releaseAttaches();
+}
 
 std::string chunk(const std::string& id, const std::string& payload) {
     std::string out = id + le(static_cast<uint32_t>(payload.size()), 4) + payload;

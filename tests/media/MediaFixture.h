@@ -38,6 +38,29 @@ public:
     std::vector<const char*> events;
 };
 
+// The scripted renderer's attaches held at their gate (platform::mmr::test::holdAttaches) for the
+// life of the object. A watchdog opens the gate should the test's own calls still run after a
+// generous bound: a call that waits for the held attach then returns after the gate opened, and
+// stillHeld() tells, so such a call fails the test instead of hanging it.
+class HeldAttaches {
+public:
+    HeldAttaches();
+    ~HeldAttaches();
+    HeldAttaches(const HeldAttaches&) = delete;
+    HeldAttaches& operator=(const HeldAttaches&) = delete;
+
+    // Waits until `count` attaches wait at the gate; false if they did not come within the bound.
+    bool waitFor(int count);
+    // Whether the gate is still closed: no call of the test had to wait for the attach.
+    bool stillHeld();
+    // Opens the gate.
+    void release();
+
+private:
+    struct State;
+    State* m_state;
+};
+
 // Media tests: a resource folder and a PPS root of their own, a fresh null device and a fresh
 // scripted renderer on the tests' clocks, and every player closed at the end (which must give
 // every channel and every renderer context back).

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MediaFixture.h"
@@ -235,6 +236,31 @@ TEST_F(RendererPlayerTest, AnAttachedInputCountsOneChannelUntilStopped) {
     EXPECT_EQ(Player::m_numChannelInUsed.load(), 1);
     b->close();
     b->close();
+    EXPECT_EQ(Player::m_numChannelInUsed.load(), 0);
+}
+
+TEST_F(RendererPlayerTest, ACloseDuringTheAttachEndsTheContextOnceAttached) {
+    PlayerIPhoneCoreAudio* track = music("track.mp3", 60000);
+    const std::string name = nameOf(track);
+    mediatest::HeldAttaches held;
+    std::thread prefetching([track] { track->prefetch(); });
+    ASSERT_TRUE(held.waitFor(1));
+    // Update, volume and close from another thread go on while the attach prerolls.
+    Manager::update();
+    track->setVolume(40);
+    track->close();
+    EXPECT_TRUE(held.stillHeld());
+    EXPECT_EQ(track->getState(), Player::CLOSED);
+    EXPECT_EQ(Player::m_numChannelInUsed.load(), 0);
+    EXPECT_TRUE(mmrtest::context(name).exists);
+    held.release();
+    prefetching.join();
+    // The attach's end ended the context, in the order a close ends it; the player stays CLOSED.
+    EXPECT_EQ(track->getState(), Player::CLOSED);
+    EXPECT_FALSE(mmrtest::context(name).exists);
+    EXPECT_EQ(callNames(name),
+              (std::vector<std::string>{"mmr_context_create", "mmr_output_attach", "mmr_input_attach",
+                                        "mmr_input_detach", "mmr_output_detach", "mmr_context_destroy"}));
     EXPECT_EQ(Player::m_numChannelInUsed.load(), 0);
 }
 

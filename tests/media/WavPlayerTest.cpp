@@ -186,6 +186,46 @@ TEST_F(WavPlayerTest, TheTwentyFifthChannelIsRefused) {
     EXPECT_EQ(players[24]->getState(), Player::PREFETCHED);
 }
 
+// Prefetches another player the first time it hears "volumeChanged": a selection tells it before
+// it opens its channel, so the other selection runs inside this one, past its channel check.
+class SelectInside : public PlayerListener {
+public:
+    explicit SelectInside(Player* other) : m_other(other) { _incRef(); }
+    midp::Class* getClass() override { return nullptr; }
+    void playerUpdate(const Player*, const char* event, midp::Object*) override {
+        if (event != PlayerListener::VOLUME_CHANGED || answer != -1) return;
+        answer = m_other->prefetch();
+    }
+    int answer = -1;
+
+private:
+    Player* m_other;
+};
+
+TEST_F(WavPlayerTest, TwoSelectionsNeverPassTheLastChannelTogether) {
+    for (int i = 0; i < 23; ++i)
+        ASSERT_NE(play(wav("fx" + std::to_string(i) + ".wav", wave(pattern(64)))), 0);
+    PlayerIPhoneCoreAudioWav* first = wav("first.wav", wave(pattern(64)));
+    PlayerIPhoneCoreAudioWav* second = wav("second.wav", wave(pattern(64)));
+    SelectInside inside(second);
+    first->addPlayerListener(&inside);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(first->prefetch(), 1);
+    std::fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    // The first took the last channel; the second was refused by the count, not by the device,
+    // so no "too few channels" popup follows.
+    EXPECT_EQ(inside.answer, 0);
+    EXPECT_NE(out.find("ABORTING SelectSound(" + m_folder), std::string::npos) << out;
+    EXPECT_FALSE(first->m_channelRefused);
+    EXPECT_FALSE(second->m_channelRefused);
+    EXPECT_EQ(first->getState(), Player::PREFETCHED);
+    EXPECT_EQ(second->getState(), Player::REALIZED);
+    EXPECT_EQ(Player::m_numChannelInUsed.load(), 24);
+    EXPECT_EQ(audiotest::openChannelCount(), 24);
+    first->m_listeners.removeElement(&inside);
+}
+
 TEST_F(WavPlayerTest, DeviceRefusingParametersMarksTheChannelRefused) {
     audiotest::setChannelLimit(1);
     PlayerIPhoneCoreAudioWav* first = wav("a.wav", wave(pattern(64)));

@@ -1,6 +1,9 @@
+#include <stdlib.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -11,6 +14,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioTest.h"
 #include "platform/audio/SampleFormat.h"
+#include "platform/pps/Pps.h"
+#include "platform/pps/PpsTest.h"
 
 using namespace platform::audio;
 
@@ -563,6 +568,35 @@ TEST(AudioBackend, ParsesItsNames) {
     EXPECT_EQ(backend, Backend::OpenAL);
     EXPECT_FALSE(parseBackend("alsa", &backend));
     EXPECT_FALSE(parseBackend(nullptr, &backend));
+}
+
+// The audio service's status object, as the service would write it.
+TEST(AudioStatus, OtherAudioPlaysOnlyWhenTheStatusSaysSo) {
+    char folder[] = "/tmp/vosket-audio-status-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    platform::pps::setRoot(folder);
+    EXPECT_FALSE(otherAudioPlaying()) << "no status object";
+    const struct {
+        const char* attributes;
+        bool playing;
+    } cases[] = {
+        {"other_audio::1\n", true},
+        {"other_audio::true\n", true},
+        {"volume::80\nother_audio:b:true\n", true},
+        {"other_audio::0\n", false},
+        {"other_audio::false\n", false},
+        {"other_audio::\n", false},
+        {"other_audio::10\n", false},
+        {"another_audio::1\n", false},
+        {"volume::80\n", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(platform::pps::publish(STATUS_OBJECT, c.attributes));
+        EXPECT_EQ(otherAudioPlaying(), c.playing) << c.attributes;
+    }
+    platform::pps::test::reset();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -306,6 +307,19 @@ TEST_F(MmrScripted, CallLog) {
     EXPECT_EQ(calls[2].context, "");
     EXPECT_EQ(calls[2].result, -1);
     mmr_context_destroy(context);
+}
+
+// The program (which never resets the layer) keeps no log: its music fades would grow it for as
+// long as it runs. A fresh process stands for the program.
+TEST(MmrCallLogDeathTest, TheProgramKeepsNoCallLog) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto body = [] {
+        mmr_connection_t* connection = mmr_connect(nullptr);
+        for (int i = 0; i < 100; ++i) mmr_seek(nullptr, "5");
+        mmr_disconnect(connection);
+        std::_Exit(test::calls().empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MmrScripted, ResetDestroysEverythingAndTurnsConnectionsScripted) {

@@ -15,6 +15,7 @@
 
 #include "EAGLViewFixture.h"
 #include "TestApplication.h"
+#include "platform/audio/Audio.h"
 #include "platform/mmr/Mmr.h"
 #include "platform/pps/Pps.h"
 #include "platform/screen/ScreenTest.h"
@@ -324,6 +325,39 @@ TEST(StartUpDeathTest, WithoutAMIDletItPrintsWhyAndFails) {
         std::_Exit(code);
     };
     EXPECT_EXIT(body(), ::testing::ExitedWithCode(1), "Runtime: the application made no MIDlet");
+}
+
+// The sound output: OpenAL Soft's default device in a window, the null device headless; the
+// option or VOSKET_AUDIO chooses either way. Each case runs in a fresh process, as OpenAL Soft
+// reads its settings once (its "null" driver opens without a sound card).
+TEST(StartUpDeathTest, TheSoundOutputIsOpenALInAWindowAndNullHeadless) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* display;
+        bool headless;
+        const char* option;
+        const char* variable;
+        bool openal;
+    } cases[] = {
+        {":97", false, "", "", true},      {":97", true, "", "", false},    {"", false, "", "", false},
+        {":97", false, "null", "", false}, {"", false, "openal", "", true}, {":97", false, "", "null", false},
+        {"", false, "", "openal", true},
+    };
+    for (const auto& c : cases) {
+        auto body = [&c] {
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            setenv("DISPLAY", c.display, 1);
+            setenv("VOSKET_AUDIO", c.variable, 1);
+            unsetenv("VOSKET_HEADLESS");
+            midp::ProgramOptions options;
+            options.headless = c.headless;
+            options.audio = c.option;
+            midp::applyProgramOptions(options);
+            std::_Exit(platform::audio::currentBackend() == platform::audio::Backend::OpenAL ? 3 : 4);
+        };
+        EXPECT_EXIT(body(), ::testing::ExitedWithCode(c.openal ? 3 : 4), "")
+            << c.display << " " << c.headless << " " << c.option << " " << c.variable;
+    }
 }
 
 }  // namespace

@@ -71,8 +71,10 @@ int runUnderXServer() {
     char program[] = "vosket";
     char framesOption[] = "--frames";
     char rootOption[] = "--pps-root";
-    char* argv[] = {program, framesOption, frames.data(), rootOption, root.data()};
-    const int code = midp::runProgram(5, argv);
+    char audioOption[] = "--audio";
+    char audio[] = "null";  // a window plays through OpenAL by default; tests play nothing
+    char* argv[] = {program, framesOption, frames.data(), rootOption, root.data(), audioOption, audio};
+    const int code = midp::runProgram(7, argv);
     const testapp::AppLog& log = testapp::appLog();
     std::fprintf(stderr, "exit %d passes %d swaps %d midlets deleted %d\n", code, log.passes,
                  log.swapsDuringLoop, log.midletsDeleted);
