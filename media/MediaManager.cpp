@@ -377,11 +377,11 @@ void MediaManager::queueLevel(int group, int soundId, float level, Levels& level
     const int truncated = static_cast<int>(level);
     m_levels[group][soundId] = truncated;
     INCREF(player);
-    levels.push_back({player, volume, group, soundId, truncated});
+    levels.add({player, volume, group, soundId, truncated});
 }
 
 void MediaManager::applyLevels(const Levels& levels) {
-    for (const Level& change : levels) {
+    levels.forEach([this](const Level& change) {
         int level = change.level;
         for (;;) {
             change.control->setVolume(level);
@@ -395,7 +395,7 @@ void MediaManager::applyLevels(const Levels& levels) {
             level = m_levels[change.group][change.soundId];
         }
         DECREF(change.player);
-    }
+    });
 }
 
 void MediaManager::storeVolume(float volume, Levels& levels) {

@@ -170,7 +170,26 @@ private:
         int soundId;
         int level;
     };
-    using Levels = std::vector<Level>;
+    // The levels of one call: the few of a single sound are held inline, so that a frame's
+    // volume changes allocate nothing; a group's or every player's go on to the heap.
+    class Levels {
+    public:
+        void add(const Level& level) {
+            if (m_count < INLINE) m_inline[m_count++] = level;
+            else m_more.push_back(level);
+        }
+        template <class F>
+        void forEach(F f) const {
+            for (int i = 0; i < m_count; ++i) f(m_inline[i]);
+            for (const Level& level : m_more) f(level);
+        }
+
+    private:
+        static constexpr int INLINE = 4;
+        Level m_inline[INLINE]{};
+        int m_count = 0;
+        std::vector<Level> m_more;
+    };
     // With the mutex held: stores the new volume and queues the levels it gives the players.
     void storeVolume(float volume, Levels& levels);
     void storeGroupVolume(int group, float volume, Levels& levels);
