@@ -215,10 +215,14 @@ class MediaTest(unittest.TestCase):
 
 
 class AnyCoreCountTest(unittest.TestCase):
-    # Two videos and the shortest track: encoding them takes seconds.
-    SAMPLE = ["Movie01.m4v", "Movie0203.m4v", "bgm_arclight_sunset_run.mp3"]
+    # Two short videos and the shortest track, seconds of work; RESPACK_MEDIA_EVERY_FILE=1 takes
+    # every file (about half a minute of one core).
+    SAMPLE = ["Movie01.m4v", "Movie05.m4v", "bgm_arclight_sunset_run.mp3"]
 
     def test_files_are_the_same_bytes_on_one_core_and_on_all(self):
+        wanted = self.SAMPLE
+        if os.environ.get("RESPACK_MEDIA_EVERY_FILE") == "1":
+            wanted = [names.NAMES[r] for r in (*names.MUSIC_ROWS, *names.MOVIE_ROWS)]
         cpus = sorted(os.sched_getaffinity(0))
         encode = "import sys; from tools.respack import media; media.encode_files(sys.argv[1], set(sys.argv[2:]))"
         folders = {"the folder": MEDIA}
@@ -226,14 +230,16 @@ class AnyCoreCountTest(unittest.TestCase):
             folders[label] = os.path.join(_tmp.name, label.replace(" ", "-"))
             os.makedirs(folders[label])
             subprocess.run(["taskset", "-c", ",".join(map(str, cores)), sys.executable, "-c", encode, folders[label],
-                            *self.SAMPLE], cwd=ROOT, check=True)
-        for name in self.SAMPLE:
+                            *wanted], cwd=ROOT, check=True)
+        differing = {}  # name: the sizes of its differing copies
+        for name in wanted:
             contents = {}
             for label, folder in folders.items():
                 with open(os.path.join(folder, name), "rb") as f:
                     contents[label] = f.read()
-            sizes = {label: len(data) for label, data in contents.items()}
-            self.assertEqual(len(set(contents.values())), 1, f"{name}: {sizes}")
+            if len(set(contents.values())) > 1:
+                differing[name] = {label: len(data) for label, data in contents.items()}
+        self.assertEqual(differing, {})
 
 
 class UpToDateTest(unittest.TestCase):
