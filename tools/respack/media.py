@@ -49,6 +49,9 @@ _SOURCES = [os.path.join(os.path.dirname(os.path.abspath(__file__)), n)
 # bit-exact codecs and muxers (no version strings), and no metadata copied from the inputs.
 _PINNED = ["-cpuflags", "0", "-filter_threads", "1"]
 _BITEXACT = ["-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact", "-map_metadata", "-1"]
+# The muxer interleaves the streams by time alone, however far one input runs ahead of the other
+# (the default lets it write early once they are 10 s apart, which would follow the load).
+_INTERLEAVED = ["-max_interleave_delta", "0"]
 # The video encoder: one thread (no sliced or lookahead threads either) and x264's algorithms that
 # do not depend on the processor.
 _X264 = ["-c:v", "libx264", "-preset", "veryfast", "-bf", "0", "-g", str(FPS), "-threads", "1",
@@ -313,7 +316,7 @@ def encode_movie(index, name, folder, work):
              "-colorspace", "smpte170m", "-color_primaries", "smpte170m", "-color_trc", "smpte170m",
              "-color_range", "tv",
              "-c:a", "aac", "-aac_coder", "fast", "-b:a", "64k",
-             *_BITEXACT, "-movflags", "+faststart", "-f", "mp4", tmp],
+             *_BITEXACT, *_INTERLEAVED, "-movflags", "+faststart", "-f", "mp4", tmp],
             stdin=cutscenes.frames(index, movie_title(name), frames))
     os.remove(sound)
     os.replace(tmp, os.path.join(folder, name))
