@@ -16,6 +16,7 @@
 #include "tests/frontend/MenuFixture.h"
 #include "tests/game/Journey.h"
 #include "tests/game/StoreFile.h"
+#include "tests/support/MediaManifest.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ using enginetest::Rgb;
 using Point = std::pair<int, int>;
 
 const std::string kStoresJson = VOSKET_RESPACK_DIR "/e2e/stores.json";
+const std::string kMedia = VOSKET_RESPACK_DIR "/media";
 
 std::string tapAt(int frame, Point p) {
     return journey::tap(frame, p.first, p.second);
@@ -242,19 +244,23 @@ TEST_F(FirstRunJourney, TheFirstRunPlaysTheTutorialAndTheSecondBuysTheFirstCar) 
         << first.out;
     ASSERT_EQ(first.frames.size(), 8u + VIDEO_CAPTURES - 1) << first.keptIn;
 
-    // The video's title card (the background of the sample folder's new-career video) over the
-    // loading: the renderer's frames come on its own clock, so one of the captures in its first
-    // second shows it.
-    const Point probes[] = {{48, 48}, {976, 552}, {48, 552}};
-    int cards = 0;
+    // The new-career video over the loading (its probe pixels, which hold in every frame of it):
+    // the renderer's frames come on its own clock, so one of the captures in its first second
+    // shows it.
+    const std::vector<mediamanifest::Probe> probes =
+        mediamanifest::manifestEntry(kMedia, "Movie01.m4v").probes;
+    const int tolerance = mediamanifest::probeTolerance(kMedia);
+    ASSERT_FALSE(probes.empty()) << "no probes for Movie01.m4v in " << kMedia;
+    int showing = 0;
     for (int i = 1; i <= VIDEO_CAPTURES; ++i) {
         const CapturedFrame video(first.frames[i]);
-        cards += std::all_of(std::begin(probes), std::end(probes), [&](const Point& p) {
-            const Rgb c = video.at(p.first, p.second);
-            return std::abs(c[0] - 115) <= 16 && std::abs(c[1] - 57) <= 16 && std::abs(c[2] - 57) <= 16;
+        showing += std::all_of(probes.begin(), probes.end(), [&](const mediamanifest::Probe& p) {
+            const Rgb c = video.at(p.x, p.y);
+            return std::abs(c[0] - p.r) <= tolerance && std::abs(c[1] - p.g) <= tolerance &&
+                   std::abs(c[2] - p.b) <= tolerance;
         });
     }
-    EXPECT_GT(cards, 0) << first.keptIn;
+    EXPECT_GT(showing, 0) << first.keptIn;
     // The tutorial's start: the lit street (the HUD's tachometer on the right) and no strip yet.
     const CapturedFrame start(first.frames[VIDEO_CAPTURES + 1]);
     EXPECT_GT(countWhere(start, 0, 0, 1024, 300, [](const Rgb& p) { return p[0] + p[1] + p[2] > 120; }),

@@ -176,36 +176,70 @@ class MediaTest(unittest.TestCase):
             head = f.read(4096)
         self.assertLess(head.find(b"moov"), head.find(b"mdat") if b"mdat" in head else 4096)  # faststart
 
-    def test_title_cards_show_their_probe_colours_after_decoding(self):
+    def test_probes_hold_in_every_frame_under_the_title_while_the_street_moves(self):
         videos = [e for e in self.entries.values() if e["kind"] == "video"]
-        # Frame 24 of every video, decoded by one ffmpeg run into consecutive RGB pictures.
+        # The first frame, frame 24 and the last of every video, decoded by one ffmpeg run into
+        # consecutive RGB pictures.
         inputs, graph = [], []
         for i, e in enumerate(videos):
             inputs += ["-i", os.path.join(MEDIA, e["name"])]
-            graph.append(f"[{i}:v]trim=start_frame=24:end_frame=25,setpts=PTS-STARTPTS[v{i}]")
+            graph.append(f"[{i}:v]select='eq(n,0)+eq(n,24)+eq(n,{e['frames'] - 1})',setpts=N/24/TB[v{i}]")
         labels = "".join(f"[v{i}]" for i in range(len(videos)))
         graph.append(f"{labels}concat=n={len(videos)}:v=1:a=0,format=rgb24[out]")
         result = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", *inputs, "-filter_complex", ";".join(graph),
                                  "-map", "[out]", "-fps_mode", "passthrough", "-f", "rawvideo", "pipe:1"],
                                 capture_output=True, check=True)
         size = 1024 * 600 * 3
-        self.assertEqual(len(result.stdout), size * len(videos))
+        self.assertEqual(len(result.stdout), 3 * size * len(videos))
         tolerance = self.doc["probe_tolerance"]
-        backgrounds = set()
+        skies = set()
         for i, e in enumerate(videos):
-            frame = result.stdout[i * size:(i + 1) * size]
+            first, second, last = (result.stdout[(3 * i + k) * size:(3 * i + k + 1) * size] for k in range(3))
             with self.subTest(e["name"]):
                 self.assertGreaterEqual(len(e["probes"]), 3)
-                for p in e["probes"]:
+                for frame, p in ((f, p) for f in (first, second, last) for p in e["probes"]):
                     at = (p["y"] * 1024 + p["x"]) * 3
                     got = list(frame[at:at + 3])
                     self.assertTrue(all(abs(a - b) <= tolerance for a, b in zip(got, p["rgb"])), (p, got))
-                # The title: a row through its middle is largely white.
-                row = frame[240 * 1024 * 3:241 * 1024 * 3]
+                # The title, faded in by frame 24: a row through its middle is largely white.
+                row = second[240 * 1024 * 3:241 * 1024 * 3]
                 white = sum(min(row[x * 3:x * 3 + 3]) > 230 for x in range(1024))
                 self.assertGreater(white, 60)
-            backgrounds.add(tuple(e["probes"][0]["rgb"]))
-        self.assertEqual(len(backgrounds), len(videos))
+                # The street under it moves: many of its pixels change within a second (a still
+                # picture changes none).
+                band = slice(400 * 1024 * 3, 600 * 1024 * 3, 7)
+                changed = sum(abs(a - b) > 24 for a, b in zip(first[band], second[band]))
+                self.assertGreater(changed, len(first[band]) // 8)
+            skies.add(tuple(e["probes"][0]["rgb"]))
+        self.assertEqual(len(skies), len(videos))
+
+
+class AnyCoreCountTest(unittest.TestCase):
+    # Two short videos and the shortest track, seconds of work; RESPACK_MEDIA_EVERY_FILE=1 takes
+    # every file (about half a minute of one core).
+    SAMPLE = ["Movie01.m4v", "Movie05.m4v", "bgm_arclight_sunset_run.mp3"]
+
+    def test_files_are_the_same_bytes_on_one_core_and_on_all(self):
+        wanted = self.SAMPLE
+        if os.environ.get("RESPACK_MEDIA_EVERY_FILE") == "1":
+            wanted = [names.NAMES[r] for r in (*names.MUSIC_ROWS, *names.MOVIE_ROWS)]
+        cpus = sorted(os.sched_getaffinity(0))
+        encode = "import sys; from tools.respack import media; media.encode_files(sys.argv[1], set(sys.argv[2:]))"
+        folders = {"the folder": MEDIA}
+        for label, cores in (("one core", cpus[:1]), ("all cores", cpus)):
+            folders[label] = os.path.join(_tmp.name, label.replace(" ", "-"))
+            os.makedirs(folders[label])
+            subprocess.run(["taskset", "-c", ",".join(map(str, cores)), sys.executable, "-c", encode, folders[label],
+                            *wanted], cwd=ROOT, check=True)
+        differing = {}  # name: the sizes of its differing copies
+        for name in wanted:
+            contents = {}
+            for label, folder in folders.items():
+                with open(os.path.join(folder, name), "rb") as f:
+                    contents[label] = f.read()
+            if len(set(contents.values())) > 1:
+                differing[name] = {label: len(data) for label, data in contents.items()}
+        self.assertEqual(differing, {})
 
 
 class UpToDateTest(unittest.TestCase):

@@ -7,7 +7,7 @@
 #include <vector>
 
 // What the sample-resource generator's media manifest (build/<kind>/respack/media/manifest.json)
-// says of its files: durations, and probe pixels of the videos' title cards.
+// says of its files: durations, and probe pixels of the videos (flat areas the same in every frame).
 namespace mediamanifest {
 
 struct Probe {

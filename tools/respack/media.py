@@ -5,14 +5,19 @@ drums, made in Python and repeated whole, so the file loops without a seam: ever
 past the end of the eight bars is folded back onto their start. 44.1 kHz stereo MP3; the last
 track is VBR, the others CBR.
 
-Videos: 1024 x 600, 24 fps H.264 (yuv420p, BT.601 limited range, tagged so) with a quiet AAC tone,
-every frame one title card: a solid background, the cutscene's name in large white DejaVu Sans
-Bold and a solid bar under it. The card is drawn once per video and repeated by ffmpeg.
+Videos: 1024 x 600, 24 fps H.264 (yuv420p, BT.601 limited range, tagged so) with AAC sound, 3 to
+5 s: a night street in motion under the cutscene's title, drawn and composed frame by frame by
+cutscenes.py, whose YUV frames and sound ffmpeg only encodes.
+
+Every file is the same, byte for byte, whatever the machine's core count and load: each file is
+one ffmpeg run of its own with a fixed configuration (one thread for every encoder and filter,
+the CPU-independent code paths, bit-exact codecs and muxers, no metadata). Runs go in parallel,
+but no run's input or options depend on another's or on the number of workers.
 
 `OUTDIR/manifest.json` lists every file with what ffprobe reports of it and, for videos, probe
-pixels in uniform areas of the card that a decoder reproduces within `probe_tolerance`. A stamp
-(a hash of this generator) marks a finished run; a run with a matching stamp and every file in
-place writes nothing.
+pixels in the flat top of the sky, which stays the same in every frame and which a decoder
+reproduces within `probe_tolerance`. A stamp (a hash of this generator) marks a finished run; a
+run with a matching stamp and every file in place writes nothing.
 """
 
 import array
@@ -26,34 +31,60 @@ import subprocess
 import sys
 import tempfile
 
-from . import names
+from . import cutscenes, names
 
 RATE = 44100
-FPS = 24
-WIDTH, HEIGHT = 1024, 600
+FPS = cutscenes.FPS
 PROBE_TOLERANCE = 16  # per channel, 0-255: lossy coding, and a decoder taking BT.709 for BT.601
 STAMP = "generator.sha256"
 MANIFEST = "manifest.json"
-DEJAVU_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 VBR_QUALITY = "4"  # lame -V4, about 165 kbit/s
 CBR_BITRATE = "128k"
 
-_SOURCES = [os.path.abspath(__file__), os.path.join(os.path.dirname(os.path.abspath(__file__)), "names.py")]
+_SOURCES = [os.path.join(os.path.dirname(os.path.abspath(__file__)), n)
+            for n in ("media.py", "cutscenes.py", "names.py", "drawing.py")]
+
+# Settings of every ffmpeg run that keep its output from depending on the machine: the C code paths
+# of ffmpeg's own libraries (their SIMD variants are picked by the processor), one filter thread,
+# bit-exact codecs and muxers (no version strings), and no metadata copied from the inputs.
+_PINNED = ["-cpuflags", "0", "-filter_threads", "1"]
+_BITEXACT = ["-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact", "-map_metadata", "-1"]
+# The muxer interleaves the streams by time alone, however far one input runs ahead of the other
+# (the default lets it write early once they are 10 s apart, which would follow the load).
+_INTERLEAVED = ["-max_interleave_delta", "0"]
+# The video encoder: one thread (no sliced or lookahead threads either) and x264's algorithms that
+# do not depend on the processor.
+_X264 = ["-c:v", "libx264", "-preset", "veryfast", "-bf", "0", "-g", str(FPS), "-threads", "1",
+         "-x264-params", "threads=1:lookahead-threads=1:sliced-threads=0:cpu-independent=1"]
 
 
 # ---------------------------------------------------------------------------------------------
 # Running ffmpeg and ffprobe
 
 
-def _ffmpeg(args, stdin=None):
+def _ffmpeg(args, stdin=b""):
+    """Runs ffmpeg with the pinned settings; stdin (bytes, or an iterable of bytes written as they
+    come) is what it reads as "pipe:0"."""
     # -nostdin only stops ffmpeg reading keys; an input "pipe:0" is still read from stdin.
-    cmd = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", *args]
-    try:
-        result = subprocess.run(cmd, input=stdin, capture_output=True)
-    except FileNotFoundError as e:
-        raise OSError("the ffmpeg command is missing (scripts/setup installs it)") from e
-    if result.returncode != 0:
-        raise OSError(f"ffmpeg failed: {result.stderr.decode(errors='replace').strip()}")
+    cmd = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", *_PINNED, *args]
+    with tempfile.TemporaryFile() as errors:
+        try:
+            process = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=errors)
+        except FileNotFoundError as e:
+            raise OSError("the ffmpeg command is missing (scripts/setup installs it)") from e
+        try:
+            with process.stdin:
+                for chunk in [stdin] if isinstance(stdin, bytes) else stdin:
+                    process.stdin.write(chunk)
+        except BrokenPipeError:
+            pass  # ffmpeg stopped reading; its message says why
+        except BaseException:
+            process.kill()
+            process.wait()
+            raise
+        if process.wait() != 0:
+            errors.seek(0)
+            raise OSError(f"ffmpeg failed: {errors.read().decode(errors='replace').strip()}")
 
 
 def probe(path):
@@ -244,7 +275,7 @@ def encode_track(pcm, path, vbr, comment=None):
     tags = ["-metadata", f"comment={comment}"] if comment else []
     tmp = path + ".part"
     _ffmpeg(["-f", "s16le", "-ar", str(RATE), "-ac", "2", "-i", "pipe:0",
-             "-c:a", "libmp3lame", *quality, *tags, "-threads", "1", "-f", "mp3", tmp], stdin=pcm)
+             "-c:a", "libmp3lame", *quality, "-threads", "1", *_BITEXACT, *tags, "-f", "mp3", tmp], stdin=pcm)
     os.replace(tmp, path)
 
 
@@ -271,72 +302,24 @@ def movie_frames(index):
     return FPS * 3 + (index * 7 % 5) * FPS // 2
 
 
-def _hsv(h, s, v):
-    i, f = int(h * 6) % 6, h * 6 - int(h * 6)
-    p, q, t = v * (1 - s), v * (1 - s * f), v * (1 - s * (1 - f))
-    r, g, b = [(v, t, p), (q, v, p), (p, v, t), (p, q, v), (t, p, v), (v, p, q)][i]
-    return tuple(round(255 * c) for c in (r, g, b))
-
-
-def card_colours(index):
-    """Background and bar colours of a video: a dark mid-saturated hue, the bar a light one
-    opposite it, both well inside what limited-range YUV holds."""
-    hue = (index * 0.618034) % 1.0
-    return _hsv(hue, 0.5, 0.45), _hsv((hue + 0.5) % 1.0, 0.4, 0.85)
-
-
-BAR = (212, 408, 812, 448)  # left, top, right, bottom of the bar under the title
-
-
-def card_probes(index):
-    background, bar = card_colours(index)
-    points = [(48, 48, background), (WIDTH - 48, HEIGHT - 48, background), (48, HEIGHT - 48, background),
-              ((BAR[0] + BAR[2]) // 2, (BAR[1] + BAR[3]) // 2, bar), (BAR[0] + 40, (BAR[1] + BAR[3]) // 2, bar)]
-    return [{"x": x, "y": y, "rgb": list(rgb)} for x, y, rgb in points]
-
-
-def title_card(index, title):
-    """The card as a PIL image: background, title centred above the bar, the bar."""
-    from PIL import Image, ImageDraw, ImageFont
-
-    background, bar = card_colours(index)
-    image = Image.new("RGB", (WIDTH, HEIGHT), background)
-    draw = ImageDraw.Draw(image)
-    font = ImageFont.truetype(DEJAVU_BOLD, 104)
-    left, top, right, bottom = draw.textbbox((0, 0), title, font=font)
-    x = (WIDTH - (right - left)) // 2 - left
-    y = 240 - (bottom - top) // 2 - top
-    draw.text((x, y), title, font=font, fill=(255, 255, 255))
-    draw.rectangle((BAR[0], BAR[1], BAR[2] - 1, BAR[3] - 1), fill=bar)
-    return image
-
-
-def encode_movies(movies, folder, work):
-    """Encodes videos, given as (index, name), into the folder with one ffmpeg run: starting
-    ffmpeg costs about as much as encoding one of these videos."""
-    inputs, graph, outputs = [], [], []
-    for n, (index, name) in enumerate(movies):
-        card = os.path.join(work, f"card{index}.png")
-        title_card(index, movie_title(name)).save(card)
-        frames = movie_frames(index)
-        tone = 220 * 2 ** ((index % 12) / 12)
-        inputs += ["-framerate", str(FPS), "-i", card,
-                   "-f", "lavfi", "-i", f"sine=frequency={tone:.2f}:sample_rate=48000"]
-        # The card is converted to YUV once and then repeated by the loop filter; looping the
-        # input instead would decode and convert the PNG again for every frame.
-        graph.append(f"[{2 * n}:v]scale=out_color_matrix=bt601:out_range=tv,format=yuv420p,"
-                     f"loop=loop={frames - 1}:size=1:start=0[v{n}]")
-        graph.append(f"[{2 * n + 1}:a]volume=0.5[a{n}]")
-        outputs += ["-map", f"[v{n}]", "-map", f"[a{n}]", "-frames:v", str(frames), "-t", f"{frames / FPS:.6f}",
-                    "-c:v", "libx264", "-preset", "veryfast", "-tune", "stillimage", "-bf", "0", "-g", str(FPS),
-                    "-threads", "1",
-                    "-colorspace", "smpte170m", "-color_primaries", "smpte170m", "-color_trc", "smpte170m",
-                    "-color_range", "tv",
-                    "-c:a", "aac", "-b:a", "64k", "-ac", "2",
-                    "-movflags", "+faststart", "-f", "mp4", os.path.join(folder, name + ".part")]
-    _ffmpeg([*inputs, "-filter_complex", ";".join(graph), *outputs])
-    for _, name in movies:
-        os.replace(os.path.join(folder, name + ".part"), os.path.join(folder, name))
+def encode_movie(index, name, folder, work):
+    """Encodes video `index` into folder/name, its sound passing through a file in `work`."""
+    frames = movie_frames(index)
+    sound = os.path.join(work, name + ".pcm")
+    with open(sound, "wb") as f:
+        f.write(cutscenes.soundtrack(index, frames))
+    tmp = os.path.join(folder, name + ".part")
+    _ffmpeg(["-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size", f"{cutscenes.WIDTH}x{cutscenes.HEIGHT}",
+             "-framerate", str(FPS), "-i", "pipe:0",
+             "-f", "s16le", "-ar", str(cutscenes.AUDIO_RATE), "-ac", "2", "-i", sound,
+             "-map", "0:v", "-map", "1:a", *_X264,
+             "-colorspace", "smpte170m", "-color_primaries", "smpte170m", "-color_trc", "smpte170m",
+             "-color_range", "tv",
+             "-c:a", "aac", "-aac_coder", "fast", "-b:a", "64k",
+             *_BITEXACT, *_INTERLEAVED, "-movflags", "+faststart", "-f", "mp4", tmp],
+            stdin=cutscenes.frames(index, movie_title(name), frames))
+    os.remove(sound)
+    os.replace(tmp, os.path.join(folder, name))
 
 
 def _movie_entry(index, name, path):
@@ -347,7 +330,7 @@ def _movie_entry(index, name, path):
     return {"name": name, "kind": "video", "duration_ms": _duration_ms(info), "vbr": False,
             "codec": "h264", "audio_codec": "aac", "width": video["width"], "height": video["height"],
             "fps": FPS, "frames": int(video.get("nb_frames", movie_frames(index))), "title": movie_title(name),
-            "probes": card_probes(index)}
+            "probes": cutscenes.probes(index)}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -384,12 +367,30 @@ def _finish(folder, kind, doc):
 
 
 def _workers():
-    """Parallel ffmpeg runs: the processor cores this process may use, at most four."""
+    """Parallel ffmpeg runs: the processor cores this process may use, at most four. The number
+    changes only how long a run takes, never what it writes."""
     try:
         cores = len(os.sched_getaffinity(0))
     except AttributeError:
         cores = os.cpu_count() or 2
     return max(1, min(4, cores))
+
+
+def _encode_track(name, folder):
+    encode_track(tune_pcm(TUNES[name]), os.path.join(folder, name), name == VBR_TRACK)
+
+
+def encode_files(folder, wanted):
+    """Encodes the music tracks and videos named in `wanted` into the folder, each in a process
+    of its own (the pictures and tunes are made in Python), several at once."""
+    movies = [(i, n) for i, n in enumerate(names.NAMES[r] for r in names.MOVIE_ROWS) if n in wanted]
+    music = [n for n in TUNES if n in wanted]
+    with tempfile.TemporaryDirectory() as work, concurrent.futures.ProcessPoolExecutor(_workers()) as pool:
+        # The videos first: they take longest.
+        jobs = [pool.submit(encode_movie, i, n, folder, work) for i, n in movies]
+        jobs += [pool.submit(_encode_track, n, folder) for n in music]
+        for job in jobs:
+            job.result()
 
 
 def write_media(folder):
@@ -403,14 +404,8 @@ def write_media(folder):
         os.remove(stamp)  # the folder is unfinished until the new stamp is written
     music = [names.NAMES[r] for r in names.MUSIC_ROWS]
     movies = list(enumerate(names.NAMES[r] for r in names.MOVIE_ROWS))
-    workers = _workers()
-    with tempfile.TemporaryDirectory() as work, concurrent.futures.ThreadPoolExecutor(workers) as pool:
-        jobs = [pool.submit(encode_movies, movies[i::workers], folder, work) for i in range(workers)]
-        # The tunes are made here while ffmpeg encodes the videos.
-        jobs += [pool.submit(encode_track, tune_pcm(TUNES[n]), os.path.join(folder, n), n == VBR_TRACK)
-                 for n in music]
-        for job in jobs:
-            job.result()
+    encode_files(folder, set(music) | {n for _, n in movies})
+    with concurrent.futures.ThreadPoolExecutor(_workers()) as pool:
         files = list(pool.map(lambda n: _music_entry(n, os.path.join(folder, n)), music))
         files += pool.map(lambda m: _movie_entry(m[0], m[1], os.path.join(folder, m[1])), movies)
     _finish(folder, "media", {"probe_tolerance": PROBE_TOLERANCE, "files": files})
@@ -459,7 +454,7 @@ def write_fixtures(folder):
         with open(track, "rb") as f:
             contents = {"truncated.mp3": f.read()[:2048]}
         movie = names.NAMES[names.MOVIE_ROWS[0]]
-        encode_movies([(0, movie)], work, work)
+        encode_movie(0, movie, work, work)
         with open(os.path.join(work, movie), "rb") as f:
             data = f.read()
         moov = next((b for b in _top_boxes(data) if b[0] == "moov"), None)
