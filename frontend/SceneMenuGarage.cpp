@@ -7,6 +7,7 @@
 
 #include "engine/AppEngine.h"
 #include "framework/MathExt.h"
+#include "frontend/MenuIds.h"
 #include "frontend/SceneMenu.h"
 #include "frontend/SceneMenuGarageEnvironment.h"
 #include "frontend/ThreadedMenuCarLoad.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr int ONE = 1 << 16;
-// The padlock over a locked car: played toward keyframe 1 (locked) or 0.
-constexpr int ANIM_PADLOCK = 45;
 
 // The resources of the two environments.
 constexpr int GARAGE_ENV_MAP = 118;
