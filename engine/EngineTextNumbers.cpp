@@ -74,13 +74,13 @@ void AppEngine::appendInt000(SDKStringIM& s, int v) {
 
 void AppEngine::moneyToSDKString(int v, SDKStringIM& out) {
     if (!out.m_stringData) return;
+    // The digits in a pool buffer, then the template filled straight into out: nothing allocated.
     SDKStringIM digits = lendStringBuffer();
     formatInt(v < 0 ? -static_cast<long long>(v) : v, true, digits);
-    SDKStringIM money = getString(TEXT_MONEY).replaceFirst(digits);
-    giveBackStringBuffer(digits);
     out.m_stringData->setLength(0);
     if (v < 0) out.m_stringData->append("-");
-    out.m_stringData->append(money.m_stringData);
+    out.m_stringData->appendReplaceFirst(getString(TEXT_MONEY).m_stringData, digits.m_stringData);
+    giveBackStringBuffer(digits);
 }
 
 void AppEngine::timeToSDKString(int ms, int fractionDigits, SDKStringIM& out) {

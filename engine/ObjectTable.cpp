@@ -36,7 +36,11 @@ bool AppEngine::loadObjectData(const midp::array<signed char>& bytes) {
         flags[i] = static_cast<short>(in.s8());
         costs[i] = static_cast<short>(in.s16());
         weights[i] = in.s32();
+        // 0 makes the object indestructible; a negative value would turn damage into repairs.
         healthMultipliers[i] = in.s32();
+        if (healthMultipliers[i] < 0) {
+            in.refuse("object type %d has the negative health %d", i, healthMultipliers[i]);
+        }
         colors[i] = static_cast<int>(static_cast<uint32_t>(in.s32()) | 0xFF000000u);
     }
     if (!in.finish()) return false;

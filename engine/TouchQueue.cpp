@@ -20,7 +20,7 @@ void AppEngine::addPointerEvent(int kind, int x, int y, int id, int extra) {
     const int half = m_touchWriteHalf;
     const int n = m_touchCounts[half];
     if (n >= TOUCH_QUEUE_CAPACITY) {
-        std::printf("touch queue full: event dropped\n");
+        std::printf("ARGH!!! - hit the end of the pointer event queue ... \n");
         return;
     }
     m_touchKinds[half][n] = kind;

@@ -142,47 +142,65 @@ m3g::Mesh* QuadEffectManager::buildMesh(int texture, int layer, m3g::VertexBuffe
     return new m3g::Mesh(buffer, m_quadStrip, appearance);
 }
 
+bool QuadEffectManager::meshLoaded(int mesh) const {
+    QuadLock lock(*this);
+    return m_meshes[mesh].m_node != nullptr;
+}
+
 void QuadEffectManager::loadGroup(int group) {
-    // Ancestors first, from the topmost one that is absent.
+    // Ancestors first, from the topmost one that is absent. Each node is made and hung under the
+    // lock, so a group another thread loads meanwhile is not made twice.
+    QuadLock lock(*this);
     while (!m_groups[group].m_node) {
         int g = group;
         while (m_groups[g].m_parent != -1 && !m_groups[m_groups[g].m_parent].m_node) g = m_groups[g].m_parent;
         QuadGroup& record = m_groups[g];
         auto* node = new m3g::Group();
         node->setRenderingEnable(record.m_visible);
-        m3g::Group* parent = record.m_parent == -1 ? m_world : m_groups[record.m_parent].m_node;
-        QuadLock lock(*this);
-        parent->addChild(node);
+        (record.m_parent == -1 ? m_world : m_groups[record.m_parent].m_node)->addChild(node);
         record.m_node = node;
     }
 }
 
 void QuadEffectManager::loadMesh(int mesh) {
-    if (!validMesh(mesh) || !m_world) return;
+    if (!validMesh(mesh) || !m_world || meshLoaded(mesh)) return;
     QuadMesh& record = m_meshes[mesh];
-    if (record.m_node) return;
     loadGroup(record.m_group);
-    m3g::Mesh* node = buildMesh(record.m_textureIndex, record.m_layer, record.m_vertexBuffer);
+    // Built outside the lock (its image may load); hung under it unless another thread was first.
+    const int texture = record.m_textureIndex;
+    m3g::VertexBuffer* buffer = nullptr;
+    m3g::Mesh* node = buildMesh(texture, record.m_layer, buffer);
     node->setScope(record.m_scope);
     node->setRenderingEnable(record.m_visible);
+    midp::INCREF(node);
+    bool first;
     {
         QuadLock lock(*this);
-        m_groups[record.m_group].m_node->addChild(node);
+        first = !record.m_node;
+        if (first) {
+            m_groups[record.m_group].m_node->addChild(node);
+            record.m_node = node;
+            record.m_vertexBuffer = buffer;
+        }
     }
-    record.m_node = node;
+    midp::DECREF(node);
+    if (!first) {
+        freeTexture(texture);
+        return;
+    }
     updateMesh(&record);
 }
 
 void QuadEffectManager::freeMesh(int mesh) {
     if (!validMesh(mesh)) return;
     QuadMesh& record = m_meshes[mesh];
-    if (!record.m_node) return;
     {
         QuadLock lock(*this);
+        if (!record.m_node) return;
         m_groups[record.m_group].m_node->removeChild(record.m_node);
+        record.m_node = nullptr;
+        record.m_vertexBuffer = nullptr;
     }
-    record.m_node = nullptr;
-    record.m_vertexBuffer = nullptr;
     freeTexture(record.m_textureIndex);
 }
 
@@ -208,7 +226,7 @@ bool QuadEffectManager::loadQuads(int group, int budget) {
     const QuadGroup& record = m_groups[group];
     bool result = budget != 0;
     for (int m = record.m_firstMesh; m < record.m_firstMesh + record.m_meshCount && budget != 0; ++m) {
-        if (!m_meshes[m].m_node) {
+        if (!meshLoaded(m)) {
             loadMesh(m);
             const QuadTexture* region = m_meshes[m].m_textureRecord;
             bool newImage;
@@ -226,14 +244,19 @@ bool QuadEffectManager::loadQuads(int group, int budget) {
 }
 
 void QuadEffectManager::freeQuads(int group) {
-    if (!validGroup(group) || !m_groups[group].m_node) return;
+    if (!validGroup(group)) return;
     // The loaded subtree in depth-first order; freed from the end, so children go before parents.
     // Children and meshes are found by the numbers they name, which also covers records that hang
     // under the group without lying in its ranges.
-    std::vector<int> order{group};
-    for (size_t i = 0; i < order.size(); ++i) {
-        for (int c = 0; c < m_groups.length; ++c) {
-            if (m_groups[c].m_parent == order[i] && m_groups[c].m_node) order.push_back(c);
+    std::vector<int> order;
+    {
+        QuadLock lock(*this);
+        if (!m_groups[group].m_node) return;
+        order.push_back(group);
+        for (size_t i = 0; i < order.size(); ++i) {
+            for (int c = 0; c < m_groups.length; ++c) {
+                if (m_groups[c].m_parent == order[i] && m_groups[c].m_node) order.push_back(c);
+            }
         }
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -242,11 +265,9 @@ void QuadEffectManager::freeQuads(int group) {
             if (m_meshes[m].m_group == g) freeMesh(m);
         }
         QuadGroup& record = m_groups[g];
-        m3g::Group* parent = record.m_parent == -1 ? m_world : m_groups[record.m_parent].m_node;
-        {
-            QuadLock lock(*this);
-            parent->removeChild(record.m_node);
-        }
+        QuadLock lock(*this);
+        if (!record.m_node) continue;
+        (record.m_parent == -1 ? m_world : m_groups[record.m_parent].m_node)->removeChild(record.m_node);
         record.m_node = nullptr;
     }
 }
@@ -274,30 +295,39 @@ void QuadEffectManager::setMeshTexture(int mesh, int texture) {
     if (!validMesh(mesh) || !validTexture(texture)) return;
     QuadMesh& record = m_meshes[mesh];
     if (record.m_textureIndex == texture) return;
-    if (!record.m_node) {
-        record.m_textureIndex = texture;
-        return;
+    {
+        // Unloaded: the number only, for the next load.
+        QuadLock lock(*this);
+        if (!record.m_node) {
+            record.m_textureIndex = texture;
+            return;
+        }
     }
     // The new region is made ready and counted before the quad lock, so its image load never
-    // blocks a render; the node changes under the lock; the old region is dropped afterwards.
+    // blocks a render; the node changes under the lock; the region dropped afterwards is the old
+    // one, or the new one when the mesh was freed meanwhile.
     const RegionUse use = useRegion(texture);
-    const int old = record.m_textureIndex;
+    int unused = texture;
     {
         QuadLock lock(*this);
-        record.m_vertexBuffer->setTexCoords(0, use.texCoords, use.invSize, nullptr);
-        m3g::Appearance* appearance = record.m_node->getAppearance(0);
-        appearance->setCompositingMode(use.mode);
-        appearance->setTexture(0, use.texture);
+        if (record.m_node) {
+            record.m_vertexBuffer->setTexCoords(0, use.texCoords, use.invSize, nullptr);
+            m3g::Appearance* appearance = record.m_node->getAppearance(0);
+            appearance->setCompositingMode(use.mode);
+            appearance->setTexture(0, use.texture);
+            unused = record.m_textureIndex;
+        }
         record.m_textureIndex = texture;
     }
-    freeTexture(old);
+    freeTexture(unused);
 }
 
 void QuadEffectManager::updateMesh(QuadMesh* mesh) {
-    if (!mesh || !mesh->m_node) return;
+    if (!mesh) return;
     {
         QuadLock lock(*this);
         m3g::Mesh* node = mesh->m_node;
+        if (!node) return;
         node->setOrientationx(mesh->m_rotation, 0, 0, 65536);
         node->setTranslationx(static_cast<int>(static_cast<long long>(mesh->m_x) + mesh->m_offsetX),
                               static_cast<int>(-(static_cast<long long>(mesh->m_y) + mesh->m_offsetY)), 0);
@@ -316,46 +346,36 @@ void QuadEffectManager::render(midp::Graphics* g, int scope) {
     g3d->releaseTarget();
 }
 
+void QuadEffectManager::aimCamera(int x, int y, int width, int height) {
+    // The depth range of the layer's camera as quads.bin's reader sets it up for the screen.
+    m_camera->setParallel(static_cast<float>(height), static_cast<float>(width) / static_cast<float>(height),
+                          -10.0f, 10.0f);
+    m_camera->setTranslation(static_cast<float>(x) + width * 0.5f, -(static_cast<float>(y) + height * 0.5f),
+                             0.0f);
+}
+
 void QuadEffectManager::renderClipped(midp::Graphics* g, int scope, int x, int y, int w, int h) {
+    if (!m_world) return;
+    const int screenW = framework::engineCanvasWidth(), screenH = framework::engineCanvasHeight();
+    const long long left = std::max(x, 0), top = std::max(y, 0);
+    const long long right = std::min<long long>(static_cast<long long>(x) + std::max(w, 0), screenW);
+    const long long bottom = std::min<long long>(static_cast<long long>(y) + std::max(h, 0), screenH);
+    if (right <= left || bottom <= top) return;
+    const int clipX = static_cast<int>(left), clipY = static_cast<int>(top);
+    const int clipW = static_cast<int>(right - left), clipH = static_cast<int>(bottom - top);
+    // The camera sees just the rectangle, at the screen's one unit a pixel, and GL draws it into
+    // the rectangle's viewport: each quad lands where it always does and is cut at the edges.
     const int savedX = g->getClipX(), savedY = g->getClipY();
     const int savedW = g->getClipWidth(), savedH = g->getClipHeight();
-    g->setClip(x, y, w, h);
-    const int meshCount = m_meshes.length;
-    // The clip in 16.16 pixels; an empty clip cuts every mesh to nothing.
-    const long long clipL = static_cast<long long>(x) << 16;
-    const long long clipT = static_cast<long long>(y) << 16;
-    const long long clipR = clipL + (static_cast<long long>(std::max(w, 0)) << 16);
-    const long long clipB = clipT + (static_cast<long long>(std::max(h, 0)) << 16);
-    struct Cut {
-        int mesh, x, y, width, height;
-    };
-    // The scope's meshes are few; those beyond this many are drawn uncut.
-    constexpr int MAX_CUTS = 16;
-    Cut cuts[MAX_CUTS];
-    int cutCount = 0;
-    for (int i = 0; i < meshCount && cutCount < MAX_CUTS; ++i) {
-        QuadMesh& m = *getMesh(i);
-        if (!(m.m_scope & scope) || !m.m_node || !m.m_visible) continue;
-        cuts[cutCount++] = {i, m.m_x, m.m_y, m.m_width, m.m_height};
-        const long long cx = static_cast<long long>(m.m_x) + m.m_offsetX;
-        const long long cy = static_cast<long long>(m.m_y) + m.m_offsetY;
-        const long long l = std::max(cx - m.m_width / 2, clipL), r = std::min(cx + m.m_width / 2, clipR);
-        const long long t = std::max(cy - m.m_height / 2, clipT), b = std::min(cy + m.m_height / 2, clipB);
-        m.m_width = static_cast<int>(std::max(r - l, 0LL));
-        m.m_height = static_cast<int>(std::max(b - t, 0LL));
-        m.m_x = static_cast<int>((l + r) / 2 - m.m_offsetX);
-        m.m_y = static_cast<int>((t + b) / 2 - m.m_offsetY);
-        updateMesh(&m);
-    }
-    render(g, scope);
-    for (int i = 0; i < cutCount; ++i) {
-        QuadMesh& m = *getMesh(cuts[i].mesh);
-        m.m_x = cuts[i].x;
-        m.m_y = cuts[i].y;
-        m.m_width = cuts[i].width;
-        m.m_height = cuts[i].height;
-        updateMesh(&m);
-    }
+    m3g::Graphics3D* g3d = framework::engineGraphics3D();
+    g3d->bindTarget(g);
+    g3d->setViewport(clipX, clipY, clipW, clipH);
+    aimCamera(clipX, clipY, clipW, clipH);
+    render(g3d, scope);
+    aimCamera(0, 0, screenW, screenH);
+    g3d->setViewport(0, 0, screenW, screenH);
+    g3d->releaseTarget();
+    // Back in 2D the Graphics starts over from the whole window: the caller's clip holds again.
     g->setClip(savedX, savedY, savedW, savedH);
 }
 

@@ -30,9 +30,11 @@ class AnimPlayerQuad;
 //
 // Loaded groups and meshes hang in one world seen through a camera that maps one unit to one
 // pixel. Loading threads load and retexture quads while the main thread draws them: the quad lock
-// guards every change of the world tree and of node transforms, and a table mutex (taken after the
-// quad lock where both are held) guards the region and image tables' textures and counts, so an
-// image load never blocks a render. Record writes, getters and hit tests take no lock.
+// guards every change of the world tree and of node transforms, and every test, write and read of
+// a record's node (so two threads loading one group make one node, and visibility and hit tests
+// see a node whole); a table mutex (taken after the quad lock where both are held) guards the
+// region and image tables' textures and counts, so an image load never blocks a render. Record
+// writes and getters take no lock.
 //
 // Numbers outside their tables are ignored: setters do nothing, getters give 0 (getMesh null).
 class QuadEffectManager {
@@ -85,9 +87,10 @@ public:
     // Drawing (main thread) and raw children (any thread).
     void render(midp::Graphics* g, int scope);
     void render(midp::Graphics* g) { render(g, 1); }
-    // Draws one scope under a clip rectangle, the caller's clip restored after. The 3D pass does
-    // not keep to the 2D clip, so the scope's visible meshes (the first 16) are cut to the
-    // rectangle for the pass and given back their size after it.
+    // Draws one scope into a rectangle of the screen (pixels, y down): every shown quad of the
+    // scope keeps its place and scale, and only its part inside the rectangle (and the screen) is
+    // drawn. The pass draws into the rectangle's viewport through the camera narrowed to it, so
+    // nothing of a quad changes. The caller's 2D clip is kept.
     void renderClipped(midp::Graphics* g, int scope, int x, int y, int w, int h);
     void render(m3g::Graphics3D* g3d, int scope);
     void render(m3g::Graphics3D* g3d) { render(g3d, 1); }
@@ -169,6 +172,15 @@ private:
     bool validAnim(int anim) const { return anim >= 0 && anim < m_anims.length; }
 
     void loadGroup(int group);
+    // Whether the mesh has a node, under the quad lock.
+    bool meshLoaded(int mesh) const;
+    // A record's node shown, or shows or hides it; under the quad lock (QuadPlacement.cpp).
+    template <class Record>
+    bool nodeShown(const Record& record) const;
+    template <class Record>
+    void showNode(Record& record, bool visible);
+    // Points the camera at a rectangle of the screen, one unit a pixel.
+    void aimCamera(int x, int y, int width, int height);
     // Makes the region's texture and coordinates exist; callers hold m_tableMutex.
     void ensureTextureLoaded(QuadTexture& region);
     // Drops one user of the region; callers hold m_tableMutex.

@@ -13,20 +13,32 @@ int pixels(long long fixed) {
 
 }  // namespace
 
+template <class Record>
+bool QuadEffectManager::nodeShown(const Record& record) const {
+    QuadLock lock(*this);
+    return record.m_node && record.m_node->renderingEnabled;
+}
+
+template <class Record>
+void QuadEffectManager::showNode(Record& record, bool visible) {
+    QuadLock lock(*this);
+    if (record.m_node) record.m_node->setRenderingEnable(visible);
+}
+
 void QuadEffectManager::setMeshVisible(int mesh, bool visible) {
-    if (validMesh(mesh) && m_meshes[mesh].m_node) m_meshes[mesh].m_node->setRenderingEnable(visible);
+    if (validMesh(mesh)) showNode(m_meshes[mesh], visible);
 }
 
 void QuadEffectManager::setGroupVisible(int group, bool visible) {
-    if (validGroup(group) && m_groups[group].m_node) m_groups[group].m_node->setRenderingEnable(visible);
+    if (validGroup(group)) showNode(m_groups[group], visible);
 }
 
 bool QuadEffectManager::getMeshVisible(int mesh) const {
-    return validMesh(mesh) && m_meshes[mesh].m_node && m_meshes[mesh].m_node->renderingEnabled;
+    return validMesh(mesh) && nodeShown(m_meshes[mesh]);
 }
 
 bool QuadEffectManager::getGroupVisible(int group) const {
-    return validGroup(group) && m_groups[group].m_node && m_groups[group].m_node->renderingEnabled;
+    return validGroup(group) && nodeShown(m_groups[group]);
 }
 
 void QuadEffectManager::setMeshPosition(int mesh, int x, int y, int anchor) {
@@ -59,7 +71,7 @@ void QuadEffectManager::setGroupPosition(int group, int x, int y, int anchor) {
     if (!validGroup(group)) return;
     const QuadGroup& record = m_groups[group];
     for (int m = record.m_firstMesh; m < record.m_firstMesh + record.m_meshCount; ++m) {
-        if (m_meshes[m].m_node) setMeshPosition(m, x, y, anchor);
+        if (meshLoaded(m)) setMeshPosition(m, x, y, anchor);
     }
 }
 
@@ -132,12 +144,12 @@ bool within(const QuadMesh& r, int x, int y, int marginX, int marginY) {
 bool QuadEffectManager::isPointWithinMesh(int mesh, int x, int y, int marginX, int marginY) const {
     if (!validMesh(mesh)) return false;
     const QuadMesh& r = m_meshes[mesh];
-    return r.m_node && r.m_node->renderingEnabled && within(r, x, y, marginX, marginY);
+    return nodeShown(r) && within(r, x, y, marginX, marginY);
 }
 
 bool QuadEffectManager::isPointWithinMesh(const QuadMesh* mesh, int x, int y, int marginX,
                                           int marginY) const {
-    if (!mesh || !mesh->m_node || !mesh->m_node->renderingEnabled) return false;
+    if (!mesh || !nodeShown(*mesh)) return false;
     if (mesh->m_group > 0 && !getGroupVisible(mesh->m_group)) return false;
     return within(*mesh, x, y, marginX, marginY);
 }

@@ -8,7 +8,6 @@
 #include "framework/QuadEngine.h"
 #include "framework/Scene.h"
 #include "framework/WidgetEngine.h"
-#include "runtime/lcdui/Graphics.h"
 
 namespace {
 
@@ -100,33 +99,21 @@ void Scene::renderVolumes(midp::Graphics* g) {
 
     const int step = (m_volumeRight - m_volumeLeft) / FILL_STEPS;
     const int h = quads.getMeshHeight(MUSIC_FILL_MESH);
+    // A fill shows its picture from the bar's left end up to the volume's width.
     const auto fill = [&](float volume, int barMesh, int fillMesh) {
         const int width = step * static_cast<int>(volume * FILL_STEPS);
-        QuadMesh* mesh = quads.getMesh(fillMesh);
-        if (width <= 0 || mesh == nullptr) return;
-        g->setClip(m_volumeLeft, quads.getMeshY(barMesh) - h / 2, width, h);
-        // The quad layer's 3D pass does not keep to the 2D clip, so the fill itself is cut to the
-        // clip's width, from the bar's left end, for the pass.
-        const int x = mesh->m_x, fullWidth = mesh->m_width;
-        mesh->m_width = width << 16;
-        mesh->m_x = (m_volumeLeft << 16) + (mesh->m_width >> 1) - mesh->m_offsetX;
-        quads.updateMesh(mesh);
+        if (width <= 0) return;
         quads.setMeshVisible(fillMesh, true);
-        quads.render(g, FILL_SCOPE);
+        quads.renderClipped(g, FILL_SCOPE, m_volumeLeft, quads.getMeshY(barMesh) - h / 2, width, h);
         quads.setMeshVisible(fillMesh, false);
-        mesh->m_x = x;
-        mesh->m_width = fullWidth;
-        quads.updateMesh(mesh);
     };
     fill(framework::engineGetSoundVolume(m_engine), EFFECTS_BAR_MESH, EFFECTS_FILL_MESH);
     fill(framework::engineGetMusicVolume(m_engine), MUSIC_BAR_MESH, MUSIC_FILL_MESH);
-    const int width = framework::engineCanvasWidth();
-    g->setClip(0, 0, width, framework::engineCanvasHeight());
 
     // No labels while the screen opens or closes.
     const AnimPlayerQuad* anim = quads.getAnim(VOLUME_ANIM);
     if (anim != nullptr && anim->m_playing) return;
-    const int labelX = width * 162 / 480;
+    const int labelX = framework::engineCanvasWidth() * 162 / 480;
     framework::engineDrawString(m_engine, g, TEXT_EFFECTS, LABEL_FONT, labelX,
                                 quads.getMeshY(EFFECTS_BAR_MESH), ANCHOR_CENTRE);
     framework::engineDrawString(m_engine, g, TEXT_MUSIC, LABEL_FONT, labelX, quads.getMeshY(MUSIC_BAR_MESH),

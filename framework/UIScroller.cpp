@@ -68,7 +68,8 @@ int UIScroller::processPointer(int kind, int x, int y, int id, int) {
         framework::engineSwipePress(engine, x, 0, id);
         return 0;
     }
-    if (kind != 1 || !framework::engineIsCheckingSwipe(engine) ||
+    // Before init there is no swipe area to move over.
+    if (kind != 1 || m_quads == nullptr || !framework::engineIsCheckingSwipe(engine) ||
         !m_quads->isPointWithinMesh(m_hitMesh, x, y)) {
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
+#include "frontend/MenuIds.h"
 #include "media/MediaManager.h"
 
 namespace {
@@ -21,7 +22,6 @@ constexpr int GROUP_WINDOW_DECLINE = 74;
 constexpr int GROUP_TRACK_ARROW_GLOWS = 73;
 constexpr int MESH_WINDOW_HEADER = 427;
 constexpr int MESH_WINDOW_EXTRA = 425;
-constexpr int MESH_WINDOW_FRAME = 426;
 constexpr int MESH_TITLE_EXTRA = 432;
 
 // Event page meshes: the list's clip (its left edge bounds the scrollers' side items), the
@@ -56,7 +56,6 @@ constexpr int ANIM_WINDOW = 127;
 constexpr int ANIM_TITLE = 131;
 
 // Texts.
-constexpr int TEXT_NONE = 2;
 constexpr int TEXT_TITLE = 20;
 constexpr int TEXT_TRACK_PAGE = 517;
 constexpr int TEXT_RANDOM = 521;
@@ -67,9 +66,6 @@ constexpr int TEXT_DISTANCE = 19;
 constexpr int TEXT_LAPS = 36;
 constexpr int TEXT_BEST_LAP = 99;
 constexpr int TEXT_BEST_RACE = 100;
-constexpr int TEXT_DECIMAL = 108;
-constexpr int TEXT_MILES = 467;
-constexpr int TEXT_KILOMETRES = 468;
 
 // Fonts and anchors of the texts.
 constexpr int FONT_ROW = 1;
@@ -103,7 +99,6 @@ constexpr int COMMAND_RACE = 2;
 constexpr int SOUND_OPEN = 9;
 constexpr int SOUND_CLICK = 4;
 constexpr int SOUND_RACE = 8;
-constexpr int SOUND_VOLUME = 100;
 
 constexpr int ONE = 65536;
 constexpr int MILES_PER_UNIT = 296;  // 16.16 factors from the track length to the shown distance
@@ -177,7 +172,7 @@ void QuickRace::init() {
     AppEngine& engine = *m_appEngine;
     engine.setRaceParameters(AppEngine::RACE_MODE_QUICK);
     if (m_mediaManager != nullptr)
-        m_mediaManager->playMedia(AppEngine::MEDIA_GROUP_UI, SOUND_OPEN, SOUND_VOLUME);
+        m_mediaManager->playMedia(AppEngine::MEDIA_GROUP_UI, SOUND_OPEN, UI_VOLUME);
     engine.initWindowMessageBox(TEXT_NONE);
     QuadEffectManager& quads = *m_quadManager;
     for (int mesh : {MESH_WINDOW_HEADER, MESH_WINDOW_EXTRA, MESH_WINDOW_FRAME})
@@ -570,7 +565,7 @@ void QuickRace::processPointer(int kind, int x, int y, int id, int extra) {
         } else if (command == COMMAND_RACE && offersRace()) {
             if (m_mediaManager != nullptr) {
                 m_mediaManager->stopMedia(AppEngine::MEDIA_GROUP_UI, SOUND_CLICK);
-                m_mediaManager->playMedia(AppEngine::MEDIA_GROUP_UI, SOUND_RACE, SOUND_VOLUME);
+                m_mediaManager->playMedia(AppEngine::MEDIA_GROUP_UI, SOUND_RACE, UI_VOLUME);
             }
             // The race drives the car on show: the chooser's car while its car choice holds one.
             engine.rmsSetActiveCarIndex(engine.rmsGetActiveCarIndex());

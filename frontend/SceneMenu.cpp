@@ -9,6 +9,7 @@
 #include "framework/AnimationManager.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
+#include "frontend/MenuIds.h"
 #include "media/JukeboxBGM.h"
 #include "media/Manager.h"
 #include "media/MediaManager.h"
@@ -29,7 +30,6 @@ constexpr long long PADLOCK_IMAGES = 4;
 constexpr int CAR_WINDOW_QUADS = 16;
 
 // Quad animations of the out-animations.
-constexpr int ANIM_CAR_PANEL = 100;      // the car and tuner panels
 constexpr int ANIM_PAINT_SLIDERS = 101;  // the paint job's sliders
 constexpr int ANIM_ABOUT_BUTTONS = 25;
 constexpr int ANIM_LEADERBOARD = 129;

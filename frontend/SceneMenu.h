@@ -430,10 +430,20 @@ public:
     static constexpr int ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_MENU = 5242;       // 0.08
     static constexpr int ROTATE_FROM_HEIGHT_TUNERSHOP_VISUALS_NOMENU = 16384;  // 0.25
     static constexpr int ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_NOMENU = 6553;     // 0.1
-    // The orbit radius until a request sets one (1.14).
+    // Orbit radii: 1.14 until a request sets one (and for the menus), 1.0 for the car window's
+    // creation, the garage and the tuner shop.
     static constexpr int CAMERA_RADIUS_DEFAULT = 74711;
-    // The fixed poses (eye, look-at). Row 10, the wheel, is an eye offset from the front wheel.
+    static constexpr int CAMERA_RADIUS_SHOP = 65536;
+    // The fixed poses (eye, look-at), by row: the car pages, the career map, the four
+    // performance groups from 3, the spoiler (of the tall-winged cars), the vinyls and the wheel,
+    // whose row is an eye offset from the front wheel.
     static constexpr int CARCAMERA_POINT_COUNT = 11;
+    static constexpr int CARCAMERA_POINT_CAR = 1;
+    static constexpr int CARCAMERA_POINT_MAP = 2;
+    static constexpr int CARCAMERA_POINT_PERFORMANCE = 3;
+    static constexpr int CARCAMERA_POINT_SPOILER = 7;
+    static constexpr int CARCAMERA_POINT_SPOILER_TALL = 8;
+    static constexpr int CARCAMERA_POINT_VINYLS = 9;
     static constexpr int CARCAMERA_POINT_WHEEL = 10;
     static constexpr int CARCAMERA_ANIMS[CARCAMERA_POINT_COUNT][6] = {
         {-52428, 19660, 42598, 13107, 9830, 3276},   // unused

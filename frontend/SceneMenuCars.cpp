@@ -6,6 +6,7 @@
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
+#include "frontend/MenuIds.h"
 #include "frontend/SceneMenu.h"
 #include "m3g/Background.h"
 #include "m3g/Camera.h"
@@ -18,47 +19,35 @@ namespace {
 
 constexpr int ONE = 0x10000;
 
-// The standard orbit of the car window (eye height, look-at height, radius) and the tuner shop's.
-constexpr int ORBIT_STANDARD_FROM = 0x4000;  // 0.25
-constexpr int ORBIT_STANDARD_AT = 4588;      // 0.07
-constexpr int ORBIT_TUNERSHOP_FROM = 19661;  // 0.3
-constexpr int ORBIT_TUNERSHOP_AT = 3277;     // 0.05
-constexpr int ORBIT_RADIUS = ONE;
-
 // The car shown while there is no career.
 constexpr int CAR_WITHOUT_CAREER = 11;
 
-// Quads: the padlock over a locked car, the carousel, the purse backing and the cash backing,
-// the car panel's slide, the quick-race pages' title animation.
-constexpr int ANIM_PADLOCK = 45;
+// Quads: the carousel, the purse backing, the quick-race pages' title animation.
 constexpr int GROUP_CAROUSEL = 20;
 constexpr int GROUP_PURSE = 53;
-constexpr int MESH_CASH_BACKING = 365;
 constexpr int MESH_PURSE_CASH = 372;
 constexpr int MESH_PURSE_MIDDLE = 373;
 constexpr int MESH_PURSE_PRICE = 374;
-constexpr int ANIM_CAR_PANEL = 100;
 constexpr int ANIM_CAR_SELECT_IN = 42;
 constexpr int QUAD_PLAY_ONCE = 0;
 constexpr int QUAD_PLAY_RESTART = QuadEffectManager::QUAD_PLAY_RESTART;
 constexpr int QUAD_PLAY_LOOPED = QuadEffectManager::QUAD_PLAY_LOOP | QuadEffectManager::QUAD_PLAY_RESTART;
 constexpr int ANCHOR_CENTRE = QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::ANCHOR_VCENTER;
 
-// The garage menu: items and their icons.
+// The garage menu: its size and its items' icons.
 constexpr int GARAGE_MENU_CAPACITY = 4;
-constexpr int ITEM_QUICK_RACE_CARS = 30, ICON_QUICK_RACE_CARS = 228;
-constexpr int ITEM_QUICK_RACE_LIST = 525, ICON_QUICK_RACE_LIST = 229;
-constexpr int ITEM_MY_CARS = 31, ICON_MY_CARS = 224;
-constexpr int ITEM_BUY_CAR = 132, ICON_BUY_CAR = 225;
-constexpr int ITEM_SELL_CAR = 436, ICON_SELL_CAR = 226;
-constexpr int ITEM_TUNER_SHOP = 32, ICON_TUNER_SHOP = 227;
+constexpr int ICON_QUICK_RACE_CARS = 228;
+constexpr int ICON_QUICK_RACE_LIST = 229;
+constexpr int ICON_MY_CARS = 224;
+constexpr int ICON_BUY_CAR = 225;
+constexpr int ICON_SELL_CAR = 226;
+constexpr int ICON_TUNER_SHOP = 227;
 constexpr int TITLE_GARAGE = 30, TITLE_GARAGE_QUICK_RACE = 519;
 constexpr int SUBTITLE_NONE = 2, SUBTITLE_CAREER = 30, SUBTITLE_QUICK_RACE = 20;
 constexpr int TITLE_CAR_LIST = 129, TITLE_SELL_LIST = 436, TITLE_BUY_CAR = 132;
 
 // Texts: the statistics rows' labels, the purse, the unlock conditions.
 constexpr int TEXT_TOP_SPEED = 300, TEXT_ACCELERATION = 301, TEXT_HANDLING = 303, TEXT_NITRO = 302;
-constexpr int TEXT_CASH = 124, TEXT_SEPARATOR = 107;
 constexpr int TEXT_UNLOCK_BY_POINTS = 495, TEXT_UNLOCK_BY_EVENT = 496;
 constexpr int FONT_LABEL = 1;
 constexpr int ANCHOR_LEFT_BASELINE = 65;
@@ -105,7 +94,7 @@ void SceneMenu::initializeCarSelect() {
     // counts the state time and plays the quads: only the camera, which nothing else reads before
     // the load ends, takes its first step here; the garage and the padlock move from the first
     // frame after loading.
-    cameraRotate(true, ORBIT_STANDARD_FROM, ORBIT_STANDARD_AT, ORBIT_RADIUS);
+    cameraRotate(true, ROTATE_FROM_HEIGHT_STANDARD, ROTATE_AT_HEIGHT_STANDARD, CAMERA_RADIUS_SHOP);
     updateCamera(1);
 }
 
@@ -284,7 +273,7 @@ void SceneMenu::initStateCareerGarage() {
     } else {
         engine.initTitle(TITLE_GARAGE, SUBTITLE_NONE);
     }
-    cameraRotate(fromPurchase, ORBIT_TUNERSHOP_FROM, ORBIT_TUNERSHOP_AT, ORBIT_RADIUS);
+    cameraRotate(fromPurchase, ROTATE_FROM_HEIGHT_TUNERSHOP, ROTATE_AT_HEIGHT_TUNERSHOP, CAMERA_RADIUS_SHOP);
 }
 
 void SceneMenu::updateCareerGarage(int dt) {

@@ -3,6 +3,7 @@
 // the purchase, sale and trade-in of cars.
 #include "engine/AppEngine.h"
 #include "framework/QuadEngine.h"
+#include "frontend/MenuIds.h"
 #include "frontend/SceneMenu.h"
 #include "media/MediaManager.h"
 
@@ -53,7 +54,6 @@ constexpr int CONFIRM_BOTTOM_RESERVE = 119;
 
 constexpr int MEDIA_GROUP_PLAYER_CAR = 3;
 constexpr int SOUND_CAR_BOUGHT = 22;
-constexpr int UI_VOLUME = 100;
 
 }  // namespace
 

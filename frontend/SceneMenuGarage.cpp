@@ -7,6 +7,7 @@
 
 #include "engine/AppEngine.h"
 #include "framework/MathExt.h"
+#include "frontend/MenuIds.h"
 #include "frontend/SceneMenu.h"
 #include "frontend/SceneMenuGarageEnvironment.h"
 #include "frontend/ThreadedMenuCarLoad.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr int ONE = 1 << 16;
-// The padlock over a locked car: played toward keyframe 1 (locked) or 0.
-constexpr int ANIM_PADLOCK = 45;
 
 // The resources of the two environments.
 constexpr int GARAGE_ENV_MAP = 118;
@@ -115,6 +114,11 @@ void SceneMenuGarage::startLoader() {
     m_loader->startOnClock();
 }
 
+void SceneMenuGarage::dropLoader() {
+    midp::releaseRef(m_loader);
+    m_loaderStarted = false;
+}
+
 void SceneMenuGarage::switchCar(int car, int direction) {
     m_carFixed = false;
     m_requestedCar = car;
@@ -138,9 +142,13 @@ void SceneMenuGarage::switchCar(int car, int direction) {
 }
 
 void SceneMenuGarage::loadCar(int car) {
-    if (car != m_loadedCar || m_environment != m_loadedEnvironment) {
-        // Car loads dress the shared library appearances: one at a time.
-        waitForLoader(LOADER_WAIT_MS);
+    const bool build = car != m_loadedCar || m_environment != m_loadedEnvironment;
+    // Car loads dress the shared library appearances: one at a time.
+    if (build) waitForLoader(LOADER_WAIT_MS);
+    // The car is fixed from here on: a background request, waiting or done, goes with what it
+    // read, so it can neither drive the car out again nor record anything later.
+    dropLoader();
+    if (build) {
         auto* loader = new ThreadedMenuCarLoad(car, environmentMap());
         loader->_incRef();
         loader->loadCar();
@@ -153,7 +161,11 @@ void SceneMenuGarage::loadCar(int car) {
 }
 
 void SceneMenuGarage::driveIn(int car) {
-    if (car != m_loadedCar || m_environment != m_loadedEnvironment) loadCar(car);
+    if (car != m_loadedCar || m_environment != m_loadedEnvironment) {
+        loadCar(car);
+    } else {
+        dropLoader();  // the car on show is fixed, as after a direct load
+    }
     m_carFixed = true;
     driveIn();
 }

@@ -18,7 +18,7 @@ class Image2D;
 // background loader while the car is hidden, and drives the new one in (TRANS_DRIVE_IN). One
 // loader runs at a time; requests made meanwhile only change the wanted car, and a finished load
 // of a car no longer wanted is replaced by a load of the wanted one. A direct load (loadCar)
-// fixes the car: a background result arriving after it is dropped. Car loads never overlap (a
+// fixes the car: the background loader, waiting or running, is dropped with it. Car loads never overlap (a
 // direct load first lets a running background load end): every car load dresses the shared
 // library appearances, which the car on show wears too (and it is normally hidden meanwhile).
 class SceneMenuGarage {
@@ -92,6 +92,8 @@ private:
     // Creates the loader for car (one reference), not started.
     void createLoader(int car);
     void startLoader();
+    // Lets go of the loader, started or not (a running thread holds its own reference).
+    void dropLoader();
     // Detaches the environment's roots and the reflection from the car on show.
     void detachFromCar();
 

@@ -8,6 +8,7 @@
 #include "engine/UpgradeTree.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
+#include "frontend/MenuIds.h"
 #include "frontend/SceneMenu.h"
 #include "media/MediaManager.h"
 #include "runtime/lang/Integer.h"
@@ -31,9 +32,6 @@ constexpr int ABOUT_PRESSED_MESHES[ABOUT_BUTTON_COUNT][2] = {{27, 28}, {32, 33},
 constexpr int ABOUT_PRESS_ANIMS[ABOUT_BUTTON_COUNT] = {21, 22, 23, 24};
 
 // The help and about pages: the window frame turns the page; the touch ripple shows where.
-constexpr int PAGE_MESH = 426;
-constexpr int RIPPLE_GROUP = 60;
-constexpr int RIPPLE_ANIM = 132;
 constexpr int ANCHOR_CENTRE = QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::ANCHOR_VCENTER;
 
 // The ride-height page takes a drag that starts between these two meshes.
@@ -44,42 +42,8 @@ constexpr int SUS_BAND_BOTTOM_MESH = 387;
 constexpr int EVENT_MARKER_REACH = 25;
 constexpr int SOUND_EVENT_CHANGED = 4;
 constexpr int SOUND_EVENT_START = 8;
-constexpr int UI_VOLUME = 100;
-constexpr int BONUS_SECTOR = 3;
 
-constexpr int LEADERBOARD_PAGE_MESH = 438;
 constexpr int MAP_LEAVE_ANIM = 88;
-constexpr int FREE_LOOK_RADIUS = 0x123D7;
-
-// Items of the menus (their text ids).
-constexpr int ITEM_QUICK_RACE = 20;
-constexpr int ITEM_CAREER = 33;
-constexpr int ITEM_BONUS_EVENTS = 477;
-constexpr int ITEM_GARAGE = 30;
-constexpr int ITEM_OPTIONS = 24;
-constexpr int ITEM_HELP = 27;
-constexpr int ITEM_ABOUT = 26;
-constexpr int ITEM_SOUND = 87;
-constexpr int ITEM_CAR_MARKERS = 89;
-constexpr int ITEM_UNITS = 465;
-constexpr int ITEM_TUTORIAL = 90;
-constexpr int ITEM_NEW_CAREER = 233;
-constexpr int ITEM_QUICK_RACE_CARS = 30;  // garage, in the quick race's car choice
-constexpr int ITEM_QUICK_RACE_LIST = 525;
-constexpr int ITEM_MY_CARS = 31;
-constexpr int ITEM_TUNER_SHOP = 32;
-constexpr int ITEM_BUY_CAR = 132;
-constexpr int ITEM_SELL_CAR = 436;
-constexpr int ITEM_PERFORMANCE = 136;
-constexpr int ITEM_VISUAL = 137;
-constexpr int ITEM_SHOP_EXIT = 499;
-constexpr int ITEM_BODY_KIT = 158;
-constexpr int ITEM_BODY_KIT_ALT = 476;
-constexpr int ITEM_PAINT_JOB = 160;
-constexpr int ITEM_SPOILER = 162;
-constexpr int ITEM_SUS_HEIGHT = 180;
-constexpr int ITEM_VINYLS = 182;
-constexpr int ITEM_WHEELS = 197;
 
 // The options' toggle icons: the quad mesh each shows on and its textures on and off.
 constexpr int MARKERS_ICON_MESH = 414;
@@ -351,12 +315,12 @@ void SceneMenu::processPointer(int kind, int x, int y, int id, int) {
                     quads.setMeshVisible(AppEngine::WINDOW_MESH_NOTICE, false);
                 }
                 processMenuBack();
-            } else if (quads.isPointWithinMesh(PAGE_MESH, x, y)) {
+            } else if (quads.isPointWithinMesh(MESH_WINDOW_FRAME, x, y)) {
                 playSoundNavigate();
                 engine.nextPage();
-                quads.setGroupVisible(RIPPLE_GROUP, true);
-                quads.setGroupPosition(RIPPLE_GROUP, x << 16, y << 16, ANCHOR_CENTRE);
-                quads.playAnim(RIPPLE_ANIM, QuadEffectManager::QUAD_PLAY_RESTART);
+                quads.setGroupVisible(GROUP_RIPPLE, true);
+                quads.setGroupPosition(GROUP_RIPPLE, x << 16, y << 16, ANCHOR_CENTRE);
+                quads.playAnim(ANIM_RIPPLE, QuadEffectManager::QUAD_PLAY_RESTART);
             }
             break;
         case STATE_ABOUT_MENU: {
@@ -461,7 +425,7 @@ void SceneMenu::processPointer(int kind, int x, int y, int id, int) {
             if (engine.getSoftKeyCommandIDAt(x, y) & COMMAND_BACK) {
                 engine.clearTitle();
                 stateTransitionOut(static_cast<signed char>(m_previousState));
-            } else if (quads.isPointWithinMesh(LEADERBOARD_PAGE_MESH, x, y)) {
+            } else if (quads.isPointWithinMesh(MESH_LEADERBOARD_PANEL, x, y)) {
                 nextLeaderboardPage(x, y);
             }
             break;
@@ -690,7 +654,7 @@ void SceneMenu::processMenuSelect() {
                 break;
             switch (selectedItemOf(engine.getUpgradeTypes()[UpgradeType::VISUAL].m_menu)) {
                 case ITEM_BODY_KIT:
-                case ITEM_BODY_KIT_ALT:
+                case ITEM_BODY_KIT_INSTALLED:
                     stateTransitionOut(STATE_BODY_KIT);
                     break;
                 case ITEM_PAINT_JOB:
@@ -797,7 +761,7 @@ void SceneMenu::processMenuBack() {
             if (m_cameraNextMode == CAMERA_FIXED) {
                 cameraMoveToFixedPoint(m_cameraFixedPoint, false);
             } else {
-                cameraRotate(false, m_rotateFromHeight, m_rotateAtHeight, FREE_LOOK_RADIUS);
+                cameraRotate(false, m_rotateFromHeight, m_rotateAtHeight, CAMERA_RADIUS_DEFAULT);
             }
             stateTransitionOut(static_cast<signed char>(m_previousState));
             break;

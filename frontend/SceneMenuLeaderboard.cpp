@@ -6,6 +6,7 @@
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
+#include "frontend/MenuIds.h"
 #include "frontend/SceneMenu.h"
 
 namespace {
@@ -14,14 +15,8 @@ constexpr int EVENTS_PER_PAGE = SceneMenu::LEADERBOARD_ROWS;
 constexpr int BONUS_PAGE = 3;  // the drift sector's page
 // From this many cleared events on, the drift events join the book.
 constexpr int DRIFT_EVENTS_FROM_CLEARED = 24;
-constexpr int BONUS_SECTOR = 3;
 
-constexpr int GROUP_MAP_BACKGROUND = 25;
-constexpr int GROUP_SECTOR_SELECT = 37;
-constexpr int GROUP_EVENT_SELECT = 38;
-constexpr int GROUP_TAP_EFFECT = 60;
 constexpr int SECTOR_QUAD_EVENT_SELECT_GROUP = 1;
-constexpr int MESH_PANEL = 438;
 // The map's meshes the panel covers: the map, the next-race marker, the locked sectors, the
 // flickering lights and the sector parts.
 constexpr int MESHES_HIDDEN_UNDER_PANEL[] = {237, 240, 238, 239, 355, 356, 346, 347, 348, 349};
@@ -29,18 +24,14 @@ constexpr int MESHES_SHOWN_AFTER_PANEL[] = {237, 355, 356, 346, 347, 348, 349};
 
 constexpr int ANIM_PANEL_OPEN = 128;
 constexpr int ANIM_PANEL_CLOSE = 129;
-constexpr int ANIM_TAP_EFFECT = 132;
-constexpr int ANIM_SOFT_KEYS = 105;
 constexpr int ANIM_SOFT_KEYS_OUT = 103;
 
 constexpr int TEXT_TITLE = 490;
-constexpr int TEXT_NONE = 2;
 constexpr int TEXT_EVENT = 491;
 constexpr int TEXT_TYPE = 492;
 constexpr int TEXT_RECORD = 493;
 constexpr int TEXT_STYLE = 500;
 constexpr int TEXT_PAGE = 110;
-constexpr int TEXT_OF = 111;
 
 constexpr int FONT_ROW = 1;
 constexpr int FONT_HEADING = 13;
@@ -70,23 +61,25 @@ int SceneMenu::leaderboardPageCount(int events) {
 void SceneMenu::initLeaderboard() {
     AppEngine& engine = *m_engine;
     QuadEffectManager& quads = engine.m_quads;
-    quads.setGroupVisible(GROUP_MAP_BACKGROUND, true);
+    quads.setGroupVisible(GROUP_MAP, true);
     if (m_previousState == STATE_SECTOR_SELECT) {
         quads.setGroupVisible(GROUP_SECTOR_SELECT, true);
     } else {
-        quads.setGroupVisible(GROUP_EVENT_SELECT, true);
+        quads.setGroupVisible(GROUP_SECTOR_VIEW, true);
         if (engine.getNumSectors() > BONUS_SECTOR)
             quads.setGroupVisible(engine.getSector(BONUS_SECTOR).m_quadIds[SECTOR_QUAD_EVENT_SELECT_GROUP],
                                   true);
     }
     for (int mesh : MESHES_HIDDEN_UNDER_PANEL) quads.setMeshVisible(mesh, false);
-    quads.setMeshVisible(MESH_PANEL, true);
+    quads.setMeshVisible(MESH_LEADERBOARD_PANEL, true);
     quads.playAnim(ANIM_PANEL_OPEN, QuadEffectManager::QUAD_PLAY_RESTART);
     const int width = framework::engineCanvasWidth();
     const int height = framework::engineCanvasHeight();
-    const long long x = (static_cast<long long>(width - quads.getMeshWidth(MESH_PANEL)) << 16) / 2;
-    const long long y = (static_cast<long long>(height - quads.getMeshHeight(MESH_PANEL) + 65) << 16) / 2;
-    quads.setMeshPosition(MESH_PANEL, static_cast<int>(x), static_cast<int>(y), ANCHOR_TOP_LEFT);
+    const long long x =
+        (static_cast<long long>(width - quads.getMeshWidth(MESH_LEADERBOARD_PANEL)) << 16) / 2;
+    const long long y =
+        (static_cast<long long>(height - quads.getMeshHeight(MESH_LEADERBOARD_PANEL) + 65) << 16) / 2;
+    quads.setMeshPosition(MESH_LEADERBOARD_PANEL, static_cast<int>(x), static_cast<int>(y), ANCHOR_TOP_LEFT);
     m_leaderboardPage = 0;
     m_leaderboardPageCount = leaderboardPageCount(bookEventCount(engine));
     engine.initTitle(TEXT_TITLE, TEXT_NONE);
@@ -96,7 +89,7 @@ void SceneMenu::initLeaderboard() {
 void SceneMenu::updateLeaderboard(int dt) {
     AppEngine& engine = *m_engine;
     QuadEffectManager& quads = engine.m_quads;
-    quads.updateAnim(ANIM_TAP_EFFECT, dt);
+    quads.updateAnim(ANIM_RIPPLE, dt);
     if (m_statePhase == PHASE_ENTERING) {
         quads.updateAnim(ANIM_PANEL_OPEN, dt);
         if (!playing(quads, ANIM_PANEL_OPEN)) {
@@ -109,7 +102,7 @@ void SceneMenu::updateLeaderboard(int dt) {
         if (engine.isSoftKeysAnimating() || playing(quads, ANIM_SOFT_KEYS_OUT) ||
             playing(quads, ANIM_PANEL_CLOSE))
             return;
-        quads.setMeshVisible(MESH_PANEL, false);
+        quads.setMeshVisible(MESH_LEADERBOARD_PANEL, false);
         for (int mesh : MESHES_SHOWN_AFTER_PANEL) quads.setMeshVisible(mesh, true);
         if (m_previousState == STATE_SECTOR_SELECT) initMapScreen();
         stateTransitionIn();
@@ -120,9 +113,9 @@ void SceneMenu::nextLeaderboardPage(int x, int y) {
     QuadEffectManager& quads = m_engine->m_quads;
     playSoundNavigate();
     m_leaderboardPage = (m_leaderboardPage + 1) % std::max(1, m_leaderboardPageCount);
-    quads.setGroupVisible(GROUP_TAP_EFFECT, true);
-    quads.setGroupPosition(GROUP_TAP_EFFECT, x << 16, y << 16, ANCHOR_CENTRE);
-    quads.playAnim(ANIM_TAP_EFFECT, QuadEffectManager::QUAD_PLAY_RESTART);
+    quads.setGroupVisible(GROUP_RIPPLE, true);
+    quads.setGroupPosition(GROUP_RIPPLE, x << 16, y << 16, ANCHOR_CENTRE);
+    quads.playAnim(ANIM_RIPPLE, QuadEffectManager::QUAD_PLAY_RESTART);
 }
 
 int SceneMenu::leaderboardPageRows(int page, int (&sectors)[LEADERBOARD_ROWS],
@@ -153,10 +146,10 @@ void SceneMenu::renderLeaderboard(midp::Graphics* g) {
     const int width = framework::engineCanvasWidth();
     const int height = framework::engineCanvasHeight();
     const bool bonus = m_leaderboardPage == BONUS_PAGE;
-    const int top = quads.getMeshTop(MESH_PANEL) + height * 3 / 320;
+    const int top = quads.getMeshTop(MESH_LEADERBOARD_PANEL) + height * 3 / 320;
     const int row = engine.getLineHeight(FONT_ROW) - 2;
     const int headerY = engine.getLineHeightAllCaps(FONT_HEADING) + height * 3 / 320 + top;
-    int x0 = quads.getMeshLeft(MESH_PANEL) + width * 160 / 480;
+    int x0 = quads.getMeshLeft(MESH_LEADERBOARD_PANEL) + width * 160 / 480;
     const int x1 = x0 + width * 10 / 480;
     const int x2 = x1 + width * 120 / 480;
     const int x3 = x2 + width * 60 / 480;

@@ -11,16 +11,14 @@
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
+#include "frontend/MenuIds.h"
 #include "frontend/SceneMenu.h"
 #include "media/MediaManager.h"
 #include "sdk/SDKTextUtils.h"
 
 namespace {
 
-// The career map (group 25): its picture, sector pictures and locks, the next-race marker.
-constexpr int GROUP_MAP = 25;
-constexpr int GROUP_SECTOR_SELECT = 37;
-constexpr int GROUP_SECTOR_VIEW = 38;
+// The career map's meshes: its picture, sector pictures and locks, the next-race marker.
 constexpr int MESH_MAP = 235;
 constexpr int MESH_MAP_PICTURE = 236;
 constexpr int MESH_SECTOR_PICTURE = 358;
@@ -46,7 +44,6 @@ constexpr int ANIM_OVERLAY_A = 86;
 constexpr int ANIM_OVERLAY_B = 87;
 constexpr int ANIM_MAP_SLIDE = 88;  // forwards slides the map in, backwards out
 constexpr int ANIM_EVENT_PREVIEW = 98;
-constexpr int ANIM_SOFT_KEYS = 105;
 constexpr int PLAY_RESTART = QuadEffectManager::QUAD_PLAY_RESTART;
 
 // The sector record's quad ids.
@@ -72,21 +69,14 @@ constexpr int SOUND_ZOOM_BACK = 12;
 constexpr int SOUND_PULSE = 13;
 constexpr int VOLUME_PULSE = 80;
 
-constexpr int CAMERA_POINT_MAP = 2;
 constexpr int EVENTS_PER_SECTOR_OPENED = 8;
-constexpr int BONUS_SECTOR = 3;
 constexpr int CUTSCENE_VIDEO_SLOT = 6;
 constexpr int NEXT_EVENT_SMS_SLOT = 5;
 
 // Texts.
 constexpr int TEXT_MAP_TITLE = 37;
 constexpr int TEXT_EVENT = 128;
-constexpr int TEXT_OF = 111;
-constexpr int TEXT_SEPARATOR = 107;
 constexpr int TEXT_NO_RECORD = 105;
-constexpr int TEXT_DECIMAL = 108;
-constexpr int TEXT_MILES = 467;
-constexpr int TEXT_KILOMETRES = 468;
 constexpr int LABEL_TARGET_COUNT = 431;
 constexpr int LABEL_DISTANCE = 19;
 constexpr int LABEL_TARGET_MONEY = 373;
@@ -305,7 +295,7 @@ void SceneMenu::initSectorSelect() {
     // entered any other way, after a race or from the main menu, the map shows at once.
     if (m_previousState != STATE_EVENT_SELECT) engine.m_quads.setMeshAlpha(MESH_MAP_FADE, 0);
     if (m_previousState == STATE_MAIN_MENU) {
-        cameraMoveToFixedPoint(CAMERA_POINT_MAP, false);
+        cameraMoveToFixedPoint(CARCAMERA_POINT_MAP, false);
         playUiSound(engine, SOUND_MAP_IN, 100);
     } else if (m_previousState == STATE_EVENT_SELECT) {
         if (const Sector* sector = currentMapSector())
@@ -426,7 +416,7 @@ void SceneMenu::initEventSelect() {
     resetEventSelectTrackDisplay();
     const bool fromMenu = m_previousState == STATE_MAIN_MENU;
     if (fromMenu || m_previousState == STATE_SECTOR_SELECT) {
-        if (fromMenu) cameraMoveToFixedPoint(CAMERA_POINT_MAP, false);
+        if (fromMenu) cameraMoveToFixedPoint(CARCAMERA_POINT_MAP, false);
         playUiSound(engine, fromMenu ? SOUND_MAP_IN : SOUND_ZOOM, 100);
         if (sector != nullptr) quads.playAnim(sector->m_quadIds[SECTOR_INTRO_ANIM], PLAY_RESTART);
     }

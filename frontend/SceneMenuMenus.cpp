@@ -5,35 +5,23 @@
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
+#include "frontend/MenuIds.h"
 #include "frontend/SceneMenu.h"
 #include "media/MediaManager.h"
 
 namespace {
 
-// Main-menu items (text ids) and their icons.
-constexpr int ITEM_QUICK_RACE = 20;
-constexpr int ITEM_CAREER = 33;
-constexpr int ITEM_BONUS_EVENTS = 477;
-constexpr int ITEM_GARAGE = 30;
-constexpr int ITEM_OPTIONS = 24;
-constexpr int ITEM_HELP = 27;
+// The main menu's icons (its items are in MenuIds.h).
 constexpr int ICON_QUICK_RACE = 208;
 constexpr int ICON_CAREER = 209;
 constexpr int ICON_BONUS_EVENTS = 124;
 constexpr int ICON_GARAGE = 210;
 constexpr int ICON_OPTIONS = 213;
 constexpr int ICON_HELP = 214;
-// The bonus events open once more than this many events are cleared; they are sector 3.
+// The bonus events open once more than this many events are cleared.
 constexpr int BONUS_EVENTS_AFTER_CLEARED = 23;
-constexpr int BONUS_SECTOR = 3;
 
-// Options items, in menu order, and their icons.
-constexpr int ITEM_CAR_MARKERS = 89;
-constexpr int ITEM_UNITS = 465;
-constexpr int ITEM_SOUND = 87;
-constexpr int ITEM_TUTORIAL = 90;
-constexpr int ITEM_NEW_CAREER = 233;
-constexpr int ITEM_ABOUT = 26;
+// The options: the menu indices of the toggles, and the icons.
 constexpr int OPTION_CAR_MARKERS = 0;  // menu indices of the two toggles
 constexpr int OPTION_UNITS = 1;
 constexpr int OPTION_SOUND = 2;
@@ -47,35 +35,23 @@ constexpr int ICON_NEW_CAREER = 212;
 constexpr int ICON_ABOUT = 223;
 constexpr int MENU_CAPACITY = 6;
 
-// Title texts (2: none).
-constexpr int TEXT_NONE = 2;
+// Title texts.
 constexpr int TEXT_OPTIONS = 24;
 constexpr int TEXT_HELP = 27;
 constexpr int TEXT_ABOUT = 26;
 constexpr int TEXT_HELP_PAGES = 422;
 constexpr int TEXT_ABOUT_PAGES = 34;
 constexpr int TEXT_PRICE_LABEL = 130;
-constexpr int TEXT_PRICE_SEPARATOR = 107;
 
 // The car-price text among the pooled text slots.
 constexpr int TEXT_SLOT_CAR_PRICE = 6;
 
 // The sound that greets the return from the career map.
 constexpr int SOUND_BACK_FROM_MAP = 10;
-constexpr int SOUND_VOLUME_FULL = 100;
-
-// Camera poses of the main menu (16.16).
-constexpr int CAMERA_POINT_MAIN_MENU = 2;
-constexpr int CAMERA_FROM_HEIGHT = 0x4000;
-constexpr int CAMERA_AT_HEIGHT = 0x11EB;
-constexpr int CAMERA_RADIUS = 0x123D7;
 
 // Quads of the pages and the about menu.
 constexpr int ANIM_SOUND_OPTIONS = 130;  // the volume screen's opening
 constexpr int GROUP_SOUND_OPTIONS = 58;
-constexpr int GROUP_TITLE = 59;
-constexpr int GROUP_RIPPLE = 60;
-constexpr int ANIM_RIPPLE = 132;
 constexpr int GROUP_ABOUT_BUTTONS = 2;
 constexpr int ANIM_ABOUT_MENU = 25;
 
@@ -117,11 +93,11 @@ bool isWindowOpening(const AppEngine& engine) {
 void SceneMenu::initStateMainMenu() {
     initMenuMain();
     if (m_previousState == STATE_SECTOR_SELECT || m_previousState == STATE_EVENT_SELECT) {
-        cameraMoveToFixedPoint(CAMERA_POINT_MAIN_MENU, true);
+        cameraMoveToFixedPoint(CARCAMERA_POINT_MAP, true);
         if (MediaManager* media = m_engine->getMediaManager())
-            media->playMedia(AppEngine::MEDIA_GROUP_UI, SOUND_BACK_FROM_MAP, SOUND_VOLUME_FULL);
+            media->playMedia(AppEngine::MEDIA_GROUP_UI, SOUND_BACK_FROM_MAP, UI_VOLUME);
     }
-    cameraRotate(false, CAMERA_FROM_HEIGHT, CAMERA_AT_HEIGHT, CAMERA_RADIUS);
+    cameraRotate(false, ROTATE_FROM_HEIGHT_STANDARD, ROTATE_AT_HEIGHT_STANDARD, CAMERA_RADIUS_DEFAULT);
     switch (m_previousState) {
         case STATE_INTRO:
         case STATE_PSA:
@@ -418,7 +394,7 @@ void SceneMenu::initLanguageDependantValues() {
     SDKStringIM& price = m_textSlots[TEXT_SLOT_CAR_PRICE];
     m_engine->copyString(price, "");
     m_engine->appendString(price, TEXT_PRICE_LABEL);
-    m_engine->appendString(price, TEXT_PRICE_SEPARATOR);
+    m_engine->appendString(price, TEXT_SEPARATOR);
     m_engine->appendString(price, " ");
     m_priceTextPrefixLength = price.m_stringData ? price.m_stringData->length() : 0;
 }

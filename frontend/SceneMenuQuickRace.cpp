@@ -3,21 +3,11 @@
 #include "engine/AppEngine.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
+#include "frontend/MenuIds.h"
 #include "frontend/SceneMenu.h"
 
-namespace {
-
-// The garage camera's orbit behind the chooser (16.16).
-constexpr int CAMERA_FROM_HEIGHT = 0x4000;
-constexpr int CAMERA_AT_HEIGHT = 4587;
-constexpr int CAMERA_RADIUS = 74711;
-constexpr int GROUP_TITLE = 59;
-constexpr int MESH_WINDOW_FRAME = 426;
-
-}  // namespace
-
 void SceneMenu::initQuickRace() {
-    cameraRotate(false, CAMERA_FROM_HEIGHT, CAMERA_AT_HEIGHT, CAMERA_RADIUS);
+    cameraRotate(false, ROTATE_FROM_HEIGHT_STANDARD, ROTATE_AT_HEIGHT_STANDARD, CAMERA_RADIUS_DEFAULT);
     m_quickRace.init();
     m_engine->setWindowKind(AppEngine::WINDOW_KIND_QUICK_RACE);
     m_state = STATE_QUICK_RACE;

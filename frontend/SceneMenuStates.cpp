@@ -3,18 +3,16 @@
 #include "engine/AppEngine.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
+#include "frontend/MenuIds.h"
 #include "frontend/SceneMenu.h"
 #include "runtime/lcdui/Graphics.h"
 
 namespace {
 
-// The quad group of the car-sale page and the animation of the car and tuner panels.
+// The quad group of the car-sale page.
 constexpr int SELL_CAR_QUADS = 53;
-constexpr int ANIM_CAR_PANEL = 100;
 // The suspension page's own animation, advanced with the frame.
 constexpr int ANIM_SUS_HEIGHT = 99;
-// The car window's fixed camera point of the car pages.
-constexpr int CAMERA_POINT_CAR = 1;
 
 // Story messages of the safehouse states: text, portrait and name.
 struct Sms {
@@ -71,7 +69,7 @@ void SceneMenu::enterState(int state) {
             initMenuCareerBuyCar();
             initStateCareerBuyCar();
             m_engine->startFadeIn();
-            cameraMoveToFixedPoint(CAMERA_POINT_CAR, true);
+            cameraMoveToFixedPoint(CARCAMERA_POINT_CAR, true);
             updateCamera(0);
             showSms(SMS_BUY_FIRST_CAR.text, SMS_BUY_FIRST_CAR.a, SMS_BUY_FIRST_CAR.b);
             break;
@@ -79,7 +77,7 @@ void SceneMenu::enterState(int state) {
             m_currentCarOwned = false;
             initMenuCareerBuyCar();
             initStateCareerBuyCar();
-            cameraMoveToFixedPoint(CAMERA_POINT_CAR, false);
+            cameraMoveToFixedPoint(CARCAMERA_POINT_CAR, false);
             break;
         case STATE_NEW_CAREER_TRANSITION:
             m_engine->playVideo(VIDEO_NEW_CAREER);
@@ -130,11 +128,11 @@ void SceneMenu::enterState(int state) {
             initMenuCareerBuyCar();
             initStateCareerBuyCar();
             m_engine->startFadeIn();
-            cameraMoveToFixedPoint(CAMERA_POINT_CAR, true);
+            cameraMoveToFixedPoint(CARCAMERA_POINT_CAR, true);
             break;
         case STATE_SELL_CAR:
             initStateCarSelect();
-            cameraMoveToFixedPoint(CAMERA_POINT_CAR, false);
+            cameraMoveToFixedPoint(CARCAMERA_POINT_CAR, false);
             m_engine->initCarMenu(m_ownedCarMenu, true);
             m_engine->initTitle(TITLE_SELL_CAR[0], TITLE_SELL_CAR[1]);
             m_engine->m_quads.setGroupVisible(SELL_CAR_QUADS, true);
@@ -145,7 +143,7 @@ void SceneMenu::enterState(int state) {
         case STATE_CAR_SELECT:
         case STATE_NETWORK_CAR_SELECT: {
             initStateCarSelect();
-            cameraMoveToFixedPoint(CAMERA_POINT_CAR, false);
+            cameraMoveToFixedPoint(CARCAMERA_POINT_CAR, false);
             m_engine->initCarMenu(m_ownedCarMenu, true);
             const int* title = !m_quickRaceCarChoice            ? TITLE_CAREER_CAR
                                : m_quickRace.m_quickRaceCarList ? TITLE_QUICK_RACE_CAR_LIST

@@ -7,6 +7,7 @@
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
+#include "frontend/MenuIds.h"
 #include "frontend/SceneMenu.h"
 #include "m3g/Transform.h"
 #include "sdk/SDKTextUtils.h"
@@ -16,7 +17,6 @@ namespace {
 
 // The message window's tag in the engine's reopen record.
 constexpr int SMS_WINDOW_TAG = 100;
-constexpr int ANIM_SOFT_KEYS = 105;
 
 // The career-complete screen: its quad group, panel, text, font and animation.
 constexpr int GAME_COMPLETE_QUADS = 15;

@@ -11,6 +11,7 @@
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEffects.h"
 #include "framework/QuadEngine.h"
+#include "frontend/MenuIds.h"
 #include "frontend/SceneMenu.h"
 #include "m3g/Appearance.h"
 #include "m3g/CompositingMode.h"
@@ -28,11 +29,8 @@ namespace {
 
 constexpr int ONE = 0x10000;
 constexpr int ANCHOR_CENTRE = QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::ANCHOR_VCENTER;
-constexpr int TEXT_NONE = 2;  // a title or backing value that shows nothing
-constexpr int UI_VOLUME = 100;
 
-// The first page's items and icons.
-constexpr int ITEM_SHOP_EXIT = 499;
+// The first page's icons.
 constexpr int ICON_PERFORMANCE = 230;
 constexpr int ICON_VISUAL = 231;
 constexpr int ICON_SHOP_EXIT = 216;
@@ -48,38 +46,24 @@ constexpr int GROUP_SPOILER = 2;
 constexpr int GROUP_SUS_HEIGHT = 3;
 constexpr int GROUP_VINYLS = 4;
 constexpr int GROUP_WHEELS = 5;
-// The body kit's entry of the group menu: name and icon while none is installed, and once one is.
-constexpr int ITEM_BODY_KIT = 158;
-constexpr int ITEM_BODY_KIT_INSTALLED = 476;
+// The body kit's icon in the group menu while none is installed, and once one is.
 constexpr int ICON_BODY_KIT = 236;
 constexpr int ICON_BODY_KIT_INSTALLED = 237;
 
-// The tuner shop's camera orbits keep the car at unit distance (16.16).
-constexpr int ORBIT_RADIUS = ONE;
-// Camera fixed points: the performance groups from 3, the spoiler (8 for two tall cars), vinyls.
-constexpr int POINT_PERFORMANCE_FIRST = 3;
-constexpr int POINT_SPOILER = 7;
-constexpr int POINT_SPOILER_TALL = 8;
+// The cars whose tall wings the spoiler page looks at from their own camera point.
 constexpr int CAR_DESCRIPTION_TALL[2] = {74, 76};
-constexpr int POINT_VINYLS = 9;
 
 // Quads of the pages.
-constexpr int MESH_CASH_BACKING = 365;
 constexpr int GROUP_ITEM_BACKING = 52;
 constexpr int MESH_ITEM_NAME = 367;
 constexpr int MESH_ITEM_STRIP = 368;
 constexpr int MESH_ITEM_COST = 369;
-constexpr int GROUP_TITLE = 59;
-constexpr int GROUP_RIPPLE = 60;
 constexpr int GROUP_VISUALS = 26;
 constexpr int GROUP_PAINT_PAGE = 28;
 constexpr int MESH_PAINT_TRACKS[3] = {376, 378, 380};
 constexpr int MESH_SUS_ARROWS[2] = {363, 364};
-constexpr int ANIM_PANELS = 100;
 constexpr int ANIM_PAINT_PAGE = 101;
 constexpr int ANIM_SUS_ARROWS = 99;
-constexpr int ANIM_RIPPLE = 132;
-constexpr int ANIM_PADLOCK = 45;
 constexpr int QUAD_MODE_ONCE = 0;
 constexpr int QUAD_MODE_RESTART = QuadEffectManager::QUAD_PLAY_RESTART;
 constexpr int QUAD_MODE_LOOP = QuadEffectManager::QUAD_PLAY_LOOP | QuadEffectManager::QUAD_PLAY_RESTART;
@@ -103,9 +87,7 @@ constexpr int FONT = 1;
 constexpr int ANCHOR_LEFT_BASELINE = SDKTextUtils::ANCHOR_LEFT | SDKTextUtils::ANCHOR_BASELINE;
 constexpr int ANCHOR_CENTRE_BASELINE = SDKTextUtils::ANCHOR_HCENTER | SDKTextUtils::ANCHOR_BASELINE;
 constexpr int ANCHOR_CENTRE_TOP = SDKTextUtils::ANCHOR_HCENTER | SDKTextUtils::ANCHOR_TOP;
-constexpr int TEXT_CASH = 124;
 constexpr int TEXT_COST = 130;
-constexpr int TEXT_SEPARATOR = 107;
 constexpr int TEXT_NO_MORE_LEVELS = 377;
 constexpr int TEXT_SELL_BODY_KIT = 486;
 constexpr int TEXT_MONEY = 371;
@@ -272,7 +254,7 @@ void SceneMenu::initCareerTunerShop() {
     engine.initIconMenu(m_tunerShopMenu, m_tunerShopMenuIcons,
                         framework::engineCanvasHeight() - m_iconMenuBottom);
     engine.initTitle(TITLE_TUNER_SHOP, SUBTITLE_TUNER_SHOP);
-    cameraRotate(false, ROTATE_FROM_HEIGHT_TUNERSHOP, ROTATE_AT_HEIGHT_TUNERSHOP, ORBIT_RADIUS);
+    cameraRotate(false, ROTATE_FROM_HEIGHT_TUNERSHOP, ROTATE_AT_HEIGHT_TUNERSHOP, CAMERA_RADIUS_SHOP);
 }
 
 void SceneMenu::updateTunerShop(int dt) {
@@ -319,7 +301,7 @@ void SceneMenu::initCareerTunerShopSubMenu() {
     engine.initTitle(type.m_nameId, SUBTITLE_GROUP_MENU);
     setPlayerCashString();
     cameraRotate(false, ROTATE_FROM_HEIGHT_TUNERSHOP_VISUALS_MENU, ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_MENU,
-                 ORBIT_RADIUS);
+                 CAMERA_RADIUS_SHOP);
 }
 
 void SceneMenu::updateTunerShopSubmenu(int dt) {
@@ -351,7 +333,7 @@ void SceneMenu::initCareerTunerShopUpgradeCommon() {
     QuadEffectManager& quads = engine.m_quads;
     quads.setMeshVisible(MESH_CASH_BACKING, true);
     quads.setGroupVisible(GROUP_ITEM_BACKING, true);
-    quads.playAnim(ANIM_PANELS, QUAD_MODE_ONCE);
+    quads.playAnim(ANIM_CAR_PANEL, QUAD_MODE_ONCE);
     engine.initTitle(groupNameId(engine, m_upgradeType, getCurrentUpgradeGroupIndex()),
                      typeNameId(engine, m_upgradeType));
 }
@@ -359,12 +341,12 @@ void SceneMenu::initCareerTunerShopUpgradeCommon() {
 void SceneMenu::initTunerShopPerformanceUpgrade() {
     initCareerTunerShopUpgradeCommon();
     initCarUpgradeStats(m_engine->rmsGetActiveCarIndex());
-    cameraMoveToFixedPoint(POINT_PERFORMANCE_FIRST + getCurrentUpgradeGroupIndex(), false);
+    cameraMoveToFixedPoint(CARCAMERA_POINT_PERFORMANCE + getCurrentUpgradeGroupIndex(), false);
 }
 
 void SceneMenu::updateTunerShopPerformanceUpgrade(int dt) {
     QuadEffectManager& quads = m_engine->m_quads;
-    quads.updateAnim(ANIM_PANELS, dt);
+    quads.updateAnim(ANIM_CAR_PANEL, dt);
     updateCarStats(dt);
     switch (m_statePhase) {
         case PHASE_ENTERING:
@@ -375,7 +357,7 @@ void SceneMenu::updateTunerShopPerformanceUpgrade(int dt) {
             break;
         case PHASE_LEAVING:
             // The panels, the title and the statistics are gone first.
-            if (!isPlaying(quads, ANIM_PANELS) && !quads.getGroupVisible(GROUP_TITLE) &&
+            if (!isPlaying(quads, ANIM_CAR_PANEL) && !quads.getGroupVisible(GROUP_TITLE) &&
                 m_carStatsState == CAR_STATS_HIDDEN) {
                 quads.setMeshVisible(MESH_CASH_BACKING, false);
                 quads.setGroupVisible(GROUP_ITEM_BACKING, false);
@@ -407,7 +389,7 @@ void SceneMenu::initCareerTunerShopBodyKit() {
     AppEngine& engine = *m_engine;
     initCareerTunerShopUpgradeCommon();
     cameraRotate(false, ROTATE_FROM_HEIGHT_TUNERSHOP_VISUALS_NOMENU,
-                 ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_NOMENU, ORBIT_RADIUS);
+                 ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_NOMENU, CAMERA_RADIUS_SHOP);
     const int car = engine.rmsGetActiveCarIndex();
     const int installed = installedLevel(engine, UpgradeType::VISUAL, GROUP_BODY_KIT);
     // The page previews the other state: the kit on a car without one, none on a car with one.
@@ -436,7 +418,7 @@ void SceneMenu::initCareerTunerShopSpoiler() {
     const int car = engine.rmsGetActiveCarIndex();
     const int description = validCar(engine, car) ? engine.getCarDescriptionStringID(car) : -1;
     const bool tall = description == CAR_DESCRIPTION_TALL[0] || description == CAR_DESCRIPTION_TALL[1];
-    cameraMoveToFixedPoint(tall ? POINT_SPOILER_TALL : POINT_SPOILER, false);
+    cameraMoveToFixedPoint(tall ? CARCAMERA_POINT_SPOILER_TALL : CARCAMERA_POINT_SPOILER, false);
     if (m_previousState != STATE_FREE_LOOK) {
         m_tunerValue = firstOtherItem(installedLevel(engine, UpgradeType::VISUAL, GROUP_SPOILER),
                                       levelCount(engine, UpgradeType::VISUAL, GROUP_SPOILER));
@@ -456,7 +438,7 @@ void SceneMenu::initCareerTunerShopSusHeight() {
     QuadEffectManager& quads = engine.m_quads;
     initCareerTunerShopUpgradeCommon();
     cameraRotate(false, ROTATE_FROM_HEIGHT_TUNERSHOP_VISUALS_NOMENU,
-                 ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_NOMENU, ORBIT_RADIUS);
+                 ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_NOMENU, CAMERA_RADIUS_SHOP);
     if (m_previousState != STATE_FREE_LOOK) m_tunerValue = savedRideHeight();
     m_susDragStartY = -1;
     const int w = framework::engineCanvasWidth();
@@ -479,7 +461,7 @@ void SceneMenu::renderCareerTunerShopSusHeight(midp::Graphics* g) {
 void SceneMenu::initCareerTunerShopVinyls() {
     AppEngine& engine = *m_engine;
     initCareerTunerShopUpgradeCommon();
-    cameraMoveToFixedPoint(POINT_VINYLS, false);
+    cameraMoveToFixedPoint(CARCAMERA_POINT_VINYLS, false);
     if (m_previousState != STATE_FREE_LOOK) {
         m_tunerValue = firstOtherItem(installedLevel(engine, UpgradeType::VISUAL, GROUP_VINYLS),
                                       levelCount(engine, UpgradeType::VISUAL, GROUP_VINYLS));
@@ -514,11 +496,11 @@ void SceneMenu::renderCareerTunerShopWheels(midp::Graphics* g) {
 
 void SceneMenu::updateTunerShopVisualsMenu(int dt) {
     QuadEffectManager& quads = m_engine->m_quads;
-    quads.updateAnim(ANIM_PANELS, dt);
+    quads.updateAnim(ANIM_CAR_PANEL, dt);
     quads.updateAnim(ANIM_RIPPLE, dt);
     if (m_statePhase == PHASE_ENTERING) {
         stateActive();
-    } else if (m_statePhase == PHASE_LEAVING && !isPlaying(quads, ANIM_PANELS) &&
+    } else if (m_statePhase == PHASE_LEAVING && !isPlaying(quads, ANIM_CAR_PANEL) &&
                !quads.getGroupVisible(GROUP_TITLE)) {
         quads.setMeshVisible(MESH_CASH_BACKING, false);
         for (int group : {GROUP_ITEM_BACKING, GROUP_RIPPLE, GROUP_VISUALS})
@@ -797,7 +779,7 @@ void SceneMenu::initCareerTunerShopPaintJob() {
     QuadEffectManager& quads = m_engine->m_quads;
     initCareerTunerShopUpgradeCommon();
     cameraRotate(false, ROTATE_FROM_HEIGHT_TUNERSHOP_VISUALS_NOMENU,
-                 ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_NOMENU, ORBIT_RADIUS);
+                 ROTATE_AT_HEIGHT_TUNERSHOP_VISUALS_NOMENU, CAMERA_RADIUS_SHOP);
     createPaintBars();
     for (int i = 0; i < m_paintBars.length; ++i) {
         if (m_paintBars[i] == nullptr) continue;
@@ -817,14 +799,14 @@ void SceneMenu::initCareerTunerShopPaintJob() {
 
 void SceneMenu::updateTunerShopPaintJob(int dt) {
     QuadEffectManager& quads = m_engine->m_quads;
-    quads.updateAnim(ANIM_PANELS, dt);
+    quads.updateAnim(ANIM_CAR_PANEL, dt);
     if (m_statePhase == PHASE_ENTERING || m_statePhase == PHASE_LEAVING) {
         quads.updateAnim(ANIM_PAINT_PAGE, dt);
         layPaintBars();
     }
     if (m_statePhase == PHASE_ENTERING) {
         if (!isPlaying(quads, ANIM_PAINT_PAGE)) stateActive();
-    } else if (m_statePhase == PHASE_LEAVING && !isPlaying(quads, ANIM_PANELS) &&
+    } else if (m_statePhase == PHASE_LEAVING && !isPlaying(quads, ANIM_CAR_PANEL) &&
                !isPlaying(quads, ANIM_PAINT_PAGE) && !quads.getGroupVisible(GROUP_TITLE)) {
         quads.setMeshVisible(MESH_CASH_BACKING, false);
         quads.setGroupVisible(GROUP_ITEM_BACKING, false);

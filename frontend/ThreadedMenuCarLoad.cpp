@@ -38,8 +38,7 @@ ThreadedMenuCarLoad::Settings ThreadedMenuCarLoad::capture(int car) {
     return settings;
 }
 
-ThreadedMenuCarLoad::ThreadedMenuCarLoad(int car, m3g::Image2D* envMap)
-    : m_car(car), m_envMap(envMap), m_settings(capture(car)) {}
+ThreadedMenuCarLoad::ThreadedMenuCarLoad(int car, m3g::Image2D* envMap) : m_car(car), m_envMap(envMap) {}
 
 ThreadedMenuCarLoad::~ThreadedMenuCarLoad() {
     midp::releaseRef(m_model);
@@ -56,10 +55,12 @@ void ThreadedMenuCarLoad::setGate(Gate gate) {
 
 void ThreadedMenuCarLoad::retarget(int car) {
     m_car = car;
-    m_settings = capture(car);
 }
 
 void ThreadedMenuCarLoad::startOnClock() {
+    // Read now, not when the loader was made: a loader may wait for a car to drive out, and the
+    // career may change meanwhile.
+    m_settings = capture(m_car);
     m_clock = &MediaClock::current();
     m_clock->workStarted();
     start();
@@ -73,6 +74,7 @@ void ThreadedMenuCarLoad::run() {
 }
 
 void ThreadedMenuCarLoad::loadCar() {
+    m_settings = capture(m_car);
     loadCar(false);
 }
 

@@ -12,9 +12,9 @@ class Image2D;
 
 MIDP_DECLARE_CLASS_DESCRIPTOR(ThreadedMenuCarLoad);
 
-// Builds the garage's car and its floor reflection: on a thread of its own (start, the
+// Builds the garage's car and its floor reflection: on a thread of its own (startOnClock, the
 // background load) or on the calling thread (loadCar, the direct load). Everything it needs of
-// the front end and the career is read when it is created, on the thread that creates it (the
+// the front end and the career is read when the load starts, on the thread that starts it (the
 // main thread, or the front end's loading thread for a direct load), so the load itself touches
 // neither: the front end may end and the career change meanwhile. A default ride height it finds
 // for an owned car without one is handed back (hasFoundDefaultHeight) and recorded by the garage
@@ -46,7 +46,7 @@ public:
     static Settings capture(int car);
 
     // A loader for the car whose reflections show envMap (not referenced: the garage's
-    // environment keeps it); captures the settings.
+    // environment keeps it).
     ThreadedMenuCarLoad(int car, m3g::Image2D* envMap);
     ~ThreadedMenuCarLoad() override;
 
@@ -54,12 +54,12 @@ public:
 
     // The thread's body: the background load.
     void run() override;
-    // The direct load, on the calling thread.
+    // The direct load, on the calling thread: captures the settings, then builds.
     void loadCar();
-    // Starts the thread, counted as work on the media clock until its body returns (a clock that
-    // steps with the frames waits for the load).
+    // Captures the settings, then starts the thread, counted as work on the media clock until its
+    // body returns (a clock that steps with the frames waits for the load).
     void startOnClock();
-    // Another car for a loader that has not started: its settings are captured anew.
+    // Another car for a loader that has not started.
     void retarget(int car);
 
     int getCar() const { return m_car; }

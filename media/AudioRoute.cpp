@@ -3,47 +3,45 @@
 #include <cstdio>
 #include <mutex>
 
+#include "media/MediaManager.h"
+
+char MediaManager::mIOAudioRouteName[256] = "/dev/snd/pcmPreferredp";
+char MediaManager::mMMRAudioRouteName[256] = "audio:default";
+
 namespace midp {
 
 namespace {
 
-struct Route {
-    std::mutex mutex;
-    char path[256] = "/dev/snd/pcmPreferredp";
-    char rendererOutput[256] = "audio:default";
-};
-
-Route& route() {
-    static Route r;
-    return r;
+// The route lock of the two names.
+std::mutex& routeLock() {
+    static std::mutex lock;
+    return lock;
 }
 
 }  // namespace
 
 void setAudioRouteName(const char* path) {
-    Route& r = route();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    std::snprintf(r.path, sizeof r.path, "%s", path ? path : "");
+    std::lock_guard<std::mutex> lock(routeLock());
+    std::snprintf(MediaManager::mIOAudioRouteName, sizeof MediaManager::mIOAudioRouteName, "%s",
+                  path ? path : "");
 }
 
 void getAudioRouteName(char* out, int size) {
     if (size <= 0) return;
-    Route& r = route();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    std::snprintf(out, static_cast<size_t>(size), "%s", r.path);
+    std::lock_guard<std::mutex> lock(routeLock());
+    std::snprintf(out, static_cast<size_t>(size), "%s", MediaManager::mIOAudioRouteName);
 }
 
 void setMMRAudioRouteName(const char* url) {
-    Route& r = route();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    std::snprintf(r.rendererOutput, sizeof r.rendererOutput, "%s", url ? url : "");
+    std::lock_guard<std::mutex> lock(routeLock());
+    std::snprintf(MediaManager::mMMRAudioRouteName, sizeof MediaManager::mMMRAudioRouteName, "%s",
+                  url ? url : "");
 }
 
 void getMMRAudioRouteName(char* out, int size) {
     if (size <= 0) return;
-    Route& r = route();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    std::snprintf(out, static_cast<size_t>(size), "%s", r.rendererOutput);
+    std::lock_guard<std::mutex> lock(routeLock());
+    std::snprintf(out, static_cast<size_t>(size), "%s", MediaManager::mMMRAudioRouteName);
 }
 
 }  // namespace midp

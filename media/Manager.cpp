@@ -21,13 +21,6 @@ namespace {
 std::atomic<void*> s_mmrConnection{nullptr};
 std::atomic<bool> s_mmrInitialized{false};
 
-// Every player ever created. The list is never destroyed: players outlive everything that may
-// still call them during the program's exit (the audio layer's own statics go first).
-VectorSE<Player>& players() {
-    static VectorSE<Player>* list = new VectorSE<Player>(10, 10);
-    return *list;
-}
-
 // The list's busy flag, polled with a 1 ms yield.
 std::atomic_flag s_threadLock;
 
@@ -48,6 +41,11 @@ bool endsWith(const char* text, const char* ending) {
 }
 
 }  // namespace
+
+// Every player ever created, guarded by the list's busy flag. Made before main and never
+// destroyed: players outlive everything that may still call them during the program's exit (the
+// audio layer's own statics go first).
+VectorSE<Player>& Manager_s_players = *new VectorSE<Player>(10, 10);
 
 void initializeMMR() {
     void* connection = connectMediaRenderer();
@@ -76,7 +74,7 @@ Player* Manager::createPlayer(String* name) {
     if (player) {
         INCREF(player);
         ThreadLock lock;
-        players().addElement(player);
+        Manager_s_players.addElement(player);
     }
     DECREF(name);
     return player;
@@ -88,7 +86,7 @@ Player* Manager::createPlayer(InputStream*, String*) {
 
 void Manager::update() {
     ThreadLock lock;
-    VectorSE<Player>& list = players();
+    VectorSE<Player>& list = Manager_s_players;
     for (int i = 0; i < list.size(); ++i) {
         Player* player = list.elementAt(i);
         player->update(player->getState() == Player::STARTED && player->isExclusive());
@@ -118,12 +116,12 @@ void Manager::setListenerVelocity(float x, float y, float z) {
 
 int Manager::getPlayerCount() {
     ThreadLock lock;
-    return players().size();
+    return Manager_s_players.size();
 }
 
 Player* Manager::getPlayer(int index) {
     ThreadLock lock;
-    VectorSE<Player>& list = players();
+    VectorSE<Player>& list = Manager_s_players;
     return index >= 0 && index < list.size() ? list.elementAt(index) : nullptr;
 }
 

@@ -137,6 +137,10 @@ public:
     // characters are kept.
     static void SetIOAudioRouteName(const char* path);
     static void SetMMRAudioRouteName(const char* url);
+    // The two names, each kept terminated. Guarded by the route lock: read and written only
+    // through the functions of media/AudioRoute.h.
+    static char mIOAudioRouteName[256];
+    static char mMMRAudioRouteName[256];
 
     // Fades running now (started and not yet ended).
     int getRunningFadeCount() const;

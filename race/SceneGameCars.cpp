@@ -324,9 +324,6 @@ void SceneGame::createMiniMap() {
     if (!m_trackSpline) return;
     const bool closed = m_eventType != Event::TYPE_COP_TAKEOUT && m_eventType != Event::TYPE_CHASEDOWN &&
                         m_eventType != Event::TYPE_HWY_BATTLE;
-    midp::array<MiniMapNode*> markers(m_allObjects.length);
-    for (int i = 0; i < m_allObjects.length; ++i)
-        markers[i] = m_allObjects[i] ? m_allObjects[i]->getMiniMapNode() : nullptr;
     m_miniMap->create(m_trackSpline, (m_trackFlags & 2) != 0, closed, m_startDistance, m_finishDistance,
-                      markers);
+                      m_allObjects);
 }

@@ -54,7 +54,7 @@ bool SceneGame::findDriftSections(DriftSections& out) const {
         if (spline->getSectionAtNode(node) == section) continue;
         out.hasNext = true;
         out.nextRating = spline->getNodeCornerRating(node);
-        out.nextAheadF = distanceAhead(distance, spline->getNodeDistance(node), length);
+        out.nextAheadF = distanceAhead(distance, spline->getDistanceAtNode(node), length);
         break;
     }
     // The first node behind in another section ends the previous one; the node after it starts
@@ -64,7 +64,7 @@ bool SceneGame::findDriftSections(DriftSections& out) const {
         if (spline->getSectionAtNode(node) == section) continue;
         out.hasPrevious = true;
         out.previousRating = spline->getNodeCornerRating(node);
-        out.sectionBehindF = distanceAhead(spline->getNodeDistance((node + 1) % count), distance, length);
+        out.sectionBehindF = distanceAhead(spline->getDistanceAtNode((node + 1) % count), distance, length);
         break;
     }
     return true;

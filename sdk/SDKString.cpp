@@ -261,14 +261,20 @@ SDKString* SDKString::replace(SDKString* const* pieces, int count) const {
     auto* result = new SDKString();
     result->m_encoding = encoding;
     result->allocNewData(static_cast<int>(total));
+    writeReplaced(result, 0, pieces, count);
+    return result;
+}
 
+int SDKString::writeReplaced(SDKString* target, int at, SDKString* const* pieces, int count) const {
+    const int length = std::min<int>(m_length, reachable());
+    const int room = target->room();
     // Copying: literal runs between the placeholders, each piece in its place.
-    int written = 0;
+    int written = at;
     auto copy = [&](const SDKString* from, int start, int n) {
-        n = std::min({n, result->m_capacity - written, from->reachable() - start});
+        n = std::min({n, room - written, from->reachable() - start});
         if (n <= 0) return;
-        written += copyCharArray(from->m_data, from->m_offset + start, from->m_encoding, result->m_data,
-                                 written, result->m_encoding, n);
+        written += copyCharArray(from->m_data, from->m_offset + start, from->m_encoding, target->m_data,
+                                 target->m_offset + written, target->m_encoding, n);
     };
     int run = 0;
     for (int i = 0; i + 1 < length; ++i) {
@@ -286,7 +292,14 @@ SDKString* SDKString::replace(SDKString* const* pieces, int count) const {
         ++i;
     }
     copy(this, run, length - run);
-    return result;
+    return written - at;
+}
+
+SDKString* SDKString::appendReplaced(const SDKString* text, SDKString* const* pieces, int count) {
+    if (!m_mutable || !text) return this;
+    if (!pieces) count = 0;
+    m_length = static_cast<uint16_t>(m_length + text->writeReplaced(this, m_length, pieces, count));
+    return this;
 }
 
 SDKString* SDKString::replaceFirst(SDKString* s) const {

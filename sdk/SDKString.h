@@ -55,6 +55,9 @@ public:
     SDKString* append(const char* s);
     SDKString* append(const SDKString* s);
     SDKString* append(int value);
+    // Appends text with its placeholders filled from count pieces, as replace makes it, within
+    // the room left; nothing is allocated.
+    SDKString* appendReplaced(const SDKString* text, SDKString* const* pieces, int count);
     // Drops leading and trailing spaces (code 32 only), also on immutable strings.
     SDKString* trim();
 
@@ -93,6 +96,9 @@ private:
     int room() const;
     // Replaces the storage by n zeroed characters of the current encoding.
     void ownStorage(int n);
+    // This text with its placeholders filled, written into target from character `at` in the
+    // target's encoding, within its room; the characters written.
+    int writeReplaced(SDKString* target, int at, SDKString* const* pieces, int count) const;
 
     midp::array<signed char> m_storage;
     signed char* m_data = nullptr;

@@ -65,6 +65,11 @@ void SDKStringData::append(const SDKStringData* other) {
     m_string->append(stringOf(other));
 }
 
+void SDKStringData::appendReplaceFirst(const SDKStringData* text, const SDKStringData* piece) {
+    SDKString* pieces[1] = {piece ? piece->m_string : nullptr};
+    m_string->appendReplaced(stringOf(text), pieces, 1);
+}
+
 SDKStringData* SDKStringData::trim() {
     m_string->trim();
     return this;

@@ -45,6 +45,9 @@ public:
     void append(const char* s) { m_string->append(s); }
     void append(const SDKStringData* other);
     void append(int value) { m_string->append(value); }
+    // Appends text with every placeholder 0 filled by piece (replaceFirst in place, allocating
+    // nothing); a null text appends nothing.
+    void appendReplaceFirst(const SDKStringData* text, const SDKStringData* piece);
     SDKStringData* trim();
     // A new string of the characters' low bytes.
     midp::String* toString() const;

@@ -18,6 +18,7 @@
 #include "runtime/lcdui/Graphics.h"
 #include "track/MiniMapNode.h"
 #include "track/NonUniformSpline.h"
+#include "track/TrackObject.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ MiniMap::~MiniMap() {
 }
 
 void MiniMap::create(NonUniformSpline* spline, bool openTrack, bool startLine, int startDistance,
-                     int finishDistance, const midp::array<MiniMapNode*>& markers) {
+                     int finishDistance, const midp::array<TrackObject*>& objects) {
     createRibbon(spline, openTrack);
     if (startLine) {
         midp::assignRef(m_startLine, createLineQuad(spline, startDistance));
@@ -113,7 +114,7 @@ void MiniMap::create(NonUniformSpline* spline, bool openTrack, bool startLine, i
         midp::assignRef(m_finishLine, createLineQuad(spline, finishDistance));
         m_world->addChild(m_finishLine);
     }
-    createMarkers(markers);
+    createMarkers(objects);
 }
 
 void MiniMap::createRibbon(NonUniformSpline* spline, bool openTrack) {
@@ -126,7 +127,7 @@ void MiniMap::createRibbon(NonUniformSpline* spline, bool openTrack) {
     midp::array<short> positions(3 * vertexCount);
     midp::array<signed char> colours(4 * vertexCount);
     for (int node = 0; node < nodes; ++node) {
-        evaluateUnit(spline, spline->getNodeDistance(node));
+        evaluateUnit(spline, spline->getDistanceAtNode(node));
         const int* p = &scratchPosition()[0];
         const int* t = &scratchTangent()[0];
         for (int j = 0; j < RIBBON_PROFILE_VERTICES; ++j) {
@@ -210,7 +211,7 @@ m3g::Mesh* MiniMap::createLineQuad(NonUniformSpline* spline, int distance) {
     return quad;
 }
 
-void MiniMap::createMarkers(const midp::array<MiniMapNode*>& markers) {
+void MiniMap::createMarkers(const midp::array<TrackObject*>& objects) {
     auto* positionArray = new m3g::VertexArray(4, 3, m3g::VertexArray::SHORT);
     positionArray->set(0, 4, MARKER_SHAPE);
     auto* shape = new m3g::VertexBuffer();
@@ -220,8 +221,8 @@ void MiniMap::createMarkers(const midp::array<MiniMapNode*>& markers) {
     midp::INCREF(strip);
     m3g::Appearance* shared = appearance(m3g::CompositingMode::REPLACE, 0);
     midp::INCREF(shared);
-    for (int i = 0; i < markers.length; ++i) {
-        MiniMapNode* node = markers[i];
+    for (int i = 0; i < objects.length; ++i) {
+        MiniMapNode* node = objects[i] ? objects[i]->getMiniMapNode() : nullptr;
         if (!node) continue;
         // Each marker on a copy of the vertex buffer, so each has its own default colour, and on
         // a copy of the appearance, so each has its own draw layer (the player's is above).

@@ -2,8 +2,8 @@
 
 #include "runtime/util/array.h"
 
-class MiniMapNode;
 class NonUniformSpline;
+class TrackObject;
 namespace m3g {
 class Camera;
 class Mesh;
@@ -43,11 +43,11 @@ public:
     // Builds the meshes once: the ribbon through every node (closing back to node 0 unless the
     // track is open; none for a spline of fewer than two nodes), the start quad at startDistance
     // when startLine, the finish quad at finishDistance when the track is open, and one marker
-    // per entry of markers, in order, given to that node (null entries are skipped). The race
-    // scene passes its road-object slots' nodes. Uses class-wide scratch rows: one thread at a
-    // time.
+    // per road object, in order, given to the object's mini-map node (null entries are
+    // skipped). The race scene passes all its road-object slots. Uses class-wide scratch rows:
+    // one thread at a time.
     void create(NonUniformSpline* spline, bool openTrack, bool startLine, int startDistance,
-                int finishDistance, const midp::array<MiniMapNode*>& markers);
+                int finishDistance, const midp::array<TrackObject*>& objects);
 
     // Draws the map centred on the world point (x, z) (16.16), turned by yaw (16.16 degrees), into
     // the viewport, then restores the engine's 3D viewport. The view is 960 map units (15 world
@@ -71,7 +71,7 @@ private:
     // A white quad across the road at the distance, translated to the spline point there.
     m3g::Mesh* createLineQuad(NonUniformSpline* spline, int distance);
     void createRibbon(NonUniformSpline* spline, bool openTrack);
-    void createMarkers(const midp::array<MiniMapNode*>& markers);
+    void createMarkers(const midp::array<TrackObject*>& objects);
 
     m3g::World* m_world = nullptr;
     m3g::Camera* m_camera = nullptr;

@@ -90,7 +90,7 @@ public:
     int getMaxDistance() const { return m_maxDistance; }
     int getMaxDistanceInv() const { return m_maxDistanceInv; }
     int getNodeCount() const { return m_nodeCount; }
-    int getNodeDistance(int node) const { return m_nodeDistances[node]; }
+    int getDistanceAtNode(int node) const { return m_nodeDistances[node]; }
     int getSegmentLength(int node) const { return m_segmentLengths[node]; }
     // Unit tangent of a node.
     void getNodeTangent(int node, midp::array<int>& out) const;

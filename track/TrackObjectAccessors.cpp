@@ -1,5 +1,6 @@
 // Road objects: the queries and small setters that compute something.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "engine/AppEngine.h"
@@ -141,9 +142,10 @@ TrackObject* TrackObject::getClosestProxTarget() const {
 }
 
 int TrackObject::worldDistTo(const TrackObject* other) const {
+    // The squares in 64 bits: in 32 they overflow from about 181 units apart.
     const int dx = other->m_worldPosF[0] - m_worldPosF[0];
     const int dz = other->m_worldPosF[2] - m_worldPosF[2];
-    return MathExt::Fsqrt(MathExt::Fmul(dx, dx) + MathExt::Fmul(dz, dz));
+    return MathExt::Fmag2(dx, dz);
 }
 
 int TrackObject::getRadiusFromCurvature(int rating) const {
@@ -205,8 +207,10 @@ int TrackObject::getLatPosForSwerve(const TrackObject* other, int side) const {
 }
 
 void TrackObject::inflictDamage(int damage) {
-    // Health stops at 0: a wreck hit again neither shows less than nothing nor wraps around.
-    m_healthPercentageF = std::max(m_healthPercentageF - MathExt::Fmul(damage, m_healthMultiplierF), 0);
+    // Health stops at 0: a wreck hit again neither shows less than nothing nor wraps around. The
+    // loss is taken in 64 bits, as a tiny health value in the table scales damage far up.
+    const long long loss = static_cast<long long>(damage) * m_healthMultiplierF >> 16;
+    m_healthPercentageF = static_cast<int>(std::clamp<long long>(m_healthPercentageF - loss, 0, INT_MAX));
     if (m_carModel) m_carModel->setHealthLevel(std::min(m_healthPercentageF >> 16, 100));
 }
 

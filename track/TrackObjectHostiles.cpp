@@ -8,6 +8,7 @@
 #include "engine/AppEngine.h"
 #include "engine/Event.h"
 #include "framework/MathExt.h"
+#include "track/NonUniformSpline.h"
 #include "track/RaceScene.h"
 #include "track/TrackObject.h"
 
@@ -34,6 +35,9 @@ constexpr int CHASE_MIN_SPEED_F = 2 << 16;
 constexpr int fixedOf(float value) {
     return static_cast<int>(value * 65536.0f);
 }
+
+// The track flag of a finish at a fixed distance (RaceScene::getTrackFlags).
+constexpr int TRACK_POINT_TO_POINT = 2;
 
 // A single-precision 16.16 value truncated to an int, held within the int range: the speeds
 // come from car data, which may hold any value.
@@ -245,5 +249,10 @@ void TrackObject::copDied() {
 }
 
 void TrackObject::updateChopper() {
-    if (m_playerCar) setSplineDistance(m_playerCar->getSplineDistance() + CHOPPER_LEAD_F);
+    if (!m_playerCar) return;
+    const long long ahead = static_cast<long long>(m_playerCar->getSplineDistance()) + CHOPPER_LEAD_F;
+    // A point-to-point track has no lap to go round: near the finish it waits over the finish.
+    const int end = m_spline->getMaxDistance();
+    const bool stops = (m_scene->getTrackFlags() & TRACK_POINT_TO_POINT) != 0 && ahead > end;
+    setSplineDistance(stops ? end : static_cast<int>(ahead));
 }

@@ -1,5 +1,6 @@
 // Road objects: construction, init by type, state transitions, destroy and the attached assets.
 #include <algorithm>
+#include <climits>
 
 #include "engine/AppEngine.h"
 #include "engine/Event.h"
@@ -129,9 +130,11 @@ bool TrackObject::init(int type) {
 
     AppEngine& engine = *AppEngine::getCanvas();
     // Damage taken is divided by the objects table's health value; 0 is indestructible. A
-    // table without the row counts the object as of health 1.0.
+    // table without the row counts the object as of health 1.0. The smallest values give a
+    // factor beyond the int range, held at its top (the table refuses negative values).
     const int health = type < engine.getNumObjectTypes() ? engine.getObjectHealthMultiplier(type) : 1 << 16;
-    m_healthMultiplierF = health == 0 ? 0 : MathExt::Fdiv(0xFFFF, health);
+    m_healthMultiplierF =
+        health <= 0 ? 0 : static_cast<int>(std::min<long long>((0xFFFFLL << 16) / health, INT_MAX));
 
     if (type == TYPE_PLACED_COP) {
         m_objectType = type = TYPE_COP;

@@ -164,7 +164,8 @@ void TrackObject::updateCornerDrag(int dtS) {
     int drag = Fmul(dtS, std::max(0, Fmul(m_speedF - CORNER_DRAG_MIN_SPEED_F, factor)));
     if (m_targetCar) {
         drag *= 2;
-        if (m_targetCar->getSplineDistance() - getSplineDistance() > 0) drag = 0;
+        // Ahead along the lap, as every distance between cars is counted round the lap line.
+        if (getSplineDistanceTo(m_targetCar) > 0) drag = 0;
     } else if (isRacer() && m_scene->getEventType() == Event::TYPE_CHASEDOWN) {
         drag = distanceToPlayer() > 0 ? 0 : drag / 2;
     }

@@ -3,14 +3,17 @@
 // marker for each of the 40 road-object slots.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "BenchTrack.h"
 #include "bench/support/HeadlessView.h"
 #include "m3g/GLRecorder.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
+#include "tests/track/FakeRaceScene.h"
 #include "track/MiniMap.h"
 #include "track/MiniMapNode.h"
+#include "track/TrackObject.h"
 
 namespace {
 
@@ -26,20 +29,25 @@ void BM_MiniMapRender(benchmark::State& state) {
     m3g::gl::Recorder gl(false);
     NonUniformSpline spline;
     benchtrack::buildTrack(spline);
-    std::vector<MiniMapNode> nodes(SLOTS);
-    midp::array<MiniMapNode*> handles(SLOTS);
-    midp::array<int> position(3), none;
+    FakeRaceScene scene{1};
+    std::vector<std::unique_ptr<TrackObject>> owned;
+    midp::array<TrackObject*> objects(SLOTS);
     for (int i = 0; i < SLOTS; ++i) {
-        handles[i] = &nodes[static_cast<size_t>(i)];
-        spline.getPositionAndTangent(spline.getMaxDistance() / 200 * i, position, none, none);
-        nodes[static_cast<size_t>(i)].setTranslationx(position[0], position[2]);
-        nodes[static_cast<size_t>(i)].setColor(static_cast<int>(0xFFEEEE00u));
+        owned.push_back(std::make_unique<TrackObject>(&scene));
+        objects[i] = owned.back().get();
     }
     auto* target = new midp::GraphicsIPhoneGLES(nullptr);
     target->_incRef();
     {
         MiniMap map;
-        map.create(&spline, false, true, 0, 0, handles);
+        map.create(&spline, false, true, 0, 0, objects);
+        midp::array<int> position(3), none;
+        for (int i = 0; i < SLOTS; ++i) {
+            spline.getPositionAndTangent(spline.getMaxDistance() / 200 * i, position, none, none);
+            MiniMapNode* node = objects[i]->getMiniMapNode();
+            node->setTranslationx(position[0], position[2]);
+            node->setColor(static_cast<int>(0xFFEEEE00u));
+        }
         spline.getPositionAndTangent(0, position, none, none);
         auto frame = [&] { map.render(target, ONE, position[0], position[2], 30 * ONE, 16, 16, 200, 200); };
         frame();  // uploads

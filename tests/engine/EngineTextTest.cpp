@@ -14,6 +14,7 @@
 #include "sdk/SDKUtils.h"
 #include "tests/engine/CareerFixture.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/AllocationCount.h"
 
 namespace {
 
@@ -266,6 +267,17 @@ TEST_F(EngineTextFormats, Money) {
                 {-1500, true, u"-$1,500", u"-1.500 $"},
                 {INT_MIN, true, u"-$2,147,483,648", u"-2.147.483.648 $"}},
                [&](const Formatted& c, SDKStringIM& out) { engine().moneyToSDKString(c.value, out); });
+}
+
+// Money is formatted every frame by the race's panels: into the engine's buffers, allocating
+// nothing.
+TEST_F(EngineText, MoneyFormatsWithoutAllocating) {
+    SDKStringIM& out = buffer();
+    for (int i = 0; i < 10; ++i) engine().moneyToSDKString(i, out);  // every text ring buffer used once
+    const long long before = testsupport::allocationCount();
+    for (int v : {0, 999, -1500, 1234567, INT_MIN}) engine().moneyToSDKString(v, out);
+    EXPECT_EQ(testsupport::allocationCount() - before, 0);
+    EXPECT_EQ(text(out), u"-$2,147,483,648");
 }
 
 TEST_F(EngineTextFormats, Times) {

@@ -87,6 +87,8 @@ TEST_F(ObjectTableTest, DamagedFilesAreRefusedWholeAndTheTableStays) {
         {"car index past the lookups", objectFile({{32}}).array(), "index 32 outside OBJECT_LOOKUPS"},
         {"negative mesh index", objectFile({{NO_CAR, -1}}).array(), "index -1 outside OBJECT_LOOKUPS"},
         {"a mesh id as car type", objectFile({{}, {MESH_256}}).array(), "object type 1 names car 256"},
+        {"negative health", objectFile({{}, {NO_CAR, NO_CAR, 0, 0, 0, -0x10000}}).array(),
+         "object type 1 has the negative health -65536"},
         {"bytes left over", TableBytes(whole).u8(0).array(), "1 bytes left over"},
     };
     ASSERT_TRUE(engine().loadObjectData(objectFile({{CAR_20}, {}, {}}).array()));

@@ -1,6 +1,8 @@
 // The volume fills and the popup drawn by Mesa into a headless 1024 x 600 picture over the sample
-// quads and fonts: fills in steps of a twentieth of the bar, clipped to it; the popup's box over
+// quads and fonts: fills in steps of a twentieth of the bar, cut to it; the popup's box over
 // the scene dimmed by black even rows.
+#include <vector>
+
 #include "tests/engine/EnginePicture.h"
 #include "tests/engine/SceneHosts.h"
 #include "tests/engine/TestScenes.h"
@@ -34,14 +36,20 @@ TEST_F(PopupPicture, VolumeFillsGrowInTwentiethsClippedToTheBar) {
     ASSERT_EQ(musicY, 455);
     ASSERT_EQ(effectsY, 526);
 
+    // The rows of both bars from one pixel left of the bar to one right of it.
+    constexpr int LEFT = 432, RIGHT = 732;
+    const auto rows = [&] {
+        std::vector<std::vector<Rgba>> r(2);
+        for (int x = LEFT; x <= RIGHT; ++x) {
+            r[0].push_back(pixel(x, musicY));
+            r[1].push_back(pixel(x, effectsY));
+        }
+        return r;
+    };
     engine().setMusicVolume(0.0f);
     engine().setSoundVolume(0.0f);
     frame(scene);
-    Rgba empty[2][731 - 433 + 1];
-    for (int x = 433; x <= 731; ++x) {
-        empty[0][x - 433] = pixel(x, musicY);
-        empty[1][x - 433] = pixel(x, effectsY);
-    }
+    const std::vector<std::vector<Rgba>> empty = rows();
     // The step is 298 / 20 = 14 pixels; a volume below one step draws nothing and a full one
     // stops 18 pixels short of the bar's right end.
     struct Case {
@@ -49,23 +57,36 @@ TEST_F(PopupPicture, VolumeFillsGrowInTwentiethsClippedToTheBar) {
         int musicEnd, effectsEnd;  // first x not filled
     };
     const Case cases[] = {
-        {0.04f, 1.0f, 433, 433 + 280}, {0.5f, 0.25f, 433 + 140, 433 + 70}, {1.0f, 0.05f, 713, 447}};
+        {1.0f, 0.05f, 713, 447}, {0.04f, 1.0f, 433, 433 + 280}, {0.5f, 0.25f, 433 + 140, 433 + 70}};
+    std::vector<std::vector<Rgba>> full(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.music) + " " + std::to_string(c.effects));
         engine().setMusicVolume(c.music);
         engine().setSoundVolume(c.effects);
         frame(scene);
-        for (auto [row, y, end] : {std::tuple{0, musicY, c.musicEnd}, {1, effectsY, c.effectsEnd}}) {
+        const std::vector<std::vector<Rgba>> drawn = rows();
+        for (auto [row, end] : {std::pair{0, c.musicEnd}, {1, c.effectsEnd}}) {
+            const std::vector<Rgba>& was = empty[row];
+            const std::vector<Rgba>& now = drawn[row];
             if (end > 433) {
-                EXPECT_TRUE(differs(pixel(433, y), empty[row][0])) << "row " << y;
-                EXPECT_TRUE(differs(pixel(end - 1, y), empty[row][end - 1 - 433])) << "row " << y;
+                EXPECT_TRUE(differs(now[433 - LEFT], was[433 - LEFT])) << "row " << row;
+                EXPECT_TRUE(differs(now[end - 1 - LEFT], was[end - 1 - LEFT])) << "row " << row;
             }
-            EXPECT_TRUE(near(pixel(end, y), empty[row][end - 433], 3)) << "row " << y;
-            EXPECT_TRUE(near(pixel(731, y), empty[row][731 - 433], 3)) << "row " << y;
+            // Nothing of the fill outside it: left of the bar, from its end on.
+            EXPECT_TRUE(near(now[0], was[0], 3)) << "row " << row;
+            for (int x = end; x <= RIGHT; ++x) EXPECT_TRUE(near(now[x - LEFT], was[x - LEFT], 3)) << x;
+            if ((row == 0 ? c.music : c.effects) == 1.0f) full[row] = now;
         }
-        // Outside the bar nothing of the fill shows.
-        EXPECT_TRUE(near(pixel(432, musicY), empty[0][0], 255));
+        // A fill shows its picture at the picture's own scale, cut at its end: every filled pixel
+        // is the full fill's pixel at that place.
+        for (auto [row, end] : {std::pair{0, c.musicEnd}, {1, c.effectsEnd}}) {
+            if (full[row].empty()) continue;
+            for (int x = 433; x < end; ++x)
+                EXPECT_TRUE(near(drawn[row][x - LEFT], full[row][x - LEFT], 3)) << x;
+        }
     }
+    // The picture varies along the bar, so the comparison above tells a cut from a squeeze.
+    EXPECT_TRUE(differs(full[0][433 - LEFT], full[0][712 - LEFT]));
 }
 
 TEST_F(PopupPicture, ThePopupsBoxOverTheSceneDimmedByBlackEvenRows) {

@@ -114,7 +114,8 @@ TEST_F(ProgramPath, TwoHundredTouchesInOneFrameDeliverTheFirst150AndPrintALineFo
     for (int i = 0; i < 150; ++i) expected.push_back("menu dragged " + std::to_string(i) + " 7 0");
     EXPECT_EQ(touchesOf(TestScene::calls()), expected);
     size_t lines = 0;
-    for (size_t at = 0; (at = m_stdout.find("touch queue full: event dropped\n", at)) != std::string::npos;
+    for (size_t at = 0; (at = m_stdout.find("ARGH!!! - hit the end of the pointer event queue ... \n", at)) !=
+                        std::string::npos;
          ++at)
         ++lines;
     EXPECT_EQ(lines, 50u);

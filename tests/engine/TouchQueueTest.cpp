@@ -68,9 +68,9 @@ TEST_F(TouchQueueTest, AFullHalfDropsTheRestWithOneLineEach) {
     testing::internal::CaptureStdout();
     for (int i = 0; i < 200; ++i) engine().pointerDragged(i, 0, 0);
     const std::string out = testing::internal::GetCapturedStdout();
-    int lines = 0;
-    for (char c : out) lines += c == '\n';
-    EXPECT_EQ(lines, 50);
+    std::string expected;
+    for (int i = 0; i < 50; ++i) expected += "ARGH!!! - hit the end of the pointer event queue ... \n";
+    EXPECT_EQ(out, expected);
     const std::vector<std::string> got = deliver();
     ASSERT_EQ(got.size(), 150u);
     EXPECT_EQ(got.back(), "drag 149 0 0");

@@ -1,5 +1,5 @@
 // Quads drawn by Mesa on the headless window: texture regions upright and mirrored, scope passes,
-// untextured quads of missing images.
+// clipped passes, untextured quads of missing images.
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
@@ -99,6 +99,12 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
+    // The RGBA bytes of a block of the frame, rows from the bottom of the block up.
+    static std::vector<unsigned char> block(int x, int y, int w, int h) {
+        std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+        glReadPixels(x, 600 - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
     // Pixels of the whole frame that are not red.
     static int notRed() {
         std::vector<unsigned char> rgba(1024 * 600 * 4);
@@ -189,6 +195,54 @@ TEST_F(QuadPictureTest, AMissingImageDrawsAWhiteQuad) {
     draw(1);
     EXPECT_TRUE(near(pixel(300, 300), kWhite));
     EXPECT_TRUE(near(pixel(210, 210), kWhite));
+}
+
+// A clip reveals the part of the picture inside it, at the picture's own scale: the left half of
+// the quad shows exactly what the whole quad shows there, not the whole image squeezed.
+TEST_F(QuadPictureTest, AClipShowsThePartOfThePictureInsideItUnscaled) {
+    load({mesh(0, 300, 300)});
+    draw(1);
+    const std::vector<unsigned char> whole = block(200, 200, 200, 200);
+    fill(1, 0, 0);
+    quads.renderClipped(target, 1, 150, 150, 150, 400);
+    const std::vector<unsigned char> clipped = block(200, 200, 200, 200);
+    int differing = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const size_t at = 4 * (static_cast<size_t>(y) * 200 + x);
+            for (int c = 0; c < 3; ++c) differing += std::abs(clipped[at + c] - whole[at + c]) > 2;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(near(pixel(250, 250), kGreen));
+    EXPECT_TRUE(near(pixel(250, 350), kWhite));
+    EXPECT_EQ(notRed(), 100 * 200) << "the quad's pixels inside the clip, none outside";
+    // The layer draws whole again after the clipped pass.
+    draw(1);
+    EXPECT_EQ(notRed(), 200 * 200);
+}
+
+// Every mesh of the scope that shows now is cut, however many there are: here twenty 40 x 40
+// quads in a row, the first stored hidden and shown since; a clip 10 pixels high across them.
+TEST_F(QuadPictureTest, AClipCutsEveryMeshThatShowsNow) {
+    std::vector<QuadFileMesh> row;
+    for (int i = 0; i < 20; ++i) {
+        QuadFileMesh m = mesh(0, 30 + 50 * i, 100);
+        m.width = m.height = 40;
+        m.visible = i == 0 ? 0 : 1;
+        row.push_back(m);
+    }
+    row.push_back(mesh(0, 500, 400, 2));  // another scope
+    load(row);
+    quads.setMeshVisible(0, true);
+    quads.setMeshVisible(19, false);
+    fill(1, 0, 0);
+    quads.renderClipped(target, 1, 0, 90, 1024, 10);
+    EXPECT_EQ(notRed(), 19 * 40 * 10);
+    EXPECT_TRUE(near(pixel(20, 90), kGreen, 16)) << "the quad's upper half: the image's top row";
+    EXPECT_TRUE(near(pixel(40, 90), kBlue, 16));
+    EXPECT_TRUE(near(pixel(20, 100), kRed));
+    EXPECT_TRUE(near(pixel(980, 95), kRed)) << "the mesh hidden since";
 }
 
 // The effect over a frame of (200, 100, 50).

@@ -11,6 +11,7 @@
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "m3g/Group.h"
+#include "m3g/World.h"
 #include "tests/m3g/RecordingFixture.h"
 
 using frameworktest::QuadFile;
@@ -85,6 +86,46 @@ TEST(QuadThreadTest, LoadingThreadAndMainThreadShareTheLayer) {
     EXPECT_TRUE(quads.m_anims[0]->m_playing);
     quads.freeQuads(0);
     EXPECT_EQ(quads.images()[0].m_refCount, 0);
+}
+
+// Two loading threads asking for the same group at the same moment: one node for the group and
+// one for each of its meshes, whichever thread gets there first.
+TEST(QuadThreadTest, TwoThreadsLoadingOneGroupMakeOneNodeEach) {
+    auto& engine = frameworktest::resetQuadEngine();
+    engine.addImage(158, 2, 2, std::vector<unsigned>(4, 0xFF0000FFu));
+    QuadEffectManager quads;
+    QuadFile f;
+    f.images = {{5}};
+    f.regions = {{0, 0, 0, 0, 0, 0, 0}};
+    f.groups = {{-1, 1, 0, 0, 0, 2}};
+    f.meshes = {QuadFileMesh{}, QuadFileMesh{}};
+    frameworktest::loadQuadBytes(quads, f.bytes());
+    const int rootChildren = quads.world()->getChildCount();
+
+    constexpr int ROUNDS = 200;
+    std::atomic<int> round{-1}, finished{0};
+    auto worker = [&] {
+        for (int r = 0; r < ROUNDS; ++r) {
+            while (round.load(std::memory_order_acquire) < r) std::this_thread::yield();
+            quads.loadQuads(0);
+            finished.fetch_add(1, std::memory_order_acq_rel);
+        }
+    };
+    std::thread a(worker), b(worker);
+    int wrong = 0;
+    for (int r = 0; r < ROUNDS; ++r) {
+        round.store(r, std::memory_order_release);
+        while (finished.load(std::memory_order_acquire) < 2 * (r + 1)) std::this_thread::yield();
+        const m3g::Group* node = quads.groups()[0].m_node;
+        if (quads.world()->getChildCount() != rootChildren + 1 || !node || node->getChildCount() != 2)
+            ++wrong;
+        quads.freeQuads(0);
+    }
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong, 0) << "rounds with a second node";
+    EXPECT_EQ(quads.world()->getChildCount(), rootChildren);
+    EXPECT_EQ(quads.m_textures[0].m_refCount, 0);
 }
 
 }  // namespace

@@ -62,6 +62,15 @@ TEST_F(UIScrollerTest, SwipesFollowTheTrackerAlongXOnlyInsideTheArea) {
     EXPECT_TRUE(scroller.isSliding());
 }
 
+// A scroller not yet built ignores moves, even while the engine tracks a swipe.
+TEST_F(UIScrollerTest, AMoveBeforeInitIsIgnored) {
+    UIScroller fresh;
+    engine().checkingSwipe = true;
+    engine().swipeResult = 1;
+    EXPECT_EQ(fresh.processPointer(MOVE, 500, 300, 0, 0), 0);
+    EXPECT_FALSE(fresh.isSliding());
+}
+
 TEST_F(UIScrollerTest, ASlideTakes500MsTheFirstCountingItsFirstFrame) {
     struct Step {
         int direction;

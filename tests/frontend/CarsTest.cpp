@@ -12,6 +12,7 @@
 #include "tests/engine/SavedCareer.h"
 #include "tests/frontend/MenuFixture.h"
 #include "tests/frontend/QuickRaceProbe.h"
+#include "tests/frontend/SceneMenuCameraProbe.h"
 
 struct SceneMenuCarsProbe {
     static void enter(SceneMenu& m, int state, int phase, int previous) {
@@ -331,6 +332,22 @@ TEST_F(Cars, GarageStatesCountTheirTimeTwice) {
     const int before = m->getStateTime();
     frame(FRAME);
     EXPECT_EQ(m->getStateTime() - before, 2 * FRAME);
+}
+
+// The garage menu and the tuner shop's first page ask for the same orbit: going from one to the
+// other keeps the camera turning where it is, with no move in between.
+TEST_F(Cars, GarageToTunerShopKeepsTheOrbit) {
+    using Camera = SceneMenuCameraProbe;
+    own(0);
+    setActive(0);
+    enterFrom(SceneMenu::STATE_MAIN_MENU, SceneMenu::STATE_CAREER_GARAGE);
+    for (int i = 0; i < 200 && Camera::mode(*m) != SceneMenu::CAMERA_ROTATING; ++i) m->updateCamera(FRAME);
+    ASSERT_EQ(Camera::mode(*m), SceneMenu::CAMERA_ROTATING);
+    m->updateCamera(FRAME);
+    const int time = Camera::time(*m);
+    enterFrom(SceneMenu::STATE_CAREER_GARAGE, SceneMenu::STATE_TUNER_SHOP);
+    EXPECT_EQ(Camera::mode(*m), SceneMenu::CAMERA_ROTATING);
+    EXPECT_EQ(Camera::time(*m), time) << "the orbit keeps its phase";
 }
 
 }  // namespace

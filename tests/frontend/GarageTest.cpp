@@ -331,6 +331,36 @@ TEST_F(GarageTest, AnOwnedCarWithoutAHeightGetsItsDefaultRecordedAtTheHandOver) 
     EXPECT_EQ(engine().rmsGetActiveCarIndex(), active);  // recorded for the car shown, not the active one
 }
 
+// A loader still waiting when a direct load of its car replaces it never delivers what it read
+// before: the ride height bought after the direct load stays, whatever the player swipes next.
+TEST_F(GarageTest, AWaitingLoaderReplacedByADirectLoadLeavesABoughtRideHeight) {
+    Probe::setCarOwned(menu(), true);
+    parkCar(0);
+    ASSERT_FALSE(engine().rmsGetCarSusHeightSet(1));
+    garage->switchCar(1, -1);  // waits for the old car to drive out
+    garage->loadCar(1);        // a screen is set up with car 1 at once
+    ASSERT_EQ(garage->getLoadedCar(), 1);
+    const int bought = engine().rmsGetCarSusHeight(1) + ONE / 64;
+    engine().rmsSetCarSusHeight(1, bought);
+
+    // Away to car 2 and straight back to car 1, while the loads are held.
+    LoadGate::setShut(true);
+    garage->switchCar(2, -1);
+    updates(5);
+    LoadGate::await(1);
+    garage->switchCar(1, 1);
+    for (int i = 0; i < 4 && (Probe::loader(*garage) || garage->getLoadedCar() != 1); ++i) {
+        LoadGate::setShut(false);
+        ASSERT_TRUE(garage->waitForLoader(20000));
+        LoadGate::setShut(true);
+        garage->update(100);
+    }
+    LoadGate::setShut(false);
+    ASSERT_EQ(garage->getLoadedCar(), 1);
+    EXPECT_EQ(engine().rmsGetCarSusHeight(1), bought);
+    EXPECT_EQ(garage->getCarModel()->getChassisYF(), bought);
+}
+
 // A car the front end shows as the player's wears its installed wheels and body kit; any other
 // car shows as it comes.
 TEST_F(GarageTest, OnlyAnOwnedCarWearsItsInstalledParts) {
@@ -349,7 +379,7 @@ TEST_F(GarageTest, OnlyAnOwnedCarWearsItsInstalledParts) {
 }
 
 // The front end ended while its garage loads a car: the end waits for the load, which uses
-// nothing of the ended front end (its settings were read when it was made).
+// nothing of the ended front end (its settings were read when it started).
 TEST_F(GarageTest, EndingTheFrontEndWaitsForARunningLoad) {
     SceneMenu& m = menu();
     Probe::setCarOwned(m, true);
@@ -362,7 +392,7 @@ TEST_F(GarageTest, EndingTheFrontEndWaitsForARunningLoad) {
     ASSERT_NE(loader, nullptr);
     loader->_incRef();
     EXPECT_TRUE(loader->getSettings().owned);
-    Probe::setCarOwned(m, false);  // read once, at creation
+    Probe::setCarOwned(m, false);  // read once, at the start
 
     LoadGate::setShut(false);
     m.end();

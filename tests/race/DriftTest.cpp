@@ -102,7 +102,7 @@ protected:
         return scene;
     }
     // Distance of a node of the track (about 2.0 x node).
-    static int node(SceneGame& s, int i) { return s.getTrackSpline()->getNodeDistance(i); }
+    static int node(SceneGame& s, int i) { return s.getTrackSpline()->getDistanceAtNode(i); }
     static void placeAt(SceneGame& s, int distanceF) { player(s).setSplineDistance(distanceF); }
     // Runs drift steps with the needle held at `needle` until the state is `state` (bounded).
     static void stepUntil(SceneGame& s, int state, int needle) {

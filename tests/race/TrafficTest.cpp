@@ -116,7 +116,7 @@ protected:
         NonUniformSpline& spline = *scene.getTrackSpline();
         for (int n = 0; n < spline.getNodeCount(); ++n) {
             // Halfway along the segment, clear of the node boundaries.
-            const int d = spline.getNodeDistance(n) + spline.getSegmentLength(n) / 2;
+            const int d = spline.getDistanceAtNode(n) + spline.getSegmentLength(n) / 2;
             if (wanted(spline, d)) return d;
         }
         return -1;

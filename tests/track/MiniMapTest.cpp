@@ -20,8 +20,10 @@
 #include "platform/screen/Capture.h"
 #include "tests/framework/QuadEngineStubs.h"
 #include "tests/m3g/RecordingFixture.h"
+#include "tests/track/FakeRaceScene.h"
 #include "track/MiniMapNode.h"
 #include "track/NonUniformSpline.h"
+#include "track/TrackObject.h"
 
 namespace {
 
@@ -43,13 +45,19 @@ std::unique_ptr<NonUniformSpline> ring(int nodes, double radius, bool closed) {
     return spline;
 }
 
-// The road's marker nodes: one per road-object slot.
+// The race's road-object slots, each with its marker node.
 struct Slots {
-    explicit Slots(int count) : nodes(count), handles(count) {
-        for (int i = 0; i < count; ++i) handles[i] = &nodes[i];
+    explicit Slots(int count) : objects(count) {
+        for (int i = 0; i < count; ++i) {
+            owned.push_back(std::make_unique<TrackObject>(&scene));
+            objects[i] = owned.back().get();
+        }
     }
-    std::vector<MiniMapNode> nodes;
-    midp::array<MiniMapNode*> handles;
+    MiniMapNode& node(int i) { return *owned[static_cast<size_t>(i)]->getMiniMapNode(); }
+
+    FakeRaceScene scene;
+    std::vector<std::unique_ptr<TrackObject>> owned;
+    midp::array<TrackObject*> objects;
 };
 
 std::vector<short> positionsOf(const m3g::Mesh* mesh) {
@@ -82,7 +90,7 @@ TEST_P(MiniMapRibbon, OneStripThroughEveryNodeJoinedByRepeatedIndices) {
     auto spline = ring(c.nodes, 30.0, !c.open);
     Slots slots(3);
     MiniMap map;
-    map.create(spline.get(), c.open, true, 0, spline->getMaxDistance() / 2, slots.handles);
+    map.create(spline.get(), c.open, true, 0, spline->getMaxDistance() / 2, slots.objects);
 
     const int segments = c.open ? c.nodes - 1 : c.nodes;
     ASSERT_NE(map.getRibbon(), nullptr);
@@ -111,10 +119,10 @@ TEST_P(MiniMapRibbon, OneStripThroughEveryNodeJoinedByRepeatedIndices) {
     EXPECT_NE(map.getStartLine(), nullptr);
     EXPECT_EQ(map.getFinishLine() != nullptr, c.open);
     EXPECT_EQ(map.getWorld()->getChildCount(), 1 + 1 + 1 + (c.open ? 1 : 0) + 3);
-    for (int i = 0; i < 3; ++i) slots.nodes[i].setColor(static_cast<int>(0xFF000000u | i));
+    for (int i = 0; i < 3; ++i) slots.node(i).setColor(static_cast<int>(0xFF000000u | i));
     for (int i = 0; i < 3; ++i) {
-        ASSERT_NE(slots.nodes[i].getMesh(), nullptr);
-        EXPECT_EQ(slots.nodes[i].getMesh()->getVertexBuffer()->getDefaultColor(),
+        ASSERT_NE(slots.node(i).getMesh(), nullptr);
+        EXPECT_EQ(slots.node(i).getMesh()->getVertexBuffer()->getDefaultColor(),
                   static_cast<int>(0xFF000000u | i));
     }
 }
@@ -132,7 +140,7 @@ TEST(MiniMap, ProfileAndStartQuadOnAStraightRoad) {
     spline.buildSpline(false);
     Slots none(0);
     MiniMap map;
-    map.create(&spline, true, true, 0, spline.getMaxDistance(), none.handles);
+    map.create(&spline, true, true, 0, spline.getMaxDistance(), none.objects);
 
     const std::vector<short> ribbon = positionsOf(map.getRibbon());
     const double laterals[6] = {-2.5, -1.1, -0.7, 0.7, 1.1, 2.5};
@@ -171,10 +179,10 @@ TEST(MiniMap, TooFewNodesMakeNoRibbonButMarkers) {
             auto spline = ring(nodes, 10.0, !open);
             Slots slots(2);
             MiniMap map;
-            map.create(spline.get(), open, true, 0, 0, slots.handles);
+            map.create(spline.get(), open, true, 0, 0, slots.objects);
             EXPECT_EQ(map.getRibbon(), nullptr) << nodes << open;
-            EXPECT_NE(slots.nodes[0].getMesh(), nullptr) << nodes << open;
-            EXPECT_NE(slots.nodes[1].getMesh(), nullptr) << nodes << open;
+            EXPECT_NE(slots.node(0).getMesh(), nullptr) << nodes << open;
+            EXPECT_NE(slots.node(1).getMesh(), nullptr) << nodes << open;
         }
     }
 }
@@ -191,8 +199,8 @@ TEST(MiniMapNode, DrivesItsMarkerAndIgnoresCallsWithoutOne) {
     NonUniformSpline spline;
     Slots slots(1);
     MiniMap map;
-    map.create(&spline, false, false, 0, 0, slots.handles);
-    MiniMapNode& node = slots.nodes[0];
+    map.create(&spline, false, false, 0, 0, slots.objects);
+    MiniMapNode& node = slots.node(0);
     m3g::Mesh* mesh = node.getMesh();
     node.setTranslationx(3 * ONE, -2 * ONE);
     int translation[3];
@@ -297,7 +305,7 @@ TEST_F(MiniMapPicture, LoopWithThreeMarkers) {
     auto spline = ring(48, 20.0, true);
     Slots slots(3);
     MiniMap map;
-    map.create(spline.get(), false, true, 0, 0, slots.handles);
+    map.create(spline.get(), false, true, 0, 0, slots.objects);
 
     // The player at node 0 (20, 0), heading +z; a rival four units behind, a third car across
     // the ring.
@@ -308,8 +316,8 @@ TEST_F(MiniMapPicture, LoopWithThreeMarkers) {
     const Rgba colours[3] = {kPlayer, {0, 255, 0, 255}, {255, 255, 0, 255}};
     const int places[3][2] = {{20 * ONE, 0}, {position[0], position[2]}, {-20 * ONE, 0}};
     for (int i = 0; i < 3; ++i) {
-        slots.nodes[i].setTranslationx(places[i][0], places[i][1]);
-        slots.nodes[i].setColor(
+        slots.node(i).setTranslationx(places[i][0], places[i][1]);
+        slots.node(i).setColor(
             static_cast<int>(0xFF000000u | colours[i][0] << 16 | colours[i][1] << 8 | colours[i][2]));
     }
 

@@ -74,7 +74,7 @@ void hermiteReference(NonUniformSpline& spline, int distance, double* position, 
     int next = b + 1 == n ? 0 : b + 1;
     double length = spline.getSegmentLength(b) / double(ONE);
     double inverse = std::floor(double(ONE) * ONE / spline.getSegmentLength(b));
-    double t = (distance - spline.getNodeDistance(b)) * inverse / ONE / ONE;
+    double t = (distance - spline.getDistanceAtNode(b)) * inverse / ONE / ONE;
     midp::array<int> p0(3), p1(3), u0(3), u1(3);
     spline.getNodePosition(b, p0);
     spline.getNodePosition(next, p1);
@@ -119,7 +119,7 @@ TEST(NonUniformSplineTest, CurvedSplinesFollowTheHermiteCurve) {
         // still belongs to the segment before it).
         midp::array<int> node(3);
         for (int n = 0; n + 1 < spline.getNodeCount(); ++n) {
-            spline.getPositionAndTangent(spline.getNodeDistance(n) + 1, position, tangent, spare);
+            spline.getPositionAndTangent(spline.getDistanceAtNode(n) + 1, position, tangent, spare);
             spline.getNodePosition(n, node);
             EXPECT_EQ(row(position), row(node)) << "node " << n;
         }
@@ -160,7 +160,7 @@ TEST(NonUniformSplineTest, SegmentWalk) {
     NonUniformSpline closed;
     fill(closed, straightChain(), true);
     // Both share nodes 0..2 at 0, ~10 and ~20; the closed one adds the 20-unit closing segment.
-    int end1 = open.getNodeDistance(1);
+    int end1 = open.getDistanceAtNode(1);
     int openTotal = open.getMaxDistance();
     int closedTotal = closed.getMaxDistance();
     const struct {
@@ -176,8 +176,8 @@ TEST(NonUniformSplineTest, SegmentWalk) {
         {"open total", &open, openTotal, 1},
         {"open total + 1 (next lap)", &open, openTotal + 1, 0},
         {"open three laps", &open, 3 * openTotal, 1},
-        {"closed last node", &closed, closed.getNodeDistance(2), 1},
-        {"closed into the closing segment", &closed, closed.getNodeDistance(2) + 1, 2},
+        {"closed last node", &closed, closed.getDistanceAtNode(2), 1},
+        {"closed into the closing segment", &closed, closed.getDistanceAtNode(2) + 1, 2},
         {"closed total", &closed, closedTotal, 2},
         {"closed second lap", &closed, closedTotal + end1 + 1, 1},
     };
@@ -236,8 +236,8 @@ TEST(NonUniformSplineTest, ZeroLengthSegmentEvaluatesToItsStartNode) {
     fill(spline, {{0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {0, 0, 10}}, false);
     midp::array<int> position(3), tangent(3), none;
     // Node 1 ends segment 0 and the walk moves on only past it, so look just beyond.
-    int d = spline.getNodeDistance(1) + 1;
-    EXPECT_EQ(spline.getNodeAtDistance(spline.getNodeDistance(1)), 0);
+    int d = spline.getDistanceAtNode(1) + 1;
+    EXPECT_EQ(spline.getNodeAtDistance(spline.getDistanceAtNode(1)), 0);
     EXPECT_EQ(spline.getPositionAndTangent(d, position, tangent, none), 2);
     EXPECT_NEAR(position[2], fixed(5), 2);
 }
@@ -278,7 +278,7 @@ TEST(NonUniformSplineTest, BuildingAgainStartsFromTheOpenChain) {
     spline.buildSpline(false);
     EXPECT_EQ(spline.getMaxDistance(), closedTotal - closing);
     EXPECT_EQ(spline.getSegmentLength(15), 0);
-    EXPECT_EQ(spline.getMaxDistance(), spline.getNodeDistance(15));
+    EXPECT_EQ(spline.getMaxDistance(), spline.getDistanceAtNode(15));
     spline.buildSpline(true);
     EXPECT_EQ(spline.getMaxDistance(), closedTotal);
 }
@@ -307,7 +307,7 @@ TEST(NonUniformSplineTest, NodeDataAndSections) {
     EXPECT_EQ(spline.getNodeLightingFlags(0), 0x12345678);
     EXPECT_EQ(spline.getSectionAtNode(1), 1);
     EXPECT_EQ(spline.getNumSections(), 3);
-    EXPECT_EQ(spline.getDistanceAtSection(2), spline.getNodeDistance(2));
+    EXPECT_EQ(spline.getDistanceAtSection(2), spline.getDistanceAtNode(2));
     EXPECT_EQ(spline.getDistanceAtSection(5), 0);
     EXPECT_EQ(spline.getDistanceOfSection(0), spline.getSegmentLength(0));
     // Section 2 holds the segment 2 -> 3 and the closing one.

@@ -50,7 +50,7 @@ protected:
     }
 
     // A distance on the given node of the loop.
-    int onNode(int node) const { return track.getNodeDistance(node) + ONE; }
+    int onNode(int node) const { return track.getDistanceAtNode(node) + ONE; }
 
     // The player car at distance 100 of the loop, in the centre, at the given speed.
     TrackObject& player(int speed = 0) {

@@ -574,4 +574,24 @@ TEST_F(TrackObjectFixture, AnObjectWithHealthValueZeroInTheTableTakesNoDamageAnd
     EXPECT_TRUE(parked.hasZeroHealth());
 }
 
+// The smallest health values scale damage as far as it goes: any hit wrecks, none heals.
+TEST_F(TrackObjectFixture, TheSmallestHealthValuesWreckAtAnyHit) {
+    AppEngine& engine = *AppEngine::getCanvas();
+    midp::array<signed char> table = engine.loadBlock(58);
+    constexpr int ROW = 19, HEALTH = 11;
+    for (int value : {1, 2, 0x100}) {
+        const int at = 1 + T::TYPE_CIVILIAN_PARKED * ROW + HEALTH;
+        ASSERT_GE(table.length, at + 4);
+        for (int i = 0; i < 4; ++i) table[at + i] = static_cast<signed char>(value >> (24 - 8 * i));
+        ASSERT_TRUE(engine.loadObjectData(table));
+        for (int damage : {ONE, 80 * ONE}) {
+            TrackObject& parked = slot();
+            ASSERT_TRUE(parked.init(T::TYPE_CIVILIAN_PARKED));
+            EXPECT_GT(parked.getHealthMultiplierF(), 0) << value;
+            parked.inflictDamage(damage);
+            EXPECT_EQ(parked.getHealthPercentageF(), 0) << value << " " << damage;
+        }
+    }
+}
+
 }  // namespace

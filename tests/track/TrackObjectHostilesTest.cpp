@@ -245,15 +245,25 @@ TEST_F(TrackObjectHostiles, ADeadCopLeavesThePursuitAndCrashes) {
     }
 }
 
-TEST_F(TrackObjectHostiles, TheHelicopterHoversTenAheadOfThePlayer) {
+// Ten ahead of the player, round the lap line on a circuit; on a point-to-point track it stops at
+// the finish instead of jumping back to the start.
+TEST_F(TrackObjectHostiles, TheHelicopterHoversTenAheadOfThePlayerUpToAnOpenTracksEnd) {
     TrackObject& target = player();
     TrackObject& chopper = slot();
     ASSERT_TRUE(chopper.init(T::TYPE_CHOPPER));
     EXPECT_EQ(chopper.getState(), T::STATE_CHOPPER);
-    for (int at : {0, 100 * ONE, spline.getMaxDistance() - 3 * ONE}) {
+    const int end = spline.getMaxDistance();
+    for (int at : {0, 100 * ONE, end - 3 * ONE}) {
         target.setLocation(at, 0);
         chopper.update(DT);
         EXPECT_EQ(target.getSplineDistanceTo(&chopper), T::CHOPPER_LEAD_F) << at;
+    }
+    scene.trackFlags = 2;
+    for (auto [at, expected] :
+         {std::pair{100 * ONE, 110 * ONE}, {end - 10 * ONE, end}, {end - 3 * ONE, end}}) {
+        target.setLocation(at, 0);
+        chopper.update(DT);
+        EXPECT_EQ(chopper.getSplineDistance(), expected) << at;
     }
 }
 

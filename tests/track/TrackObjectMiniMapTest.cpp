@@ -32,16 +32,18 @@ const MarkerCase MARKER_CASES[] = {
 
 TEST_F(TrackObjectFixture, MarkersShowRacersPoliceAndHostilesInTheirColours) {
     const int count = static_cast<int>(std::size(MARKER_CASES));
+    midp::array<TrackObject*> slots(count);
     midp::array<MiniMapNode*> markers(count);
     for (int i = 0; i < count; ++i) {
         TrackObject& object = slot();
         ASSERT_TRUE(object.init(MARKER_CASES[i].type));
         object.setLocation(i * (1 << 16), 0);
         object.updateSpline(FakeRaceScene::FRAME_MS);
+        slots[i] = &object;
         markers[i] = object.getMiniMapNode();
     }
     MiniMap map;
-    map.create(&spline, true, false, 0, 0, markers);
+    map.create(&spline, true, false, 0, 0, slots);
     // All updated first: one marker's layer must not change another's.
     for (int i = 0; i < count; ++i) objects[i]->updateMiniMapNodes();
     EXPECT_NE(markers[0]->getMesh()->getAppearance(0), markers[1]->getMesh()->getAppearance(0))

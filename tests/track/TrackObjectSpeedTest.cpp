@@ -1,6 +1,8 @@
 // Speed and gears of the player car and the AI cars, frame by frame at the fixed frame time.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "framework/MathExt.h"
 #include "tests/track/TrackObjectFixture.h"
 
@@ -220,6 +222,37 @@ TEST_F(TrackObjectSpeed, JustAfterACollisionAnAICarDrivesOnUnlessItRagdollsOrIsW
     wreck.setBraking(true);
     wreck.updateSpeed(DT);
     EXPECT_TRUE(wreck.isBraking());
+}
+
+// A hostile drags twice as much in a corner while its target is behind it along the lap and not
+// at all while the target is ahead: the same across the lap line as anywhere else.
+TEST_F(TrackObjectSpeed, AHostilesCornerDragFollowsTheLapOrderAcrossTheLine) {
+    NonUniformSpline rated;  // a closed loop, every node a corner
+    for (int i = 0; i < 8; ++i) {
+        const double a = 6.283185307179586 * i / 8;
+        rated.addNode(static_cast<int>(30 * ONE * std::cos(a)), 0, static_cast<int>(30 * ONE * std::sin(a)),
+                      2, 0, 0, 0);
+    }
+    rated.buildSpline(true);
+    scene.spline = &rated;
+    const int end = rated.getMaxDistance();
+    // The hostile's speed after one frame with its target at the distances.
+    const auto speedAfter = [&](int hostileAt, int targetAt) {
+        TrackObject& target = car(T::TYPE_NETWORK_ENEMY);
+        target.setLocation(targetAt, 0);
+        TrackObject& hostile = car(T::TYPE_NETWORK_ENEMY);
+        hostile.setLocation(hostileAt, 0);
+        hostile.setTargetCar(&target);
+        hostile.setCurrentGear(2);
+        hostile.setSpeedF(6 * ONE);
+        hostile.setTargetSpeedF(6 * ONE);
+        hostile.updateSpeed(DT);
+        return hostile.getSpeedF();
+    };
+    const int ahead = speedAfter(10 * ONE, 12 * ONE), behind = speedAfter(12 * ONE, 10 * ONE);
+    EXPECT_LT(behind, ahead);
+    EXPECT_EQ(speedAfter(end - ONE, ONE), ahead) << "the target just over the line";
+    EXPECT_EQ(speedAfter(ONE, end - ONE), behind) << "the target just short of the line";
 }
 
 TEST_F(TrackObjectSpeed, CornerSpeedCountsRatingsBeyondTheSharpestAsTheSharpest) {

@@ -196,4 +196,25 @@ TEST_F(TrackObjectUpdate, ANodeObjectIsPlacedAtItsWorldPosition) {
     EXPECT_NEAR(prop.worldDistTo(&centre), ONE, ONE / 100);
 }
 
+// Straight-line distances between objects anywhere on the map, far apart ones included.
+TEST_F(TrackObjectUpdate, WorldDistancesAcrossTheWholeMap) {
+    NonUniformSpline straight;
+    for (int i = 0; i < 5; ++i) straight.addNode((-200 + 100 * i) * ONE, 0, 0, 0, 0, 0, 0);
+    straight.buildSpline(false);
+    scene.spline = &straight;
+    const auto placed = [&](int distance) -> TrackObject& {
+        TrackObject& prop = slot();
+        EXPECT_TRUE(prop.init(T::TYPE_PROP_FIRST));
+        prop.setLocation(distance, 0);
+        prop.updateSpline(DT);
+        return prop;
+    };
+    TrackObject& start = placed(10 * ONE);
+    for (int apart : {50, 180, 200, 380}) {
+        TrackObject& other = placed((10 + apart) * ONE);
+        EXPECT_NEAR(start.worldDistTo(&other), apart * ONE, apart * ONE / 100) << apart;  // the root to 1 %
+        EXPECT_EQ(other.worldDistTo(&start), start.worldDistTo(&other));
+    }
+}
+
 }  // namespace
