@@ -15,7 +15,8 @@ namespace platform::screen::x11 {
 
 namespace {
 
-// The tilt the arrow keys give the accelerometer, in degrees of roll.
+// The tilt the arrow keys give the accelerometer, in degrees of roll. The game's positive roll is
+// the tablet rolled to the left, which steers left: the left arrow gives +kKeyTilt.
 constexpr float kKeyTilt = 30.0f;
 
 struct WindowState {
@@ -175,7 +176,7 @@ void pump(State& s) {
             case KeyRelease: {
                 KeySym key = XLookupKeysym(&event.xkey, 0);
                 if (key != XK_Left && key != XK_Right) break;
-                float tilt = event.type == KeyRelease ? 0.0f : key == XK_Left ? -kKeyTilt : kKeyTilt;
+                float tilt = event.type == KeyRelease ? 0.0f : key == XK_Left ? kKeyTilt : -kKeyTilt;
                 accel::setTilt(tilt);
                 break;
             }

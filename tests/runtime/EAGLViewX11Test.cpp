@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -136,17 +137,25 @@ TEST_F(X11View, OpensAWindowDrawsAFrameAndTurnsXInputIntoTouchesAndMessages) {
         EXPECT_EQ(awaitEvent(view, SCREEN_EVENT_MTOUCH_RELEASE),
                   (std::vector<int>{SCREEN_EVENT_MTOUCH_RELEASE, 0, 120, 60}));
 
-        // The left arrow tilts the device.
-        XTestFakeKeyEvent(m_client, XKeysymToKeycode(m_client, XK_Left), True, CurrentTime);
-        XSync(m_client, False);
+        // The left arrow tilts the device to the left: a roll of +30 degrees, which steers a race
+        // to the left (a negative roll steers right); the right arrow the other way.
         int accel = platform::accel::open("/dev/accel", 0);
-        double xyz[3] = {0, 0, 0};
-        for (int attempt = 0; attempt < 500 && xyz[0] <= 0.0; ++attempt) {
-            screen_get_event(view.GetScreenContext(), view.GetScreenEvent(), 10'000'000);
-            platform::accel::read(accel, xyz, sizeof xyz);
+        for (const auto& [key, x] : {std::pair{XK_Left, -0.5}, std::pair{XK_Right, 0.5}}) {
+            XTestFakeKeyEvent(m_client, XKeysymToKeycode(m_client, key), True, CurrentTime);
+            XSync(m_client, False);
+            double xyz[3] = {0, 0, 0};
+            for (int attempt = 0; attempt < 500 && xyz[0] == 0.0; ++attempt) {
+                screen_get_event(view.GetScreenContext(), view.GetScreenEvent(), 10'000'000);
+                platform::accel::read(accel, xyz, sizeof xyz);
+            }
+            EXPECT_NEAR(xyz[0], x, 1e-6) << (key == XK_Left ? "left" : "right");
+            XTestFakeKeyEvent(m_client, XKeysymToKeycode(m_client, key), False, CurrentTime);
+            XSync(m_client, False);
+            for (int attempt = 0; attempt < 500 && xyz[0] != 0.0; ++attempt) {
+                screen_get_event(view.GetScreenContext(), view.GetScreenEvent(), 10'000'000);
+                platform::accel::read(accel, xyz, sizeof xyz);
+            }
         }
-        EXPECT_NEAR(xyz[0], 0.5, 1e-6);  // a roll of -30 degrees
-        XTestFakeKeyEvent(m_client, XKeysymToKeycode(m_client, XK_Left), False, CurrentTime);
         platform::accel::close(accel);
 
         // Minimising (a window manager unmaps the window) and restoring.
