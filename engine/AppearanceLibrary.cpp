@@ -44,7 +44,11 @@ bool AppEngine::initAppearanceLibrary(int cars) {
     AppEngine* engine = getCanvas();
     if (!engine) return false;
     const char* fileName = ResourceManager::getFileName(APPEARANCE_LIBRARY_RESOURCE);
-    midp::array<m3g::Object3D*> objects = engine->m_resourceManager.loadM3GFile(APPEARANCE_LIBRARY_RESOURCE);
+    bool said = false;
+    midp::array<m3g::Object3D*> objects =
+        engine->m_resourceManager.loadM3GFile(APPEARANCE_LIBRARY_RESOURCE, &said);
+    // A file that is missing, unreadable or refused has been named in its line already.
+    if (said) return false;
 
     // The per-car copies are placed from entry 33 on, so the file must hold exactly 33
     // appearances for them to line up; anything else is refused whole.

@@ -70,11 +70,16 @@ SectionBytes readUpTo(midp::DataInputStream& in, int length) {
     return section;
 }
 
-midp::array<Object3D*> loadStream(midp::InputStream* stream, const char* name, bool wholeTable) {
+midp::array<Object3D*> loadStream(midp::InputStream* stream, const char* name, bool wholeTable,
+                                  bool* refused = nullptr) {
+    if (refused) *refused = false;
     if (!stream) return midp::array<Object3D*>();
     midp::DataInputStream in(stream);
     LoaderState state(name);
-    if (!state.loadFile(in)) return midp::array<Object3D*>();
+    if (!state.loadFile(in)) {
+        if (refused) *refused = true;
+        return midp::array<Object3D*>();
+    }
     return wholeTable ? state.table() : state.roots();
 }
 
@@ -95,6 +100,10 @@ float readFloatLE(midp::DataInputStream& in) {
 
 midp::array<Object3D*> Loader::load(midp::InputStream* stream) {
     return loadStream(stream, "scene stream", false);
+}
+
+midp::array<Object3D*> Loader::load(midp::InputStream* stream, const char* fileName, bool* refused) {
+    return loadStream(stream, fileName, false, refused);
 }
 
 midp::array<Object3D*> Loader::load(const char* name) {
