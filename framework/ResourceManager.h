@@ -120,8 +120,9 @@ public:
     midp::Image* loadImage(int id) const;
     // Every root object of the resource's scene file in file order, each carrying one reference
     // that the holder of the array releases element by element; empty when nothing loads. A file
-    // that is missing, cannot be read or is refused is named in one printed line; `said` (when
-    // given) tells whether that happened.
+    // that is missing or cannot be read is named in one printed line, and so is one the scene
+    // loader refuses or reads only in part; `said` (when given) tells whether such a line was
+    // printed.
     midp::array<m3g::Object3D*> loadM3GFile(int id, bool* said = nullptr) const;
     // The file's first root object when it is an image, else null; all other roots are destroyed.
     // One reference for the caller.

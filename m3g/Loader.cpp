@@ -71,15 +71,14 @@ SectionBytes readUpTo(midp::DataInputStream& in, int length) {
 }
 
 midp::array<Object3D*> loadStream(midp::InputStream* stream, const char* name, bool wholeTable,
-                                  bool* refused = nullptr) {
-    if (refused) *refused = false;
+                                  bool* damaged = nullptr) {
+    if (damaged) *damaged = false;
     if (!stream) return midp::array<Object3D*>();
     midp::DataInputStream in(stream);
     LoaderState state(name);
-    if (!state.loadFile(in)) {
-        if (refused) *refused = true;
-        return midp::array<Object3D*>();
-    }
+    const bool loaded = state.loadFile(in);
+    if (damaged) *damaged = !loaded || state.told();
+    if (!loaded) return midp::array<Object3D*>();
     return wholeTable ? state.table() : state.roots();
 }
 
@@ -102,8 +101,8 @@ midp::array<Object3D*> Loader::load(midp::InputStream* stream) {
     return loadStream(stream, "scene stream", false);
 }
 
-midp::array<Object3D*> Loader::load(midp::InputStream* stream, const char* fileName, bool* refused) {
-    return loadStream(stream, fileName, false, refused);
+midp::array<Object3D*> Loader::load(midp::InputStream* stream, const char* fileName, bool* damaged) {
+    return loadStream(stream, fileName, false, damaged);
 }
 
 midp::array<Object3D*> Loader::load(const char* name) {

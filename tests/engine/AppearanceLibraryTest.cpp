@@ -86,12 +86,15 @@ TEST_F(AppearanceLibraryTest, AFileWithoutExactly33AppearancesIsRefusedAndTheLib
         const char* line;  // the start of the one line printed
     };
     const char* const refused = "appearance_library.m3g: appearance library refused";
+    const std::vector<signed char> whole = appearances(33, false);
+    const std::vector<signed char> half(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
     const Case cases[] = {
         {"32 appearances", appearances(32, false), true, refused},
         {"34 appearances", appearances(34, false), true, refused},
         {"32 appearances and a group", appearances(32, true), true, refused},
         {"33 appearances and a group", appearances(33, true), true, refused},
         {"not a scene file", {1, 2, 3, 4}, true, "m3g::Loader: appearance_library.m3g: not a scene file"},
+        {"cut short: the loader's line alone", half, true, "m3g::Loader: appearance_library.m3g: "},
         {"no file", {}, false, "appearance_library.m3g: missing from "},
     };
     ASSERT_TRUE(AppEngine::initAppearanceLibrary(3));
