@@ -2,6 +2,7 @@
 // language 0 with its strings, and the wrap slots.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "engine/AppEngine.h"
@@ -86,7 +87,14 @@ void AppEngine::loadTextSDKStrings() {
     auto loadSheet = [&](int slot) { images[slot] = m_resourceManager.loadImage(SLOT_IMAGES[slot]); };
     for (int slot : LOAD_ORDER) loadSheet(slot);
     images[DIMMED_FONT] = copyImageDimmed(images[DIMMED_SOURCE], DIMMED_FACTOR);
-    for (int slot : LOAD_LAST) loadSheet(slot);
+    for (int slot : LOAD_LAST) {
+        // The second copy of a sheet whose first load failed is not tried: it would fail again and
+        // say so twice.
+        const bool failedOnce = std::any_of(std::begin(LOAD_ORDER), std::end(LOAD_ORDER), [&](int first) {
+            return SLOT_IMAGES[first] == SLOT_IMAGES[slot] && images[first] == nullptr;
+        });
+        if (!failedOnce) loadSheet(slot);
+    }
     for (midp::Image* image : images) m_heldObjects.addElement(image);
 
     std::array<SDKFont*, FONT_COUNT> fonts{};

@@ -60,7 +60,8 @@ TEST_F(UnreadableResources, EveryStartUpReaderNamesTheFileAndWhatIsWrongInOneLin
     auto resources = [this]() -> ResourceManager& { return engine().getResourceManager(); };
     struct Reader {
         const char* file;
-        std::function<bool()> read;  // whether anything was taken from the file
+        std::function<bool()> read;     // whether anything was taken from the file
+        const char* missing = nullptr;  // what the line says of a missing file, when not the usual
     };
     const Reader readers[] = {
         {"tracks.bin", [&] { return engine().loadTrackData(); }},
@@ -82,6 +83,10 @@ TEST_F(UnreadableResources, EveryStartUpReaderNamesTheFileAndWhatIsWrongInOneLin
         {"hdr", [&] { return (engine().loadTextSDKStrings(), engine().getNumLanguages() > 0); }},
         {"0font_small.rff",
          [&] { return (engine().loadTextSDKStrings(), engine().getFont(0)->getLineSize() > 0); }},
+        // A glyph sheet that two fonts load (2 and 16) is named once.
+        {"0font_small_orange.png",
+         [&] { return (engine().loadTextSDKStrings(), engine().getFont(16)->m_image != nullptr); },
+         "no such file in the resource folder"},
     };
     const std::pair<Kind, std::string> kinds[] = {{MISSING, "missing from "},
                                                   {FOLDER, "is a folder, not a file"},
@@ -91,7 +96,8 @@ TEST_F(UnreadableResources, EveryStartUpReaderNamesTheFileAndWhatIsWrongInOneLin
         for (const auto& [kind, said] : kinds) {
             TearDown();  // a fresh engine over a fresh folder
             SetUp();
-            const std::string words = kind == MISSING ? said + baseFolder() + "/app/native/res/" : said;
+            std::string words = kind == MISSING ? said + baseFolder() + "/app/native/res/" : said;
+            if (kind == MISSING && reader.missing) words = reader.missing;
             SCOPED_TRACE(std::string(reader.file) + ": " + words);
             removeResources({reader.file});
             make(kind, resourcePath(reader.file));
