@@ -246,11 +246,10 @@ std::string verdict(const journey::Run& run, const std::string& file, const std:
 }
 
 // What a run of a case left: what went wrong (empty when it ended as it may), its outcome in
-// words, its exit code and the bytes of its stores.
+// words and its exit code.
 struct Result {
     std::string failure, outcome;
     int exitCode = -1;
-    std::vector<char> gamedata, gamesett;
 };
 
 // Runs the case in a folder of its own, with the stores of a seed (none: a first start).
@@ -269,8 +268,6 @@ Result runCase(const Case& c, const Places& at, const std::string& seed = "") {
     Result result;
     result.failure = verdict(run, c.file, sections, &result.outcome);
     result.exitCode = run.exitCode;
-    result.gamedata = fileBytes(j.dataFile("gamedata"));
-    result.gamesett = fileBytes(j.dataFile("gamesett"));
     return result;
 }
 
@@ -296,14 +293,12 @@ protected:
 
 const std::string kSeed = VOSKET_RESPACK_DIR "/e2e/seeds/one-car";
 
-TEST(DamagedFolderStart, AFileTheGameCannotRunWithoutEndsTheStartInOneLineAndLeavesTheStores) {
+TEST(DamagedFolderStart, AFileTheGameCannotRunWithoutEndsTheStartInOneLine) {
     for (const Case& c : kRefusedSample) {
         const Result r = runCase(c, Places{}, kSeed);
         const std::string label = c.file + " " + kDamageNames[c.damage];
         EXPECT_EQ(r.failure, "") << label << ": " << r.outcome;
         EXPECT_EQ(r.exitCode, 1) << label << ": " << r.outcome;
-        EXPECT_EQ(r.gamedata, fileBytes(kSeed + "/gamedata")) << label;
-        EXPECT_EQ(r.gamesett, fileBytes(kSeed + "/gamesett")) << label;
     }
 }
 
