@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/Event.h"
@@ -96,11 +97,20 @@ public:
     // requests to the system (open a web address); null when it could not be opened.
     midp::PPSImplementation::PPS_MSG_DATA* getNavigatorPPS() const { return m_navigatorPPS; }
 
-    // The start-up load order; run once, by the first startApp (Startup.cpp). False when a data
-    // table was refused (its loader printed the line): the game cannot run.
+    // The start-up load order; run once, by the first startApp (Startup.cpp). False when the
+    // resource folder, a data table or quads.bin is missing or refused (one printed line names
+    // it): the game cannot run.
     bool start();
+    // Reads quads.bin into the quad layer (QuadLayer.cpp). False, with one line, when it is
+    // missing, unreadable, refused or holds fewer groups, meshes or animations than the game
+    // addresses.
+    bool loadQuadLayer();
     // Reads version.bin once and loads quad groups 17 and 18; later calls do nothing.
     void doStartupLoading();
+    // The version text of version.bin's stream (one length byte, then the characters), which it
+    // releases: the characters present, with a line when the file is short, empty or cannot be
+    // read.
+    static std::string readVersionText(midp::InputStream* stream);
     void loadAnimManager3D();
     const SDKStringIM& getVersionString() const { return m_versionString; }
 
@@ -1486,8 +1496,12 @@ private:
     // ---- Car table (CarTable.cpp, LoadBlock.cpp) ----
 public:
     // The whole content of a resource as a new array, sized by the file's size; empty when the
-    // resource cannot be opened.
-    midp::array<signed char> loadBlock(short resource);
+    // resource cannot be opened. With `problem`, also why the file could not be read (empty when
+    // it was read whole: ResourceManager::fileProblem).
+    midp::array<signed char> loadBlock(short resource, std::string* problem = nullptr);
+    // The bytes of a file the game cannot run without; false, with one printed line naming the
+    // file and what is wrong with it, when it is missing or cannot be read.
+    bool loadRequiredBlock(short resource, midp::array<signed char>& bytes);
 
     // Reads cars.bin into the columns below. A damaged file is refused with one printed line
     // naming it and the previous columns stay; returns whether the table was taken.

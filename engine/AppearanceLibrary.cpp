@@ -44,7 +44,9 @@ bool AppEngine::initAppearanceLibrary(int cars) {
     AppEngine* engine = getCanvas();
     if (!engine) return false;
     const char* fileName = ResourceManager::getFileName(APPEARANCE_LIBRARY_RESOURCE);
-    midp::array<m3g::Object3D*> objects = engine->m_resourceManager.loadM3GFile(APPEARANCE_LIBRARY_RESOURCE);
+    bool said = false;
+    midp::array<m3g::Object3D*> objects =
+        engine->m_resourceManager.loadM3GFile(APPEARANCE_LIBRARY_RESOURCE, &said);
 
     // The per-car copies are placed from entry 33 on, so the file must hold exactly 33
     // appearances for them to line up; anything else is refused whole.
@@ -52,10 +54,12 @@ bool AppEngine::initAppearanceLibrary(int cars) {
     for (int i = 0; i < objects.length; ++i)
         appearances += m3g::m3g_cast<m3g::Appearance>(objects[i]) ? 1 : 0;
     if (objects.length != APPEARANCE_LIBRARY_FILE_SIZE || appearances != objects.length) {
-        std::fprintf(
-            stderr,
-            "%s: appearance library refused: %d root objects, %d of them appearances, not %d appearances\n",
-            fileName, objects.length, appearances, APPEARANCE_LIBRARY_FILE_SIZE);
+        // A file that is missing, unreadable or damaged has been named in its line already.
+        if (!said)
+            std::fprintf(stderr,
+                         "%s: appearance library refused: %d root objects, %d of them appearances, not %d "
+                         "appearances\n",
+                         fileName, objects.length, appearances, APPEARANCE_LIBRARY_FILE_SIZE);
         releaseAll(objects);
         return false;
     }

@@ -112,7 +112,8 @@ void readCar(TableReader& in, CarColumns& c, int i) {
 }  // namespace
 
 bool AppEngine::loadCarData() {
-    return loadCarData(loadBlock(RES_CARS));
+    midp::array<signed char> bytes;
+    return loadRequiredBlock(RES_CARS, bytes) && loadCarData(bytes);
 }
 
 bool AppEngine::loadCarData(const midp::array<signed char>& bytes) {

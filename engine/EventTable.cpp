@@ -2,7 +2,8 @@
 #include "engine/AppEngine.h"
 
 bool AppEngine::loadEventSectorData() {
-    return loadEventSectorData(loadBlock(EventTable::RESOURCE));
+    midp::array<signed char> bytes;
+    return loadRequiredBlock(EventTable::RESOURCE, bytes) && loadEventSectorData(bytes);
 }
 
 bool AppEngine::loadEventSectorData(const midp::array<signed char>& bytes) {

@@ -17,7 +17,8 @@ int objectLookup(TableReader& in) {
 }  // namespace
 
 bool AppEngine::loadObjectData() {
-    return loadObjectData(loadBlock(RES_OBJECTS));
+    midp::array<signed char> bytes;
+    return loadRequiredBlock(RES_OBJECTS, bytes) && loadObjectData(bytes);
 }
 
 bool AppEngine::loadObjectData(const midp::array<signed char>& bytes) {

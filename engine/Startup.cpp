@@ -20,8 +20,15 @@ constexpr int MEDIA_GROUP_COUNT = 12;
 constexpr int MUSIC_GROUP = 0;
 constexpr int MUSIC_TRACKS = 4;
 constexpr int RESOURCE_VERSION = 0;
-constexpr int RESOURCE_QUADS = 63;
 constexpr int STARTUP_QUAD_GROUPS[] = {17, 18};
+
+// Without the resource folder nothing can load: one line says where it was looked for.
+bool resourceFolderPresent() {
+    const std::string problem = ResourceManager::folderProblem();
+    if (problem.empty()) return true;
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return false;
+}
 
 }  // namespace
 
@@ -31,11 +38,15 @@ void AppEngine::initLifeCycle() {
     m_mutex = midp::Thread::createMutex();
     m_navigatorPPS = midp::PPSImplementation::CreatePPSMsgData("/pps/services/navigator/control", 500, false);
     AnimationManager::constructAnimationManager(m_animData);
-    AnimationManager::loadSubimageFile(m_animData, m_resourceManager);
-    AnimationManager::loadAnimFile(m_animData, m_resourceManager);
-    AnimationManager::loadColorsFile(m_animData, m_resourceManager);
+    // Without a resource folder the start names it alone, not each file it lacks.
+    const bool resources = ResourceManager::folderProblem().empty();
+    if (resources) {
+        AnimationManager::loadSubimageFile(m_animData, m_resourceManager);
+        AnimationManager::loadAnimFile(m_animData, m_resourceManager);
+        AnimationManager::loadColorsFile(m_animData, m_resourceManager);
+    }
     m_graphics3D = m3g::Graphics3D::getInstance();
-    loadAnimManager3D();
+    if (resources) loadAnimManager3D();
 }
 
 void AppEngine::endLifeCycle() {
@@ -66,16 +77,17 @@ bool AppEngine::start() {
     m_jukebox = new JukeboxBGM(m_mediaManager, MUSIC_GROUP);
     for (int track = 0; track < MUSIC_TRACKS; ++track) m_jukebox->addTrack(track);
 
-    // A refused table has printed its line; the game cannot run without it.
-    if (!loadTrackData() || !loadSplineData() || !loadCarData() || !loadObjectData() ||
-        !initAppearanceLibrary() || !loadTunershopData() || !loadEventSectorData())
+    // A refused table has printed its line; the game cannot run without it. The quad layer is
+    // every screen's interface: read with the tables, so a refused quads.bin ends the start too.
+    if (!resourceFolderPresent() || !loadTrackData() || !loadSplineData() || !loadCarData() ||
+        !loadObjectData() || !initAppearanceLibrary() || !loadTunershopData() || !loadEventSectorData() ||
+        !loadQuadLayer())
         return false;
     loadTextSDKStrings();
     loadRMSAppSettings();
     resetRMSGameData();
     loadRMSGameData();
     initWraps();
-    m_quads.loadQuadData(m_resourceManager.loadBinaryFile(RESOURCE_QUADS));
     doStartupLoading();
     initTempStringBuffers();
     initCache();
@@ -88,24 +100,7 @@ bool AppEngine::start() {
 void AppEngine::doStartupLoading() {
     if (m_startupLoaded) return;
     m_startupLoaded = true;
-    std::string text;
-    midp::InputStream* stream = m_resourceManager.loadBinaryFile(RESOURCE_VERSION);
-    if (stream == nullptr) {
-        std::printf("version.bin: missing; the version text stays empty\n");
-    } else {
-        stream->_incRef();
-        const int length = stream->read();
-        for (int i = 0; length > 0 && i < length; ++i) {
-            const int c = stream->read();
-            if (c < 0) {
-                std::printf("version.bin: %d of %d version bytes present; the text keeps them\n", i, length);
-                break;
-            }
-            text.push_back(static_cast<char>(c));
-        }
-        if (length < 0) std::printf("version.bin: empty; the version text stays empty\n");
-        if (stream->_decRef()) delete stream;
-    }
+    const std::string text = readVersionText(m_resourceManager.loadBinaryFile(RESOURCE_VERSION));
     m_versionString = SDKStringIM(text.c_str(), 0, static_cast<int>(text.size()));
     for (int group : STARTUP_QUAD_GROUPS) m_quads.loadQuads(group);
 }

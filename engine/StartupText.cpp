@@ -2,6 +2,8 @@
 // language 0 with its strings, and the wrap slots.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string>
 
 #include "engine/AppEngine.h"
 #include "framework/MathExt.h"
@@ -60,19 +62,24 @@ int imageSlotOf(int font) {
     return font;
 }
 
-void reportMissingMetrics(short resource) {
-    char line[160];
-    const char* name = ResourceManager::getFileName(resource);
-    std::snprintf(line, sizeof line, "fonts: metric file %s is missing or empty, its fonts draw nothing",
-                  name ? name : "(unnamed)");
-    midp::System::println(line);
+// A metric file that gives its fonts no glyphs, named with what is wrong with it.
+void reportUnusableMetrics(short resource, const std::string& problem) {
+    const std::string line =
+        std::string(ResourceManager::getFileName(resource)) + ": " + problem + "; its fonts draw nothing";
+    midp::System::println(line.c_str());
 }
 
 }  // namespace
 
 void AppEngine::loadTextSDKStrings() {
-    midp::array<signed char> header = loadBlock(RES_TEXT_HEADER);
-    m_languageCount = SDKUtils::loadTextHeader(header);
+    std::string problem;
+    midp::array<signed char> header = loadBlock(RES_TEXT_HEADER, &problem);
+    if (problem.empty()) {
+        m_languageCount = SDKUtils::loadTextHeader(header);
+    } else {
+        const std::string line = "Text header \"hdr\" " + problem + "; the game has no texts.";
+        midp::System::println(line.c_str());
+    }
     SDKUtils::chooseLanguage(0);
 
     std::array<midp::Image*, FONT_COUNT> images{};
@@ -80,19 +87,32 @@ void AppEngine::loadTextSDKStrings() {
     auto loadSheet = [&](int slot) { images[slot] = m_resourceManager.loadImage(SLOT_IMAGES[slot]); };
     for (int slot : LOAD_ORDER) loadSheet(slot);
     images[DIMMED_FONT] = copyImageDimmed(images[DIMMED_SOURCE], DIMMED_FACTOR);
-    for (int slot : LOAD_LAST) loadSheet(slot);
+    for (int slot : LOAD_LAST) {
+        // The second copy of a sheet whose first load failed is not tried: it would fail again and
+        // say so twice.
+        const bool failedOnce = std::any_of(std::begin(LOAD_ORDER), std::end(LOAD_ORDER), [&](int first) {
+            return SLOT_IMAGES[first] == SLOT_IMAGES[slot] && images[first] == nullptr;
+        });
+        if (!failedOnce) loadSheet(slot);
+    }
     for (midp::Image* image : images) m_heldObjects.addElement(image);
 
     std::array<SDKFont*, FONT_COUNT> fonts{};
     for (const MetricFile& file : METRIC_FILES) {
-        midp::array<signed char> metrics = loadBlock(file.resource);
-        if (metrics.length == 0) reportMissingMetrics(file.resource);
+        midp::array<signed char> metrics = loadBlock(file.resource, &problem);
+        if (problem.empty() && metrics.length == 0) problem = "empty";
+        if (!problem.empty()) reportUnusableMetrics(file.resource, problem);
+        // Refused metrics are said once, for the first font that reads them; its siblings get none.
+        bool usable = problem.empty();
         midp::array<signed char> none;
         for (int k = 0; k < file.fontCount; ++k) {
             const int font = file.fonts[k];
             // A font without its sheet gets no glyph data, so it measures 0 and draws nothing.
             midp::Image* image = images[imageSlotOf(font)];
-            fonts[font] = SDKUtils::loadFont(image, image ? metrics : none);
+            fonts[font] = SDKUtils::loadFont(image, none);
+            if (image && usable)
+                usable = fonts[font]->setFontData(metrics.elements(), metrics.length,
+                                                  ResourceManager::getFileName(file.resource));
         }
     }
     for (SDKFont* font : fonts) m_heldObjects.addElement(new SDKFontIM(font));

@@ -20,7 +20,8 @@ constexpr int NODE_BYTES = 13;
 }  // namespace
 
 bool AppEngine::loadTrackData() {
-    return loadTrackData(loadBlock(TRACKS_RESOURCE));
+    midp::array<signed char> bytes;
+    return loadRequiredBlock(TRACKS_RESOURCE, bytes) && loadTrackData(bytes);
 }
 
 bool AppEngine::loadTrackData(const midp::array<signed char>& bytes) {
@@ -72,7 +73,8 @@ bool AppEngine::loadTrackData(const midp::array<signed char>& bytes) {
 }
 
 bool AppEngine::loadSplineData() {
-    return loadSplineData(loadBlock(SPLINES_RESOURCE));
+    midp::array<signed char> bytes;
+    return loadRequiredBlock(SPLINES_RESOURCE, bytes) && loadSplineData(bytes);
 }
 
 bool AppEngine::loadSplineData(const midp::array<signed char>& bytes) {

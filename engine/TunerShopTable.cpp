@@ -58,7 +58,8 @@ UpgradeType readType(TableReader& in, int type) {
 }  // namespace
 
 bool AppEngine::loadTunershopData() {
-    return loadTunershopData(loadBlock(TUNERSHOP_RESOURCE));
+    midp::array<signed char> bytes;
+    return loadRequiredBlock(TUNERSHOP_RESOURCE, bytes) && loadTunershopData(bytes);
 }
 
 bool AppEngine::loadTunershopData(const midp::array<signed char>& bytes) {

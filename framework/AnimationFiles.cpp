@@ -1,5 +1,6 @@
 // The readers of the 2D animation files: animdata.bin, image.bin and color.bin.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "framework/AnimPlayer.h"
@@ -37,33 +38,35 @@ private:
     int m_pos = 0;
 };
 
-// A whole file of at most limit bytes (the rest is never read); false when the resource has no
-// file.
+void refuse(const char* name, const char* why) {
+    std::printf("%s: %s; not used\n", name, why);
+}
+
+// A whole file of at most limit bytes (the rest is never read); false, with its line printed, when
+// the resource is missing or cannot be read.
 bool readResource(ResourceManager& resources, int id, int limit, std::vector<signed char>& bytes) {
     midp::InputStream* stream = resources.loadBinaryFile(id);
-    if (!stream) return false;
     midp::INCREF(stream);
     bytes.assign(static_cast<size_t>(limit), 0);
     int length = 0;
-    while (length < limit) {
+    while (stream && length < limit) {
         int n = stream->read(bytes.data() + length, limit - length);
         if (n <= 0) break;
         length += n;
     }
-    stream->close();
-    midp::DECREF(stream);
     bytes.resize(static_cast<size_t>(length));
-    return true;
+    const std::string problem = ResourceManager::fileProblem(stream);
+    if (stream) stream->close();
+    midp::DECREF(stream);
+    if (problem.empty()) return true;
+    refuse(ResourceManager::getFileName(id), problem.c_str());
+    return false;
 }
 
 // animdata.bin holds at most 27 + 192 x 3 + 1507 x 2 bytes that matter (an operand slot takes
 // two bytes, a type slot one); anything past what the animations use is ignored.
 constexpr int ANIMDATA_LIMIT = 1 << 16;
 constexpr int SUBIMAGE_RECORD = 10;
-
-void refuse(const char* name, const char* why) {
-    std::printf("%s: %s; not used\n", name, why);
-}
 
 }  // namespace
 
@@ -177,32 +180,23 @@ void AnimationManager::readColors(AnimationManagerData& data, const signed char*
 }
 
 bool AnimationManager::loadSubimageFile(AnimationManagerData& data, ResourceManager& resources) {
-    const char* name = ResourceManager::getFileName(RES_SUBIMAGES);
     std::vector<signed char> bytes;
-    if (!readResource(resources, RES_SUBIMAGES, SUBIMAGE_COUNT * SUBIMAGE_RECORD, bytes)) {
-        refuse(name, "missing");
-        return false;
-    }
-    return readSubimages(data, bytes.data(), static_cast<int>(bytes.size()), name);
+    return readResource(resources, RES_SUBIMAGES, SUBIMAGE_COUNT * SUBIMAGE_RECORD, bytes) &&
+           readSubimages(data, bytes.data(), static_cast<int>(bytes.size()),
+                         ResourceManager::getFileName(RES_SUBIMAGES));
 }
 
 bool AnimationManager::loadAnimFile(AnimationManagerData& data, ResourceManager& resources) {
-    const char* name = ResourceManager::getFileName(RES_ANIMDATA);
     std::vector<signed char> bytes;
-    if (!readResource(resources, RES_ANIMDATA, ANIMDATA_LIMIT, bytes)) {
-        refuse(name, "missing");
-        return false;
-    }
-    return readAnimations(data, bytes.data(), static_cast<int>(bytes.size()), name);
+    return readResource(resources, RES_ANIMDATA, ANIMDATA_LIMIT, bytes) &&
+           readAnimations(data, bytes.data(), static_cast<int>(bytes.size()),
+                          ResourceManager::getFileName(RES_ANIMDATA));
 }
 
 bool AnimationManager::loadColorsFile(AnimationManagerData& data, ResourceManager& resources) {
     int size = ResourceManager::RESOURCE_FILESIZE_LIST[RES_COLORS];
     std::vector<signed char> bytes;
-    if (!readResource(resources, RES_COLORS, size > 0 ? size : 0, bytes)) {
-        refuse(ResourceManager::getFileName(RES_COLORS), "missing");
-        return false;
-    }
+    if (!readResource(resources, RES_COLORS, size > 0 ? size : 0, bytes)) return false;
     readColors(data, bytes.data(), static_cast<int>(bytes.size()), size);
     return true;
 }

@@ -2,6 +2,7 @@
 #include "framework/AnimationManager3D.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "framework/ResourceManager.h"
@@ -68,20 +69,22 @@ bool AnimationManager3D::readAnimFile(const signed char* bytes, int length, cons
 bool AnimationManager3D::loadAnimFile(ResourceManager& resources) {
     const char* name = ResourceManager::getFileName(RES_ANIM3D);
     midp::InputStream* stream = resources.loadBinaryFile(RES_ANIM3D);
-    if (!stream) {
-        std::printf("%s: missing; not used\n", name);
-        *this = AnimationManager3D();
-        return false;
-    }
     midp::INCREF(stream);
     std::vector<signed char> bytes;
     signed char chunk[4096];
     int n = 0;
-    while (static_cast<int>(bytes.size()) < FILE_LIMIT && (n = stream->read(chunk, sizeof chunk)) > 0) {
+    while (stream && static_cast<int>(bytes.size()) < FILE_LIMIT &&
+           (n = stream->read(chunk, sizeof chunk)) > 0) {
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    stream->close();
+    const std::string problem = ResourceManager::fileProblem(stream);
+    if (stream) stream->close();
     midp::DECREF(stream);
+    if (!problem.empty()) {
+        std::printf("%s: %s; not used\n", name, problem.c_str());
+        *this = AnimationManager3D();
+        return false;
+    }
     return readAnimFile(bytes.data(), static_cast<int>(bytes.size()), name);
 }
 

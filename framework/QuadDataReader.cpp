@@ -2,11 +2,13 @@
 // every quad uses.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
+#include "framework/ResourceManager.h"
 #include "m3g/Background.h"
 #include "m3g/Camera.h"
 #include "m3g/CompositingMode.h"
@@ -42,9 +44,9 @@ class QuadFile {
 public:
     explicit QuadFile(midp::DataInputStream& in) : m_in(in) {}
 
-    int s8() { return checked(m_in.readByte()); }
-    int s16() { return checked(m_in.readShort()); }
-    int s32() { return checked(m_in.readInt()); }
+    int s8() { return checked(m_in.readByte(), 1); }
+    int s16() { return checked(m_in.readShort(), 2); }
+    int s32() { return checked(m_in.readInt(), 4); }
 
     // A section count of records of at least recordBytes bytes each.
     int count(int value, int recordBytes, const char* what) {
@@ -63,6 +65,7 @@ public:
         if (!m_fault) {
             m_what = what;
             m_why = why;
+            m_faultPosition = m_position;
         }
         m_fault = true;
         return 0;
@@ -70,15 +73,21 @@ public:
     bool ok() const { return !m_fault; }
     const char* what() const { return m_what; }
     const char* why() const { return m_why; }
+    // The byte at which the fault was found: the end of the value that showed it, or where the
+    // file ended.
+    long faultPosition() const { return m_faultPosition; }
 
 private:
-    int checked(int value) {
-        if (m_in.eof) return fail("file", "ends early");
+    int checked(int value, int bytes) {
+        if (m_in.eof) return fail("", "the file ends early");
+        if (!m_fault) m_position += bytes;
         return m_fault ? 0 : value;
     }
 
     midp::DataInputStream& m_in;
     bool m_fault = false;
+    long m_position = 0;
+    long m_faultPosition = 0;
     const char* m_what = "";
     const char* m_why = "";
 };
@@ -146,7 +155,9 @@ public:
     }
 
     void report() const {
-        std::fprintf(stderr, "quads.bin: damaged (%s: %s), no quads loaded\n", m_file.what(), m_file.why());
+        const bool named = *m_file.what() != '\0';
+        std::fprintf(stderr, "quads.bin: refused at byte %ld: %s%s%s\n", m_file.faultPosition(),
+                     m_file.what(), named ? ": " : "", m_file.why());
     }
 
     // Moves the tables read into the manager and makes the compositing modes and the players.
@@ -324,21 +335,29 @@ private:
     std::vector<Animation> m_anims;
 };
 
-void QuadEffectManager::loadQuadData(midp::InputStream* stream) {
+bool QuadEffectManager::loadQuadData(midp::InputStream* stream) {
+    bool taken = false;
     {
         midp::DataInputStream in(stream);
         in._incRef();  // lives on the stack: never deleted through its count
+        std::string problem;
         if (m_dataRead) {
             std::fprintf(stderr, "quads.bin: already read, the second copy is ignored\n");
-        } else {
+        } else if ((problem = ResourceManager::fileProblem(stream)).empty()) {
             QuadDataReader reader(*this, in);
-            if (reader.read()) {
+            taken = reader.read();
+            // A read that failed is said as the system says it, not as a file that ends early.
+            problem = in.failure();
+            if (!problem.empty()) {
+                taken = false;
+            } else if (taken) {
                 reader.install();
                 m_dataRead = true;
             } else {
                 reader.report();
             }
         }
+        if (!problem.empty()) std::fprintf(stderr, "quads.bin: %s\n", problem.c_str());
         in.close();
     }
     const int width = framework::engineCanvasWidth();
@@ -375,4 +394,5 @@ void QuadEffectManager::loadQuadData(midp::InputStream* stream) {
         m_quadStrip = new m3g::TriangleStripArray(0, strips);
         m_quadStrip->_incRef();
     }
+    return taken;
 }

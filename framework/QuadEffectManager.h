@@ -64,10 +64,12 @@ public:
     QuadEffectManager& operator=(const QuadEffectManager&) = delete;
 
     // Reads quads.bin (closing the stream) into the tables and builds the world, camera and
-    // shared geometry. Loads no image and creates no mesh. A damaged file is refused with one
-    // line and leaves empty tables; a second call after a file was read is refused as well, since
-    // players and nodes point into the tables. Main thread, before any other operation.
-    void loadQuadData(midp::InputStream* stream);
+    // shared geometry. Loads no image and creates no mesh. A missing, unreadable or damaged file
+    // is refused with one line naming it and what is wrong (a damage with the byte at which it was
+    // found) and leaves empty tables; a second call after a file was read is refused as well,
+    // since players and nodes point into the tables. True when the tables were taken. Main
+    // thread, before any other operation.
+    bool loadQuadData(midp::InputStream* stream);
 
     // Loading and unloading (any thread).
     void loadQuads(int group);

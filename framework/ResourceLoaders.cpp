@@ -1,10 +1,14 @@
 // The resource loaders: an id to its name, a stream, a PNG image or the roots of a scene file.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "framework/ResourceManager.h"
 #include "m3g/Image2D.h"
 #include "m3g/Loader.h"
 #include "m3g/Node.h"
+#include "runtime/io/FileSystem.h"
 #include "runtime/io/InputStream.h"
 #include "runtime/lang/String.h"
 #include "runtime/lcdui/Image.h"
@@ -42,6 +46,21 @@ int ResourceManager::getMergedM3GOwner(int mergedId) {
     return file < MERGE_FILE_COUNT ? MERGE_FILES[file] : -1;
 }
 
+std::string ResourceManager::folderProblem() {
+    std::string folder = midp::FileSystem::resourcePrefix();
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
+    std::string base = folder.substr(0, folder.size() - std::strlen("/app/native/res/"));
+    folder.pop_back();
+    return "no resource folder " + folder + " (the game reads app/native/res under its working folder); " +
+           "make one with scripts/run, or with python3 -m tools.respack folder " + base;
+}
+
+std::string ResourceManager::fileProblem(const midp::InputStream* stream) {
+    if (!stream) return "missing from " + midp::FileSystem::resourcePrefix();
+    return stream->failure();
+}
+
 midp::InputStream* ResourceManager::loadBinaryFile(int id) const {
     const char* name = getFileName(id);
     if (!name) return nullptr;
@@ -58,8 +77,18 @@ midp::Image* ResourceManager::loadImage(int id) const {
     return image;
 }
 
-midp::array<m3g::Object3D*> ResourceManager::loadM3GFile(int id) const {
-    return m3g::Loader::load(loadBinaryFile(id));
+midp::array<m3g::Object3D*> ResourceManager::loadM3GFile(int id, bool* said) const {
+    if (said) *said = false;
+    const char* name = getFileName(id);
+    if (!name) return {};
+    midp::InputStream* stream = loadBinaryFile(id);
+    const std::string problem = fileProblem(stream);
+    if (problem.empty()) return m3g::Loader::load(stream, name, said);
+    std::printf("%s: %s\n", name, problem.c_str());
+    if (said) *said = true;
+    midp::INCREF(stream);
+    midp::DECREF(stream);
+    return {};
 }
 
 m3g::Image2D* ResourceManager::loadM3GImage2D(int id) const {

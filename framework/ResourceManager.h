@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <string>
 
 #include "runtime/util/array.h"
 
@@ -103,14 +104,26 @@ public:
     // The MERGE_FILES entry selected by bits 8 to 15 of a merged object id, -1 past the table.
     static int getMergedM3GOwner(int mergedId);
 
+    // Empty when the resource folder is there; else the line that says where the game looked for it
+    // and how to make one.
+    static std::string folderProblem();
+    // Why the file behind a stream of loadBinaryFile could not be read, in words for the one line
+    // that names the file: "missing from <the resource folder>" for a null stream, else the
+    // stream's failure (a folder or other non-file, the system's reason); empty when the stream
+    // opened and read without fault.
+    static std::string fileProblem(const midp::InputStream* stream);
+
     // A new stream over the resource's file (count 0, owned by the caller), or null when the id
     // names no file or the file is missing.
     midp::InputStream* loadBinaryFile(int id) const;
     // The resource's PNG decoded (count 0), or null.
     midp::Image* loadImage(int id) const;
     // Every root object of the resource's scene file in file order, each carrying one reference
-    // that the holder of the array releases element by element; empty when nothing loads.
-    midp::array<m3g::Object3D*> loadM3GFile(int id) const;
+    // that the holder of the array releases element by element; empty when nothing loads. A file
+    // that is missing or cannot be read is named in one printed line, and so is one the scene
+    // loader refuses or reads only in part; `said` (when given) tells whether such a line was
+    // printed.
+    midp::array<m3g::Object3D*> loadM3GFile(int id, bool* said = nullptr) const;
     // The file's first root object when it is an image, else null; all other roots are destroyed.
     // One reference for the caller.
     m3g::Image2D* loadM3GImage2D(int id) const;

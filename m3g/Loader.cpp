@@ -70,11 +70,15 @@ SectionBytes readUpTo(midp::DataInputStream& in, int length) {
     return section;
 }
 
-midp::array<Object3D*> loadStream(midp::InputStream* stream, const char* name, bool wholeTable) {
+midp::array<Object3D*> loadStream(midp::InputStream* stream, const char* name, bool wholeTable,
+                                  bool* damaged = nullptr) {
+    if (damaged) *damaged = false;
     if (!stream) return midp::array<Object3D*>();
     midp::DataInputStream in(stream);
     LoaderState state(name);
-    if (!state.loadFile(in)) return midp::array<Object3D*>();
+    const bool loaded = state.loadFile(in);
+    if (damaged) *damaged = !loaded || state.told();
+    if (!loaded) return midp::array<Object3D*>();
     return wholeTable ? state.table() : state.roots();
 }
 
@@ -95,6 +99,10 @@ float readFloatLE(midp::DataInputStream& in) {
 
 midp::array<Object3D*> Loader::load(midp::InputStream* stream) {
     return loadStream(stream, "scene stream", false);
+}
+
+midp::array<Object3D*> Loader::load(midp::InputStream* stream, const char* fileName, bool* damaged) {
+    return loadStream(stream, fileName, false, damaged);
 }
 
 midp::array<Object3D*> Loader::load(const char* name) {

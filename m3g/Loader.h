@@ -45,6 +45,10 @@ public:
     // Empty for a null stream, a wrong identifier or a refused file. The stream is read to its end
     // and closed; a stream that nobody else holds is deleted.
     static midp::array<Object3D*> load(midp::InputStream* stream);
+    // The same, naming the file in the line a damaged file prints; `damaged` (when given) tells
+    // whether such a line was printed: the file was refused, or read only in part.
+    static midp::array<Object3D*> load(midp::InputStream* stream, const char* fileName,
+                                       bool* damaged = nullptr);
     // Opens the resource with Class::getResourceAsStream and loads it; empty when it is missing.
     static midp::array<Object3D*> load(const char* name);
     // Loads from the bytes of data from offset to its end.

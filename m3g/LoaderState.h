@@ -40,6 +40,8 @@ public:
     // new reference for the caller.
     midp::array<Object3D*> roots() const;
     midp::array<Object3D*> table() const;
+    // Whether a line about the file has been printed: it was refused, or read only in part.
+    bool told() const { return refused || toldDamaged || toldCompressed || toldExternal; }
 
     // Section and object framing. loadSection is false once the file has ended (or is refused).
     bool loadSection(midp::DataInputStream& in);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "engine/AppEngine.h"
 #include "engine/Event.h"
@@ -60,8 +61,16 @@ void SceneGame::loadTrack(int trackResId, int environmentResId) {
             midp::DECREF(roots[i]);
         }
     }
-    loadTrackLayout(engine->loadBlock(static_cast<short>(trackResId)),
-                    ResourceManager::getFileName(trackResId), library);
+    const char* fileName = ResourceManager::getFileName(trackResId);
+    std::string problem;
+    midp::array<signed char> bytes = engine->loadBlock(static_cast<short>(trackResId), &problem);
+    if (problem.empty()) {
+        loadTrackLayout(bytes, fileName, library);
+    } else {
+        // A layout that cannot be read is said as such; the track stays empty, as for a refused one.
+        std::fprintf(stderr, "%s: %s\n", fileName ? fileName : "track layout", problem.c_str());
+        buildTrack(TrackLayout(), library);
+    }
     midp::DECREF(library);
 }
 

@@ -1,6 +1,7 @@
 // The code pages of "charmap": the Unicode characters of the bytes 128 to 255.
 #include <bit>
 #include <cstdio>
+#include <string>
 
 #include "runtime/lang/System.h"
 #include "sdk/ResourcePrefix.h"
@@ -21,17 +22,13 @@ void SDKTextUtils::loadCharMap(signed char encoding) {
         table = std::popcount(static_cast<uint32_t>(s_textEncodings) & below);
     }
     midp::array<signed char> bytes;
-    ResourcePrefix read = readResourcePrefix("charmap", (table + 1L) * TABLE_BYTES, bytes);
+    std::string why;
+    ResourcePrefix read = readResourcePrefix("charmap", (table + 1L) * TABLE_BYTES, bytes, &why);
     if (read != ResourcePrefix::READ) {
-        char line[128];
-        if (read == ResourcePrefix::MISSING)
-            std::snprintf(line, sizeof line,
-                          "Charmap file \"charmap\" is missing; the character map stays as it was.");
-        else
-            std::snprintf(line, sizeof line,
-                          "Charmap file \"charmap\" ends before table %d; the character map stays as it was.",
-                          table);
-        midp::System::println(line);
+        if (read == ResourcePrefix::MISSING) why = "is missing";
+        if (read == ResourcePrefix::SHORT) why = "ends before table " + std::to_string(table);
+        const std::string line = "Charmap file \"charmap\" " + why + "; the character map stays as it was.";
+        midp::System::println(line.c_str());
         return;
     }
     const signed char* at = bytes.elements() + table * TABLE_BYTES;

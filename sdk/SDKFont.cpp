@@ -18,10 +18,16 @@ int rotate(int direction, int steps) {
     return static_cast<int>((shifted >> 4 | shifted) & 0xF);
 }
 
-void refuse(const char* why) {
-    char line[160];
-    std::snprintf(line, sizeof line, "Font metrics (.rff) refused: %s; the font has no glyphs.", why);
+bool refuse(const char* fileName, const char* why) {
+    char line[200];
+    if (fileName) {
+        std::snprintf(line, sizeof line, "%s: font metrics refused: %s; its fonts have no glyphs.", fileName,
+                      why);
+    } else {
+        std::snprintf(line, sizeof line, "Font metrics (.rff) refused: %s; the font has no glyphs.", why);
+    }
     midp::System::println(line);
+    return false;
 }
 
 }  // namespace
@@ -36,9 +42,9 @@ void SDKFont::clear() {
     m_byteGlyphs = {};
 }
 
-void SDKFont::setFontData(const signed char* bytes, long length) {
+bool SDKFont::setFontData(const signed char* bytes, long length, const char* fileName) {
     clear();
-    if (!bytes) return;
+    if (!bytes) return true;
     ByteReader in(bytes, length);
     int format = in.u8();
     int baseDirection = in.s8();
@@ -50,11 +56,12 @@ void SDKFont::setFontData(const signed char* bytes, long length) {
     int charSpacing = in.s8();
     const int C = in.s16();
     const int P = in.s16();
-    if (in.failed()) return refuse("it ends inside its header");
-    if (C < 0 || P < 0) return refuse("a count is negative");
+    if (in.failed()) return refuse(fileName, "it ends inside its header");
+    if (C < 0 || P < 0) return refuse(fileName, "a count is negative");
     const int size = partSize(format);
     const long dataBytes = 2L * C + static_cast<long>(P) * size;
-    if (in.remaining() < 4L * C + dataBytes) return refuse("its counts need more bytes than it has");
+    if (in.remaining() < 4L * C + dataBytes)
+        return refuse(fileName, "its counts need more bytes than it has");
 
     m_format = format;
     m_baseDirection = baseDirection;
@@ -91,6 +98,7 @@ void SDKFont::setFontData(const signed char* bytes, long length) {
     for (int b = 0; b < BYTE_CODES; ++b)
         m_byteGlyphs[b] = static_cast<unsigned short>(
             b < 128 ? SDKTextUtils::getCodePos(codes, static_cast<unsigned short>(b), 0, C - 1, C) : C);
+    return true;
 }
 
 int SDKFont::getLineSize() const {

@@ -57,10 +57,10 @@ public:
     ~SDKFont() = default;
 
     // Parses length bytes of an .rff file. Null bytes clear the font. A file whose counts are
-    // negative or need more bytes than there are is refused with one printed line: the font then
-    // has no glyph data. A glyph record that does not lie within the glyph data leaves its
-    // character without a glyph.
-    void setFontData(const signed char* bytes, long length);
+    // negative or need more bytes than there are is refused with one printed line (naming the
+    // file when its name is given): the font then has no glyph data, and false is returned. A
+    // glyph record that does not lie within the glyph data leaves its character without a glyph.
+    bool setFontData(const signed char* bytes, long length, const char* fileName = nullptr);
     bool hasGlyphData() const { return m_glyphData.length > 0; }
     int partSize() const { return partSize(m_format); }
     static int partSize(int format) { return format == 0x30 ? 8 : (format & 0x80) ? 7 : 6; }

@@ -54,11 +54,14 @@ void SDKTextUtils::loadStringsChunk(int chunk) {
     const int size = language.m_chunkSizes[chunk];
 
     midp::array<signed char> scratch;
-    switch (readResourcePrefix(file.c_str(), skip + offsetCount * 2L + size, scratch)) {
+    std::string why;
+    switch (readResourcePrefix(file.c_str(), skip + offsetCount * 2L + size, scratch, &why)) {
         case ResourcePrefix::MISSING:
             return refuse(file, "is missing");
         case ResourcePrefix::SHORT:
             return refuse(file, "is shorter than the text header says");
+        case ResourcePrefix::UNREADABLE:
+            return refuse(file, why.c_str());
         case ResourcePrefix::READ:
             break;
     }

@@ -46,7 +46,16 @@ State& state() {
     return s;
 }
 
-// Queues every sample of the file; a line that is not three numbers is reported and skipped.
+// One line for a run of lines that are not samples: the file, where the run starts and how many
+// lines it skipped (blank and comment lines inside a run do not end it).
+void reportSkipped(const std::string& path, int first, int count) {
+    if (count == 0) return;
+    std::fprintf(stderr, "accel: %s:%d: %d line%s skipped, not a sample \"x y z\" of at most %g g\n",
+                 path.c_str(), first, count, count == 1 ? "" : "s", kMaxSampleG);
+}
+
+// Queues every sample of the file; the lines that are not three numbers are skipped, each run of
+// them reported in one line.
 void loadSampleFile(State& s, const std::string& path) {
     // A folder opens as a stream that reads nothing: it is refused like a missing file.
     std::error_code error;
@@ -57,6 +66,8 @@ void loadSampleFile(State& s, const std::string& path) {
         return;
     }
     std::string line;
+    int skippedFrom = 0;
+    int skipped = 0;
     for (int number = 1; std::getline(in, line); ++number) {
         size_t start = line.find_first_not_of(" \t\r");
         if (start == std::string::npos || line[start] == '#') continue;
@@ -65,12 +76,14 @@ void loadSampleFile(State& s, const std::string& path) {
         std::string rest;
         if (!(fields >> sample.x >> sample.y >> sample.z) || (fields >> rest) ||
             !isPlausibleSample(sample.x, sample.y, sample.z)) {
-            std::fprintf(stderr, "accel: %s:%d: not a sample \"x y z\" of at most %g g\n", path.c_str(),
-                         number, kMaxSampleG);
+            if (skipped++ == 0) skippedFrom = number;
             continue;
         }
+        reportSkipped(path, skippedFrom, skipped);
+        skipped = 0;
         s.queued.push_back(sample);
     }
+    reportSkipped(path, skippedFrom, skipped);
 }
 
 }  // namespace

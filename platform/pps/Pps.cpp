@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -116,6 +117,16 @@ std::string root() {
     if (env != nullptr && env[0] != '\0') return env;
     std::error_code error;
     return (std::filesystem::current_path(error) / "pps").string();
+}
+
+std::string rootProblem() {
+    const std::string folder = root();
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) {
+        return S_ISDIR(info.st_mode) ? std::string() : "the PPS root " + folder + " is not a folder";
+    }
+    if (errno == ENOENT) return {};
+    return "the PPS root " + folder + " cannot be used: " + std::strerror(errno);
 }
 
 std::string hostPath(const char* objectPath) {

@@ -41,6 +41,9 @@ int ionotify(int fd, int action, int conditions, const struct sigevent* event);
 // The root folder: set explicitly, else $VOSKET_PPS_ROOT, else "<cwd>/pps".
 void setRoot(const std::string& folder);
 std::string root();
+// Empty when the root is a folder or does not exist yet (it is made with the first object);
+// else what is wrong with it, in words for a printed line ("<root> is a file, not a folder").
+std::string rootProblem();
 // The file of an object path ("/pps/..."); empty for a path outside "/pps" or one with "..".
 std::string hostPath(const char* objectPath);
 

@@ -7,6 +7,9 @@
 //   <frame> tilt <degrees>                    the accelerometer held at that roll
 //   <frame> capture                           that frame's picture is written as well (into the
 //                                             capture folder, beside the frames it chooses)
+//   <frame> deadline                          the run ends (as on the navigator's exit, with a line
+//                                             on standard error) when the state of the next "after"
+//                                             line has not come by that frame
 //   after <state>                             the entries below count from the state's report
 //
 // Frame n is the (n+1)-th time the game drains the screen's events; entries of one frame keep
@@ -75,6 +78,10 @@ bool parseLine(const std::vector<std::string>& words, ScriptEntry* entry) {
     }
     if (command == "capture") {
         entry->capture = true;
+        return words.size() == 2;
+    }
+    if (command == "deadline") {
+        entry->deadline = true;
         return words.size() == 2;
     }
     if (command == "tilt") {

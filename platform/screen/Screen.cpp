@@ -76,7 +76,18 @@ void releaseScript(State& s) {
            (s.script[s.scriptNext].section < s.section ||
             s.script[s.scriptNext].frame + s.sectionStart <= s.frames)) {
         const ScriptEntry& entry = s.script[s.scriptNext++];
-        if (entry.event.type != SCREEN_EVENT_NONE) {
+        if (entry.deadline) {
+            // Met when its section was left in time; otherwise the run ends where it stands.
+            if (entry.section < s.section) continue;
+            const std::string from = s.section > 0 ? "\"" + s.anchors[s.section - 1] + "\"" : "the start";
+            const std::string next =
+                s.section < static_cast<int>(s.anchors.size()) ? "\"" + s.anchors[s.section] + "\"" : "the end";
+            std::fprintf(stderr, "screen: input script: no %s within %d frames of %s; the run ends\n", next.c_str(),
+                         entry.frame, from.c_str());
+            if (!postNavigator("msg::exit\n"))
+                std::fprintf(stderr, "screen: the deadline cannot post the navigator's exit to %s\n",
+                             pps::hostPath(kNavigatorObject).c_str());
+        } else if (entry.event.type != SCREEN_EVENT_NONE) {
             EventData event = entry.event;
             if (event.type == SCREEN_EVENT_DISPLAY && !s.displays.empty()) event.display = s.displays.front();
             s.queue.push_back(event);

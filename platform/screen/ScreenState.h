@@ -61,6 +61,7 @@ struct ScriptEntry {
     bool tilt = false;
     float tiltDegrees = 0;
     bool capture = false;  // the frame's picture is written (with a capture folder)
+    bool deadline = false;  // the run ends here unless the next "after" state came first
 };
 
 struct State {

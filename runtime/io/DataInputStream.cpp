@@ -53,6 +53,10 @@ int DataInputStream::skip(long n) {
     return in ? in->skip(n) : 0;
 }
 
+std::string DataInputStream::failure() const {
+    return in ? in->failure() : std::string();
+}
+
 signed char DataInputStream::readByte() {
     int c = read();
     if (c == -1) eof = true;

@@ -32,6 +32,7 @@ public:
     int read(signed char* b, int len) override;
     void reset() override;
     int skip(long n) override;
+    std::string failure() const override;
     using InputStream::read;
 
     signed char readByte();

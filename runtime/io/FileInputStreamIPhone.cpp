@@ -1,9 +1,13 @@
 #include "runtime/io/FileInputStreamIPhone.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "runtime/io/FileOutputStreamIPhone.h"
 #include "runtime/io/FileSystem.h"
@@ -11,14 +15,42 @@
 
 namespace midp {
 
+namespace {
+
+std::string systemReason(int error) {
+    return std::string("cannot be read: ") + std::strerror(error);
+}
+
+}  // namespace
+
+// Only regular files are read. The open does not wait (a named pipe would block it until a writer
+// came), and a folder, which stdio opens but cannot read, is refused with the other kinds.
 FileInputStreamIPhone::FileInputStreamIPhone(const char* path) {
-    file = std::fopen(path, "rb");
-    if (!file) {
-        eof = true;
+    eof = true;
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        openFailure = systemReason(errno);
         return;
     }
-    struct stat info;
-    if (fstat(fileno(file), &info) == 0) size = static_cast<int>(std::min<off_t>(info.st_size, INT_MAX));
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        openFailure = systemReason(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        openFailure = "is a folder, not a file";
+    } else if (!S_ISREG(info.st_mode)) {
+        openFailure = "is not a regular file";
+    } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        openFailure = systemReason(errno);
+    } else {
+        file = fdopen(fd, "rb");
+        if (!file) openFailure = systemReason(errno);
+    }
+    if (!file) {
+        ::close(fd);
+        return;
+    }
+    eof = false;
+    size = static_cast<int>(std::min<off_t>(info.st_size, INT_MAX));
 }
 
 FileInputStreamIPhone::~FileInputStreamIPhone() {
@@ -55,10 +87,19 @@ int FileInputStreamIPhone::read() {
     if (eof || !file) return -1;
     int c = getc_unlocked(file);
     if (c == EOF) {
+        noteReadError();
         eof = true;
         return -1;
     }
     return c;
+}
+
+void FileInputStreamIPhone::noteReadError() {
+    if (file && ferror_unlocked(file) && readFailure.empty()) readFailure = systemReason(errno);
+}
+
+std::string FileInputStreamIPhone::failure() const {
+    return openFailure.empty() ? readFailure : openFailure;
 }
 
 int FileInputStreamIPhone::read(signed char* b, int len) {
@@ -67,7 +108,10 @@ int FileInputStreamIPhone::read(signed char* b, int len) {
         return -1;
     }
     size_t n = fread_unlocked(b, 1, static_cast<size_t>(len), file);
-    if (n < static_cast<size_t>(len)) eof = true;
+    if (n < static_cast<size_t>(len)) {
+        noteReadError();
+        eof = true;
+    }
     return n == 0 ? -1 : static_cast<int>(n);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "runtime/io/InputStream.h"
 
@@ -15,7 +16,8 @@ public:
     long markPosition = 0;
     bool eof = false;  // the end-of-file flag; set at construction when the open failed
 
-    // Opens the full path for reading.
+    // Opens the full path for reading. Only a regular file opens: a folder, a pipe or a device is
+    // refused (failure() says which), as is a file the system will not open.
     explicit FileInputStreamIPhone(const char* path);
     ~FileInputStreamIPhone() override;
 
@@ -35,7 +37,16 @@ public:
     int read(signed char* b, int len) override;
     // Back to the mark, readable again.
     void reset() override;
+    // Why the open was refused, else the system's reason of the first read that failed (not the
+    // end of the file).
+    std::string failure() const override;
     using InputStream::read;
+
+private:
+    void noteReadError();
+
+    std::string openFailure;
+    std::string readFailure;
 };
 
 }  // namespace midp

@@ -4,8 +4,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/io/FileSystem.h"
 #include "runtime/lang/String.h"
@@ -60,6 +62,11 @@ FileOutputStreamIPhone::FileOutputStreamIPhone(String* name, Mode writeMode) : m
     delete fullPath;
     temporaryPath = mode == REPLACE ? path + ".tmp" : path;
     file = mode == REPLACE ? openTemporary(temporaryPath) : std::fopen(path.c_str(), "wb");
+    if (!file) noteFailure(errno);
+}
+
+void FileOutputStreamIPhone::noteFailure(int error) {
+    if (failureReason.empty()) failureReason = std::strerror(error != 0 ? error : EIO);
 }
 
 FileOutputStreamIPhone::~FileOutputStreamIPhone() {
@@ -78,9 +85,19 @@ bool FileOutputStreamIPhone::write(unsigned char b) {
 
 bool FileOutputStreamIPhone::write(const void* b, int len) {
     if (file && len == 0) return true;
-    bool ok = file && len > 0 && FileSystem::writeAllowed(len) &&
-              std::fwrite(b, static_cast<size_t>(len), 1, file) == 1;
-    if (!ok) failed = true;
+    if (!file || len < 0) {
+        failed = true;
+        return false;
+    }
+    // A write the tests refuse fails as on a full disk.
+    errno = 0;
+    const bool allowed = FileSystem::writeAllowed(len);
+    if (!allowed) errno = ENOSPC;
+    const bool ok = allowed && std::fwrite(b, static_cast<size_t>(len), 1, file) == 1;
+    if (!ok) {
+        failed = true;
+        noteFailure(errno);
+    }
     return ok;
 }
 
@@ -90,12 +107,19 @@ bool FileOutputStreamIPhone::close() {
     file = nullptr;
     if (mode == TRUNCATE) return std::fclose(f) == 0;
 
-    bool ok = !failed && std::fflush(f) == 0 && !FileSystem::faultAt(FileSystem::SYNC_FAULT) &&
-              fsync(fileno(f)) == 0;
-    ok = std::fclose(f) == 0 && ok;
+    // Each step that fails keeps its reason; the tests' faults fail as an input/output error.
+    auto step = [this](bool done) {
+        if (!done) noteFailure(errno);
+        return done;
+    };
+    errno = EIO;
+    bool ok = !failed && step(std::fflush(f) == 0) && step(!FileSystem::faultAt(FileSystem::SYNC_FAULT)) &&
+              step(fsync(fileno(f)) == 0);
+    ok = step(std::fclose(f) == 0) && ok;
     if (ok) FileSystem::replacementReady(storeName);
-    ok = ok && !FileSystem::faultAt(FileSystem::RENAME_FAULT) &&
-         std::rename(temporaryPath.c_str(), path.c_str()) == 0;
+    errno = EIO;
+    ok = ok && step(!FileSystem::faultAt(FileSystem::RENAME_FAULT)) &&
+         step(std::rename(temporaryPath.c_str(), path.c_str()) == 0);
     if (!ok) {
         std::remove(temporaryPath.c_str());
         return false;

@@ -40,12 +40,20 @@ public:
     // does nothing more.
     bool close() override;
 
+    // The system's reason of the first step that failed (the open, a write, the flush, the sync
+    // or the rename), for a printed line; empty while nothing failed.
+    const std::string& failure() const { return failureReason; }
+
 private:
     Mode mode;
     std::string storeName;      // the name in the data folder
     std::string path;           // the file to write (REPLACE: to replace)
     std::string temporaryPath;  // REPLACE: the file actually written
     bool failed = false;        // a write failed
+    std::string failureReason;
+
+    // Keeps the reason of the first failure: the error number's text.
+    void noteFailure(int error);
 };
 
 }  // namespace midp

@@ -34,6 +34,10 @@ int InputStream::read(signed char* b, int len) {
 
 void InputStream::reset() {}
 
+std::string InputStream::failure() const {
+    return {};
+}
+
 int InputStream::skip(long n) {
     if (n <= 0) return 0;
     long skipped = 0;

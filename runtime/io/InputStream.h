@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "runtime/util/array.h"
 
 namespace midp {
@@ -34,6 +36,11 @@ public:
     int read(array<signed char>& b, int offset, int len);
     // The whole array from its start.
     int read(array<signed char>& b);
+
+    // Why the file behind the stream could not be opened or read to its end, in words for a
+    // printed line ("is a folder, not a file", "cannot be read: Input/output error"); empty when
+    // nothing failed, and always for streams that are not over a file.
+    virtual std::string failure() const;
 };
 
 }  // namespace midp

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/img/Img.h"
 #include "runtime/io/FileInputStreamIPhone.h"
@@ -32,18 +33,24 @@ ImageIPhone::ImageIPhone(String* name) {
     int error = img::img_lib_attach(&lib);
     img::img_t decoded{};
     String* path = FileInputStreamIPhone::getPathToAssetFile(name);
+    // A folder, a pipe or a file the system will not read is said as such, and never opened by
+    // the image library (a pipe would stop it until a writer came).
+    std::string unreadable = path != nullptr ? FileInputStreamIPhone(path->c_str()).failure() : std::string();
     if (error == img::IMG_ERR_OK) {
-        error =
-            path != nullptr ? img::img_load_file(lib, path->c_str(), nullptr, &decoded) : img::IMG_ERR_FILE;
+        error = path != nullptr && unreadable.empty()
+                    ? img::img_load_file(lib, path->c_str(), nullptr, &decoded)
+                    : img::IMG_ERR_FILE;
     }
-    delete path;
     const char* nameText = name != nullptr ? name->c_str() : "(null)";
     if (error != img::IMG_ERR_OK) {
         std::printf("Image: %s not loaded: %s\n", nameText,
-                    path == nullptr ? "no such file in the resource folder" : img::img_strerror(error));
+                    path == nullptr       ? "no such file in the resource folder"
+                    : !unreadable.empty() ? unreadable.c_str()
+                                          : img::img_strerror(error));
     } else if (!setFrom(&decoded)) {
         std::printf("Image: %s not loaded: %u x %u pixels are too many\n", nameText, decoded.w, decoded.h);
     }
+    delete path;
     std::free(decoded.data);
     img::img_lib_detach(lib);
 }

@@ -200,6 +200,13 @@ int runProgram(int argc, char** argv) {
     }
     applyProgramOptions(options);
     applySaveCut();
+    // Every service's objects live under the PPS root: one that cannot hold them ends the start
+    // here, in one line, before the window needs the navigator's object.
+    const std::string ppsProblem = platform::pps::rootProblem();
+    if (!ppsProblem.empty()) {
+        std::fprintf(stderr, "vosket: %s\n", ppsProblem.c_str());
+        return 1;
+    }
 
     Runtime* runtime = Runtime::getRuntime();
     INCREF(runtime);

@@ -137,8 +137,10 @@ bool RecordStore::readRecords(DataInputStream& in, array<array<signed char>>& re
     // A negative count is a store without records.
     if (count < 0) count = 0;
     // Every record takes at least its 4-byte length, which bounds the table by the bytes present
-    // before it is made; a table too large to make refuses the file.
-    if (count > in.available() / 4 || !array<array<signed char>>::fits(count)) return false;
+    // before it is made. That alone lets a large (sparse) file of empty records cost gigabytes and
+    // minutes, so the count is also held to what a store of the game may hold.
+    if (count > MAX_RECORDS || count > in.available() / 4 || !array<array<signed char>>::fits(count))
+        return false;
 
     array<array<signed char>> loaded(count);
     for (int i = 0; i < count; ++i) {
@@ -188,7 +190,8 @@ void RecordStore::touch() {
 }
 
 int RecordStore::addRecord(array<signed char>& data, int offset, int count) {
-    if (!writable) return -1;
+    // A store is never made larger than its file may be read back.
+    if (!writable || records.length >= MAX_RECORDS) return -1;
     array<signed char> record;
     if (!copyRange(data, offset, count, record)) return -1;
     touch();

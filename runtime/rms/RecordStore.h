@@ -29,6 +29,9 @@ class RecordStore : public Object {
 public:
     static constexpr int MAGIC = 0x56525374;
     static constexpr int FORMAT_VERSION = 1;
+    // The most records a store file may hold: the game's stores hold one each, so a count above
+    // this is a damaged or crafted file, refused before its table is made or a record read.
+    static constexpr int MAX_RECORDS = 4096;
 
     String* name = nullptr;             // one counted reference
     array<array<signed char>> records;  // element k-1 is record k; its length is the number of records
@@ -48,8 +51,9 @@ public:
     static int deleteRecordStore(String& name);
 
     // Reads a whole record store file from the stream into records (left alone on failure). False
-    // when the file is refused: too short, a count or length running past the bytes present, a
-    // checksum mismatch, or a table of records too large to make.
+    // when the file is refused: too short, a count above MAX_RECORDS or running past the bytes
+    // present (every record takes at least its 4-byte length), a length running past them, or a
+    // checksum mismatch.
     static bool readRecords(DataInputStream& in, array<array<signed char>>& records);
     // Writes the records in the current form; true when every write succeeded.
     static bool writeRecords(DataOutputStream& out, const array<array<signed char>>& records);
@@ -61,7 +65,7 @@ public:
     virtual bool closeRecordStore() = 0;
 
     // Appends a copy of count bytes of data from offset; the new record's id, or -1 when the store
-    // is not writable or the range lies outside data.
+    // is not writable, already holds MAX_RECORDS or the range lies outside data.
     int addRecord(array<signed char>& data, int offset, int count);
     // Replaces record id with a copy of count bytes of data from offset (writable or not).
     void setRecord(int id, array<signed char>& data, int offset, int count);

@@ -2,6 +2,7 @@
 // dress a tree with its entries.
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,14 +83,19 @@ TEST_F(AppearanceLibraryTest, AFileWithoutExactly33AppearancesIsRefusedAndTheLib
         const char* what;
         std::vector<signed char> bytes;
         bool present;
+        const char* line;  // the start of the one line printed
     };
+    const char* const refused = "appearance_library.m3g: appearance library refused";
+    const std::vector<signed char> whole = appearances(33, false);
+    const std::vector<signed char> half(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
     const Case cases[] = {
-        {"32 appearances", appearances(32, false), true},
-        {"34 appearances", appearances(34, false), true},
-        {"32 appearances and a group", appearances(32, true), true},
-        {"33 appearances and a group", appearances(33, true), true},
-        {"not a scene file", {1, 2, 3, 4}, true},
-        {"no file", {}, false},
+        {"32 appearances", appearances(32, false), true, refused},
+        {"34 appearances", appearances(34, false), true, refused},
+        {"32 appearances and a group", appearances(32, true), true, refused},
+        {"33 appearances and a group", appearances(33, true), true, refused},
+        {"not a scene file", {1, 2, 3, 4}, true, "m3g::Loader: appearance_library.m3g: not a scene file"},
+        {"cut short: the loader's line alone", half, true, "m3g::Loader: appearance_library.m3g: "},
+        {"no file", {}, false, "appearance_library.m3g: missing from "},
     };
     ASSERT_TRUE(AppEngine::initAppearanceLibrary(3));
     Appearance* first = entry(0);
@@ -98,10 +104,15 @@ TEST_F(AppearanceLibraryTest, AFileWithoutExactly33AppearancesIsRefusedAndTheLib
         resourcetest::ResourceFolder folder;
         if (c.present) folder.write(6, c.bytes);
         ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
         EXPECT_FALSE(AppEngine::initAppearanceLibrary(3));
-        std::string printed = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(printed.find("appearance_library.m3g: appearance library refused"), std::string::npos)
-            << printed;
+        std::istringstream printed(::testing::internal::GetCapturedStdout() +
+                                   ::testing::internal::GetCapturedStderr());
+        std::vector<std::string> naming;
+        for (std::string line; std::getline(printed, line);)
+            if (line.find("appearance_library.m3g") != std::string::npos) naming.push_back(line);
+        ASSERT_EQ(naming.size(), 1u) << testing::PrintToString(naming);
+        EXPECT_EQ(naming[0].rfind(c.line, 0), 0u) << naming[0];
         EXPECT_EQ(AppEngine::getAppearanceLibrarySize(), 41);
         EXPECT_EQ(entry(0), first);
     }

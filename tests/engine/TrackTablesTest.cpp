@@ -185,8 +185,11 @@ TEST_F(TrackTablesTest, EveryTruncationOfTheSampleFilesIsRefused) {
     EXPECT_EQ(engine().getNumSplinePieces(), 24);
 }
 
-TEST_F(TrackTablesTest, AMissingFileIsRefused) {
+TEST_F(TrackTablesTest, AMissingFileIsRefusedAsMissing) {
     midp::test::setBaseFolder("/nonexistent-vosket-folder");
-    expectRefused([&] { return engine().loadSplineData(); }, "splines.bin", "the file ends early");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(engine().loadSplineData());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "splines.bin: missing from /nonexistent-vosket-folder/app/native/res/\n");
     EXPECT_EQ(engine().getNumSplinePieces(), 24);
 }

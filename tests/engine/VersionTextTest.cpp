@@ -37,7 +37,7 @@ TEST_F(VersionText, DamagedOrMissingFilesKeepTheBytesPresentWithOneLine) {
         {"shorter than its length byte", true, std::string("\x09") + "1.2", "1.2",
          "version.bin: 3 of 9 version bytes present; the text keeps them\n"},
         {"empty", true, "", "", "version.bin: empty; the version text stays empty\n"},
-        {"missing", false, "", "", "version.bin: missing; the version text stays empty\n"},
+        {"missing", false, "", "", "version.bin: missing from "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

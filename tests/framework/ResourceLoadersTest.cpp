@@ -1,7 +1,9 @@
 // The resource loaders: ids to streams, images and the roots of scene files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "ResourceFolder.h"
 #include "framework/ResourceManager.h"
@@ -72,6 +74,30 @@ TEST_F(ResourceLoaders, NothingLoadsForBadIdsAndMissingFiles) {
     }
     EXPECT_EQ(ResourceManager::getFileName(171), nullptr);
     EXPECT_STREQ(ResourceManager::getFileName(643), "hdr");
+}
+
+// A scene file that cannot be had is named in one line that says why; a readable one that is no
+// scene file is named by the loader's line.
+TEST_F(ResourceLoaders, AnUnloadableSceneFileIsNamedInOneLine) {
+    const std::string res = folder.pathOf(MODEL).parent_path().string() + "/";
+    std::filesystem::create_directory(folder.pathOf(TEXTURE));
+    folder.write(5, {1, 2, 3});  // animrig_car.m3g
+    const std::pair<int, std::string> cases[] = {
+        {MODEL, "wheels.m3g: missing from " + res + "\n"},
+        {TEXTURE, "texture_wheels_01.m3g: is a folder, not a file\n"},
+        {5, "m3g::Loader: animrig_car.m3g: not a scene file\n"},
+    };
+    for (const auto& [id, line] : cases) {
+        testing::internal::CaptureStdout();
+        bool said = false;
+        EXPECT_EQ(resources.loadM3GFile(id, &said).length, 0);
+        EXPECT_TRUE(said) << id;
+        // (The short read of the stream prints its own trace line first.)
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(printed.ends_with(line)) << printed;
+        const std::string name = ResourceManager::getFileName(id);
+        EXPECT_EQ(printed.find(name), printed.rfind(name)) << "named once: " << printed;
+    }
 }
 
 TEST_F(ResourceLoaders, StreamAndPictureOfARow) {

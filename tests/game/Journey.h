@@ -17,6 +17,7 @@ namespace journey {
 struct Run {
     int exitCode = -1;                // -1: killed by a signal or by the time bound
     std::string out;                  // its standard output
+    std::string err;                  // its standard error (also passed on to the test's own)
     std::vector<std::string> trace;   // the scene lines ("menu start", "menu 15", "race 4", ...)
     std::vector<std::string> frames;  // the captured PNG files, in frame order (kept copies)
     std::string keptIn;               // the folder holding the kept copies and output.txt
@@ -44,6 +45,8 @@ public:
     void seed(const std::string& dataFolder);
     // Sets a variable for the runs that follow (an empty value removes it).
     void setEnv(const std::string& name, const std::string& value);
+    // Whether a run's standard error is passed on to the test's own (the default) or only kept.
+    void passOnErrors(bool on) { m_passOnErrors = on; }
 
     // Runs the program for at most `frames` frames with the script (its lines as --input reads
     // them), capturing the script's `capture` frames and those of --capture-frames `captureFrames`
@@ -60,6 +63,7 @@ private:
     std::string m_name;
     std::string m_work;
     int m_runs = 0;
+    bool m_passOnErrors = true;
     std::map<std::string, std::string> m_env;
 };
 

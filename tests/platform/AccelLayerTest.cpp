@@ -85,15 +85,17 @@ TEST_F(AccelLayer, SampleFileFeedsOneLinePerReadAndSkipsBadLines) {
     std::string path = testing::TempDir() + "accel-samples.txt";
     {
         std::ofstream out(path);
-        out << "# x y z\n0.25 -0.75 0\n\nnot a sample\n1 2\n1 2 3 4\nnan 0 0\n1e300 0 0\n0 -16.5 0\n"
-               "-10 -10 -10\n-0.25 -0.75 0.5\n";
+        out << "# x y z\n0.25 -0.75 0\n\nnot a sample\n1 2\n1 2 3 4\nnan 0 0\n1e300 0 0\n# note\n0 -16.5 0\n"
+               "-10 -10 -10\n-0.25 -0.75 0.5\nbad\n";
     }
     accel::setSampleFile(path);
     testing::internal::CaptureStderr();
     int fd = accel::open("/dev/accel", O_RDWR);
     const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 7) << printed;
-    EXPECT_NE(printed.find(path + ":10:"), std::string::npos) << printed;
+    // One line per run of bad lines (a comment inside a run does not end it), with its count.
+    EXPECT_EQ(printed, "accel: " + path + ":4: 7 lines skipped, not a sample \"x y z\" of at most 16 g\n" +
+                           "accel: " + path +
+                           ":13: 1 line skipped, not a sample \"x y z\" of at most 16 g\n");
     double xyz[3];
     ASSERT_EQ(readSample(fd, xyz), 24);
     EXPECT_EQ(xyz[0], 0.25);
@@ -102,6 +104,25 @@ TEST_F(AccelLayer, SampleFileFeedsOneLinePerReadAndSkipsBadLines) {
     EXPECT_EQ(xyz[2], 0.5);
     ASSERT_EQ(readSample(fd, xyz), 24);
     EXPECT_EQ(xyz[0], -0.25);
+    accel::close(fd);
+    std::remove(path.c_str());
+}
+
+TEST_F(AccelLayer, ABinarySampleFileIsSkippedInOneLine) {
+    std::string path = testing::TempDir() + "accel-binary.bin";
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 810; ++i)
+            out << std::string(1 + i % 7, static_cast<char>(0x80 + i % 100)) << '\n';
+    }
+    accel::setSampleFile(path);
+    testing::internal::CaptureStderr();
+    int fd = accel::open("/dev/accel", O_RDWR);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "accel: " + path + ":1: 810 lines skipped, not a sample \"x y z\" of at most 16 g\n");
+    double xyz[3];
+    ASSERT_EQ(readSample(fd, xyz), 24);
+    EXPECT_EQ(xyz[1], -1.0) << "at rest";
     accel::close(fd);
     std::remove(path.c_str());
 }

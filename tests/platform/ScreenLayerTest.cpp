@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -315,38 +317,80 @@ TEST(ScreenInputScript, TheStateObserverHearsEveryReport) {
     EXPECT_THAT(heard, ElementsAre("menu 15", "race 4"));
 }
 
+// A headless screen running an input script of the given text, in a folder of its own that also
+// holds the PPS root; everything goes at its end.
+class ScriptedScreen {
+public:
+    explicit ScriptedScreen(const std::string& text) {
+        m_folder = std::filesystem::temp_directory_path() / ("vosket-script-" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_folder);
+        std::ofstream(m_folder + "/input.txt") << text;
+        test::reset();
+        platform::pps::setRoot(m_folder + "/pps");
+        Settings settings;
+        settings.inputScript = m_folder + "/input.txt";
+        configure(settings);
+        EXPECT_EQ(screen_create_context(&m_context, SCREEN_APPLICATION_CONTEXT), 0);
+        EXPECT_EQ(screen_create_event(&m_event), 0);
+    }
+    ~ScriptedScreen() {
+        screen_destroy_event(m_event);
+        screen_destroy_context(m_context);
+        test::reset();
+        platform::pps::test::reset();
+        std::filesystem::remove_all(m_folder);
+    }
+    // The types of the events one drain of the screen gives.
+    std::vector<int> drain() { return drainEventTypes(m_context, m_event); }
+    const std::string& folder() const { return m_folder; }
+
+private:
+    std::string m_folder;
+    screen_context_t m_context = nullptr;
+    screen_event_t m_event = nullptr;
+};
+
 // Entries after an "after" line wait for the game to report that state and count their frames
 // from there; a report that is not the next anchor changes nothing.
 TEST(ScreenInputScript, AnchoredEntriesCountFromTheReportedState) {
-    char folder[] = "/tmp/vosket-script-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string script = std::string(folder) + "/input.txt";
-    std::ofstream(script) << "0 down 0 1 1\n"
-                             "after menu 15\n"
-                             "1 up 0 2 2\n"
-                             "after race 4\n"
-                             "0 display\n";
-    test::reset();
-    Settings settings;
-    settings.inputScript = script;
-    configure(settings);
-    screen_context_t context = nullptr;
-    screen_event_t event = nullptr;
-    ASSERT_EQ(screen_create_context(&context, SCREEN_APPLICATION_CONTEXT), 0);
-    ASSERT_EQ(screen_create_event(&event), 0);
-    auto drain = [&]() { return drainEventTypes(context, event); };
-    EXPECT_THAT(drain(), ElementsAre(SCREEN_EVENT_MTOUCH_TOUCH));
-    for (int frame = 0; frame < 5; ++frame) EXPECT_THAT(drain(), ElementsAre());
+    ScriptedScreen screen(
+        "0 down 0 1 1\n"
+        "after menu 15\n"
+        "1 up 0 2 2\n"
+        "after race 4\n"
+        "0 display\n");
+    EXPECT_THAT(screen.drain(), ElementsAre(SCREEN_EVENT_MTOUCH_TOUCH));
+    for (int frame = 0; frame < 5; ++frame) EXPECT_THAT(screen.drain(), ElementsAre());
     reportState("race 4");  // not the next anchor
     reportState("menu 15");
-    EXPECT_THAT(drain(), ElementsAre());
-    EXPECT_THAT(drain(), ElementsAre(SCREEN_EVENT_MTOUCH_RELEASE));
-    EXPECT_THAT(drain(), ElementsAre());
+    EXPECT_THAT(screen.drain(), ElementsAre());
+    EXPECT_THAT(screen.drain(), ElementsAre(SCREEN_EVENT_MTOUCH_RELEASE));
+    EXPECT_THAT(screen.drain(), ElementsAre());
     reportState("race 4");
-    EXPECT_THAT(drain(), ElementsAre(SCREEN_EVENT_DISPLAY));
+    EXPECT_THAT(screen.drain(), ElementsAre(SCREEN_EVENT_DISPLAY));
+}
 
-    screen_destroy_event(event);
-    screen_destroy_context(context);
-    test::reset();
-    std::filesystem::remove_all(folder);
+// A deadline ends the run, as the navigator's exit does and with a line saying where, when the
+// next anchor's state has not come by its frame; met in time, it does nothing.
+TEST(ScreenInputScript, ADeadlineEndsTheRunWhenTheNextStateDoesNotCome) {
+    ScriptedScreen screen(
+        "after menu 15\n"
+        "3 deadline\n"
+        "after race 4\n"
+        "2 deadline\n"
+        "after race 6\n");
+    const std::string navigator = screen.folder() + "/pps/services/navigator/control";
+    auto drain = [&] {
+        testing::internal::CaptureStderr();
+        screen.drain();
+        return testing::internal::GetCapturedStderr();
+    };
+    reportState("menu 15");
+    EXPECT_EQ(drain() + drain(), "");
+    reportState("race 4");  // in time: its deadline is met
+    EXPECT_EQ(drain() + drain(), "");
+    EXPECT_FALSE(std::filesystem::exists(navigator));
+    EXPECT_EQ(drain(), "screen: input script: no \"race 6\" within 2 frames of \"race 4\"; the run ends\n");
+    std::ifstream posted(navigator);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(posted), {}), "@control\nmsg::exit\n");
 }

@@ -314,6 +314,39 @@ TEST_F(RecordStoreFile, HugeCountOverAHugeFileIsRefusedWithoutCrashing) {
     EXPECT_EQ(std::filesystem::file_size(data("career.damaged")), (1ULL << 30) + 12);
 }
 
+TEST_F(RecordStoreFile, ACountAboveWhatAStoreMayHoldIsRefusedAndKeptAside) {
+    // Empty records take 4 bytes each, so the bytes present carry these counts: one record past
+    // the limit in a real file, and INT_MAX / 24 records over a sparse file (a 2 GiB table read
+    // record by record). Each is refused at once, with the one line, and kept aside.
+    struct Case {
+        const char* what;
+        long long count;
+    } cases[] = {{"one past the limit", RecordStore::MAX_RECORDS + 1LL}, {"INT_MAX / 24", 0x7FFFFFFF / 24}};
+    for (const Case& c : cases) {
+        const auto n = static_cast<uint32_t>(c.count);
+        put(data("career"), concat({kHeader,
+                                    {static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16),
+                                     static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n)}}));
+        ASSERT_EQ(truncate(data("career").c_str(), 12 + 4 * c.count), 0);
+        std::remove(data("career.damaged").c_str());
+        testing::internal::CaptureStdout();
+        StoreRef created = open("career", true);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), keptLine(base + "/data/")) << c.what;
+        ASSERT_TRUE(created) << c.what;
+        EXPECT_EQ(created->records.length, 0) << c.what;
+        EXPECT_EQ(std::filesystem::file_size(data("career.damaged")), 12 + 4ULL * c.count) << c.what;
+    }
+    // Nor does a store grow past what it may read back.
+    StoreRef store = open("career", true);
+    midp::array<signed char> none;
+    for (int i = 0; i < RecordStore::MAX_RECORDS; ++i) ASSERT_EQ(store->addRecord(none, 0, 0), i + 1);
+    EXPECT_EQ(store->addRecord(none, 0, 0), -1);
+    ASSERT_TRUE(store->closeRecordStore());
+    StoreRef again = open("career", false);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->records.length, RecordStore::MAX_RECORDS);
+}
+
 TEST_F(RecordStoreFile, ADamagedResourceCopyIsNotMoved) {
     const Bytes valid = validStore();
     put(res("career"), Bytes(valid.begin(), valid.end() - 1));
@@ -346,15 +379,18 @@ TEST_F(RecordStoreFile, FailedSaveKeepsTheOldFile) {
         ASSERT_TRUE(store->closeRecordStore());
     }
     const Bytes saved = get(data("gamedata"));
+    // Each failed save says so in one line: the store, the folder and the system's reason.
+    const std::string notSaved = "RecordStore: store gamedata not saved in " + base + "/data/: ";
     struct Case {
         const char* what;
         midp::FileSystem::Fault fault;
         long afterBytes;
+        const char* reason;
     } cases[] = {
-        {"disk full at the start", midp::FileSystem::WRITE_FAULT, 0},
-        {"disk full inside the record", midp::FileSystem::WRITE_FAULT, 14},
-        {"sync fails", midp::FileSystem::SYNC_FAULT, 0},
-        {"rename fails", midp::FileSystem::RENAME_FAULT, 0},
+        {"disk full at the start", midp::FileSystem::WRITE_FAULT, 0, "No space left on device"},
+        {"disk full inside the record", midp::FileSystem::WRITE_FAULT, 14, "No space left on device"},
+        {"sync fails", midp::FileSystem::SYNC_FAULT, 0, "Input/output error"},
+        {"rename fails", midp::FileSystem::RENAME_FAULT, 0, "Input/output error"},
     };
     for (const Case& c : cases) {
         StoreRef store = open("gamedata", false);
@@ -362,7 +398,9 @@ TEST_F(RecordStoreFile, FailedSaveKeepsTheOldFile) {
         midp::array<signed char> bigger(100);
         store->setRecord(1, bigger, 0, 100);
         midp::test::injectFault(c.fault, c.afterBytes);
+        testing::internal::CaptureStdout();
         EXPECT_FALSE(store->closeRecordStore()) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), notSaved + c.reason + "\n") << c.what;
         midp::test::injectFault(midp::FileSystem::NO_FAULT);
         EXPECT_EQ(store->getRecord(1).length, 100) << "the store in memory is unchanged";
         EXPECT_EQ(get(data("gamedata")), saved) << c.what;
@@ -376,7 +414,9 @@ TEST_F(RecordStoreFile, FailedSaveKeepsTheOldFile) {
     std::filesystem::remove_all(base + "/data");
     put(base + "/data", {4, 2});
     StoreRef store = open("gamedata", true);
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(store->closeRecordStore()) << "data is a file";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), notSaved + "Not a directory\n");
     EXPECT_EQ(get(base + "/data"), (Bytes{4, 2}));
 }
 

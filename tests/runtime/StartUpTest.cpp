@@ -129,7 +129,8 @@ TEST_F(StartUp, AScriptsCaptureLinesAddTheirFrames) {
 }
 
 // The frame limit ends the run whatever the PPS root holds: a missing folder gets the
-// navigator's object; a root that cannot hold it stops the run before the game starts.
+// navigator's object; a root that cannot hold it stops the run before the game starts, with one
+// line that says why (not the window's failure that would follow from it).
 TEST_F(StartUp, AFrameLimitEndsTheRunWithoutANavigatorObject) {
     const std::string file = m_root + "/a-file";
     std::ofstream(file) << "x";
@@ -145,7 +146,7 @@ TEST_F(StartUp, AFrameLimitEndsTheRunWithoutANavigatorObject) {
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_EQ(testapp::appLog().passes, c.passes) << c.root;
         if (c.code != 0) {
-            EXPECT_THAT(printed, HasSubstr(c.root + "/services/navigator/control"));
+            EXPECT_EQ(printed, "vosket: the PPS root " + c.root + " is not a folder\n");
         }
         resetWindow();
     }
