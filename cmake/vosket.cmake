@@ -69,6 +69,18 @@ function(vosket_tests sub)
   target_compile_definitions(${sub}_tests PRIVATE
     VOSKET_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VOSKET_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   vosket_warnings(${sub}_tests)
+  # The test framework and the standard headers most tests include, parsed once per binary: they
+  # cost several seconds of every test file's compile otherwise. Our own headers stay out, so that
+  # changing one recompiles only the files that include it.
+  target_precompile_headers(${sub}_tests PRIVATE
+    <gtest/gtest.h> <algorithm> <cstdint> <cstdlib> <cstring> <filesystem> <fstream> <functional>
+    <memory> <string> <thread> <vector>)
+  # Tracking each variable's location through the optimiser costs about a quarter of a test file's
+  # compile at -O1 and above; the debugger shows fewer locals of test code without it, and the
+  # sanitizers' reports (files, lines, frames) stay the same. The libraries keep it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${sub}_tests PRIVATE -fno-var-tracking-assignments)
+  endif()
   set(properties)
   if(ARG_COST)
     list(APPEND properties COST ${ARG_COST})
