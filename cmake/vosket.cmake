@@ -51,13 +51,14 @@ function(vosket_link_group out)
   set(${out} "$<LINK_GROUP:RESCAN,${joined}>" PARENT_SCOPE)
 endfunction()
 
-# vosket_tests(<subsystem> [OWN_MAIN] [COST <n>] LIBS <libraries>...)
+# vosket_tests(<subsystem> [OWN_MAIN] [EACH_TEST] [COST <n>] LIBS <libraries>...)
 # One GoogleTest binary per subsystem from every .cpp file of the calling folder. OWN_MAIN: the
-# folder defines main() itself (for a global test environment). COST: ctest starts entries of a
-# higher cost first (a clean build has no timings of earlier runs to order by), so that long suites
-# do not start last and run on alone.
+# folder defines main() itself (for a global test environment). EACH_TEST: one ctest entry per
+# test instead of per suite, for tests long enough that one process each costs little and a suite
+# of them would run on alone. COST: ctest starts entries of a higher cost first (a clean build has
+# no timings of earlier runs to order by), so that long tests do not start last.
 function(vosket_tests sub)
-  cmake_parse_arguments(ARG "OWN_MAIN" "COST" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;EACH_TEST" "COST" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${sub}_tests ${srcs})
   vosket_link_group(group ${ARG_LIBS})
@@ -91,7 +92,11 @@ function(vosket_tests sub)
     list(APPEND properties ENVIRONMENT_MODIFICATION
       "TSAN_OPTIONS=string_append::suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
   endif()
-  vosket_test_suites(${sub}_tests ${sub}. ${properties})
+  if(ARG_EACH_TEST)
+    gtest_discover_tests(${sub}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${properties})
+  else()
+    vosket_test_suites(${sub}_tests ${sub}. ${properties})
+  endif()
 endfunction()
 
 # vosket_test_suites(<test binary> <name prefix> [<test property> <value>]...)
