@@ -51,11 +51,14 @@ function(vosket_link_group out)
   set(${out} "$<LINK_GROUP:RESCAN,${joined}>" PARENT_SCOPE)
 endfunction()
 
-# vosket_tests(<subsystem> [OWN_MAIN] LIBS <libraries>...)
+# vosket_tests(<subsystem> [OWN_MAIN] [EACH_TEST] [COST <n>] LIBS <libraries>...)
 # One GoogleTest binary per subsystem from every .cpp file of the calling folder. OWN_MAIN: the
-# folder defines main() itself (for a global test environment).
+# folder defines main() itself (for a global test environment). EACH_TEST: one ctest entry per
+# test instead of per suite, for tests long enough that one process each costs little and a suite
+# of them would run on alone. COST: ctest starts entries of a higher cost first (a clean build has
+# no timings of earlier runs to order by), so that long tests do not start last.
 function(vosket_tests sub)
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;EACH_TEST" "COST" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${sub}_tests ${srcs})
   vosket_link_group(group ${ARG_LIBS})
@@ -67,14 +70,63 @@ function(vosket_tests sub)
   target_compile_definitions(${sub}_tests PRIVATE
     VOSKET_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VOSKET_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   vosket_warnings(${sub}_tests)
-  set(environment)
+  # The test framework and the standard headers most tests include, parsed once per binary: they
+  # cost several seconds of every test file's compile otherwise. Our own headers stay out, so that
+  # changing one recompiles only the files that include it.
+  target_precompile_headers(${sub}_tests PRIVATE
+    <gtest/gtest.h> <algorithm> <cstdint> <cstdlib> <cstring> <filesystem> <fstream> <functional>
+    <memory> <string> <thread> <vector>)
+  # Tracking each variable's location through the optimiser costs about a quarter of a test file's
+  # compile at -O1 and above; the debugger shows fewer locals of test code without it, and the
+  # sanitizers' reports (files, lines, frames) stay the same. The libraries keep it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${sub}_tests PRIVATE -fno-var-tracking-assignments)
+  endif()
+  set(properties)
+  if(ARG_COST)
+    list(APPEND properties COST ${ARG_COST})
+  endif()
   if(VOSKET_SANITIZE MATCHES "thread")
     # Races inside the libraries we do not build (Mesa's rasteriser threads) are suppressed by
     # library name; options the caller sets in TSAN_OPTIONS are kept.
-    set(environment ENVIRONMENT_MODIFICATION
+    list(APPEND properties ENVIRONMENT_MODIFICATION
       "TSAN_OPTIONS=string_append::suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
   endif()
-  gtest_discover_tests(${sub}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${environment})
+  if(ARG_EACH_TEST)
+    gtest_discover_tests(${sub}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${properties})
+  else()
+    vosket_test_suites(${sub}_tests ${sub}. ${properties})
+  endif()
+endfunction()
+
+# vosket_test_suites(<test binary> <name prefix> [<test property> <value>]...)
+# Registers one ctest entry per test suite of the binary, listed after each build of it
+# (cmake/gtest_suites.cmake): a sanitized test process costs about half a second to start and end
+# (a second with a GL context), more than most tests, so a suite's tests share one process while
+# the suites run in parallel. Select entries with `ctest -R <suite>`, a single test with the
+# binary's --gtest_filter. The time bound covers a whole suite.
+function(vosket_test_suites target prefix)
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}> -D CTEST_FILE=${ctest_file}
+            -D PREFIX=${prefix} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
+            -P ${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake
+    BYPRODUCTS ${ctest_file}
+    VERBATIM)
+  # ctest reads the entries once the binary has been built and listed.
+  set(properties "")
+  foreach(word IN LISTS ARGN)
+    string(APPEND properties " [==[${word}]==]")
+  endforeach()
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake
+    "if(EXISTS [==[${ctest_file}]==])\n"
+    "  include([==[${ctest_file}]==])\n"
+    "  set_tests_properties(\${suites} PROPERTIES WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]"
+    " TIMEOUT 1500${properties})\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
 endfunction()
 
 # vosket_bench(<subsystem> LIBS <libraries>...)

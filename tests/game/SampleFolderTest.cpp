@@ -250,6 +250,9 @@ TEST_F(SampleFolder, EverySoundTuneAndVideoGetsARealisedPlayer) {
     platform::mmr::Settings gst;
     gst.backend = platform::mmr::Backend::GStreamer;
     gst.audioSink = platform::mmr::AudioSink::Fake;
+    // Each attach waits for its preroll; the bound only ends a hang. A sanitized decoder on a
+    // loaded machine can take longer than the program's three seconds, which is no fault of a file.
+    gst.prerollTimeoutMs = 60000;
     platform::mmr::configure(gst);
     if (void* earlier = midp::Manager::GetMMRConnection())
         platform::mmr::mmr_disconnect(static_cast<platform::mmr::mmr_connection_t*>(earlier));
