@@ -954,6 +954,8 @@ public:
     void setCurrentRaceSectorIndex(int sector);
     int getCurrentRaceEventIndex() const { return m_raceEvent; }
     void setCurrentRaceEventIndex(int event);
+    // Both at once, so that no save (on any thread) takes a sector with another sector's event.
+    void setCurrentRaceSectorAndEvent(int sector, int event);
     void setNextRaceNumLaps(int laps) { m_nextRaceLaps = static_cast<signed char>(laps); }
     int getNextRaceNumLaps() const { return m_nextRaceLaps; }
     // Keeps the career's active car while the tutorial race drives its own car.
