@@ -117,10 +117,14 @@ Run Journey::run(const std::string& script, int frames, const std::string& captu
     envp.push_back(nullptr);
 
     const std::string out = m_work + "/stdout.txt";
+    const std::string err = m_work + "/stderr.txt";
     const pid_t child = fork();
     if (child == 0) {
         const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || chdir(m_work.c_str()) != 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(127);
+        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || errFd < 0 || chdir(m_work.c_str()) != 0 || dup2(fd, STDOUT_FILENO) < 0 ||
+            dup2(errFd, STDERR_FILENO) < 0)
+            _exit(127);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -150,6 +154,9 @@ Run Journey::run(const std::string& script, int frames, const std::string& captu
 
     std::ifstream in(out);
     result.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream errors(err);
+    result.err.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+    std::fputs(result.err.c_str(), stderr);
     std::istringstream lines(result.out);
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("menu ", 0) == 0 || line.rfind("race ", 0) == 0) result.trace.push_back(line);
@@ -166,6 +173,7 @@ Run Journey::run(const std::string& script, int frames, const std::string& captu
     }
     std::sort(result.frames.begin(), result.frames.end());
     std::ofstream(result.keptIn + "/output.txt") << result.out;
+    std::ofstream(result.keptIn + "/errors.txt") << result.err;
     std::ofstream(result.keptIn + "/input.txt") << script;
     return result;
 }
