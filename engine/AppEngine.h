@@ -127,6 +127,11 @@ public:
     // Stops all media and clears the running flag: the loop polls events but neither updates nor
     // paints (the front end's exit state).
     void endGame();
+    // The centres of the quad meshes the last paint drew and that still show, in mesh order, as
+    // screen points (DrawnPlaces.cpp): where a player can touch something now.
+    void drawnPlaces(std::vector<std::pair<int, int>>& places) const;
+    // Offers drawnPlaces to the screen layer's input scripts ("tap-place"), or takes it back.
+    static void offerDrawnPlaces(bool offer);
     bool isRunning() const { return m_running.load(std::memory_order_acquire); }
     bool isSplashShowing() const { return m_splashShowing.load(std::memory_order_acquire); }
     // Cleared by the front end when its start-up logo screen ends.

@@ -36,9 +36,11 @@ void AppEngine::initLifeCycle() {
     AnimationManager::loadColorsFile(m_animData, m_resourceManager);
     m_graphics3D = m3g::Graphics3D::getInstance();
     loadAnimManager3D();
+    offerDrawnPlaces(true);
 }
 
 void AppEngine::endLifeCycle() {
+    offerDrawnPlaces(false);
     midp::PPSImplementation::ReleasePPSMsgData(m_navigatorPPS, false);
     m_navigatorPPS = nullptr;
     stopThread();

@@ -70,8 +70,25 @@ void setDisplaysLocked(State& s, const std::vector<test::DisplayState>& displays
     }
 }
 
+// A tap of touch 0 on one of the places the game draws now: down in this frame, up in the next.
+void tapPlace(State& s, int place) {
+    std::vector<std::pair<int, int>> places;
+    if (s.placeSource) s.placeSource(places);
+    if (places.empty()) return;
+    const auto [x, y] = places[static_cast<size_t>(place) % places.size()];
+    EventData event;
+    event.type = SCREEN_EVENT_MTOUCH_TOUCH;
+    event.x = x;
+    event.y = y;
+    s.queue.push_back(event);
+    event.type = SCREEN_EVENT_MTOUCH_RELEASE;
+    s.nextFrame.push_back(event);
+}
+
 // Moves the script entries due at the current frame into the queue (or to their services).
 void releaseScript(State& s) {
+    for (const EventData& event : s.nextFrame) s.queue.push_back(event);
+    s.nextFrame.clear();
     while (s.scriptNext < s.script.size() && s.script[s.scriptNext].section <= s.section &&
            (s.script[s.scriptNext].section < s.section ||
             s.script[s.scriptNext].frame + s.sectionStart <= s.frames)) {
@@ -84,6 +101,8 @@ void releaseScript(State& s) {
             pps::publish(entry.ppsObject, entry.ppsAttributes);
         } else if (entry.tilt) {
             accel::setTilt(entry.tiltDegrees);
+        } else if (entry.place >= 0) {
+            tapPlace(s, entry.place);
         } else if (entry.capture) {
             // Drained entries belong to the frame this drain ends, whose swap counts it.
             s.scriptedCaptures.push_back(s.frames);
@@ -219,6 +238,12 @@ std::atomic<test::StateObserver>& stateObserver() {
 }
 
 }  // namespace
+
+void setPlaceSource(PlaceSource source) {
+    State& s = state();
+    Lock lock(s.mutex);
+    s.placeSource = source;
+}
 
 void reportState(const std::string& name) {
     State& s = state();
@@ -694,6 +719,7 @@ void reset() {
     }
     x11::disconnect();
     s.queue.clear();
+    s.nextFrame.clear();
     s.script.clear();
     s.scriptLoaded = false;
     s.scriptNext = 0;

@@ -61,6 +61,7 @@ struct ScriptEntry {
     bool tilt = false;
     float tiltDegrees = 0;
     bool capture = false;  // the frame's picture is written (with a capture folder)
+    int place = -1;        // "tap-place": taps place number `place` (modulo their count)
 };
 
 struct State {
@@ -73,6 +74,8 @@ struct State {
     std::vector<std::unique_ptr<_screen_display>> allDisplays;  // never freed before exit
     std::vector<screen_display_t> displays;                     // the attached list
     std::deque<EventData> queue;
+    std::vector<EventData> nextFrame;  // queued at the next frame's drain (a tap's release)
+    PlaceSource placeSource = nullptr;
     std::vector<ScriptEntry> script;   // sorted by section, then frame
     std::vector<std::string> anchors;  // the states the sections after the first wait for
     bool scriptLoaded = false;         // the settings' script was read (it may have no entries)
