@@ -162,7 +162,7 @@ void CareerRecord::repair(const std::vector<std::vector<int>>& itemCounts,
     // Each field that would index a table outside it is mended on its own, with one line, and
     // the rest of the career is kept.
     auto report = [&](const std::string& what) {
-        std::printf("%s: %s; the rest of the career is kept\n", STORE_NAME, what.c_str());
+        std::fprintf(stderr, "%s: %s; the rest of the career is kept\n", STORE_NAME, what.c_str());
         if (repairs) repairs->push_back(what);
     };
     const int carCount = static_cast<int>(cars.size());

@@ -278,9 +278,9 @@ TEST_F(GameDataStore, OnlyARecordThatIsNotWholeIsRefusedAndAValueOutsideTheTable
         Bytes bytes = toBytes(record.encode());
         if (c.patch) c.patch(bytes);
         store(toArray(bytes));
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         e.loadRMSGameData();
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_EQ(gameDataSaveRequested(), c.outcome != RecordCase::TAKEN)
             << "a mended record is saved again";
         if (c.outcome == RecordCase::REFUSED) {

@@ -140,18 +140,21 @@ TEST_F(SavedStores, TheEnginesSaverWritesOneStorePerPassAndServesAllAtTheEnd) {
 
 // A saver stuck in a write when its engine goes (its store's file is a pipe nobody writes yet, so
 // reading it waits): the engine is freed once its bound has passed, and the write, when it goes
-// on, touches nothing of it (AddressSanitizer would see it) and puts the record in place.
+// on, puts the record it took in place and touches nothing of the engine, nor does the save asked
+// for after it (AddressSanitizer would see it).
 TEST_F(SavedStores, ASaveStillWritingWhenItsEngineGoesTouchesNothingOfIt) {
     auto* other = new AppEngine(nullptr);
     other->loadRMSAppSettings();
+    other->loadRMSGameData();
     other->setCarMarkersEnabled(true);
     other->getSaver()->m_saveSettings = false;  // the load's own requests are not this test's
     other->getSaver()->m_saveGameData = false;
     ASSERT_EQ(mkfifo(dataFile("gamesett").c_str(), 0600), 0);
     auto* stuck = new EngineThread(other);
     stuck->_incRef();
-    stuck->m_saveSettings = true;
-    stuck->m_exit = true;  // one pass, which waits in the read
+    stuck->m_saveSettings = true;  // waits in the read
+    stuck->m_saveGameData = true;  // asked for before the engine goes, served after
+    stuck->m_exit = true;
     stuck->start();
     testing::internal::CaptureStdout();
     EXPECT_FALSE(stuck->finish(50));
@@ -171,6 +174,7 @@ TEST_F(SavedStores, ASaveStillWritingWhenItsEngineGoesTouchesNothingOfIt) {
     const Bytes written = stored("gamesett");
     ASSERT_EQ(written.size(), 17u);
     EXPECT_EQ(written[13], 1) << "the settings as they were when the save took them";
+    EXPECT_FALSE(std::filesystem::exists(dataFile("gamedata"))) << "no engine, nothing to write";
 }
 
 // Saves of both stores from three threads at once while the main thread changes the settings:
