@@ -83,12 +83,16 @@ void tapPlace(State& s, int place) {
     s.queue.push_back(event);
     event.type = SCREEN_EVENT_MTOUCH_RELEASE;
     s.nextFrame.push_back(event);
+    s.nextFrameFrom = s.frames + 1;
 }
 
 // Moves the script entries due at the current frame into the queue (or to their services).
 void releaseScript(State& s) {
-    for (const EventData& event : s.nextFrame) s.queue.push_back(event);
-    s.nextFrame.clear();
+    // Events are collected at every call of a drain: those of the next frame wait until it began.
+    if (!s.nextFrame.empty() && s.frames >= s.nextFrameFrom) {
+        for (const EventData& event : s.nextFrame) s.queue.push_back(event);
+        s.nextFrame.clear();
+    }
     while (s.scriptNext < s.script.size() && s.script[s.scriptNext].section <= s.section &&
            (s.script[s.scriptNext].section < s.section ||
             s.script[s.scriptNext].frame + s.sectionStart <= s.frames)) {

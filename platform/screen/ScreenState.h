@@ -75,6 +75,7 @@ struct State {
     std::vector<screen_display_t> displays;                     // the attached list
     std::deque<EventData> queue;
     std::vector<EventData> nextFrame;  // queued at the next frame's drain (a tap's release)
+    int nextFrameFrom = 0;             // the frame count from which nextFrame is queued
     PlaceSource placeSource = nullptr;
     std::vector<ScriptEntry> script;   // sorted by section, then frame
     std::vector<std::string> anchors;  // the states the sections after the first wait for
