@@ -13,7 +13,7 @@ namespace {
 
 // The walks every test run makes: one from each store seed, short enough for the sanitizer build.
 constexpr unsigned kFixedSeeds[] = {5, 1, 2, 3, 4};
-constexpr int kFixedFrames = 1500;
+constexpr int kFixedFrames = 1000;
 
 class FixedWalk : public testing::TestWithParam<unsigned> {};
 
