@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Event.h"
+#include "engine/StoreSaves.h"
 #include "engine/UpgradeTree.h"
 #include "framework/AnimPlayer.h"
 #include "framework/AnimationManager.h"
@@ -80,11 +83,16 @@ public:
     void paint(midp::Graphics* graphics) override;
     void playerUpdate(const midp::Player* player, const char* event, midp::Object* data) override;
 
-    // ---- Record stores: busy bytes and the saved-state lock (Career.cpp, Settings.cpp) ----
+    // ---- Record stores: their saves and the saved-state lock (StoreSaves.cpp, Career.cpp,
+    //      Settings.cpp) ----
+public:
+    // The stores' saves, shared with every thread that saves for the engine (StoreSaves.h): such a
+    // thread holds this and never the engine, so a save still writing when the engine goes
+    // touches nothing of it.
+    const std::shared_ptr<StoreSaves>& getStoreSaves() const { return m_stores; }
+
 private:
-    // Taken by a save while it writes its store; the loaders wait for them to be free.
-    std::atomic_flag m_settingsBusy;
-    std::atomic_flag m_gameDataBusy;
+    std::shared_ptr<StoreSaves> m_stores = std::make_shared<StoreSaves>(this);
     // Held by every change of a saved member and while a save builds its bytes.
     std::mutex m_savedStateMutex;
 
@@ -129,6 +137,11 @@ public:
     // Stops all media and clears the running flag: the loop polls events but neither updates nor
     // paints (the front end's exit state).
     void endGame();
+    // The centres of the quad meshes the last paint drew and that still show, in mesh order, as
+    // screen points (DrawnPlaces.cpp): where a player can touch something now.
+    void drawnPlaces(std::vector<std::pair<int, int>>& places) const;
+    // Offers drawnPlaces to the screen layer's input scripts ("tap-place"), or takes it back.
+    static void offerDrawnPlaces(bool offer);
     bool isRunning() const { return m_running.load(std::memory_order_acquire); }
     bool isSplashShowing() const { return m_splashShowing.load(std::memory_order_acquire); }
     // Cleared by the front end when its start-up logo screen ends.
@@ -601,15 +614,16 @@ public:
     // Vibration does nothing on this platform.
     void vibrate(int) {}
 
-    // Writes the settings record to "gamesett"; true when the store was written. A failure sets
-    // the settings store's failure flag, which the next settings save clears.
+    // Writes the settings record to "gamesett"; true when the store was written (StoreSaves::save:
+    // nothing before loadRMSAppSettings). A failure sets the settings store's failure flag, which
+    // the next settings save clears.
     bool saveRMSAppSettings();
-    // Reads the settings record into the members and applies the volumes. A missing or refused
-    // record raises both of the saver's requests.
+    // Reads the settings record into the members and applies the volumes, and lets saves write
+    // the store from then on. A missing or refused record raises both of the saver's requests, a
+    // mended one the settings request.
     void loadRMSAppSettings();
-    // True on the first run ("gamesett" missing or unreadable): then writes the settings, and the
-    // first-run game data unless "gamedata" holds a readable store. Otherwise rewrites "gamesett"
-    // as it is and returns false.
+    // True on the first run: "gamesett" has no file. Writes nothing (the start-up's loaders make
+    // the stores once the tables are there).
     bool isFirstLaunch();
     // True when the last save of either store failed (each store keeps its own flag); the front
     // end asks once after its start-up loading.
@@ -622,9 +636,9 @@ public:
     SettingsRecord settingsSnapshot();
     // Their record's bytes.
     midp::array<signed char> settingsRecord();
-    // Applies a settings record as loadRMSAppSettings does (SettingsRecord::decode); true when it
-    // was accepted whole.
-    bool applySettingsRecord(const midp::array<signed char>& record);
+    // Applies a settings record as loadRMSAppSettings does (SettingsRecord::decode, its mended
+    // fields counted in repairs); true when it was accepted whole.
+    bool applySettingsRecord(const midp::array<signed char>& record, int* repairs = nullptr);
 
     // The language index (1 to 14) of the system locale, 0 when it matches none or cannot be read.
     int getOSLanguage();
@@ -650,8 +664,6 @@ private:
     int m_callToActionCount = 0;
     // The number of languages of the text header, set by the start-up text.
     int m_languageCount = 0;
-    // Set when the last settings save failed (the game-data store has its own flag).
-    std::atomic<bool> m_settingsSaveFailed{false};
 
     // ---- Pause, resume and exit; sound channels and video (PauseResume.cpp, ChannelProbe.cpp,
     //      Video.cpp) ----
@@ -754,16 +766,18 @@ public:
     // Makes the state a new career; the first call after the tables are loaded also sizes the
     // per-sector, per-car, per-track, quick-race, drift and upgrade-level arrays from them.
     void resetRMSGameData();
-    // Reads the "gamedata" record into the state. A missing, damaged or out-of-range record
-    // changes nothing read from it: the career starts anew and a save is requested.
+    // Reads the "gamedata" record into the state, and lets saves write the store from then on. A
+    // missing or damaged record (CareerRecord::decode) changes nothing read from it: the career
+    // starts anew and a save is requested; a mended one is kept and saved again.
     void loadRMSGameData();
-    // Writes the state as the "gamedata" record; true when the store was written. The bytes are
-    // built under the saved-state lock, the file is written outside it.
+    // Writes the state as the "gamedata" record; true when the store was written (StoreSaves::save:
+    // nothing before loadRMSGameData). The bytes are built under the saved-state lock, the file is
+    // written outside it.
     bool saveRMSGameData();
     // The saved career as its record, taken under the saved-state lock (what a save writes).
     CareerRecord careerRecord();
     // Set by the last game-data save when its store could not be opened or written.
-    bool gameDataSaveFailed() const { return m_gameDataSaveFailed.load(std::memory_order_acquire); }
+    bool gameDataSaveFailed() const;
 
     bool rmsGameExists() const { return m_gameExists; }
     void rmsSetGameExists(bool exists);
@@ -938,7 +952,6 @@ private:
     midp::array<int> m_quickBestRace;
     midp::array<int> m_quickBestLap;
     midp::array<int> m_driftScores;
-    std::atomic<bool> m_gameDataSaveFailed{false};
 
     // ---- Race set-up (RaceSetup.cpp) ----
 public:
@@ -956,6 +969,8 @@ public:
     void setCurrentRaceSectorIndex(int sector);
     int getCurrentRaceEventIndex() const { return m_raceEvent; }
     void setCurrentRaceEventIndex(int event);
+    // Both at once, so that no save (on any thread) takes a sector with another sector's event.
+    void setCurrentRaceSectorAndEvent(int sector, int event);
     void setNextRaceNumLaps(int laps) { m_nextRaceLaps = static_cast<signed char>(laps); }
     int getNextRaceNumLaps() const { return m_nextRaceLaps; }
     // Keeps the career's active car while the tutorial race drives its own car.

@@ -12,7 +12,6 @@
 #include "engine/EngineThread.h"
 #include "engine/QuickRaceCarChoice.h"
 #include "engine/SavedRecords.h"
-#include "runtime/lang/Thread.h"
 
 namespace {
 
@@ -226,18 +225,15 @@ CareerRecord AppEngine::careerRecord() {
 }
 
 bool AppEngine::saveRMSGameData() {
-    while (m_gameDataBusy.test_and_set(std::memory_order_acquire)) midp::Thread::yield();
-    m_gameDataSaveFailed.store(false, std::memory_order_release);
-    midp::array<signed char> bytes = careerRecord().encode();
-    // A record that could not be made is not written over the stored one.
-    bool written = bytes.length > 0 && SavedRecords::write(GAME_DATA_STORE, bytes);
-    if (!written) m_gameDataSaveFailed.store(true, std::memory_order_release);
-    m_gameDataBusy.clear(std::memory_order_release);
-    return written;
+    return m_stores->save(StoreSaves::GAME_DATA);
+}
+
+bool AppEngine::gameDataSaveFailed() const {
+    return m_stores->failed(StoreSaves::GAME_DATA);
 }
 
 void AppEngine::loadRMSGameData() {
-    while (m_gameDataBusy.test(std::memory_order_acquire)) midp::Thread::yield();
+    m_stores->awaitWriter(StoreSaves::GAME_DATA);
     CareerRecord record;
     {
         std::lock_guard<std::mutex> lock(m_savedStateMutex);
@@ -245,12 +241,17 @@ void AppEngine::loadRMSGameData() {
         record = captureCareer();  // the tables' shape; decode replaces every value
     }
     midp::array<signed char> bytes;
-    if (SavedRecords::read(GAME_DATA_STORE, bytes) && record.decode(bytes, upgradeItemCounts())) {
+    std::vector<std::string> repairs;
+    if (SavedRecords::read(GAME_DATA_STORE, bytes) &&
+        record.decode(bytes, upgradeItemCounts(), nullptr, &repairs)) {
         applyCareer(record);
-        return;
+        // A mended record is written back, so the next start reads it as it is now.
+        if (!repairs.empty()) requestGameDataSave();
+    } else {
+        resetRMSGameData();
+        requestGameDataSave();
     }
-    resetRMSGameData();
-    requestGameDataSave();
+    m_stores->open(StoreSaves::GAME_DATA);
 }
 
 void AppEngine::requestGameDataSave() {

@@ -1,5 +1,8 @@
 #include "engine/CareerRecord.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/SavedRecords.h"
 #include "engine/TableReader.h"
 
@@ -97,26 +100,20 @@ midp::array<signed char> CareerRecord::encode() const {
 }
 
 bool CareerRecord::decode(const midp::array<signed char>& bytes,
-                          const std::vector<std::vector<int>>& itemCounts, std::string* error) {
+                          const std::vector<std::vector<int>>& itemCounts, std::string* error,
+                          std::vector<std::string>* repairs) {
     TableReader in(bytes, STORE_NAME);
-    const int carCount = static_cast<int>(cars.size());
     int format = in.s32();
     if (format < OLDEST_FORMAT) in.refuse("format %d is older than %d", format, OLDEST_FORMAT);
     gameExists = in.u8() != 0;
     activeCar = in.s32();
-    if (!isCarOrNone(activeCar, carCount)) in.refuse("active car %d is not a car", activeCar);
     money = in.s32();
     stylePoints = in.s32();
     quickRaceUnlockLevel = static_cast<signed char>(in.s32());
     raceInProgress = in.u8() != 0;
     raceMode = in.s32();
-    if (raceMode < 0 || raceMode >= RACE_MODES) in.refuse("race mode %d is not a mode", raceMode);
     raceSector = in.s32();
     raceEvent = in.s32();
-    if (raceSector < 0 || raceSector >= static_cast<int>(sectors.size()) || raceEvent < 0 ||
-        raceEvent >= static_cast<int>(sectors[raceSector].size())) {
-        in.refuse("race sector %d event %d is not an event of the table", raceSector, raceEvent);
-    }
     openingCount = in.s8();
     for (int h = HINTS - 1; h >= 0; --h) hintShown[h] = in.u8() != 0;
     for (auto s = sectors.rbegin(); s != sectors.rend(); ++s) {
@@ -134,9 +131,6 @@ bool CareerRecord::decode(const midp::array<signed char>& bytes,
         car.susHeightSet = in.u8() != 0;
         car.susHeight = in.s32();
         car.forSale = in.s32();
-        for (int entry : {car.owned, car.forSale}) {
-            if (!isCarOrNone(entry, carCount)) in.refuse("car list entry %d is not a car", entry);
-        }
     }
     for (Track& track : tracks) {
         track.bestLap = in.s32();
@@ -148,19 +142,81 @@ bool CareerRecord::decode(const midp::array<signed char>& bytes,
         slot.bestLap = in.s32();
     }
     for (auto d = driftScores.rbegin(); d != driftScores.rend(); ++d) *d = in.s32();
-    for (int t = static_cast<int>(levels.size()) - 1; t >= 0; --t) {
-        for (int g = static_cast<int>(levels[t].size()) - 1; g >= 0; --g) {
-            int items = t < static_cast<int>(itemCounts.size()) && g < static_cast<int>(itemCounts[t].size())
-                            ? itemCounts[t][g]
-                            : 0;
-            int highest = maxLevel(t, g, items);
-            for (auto c = levels[t][g].rbegin(); c != levels[t][g].rend(); ++c) {
-                *c = in.s32();
-                if (*c < 0 || *c > highest) in.refuse("level %d of upgrade %d/%d is not a level", *c, t, g);
+    for (auto t = levels.rbegin(); t != levels.rend(); ++t) {
+        for (auto g = t->rbegin(); g != t->rend(); ++g) {
+            for (auto c = g->rbegin(); c != g->rend(); ++c) *c = in.s32();
+        }
+    }
+    // Only a record that is not whole (its format, its length) is refused: the layout then says
+    // nothing of what its bytes mean.
+    if (!in.finish()) {
+        if (error) *error = in.error();
+        return false;
+    }
+    repair(itemCounts, repairs);
+    return true;
+}
+
+void CareerRecord::repair(const std::vector<std::vector<int>>& itemCounts,
+                          std::vector<std::string>* repairs) {
+    // Each field that would index a table outside it is mended on its own, with one line, and
+    // the rest of the career is kept.
+    auto report = [&](const std::string& what) {
+        std::fprintf(stderr, "%s: %s; the rest of the career is kept\n", STORE_NAME, what.c_str());
+        if (repairs) repairs->push_back(what);
+    };
+    const int carCount = static_cast<int>(cars.size());
+    int dropped = 0;
+    int firstDropped = 0;
+    for (Car& car : cars) {
+        for (int* entry : {&car.owned, &car.forSale}) {
+            if (isCarOrNone(*entry, carCount)) continue;
+            if (dropped++ == 0) firstDropped = *entry;
+            *entry = -1;
+        }
+    }
+    if (dropped > 0) {
+        report(std::to_string(dropped) + " car list entries that name no car (first " +
+               std::to_string(firstDropped) + ") dropped");
+    }
+    if (!isCarOrNone(activeCar, carCount)) {
+        const int bad = activeCar;
+        activeCar = -1;
+        for (const Car& car : cars) {
+            if (car.owned >= 0) {
+                activeCar = car.owned;
+                break;
+            }
+        }
+        report("active car " + std::to_string(bad) + " is not a car, now " + std::to_string(activeCar));
+    }
+    if (raceMode < 0 || raceMode >= RACE_MODES) {
+        report("race mode " + std::to_string(raceMode) + " is not a mode: the race in progress is cleared");
+        raceMode = 0;
+        raceInProgress = false;
+    }
+    const bool sectorKnown = raceSector >= 0 && raceSector < static_cast<int>(sectors.size());
+    if (!sectorKnown || raceEvent < 0 || raceEvent >= static_cast<int>(sectors[raceSector].size())) {
+        report("race sector " + std::to_string(raceSector) + " event " + std::to_string(raceEvent) +
+               " is not an event of the table: the race in progress is cleared");
+        if (!sectorKnown) raceSector = 0;
+        raceEvent = 0;
+        raceInProgress = false;
+    }
+    int clamped = 0;
+    for (int t = 0; t < static_cast<int>(levels.size()); ++t) {
+        for (int g = 0; g < static_cast<int>(levels[t].size()); ++g) {
+            const int items =
+                t < static_cast<int>(itemCounts.size()) && g < static_cast<int>(itemCounts[t].size())
+                    ? itemCounts[t][g]
+                    : 0;
+            const int highest = maxLevel(t, g, items);
+            for (int& level : levels[t][g]) {
+                if (level >= 0 && level <= highest) continue;
+                level = std::clamp(level, 0, highest);
+                ++clamped;
             }
         }
     }
-    bool taken = in.finish();
-    if (!taken && error) *error = in.error();
-    return taken;
+    if (clamped > 0) report(std::to_string(clamped) + " upgrade levels out of their range clamped");
 }

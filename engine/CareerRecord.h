@@ -17,7 +17,7 @@
 //   int best lap; per drift event from the last down to 0: int score; per upgrade type from the
 //   last down to 0, per group from the last down to 0, per car from the last down to 0: int level.
 // The counts come from the tables, never from the record, so a record of another shape (one
-// byte more or less) is refused.
+// byte more or less) is refused; a whole record with a value outside the tables is mended.
 
 #include <array>
 #include <string>
@@ -78,18 +78,25 @@ struct CareerRecord {
 
     // Reads the bytes into this record, whose shape (the sizes of its vectors, set from the tables)
     // says how many of each part the record holds; itemCounts[type][group] is the number of items
-    // of each upgrade group. The record is taken only when it is read whole, ends exactly at its
-    // last field and every value that indexes a table later is inside it:
-    //   - the active car and every car-list entry are -1 or a car (how the lists share the cars
-    //     is the career's own affair: a career not yet begun holds zeros in both);
-    //   - the race mode is 0 to 3 and the race sector and event name an event of the table;
-    //   - a performance level and the body-kit level are 0 to the group's item count, any other
-    //     level is 0 or an item index of its group.
-    // Otherwise one line naming the store and the reason is printed and false returned; the
-    // record's values are then partly read and must not be used.
+    // of each upgrade group. A record that is not whole (a format older than OLDEST_FORMAT, bytes
+    // missing or left over) is refused: one line naming the store and the reason is printed (kept
+    // in error) and false returned; the values are then partly read and must not be used.
+    // A whole record is taken, and each value that would index a table outside it is mended with
+    // one printed line (also added to repairs), the rest kept as read:
+    //   - a car-list entry that is neither -1 nor a car is dropped (-1);
+    //   - an active car that is neither -1 nor a car becomes the first owned car, else -1;
+    //   - a race mode outside 0 to 3 becomes 0, and the race in progress is cleared;
+    //   - a race sector and event that name no event of the table become event 0 of the sector
+    //     (sector 0 when there is no such sector), and the race in progress is cleared;
+    //   - a level outside its group's range (see maxLevel) is clamped into it.
     bool decode(const midp::array<signed char>& bytes, const std::vector<std::vector<int>>& itemCounts,
-                std::string* error = nullptr);
+                std::string* error = nullptr, std::vector<std::string>* repairs = nullptr);
 
-    // The highest level a car may hold in the group (see decode).
+    // The highest level a car may hold in the group: a performance level and the body kit count
+    // the items bought (0 to items), any other level is the chosen item's index.
     static int maxLevel(int type, int group, int items);
+
+private:
+    // Mends the values of a whole record that index outside the tables (see decode).
+    void repair(const std::vector<std::vector<int>>& itemCounts, std::vector<std::string>* repairs);
 };

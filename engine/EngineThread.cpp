@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/AppEngine.h"
+#include "engine/StoreSaves.h"
 #include "runtime/lang/String.h"
 
 MIDP_DEFINE_CLASS_DESCRIPTOR(EngineThread, "game.EngineThread", nullptr)
@@ -51,31 +52,39 @@ void EngineThread::installSleep(Sleep* sleep) {
     s_installedSleep.store(sleep, std::memory_order_release);
 }
 
-EngineThread::EngineThread(AppEngine* engine) : m_engine(engine) {}
+EngineThread::EngineThread(AppEngine* engine) {
+    if (engine) m_stores = engine->getStoreSaves();
+}
 
 midp::Class* EngineThread::getClass() {
     return new EngineThreadClass();
 }
 
+bool EngineThread::serveRequests(bool all) {
+    if (m_held.load(std::memory_order_acquire)) return false;
+    // A request is taken before its write, so one raised during the write stays for the next.
+    bool served = false;
+    if (m_saveSettings.exchange(false, std::memory_order_acq_rel)) {
+        writeSettings();
+        served = true;
+        if (!all) return true;
+    }
+    if (m_saveGameData.exchange(false, std::memory_order_acq_rel)) {
+        writeGameData();
+        served = true;
+    }
+    return served;
+}
+
 void EngineThread::run() {
     // The runtime's thread wrapper holds a reference to this object while run executes.
     for (;;) {
-        // A request is taken before its write, so one raised during the write stays for the next.
-        if (m_saveSettings.exchange(false, std::memory_order_acq_rel)) {
-            writeSettings();
-        } else if (m_saveGameData.exchange(false, std::memory_order_acq_rel)) {
-            writeGameData();
-        }
+        serveRequests(false);
         if (m_exit.load(std::memory_order_acquire)) break;
         currentSleep().sleep(*this, m_idle.load(std::memory_order_acquire) ? IDLE_POLL_MS : FAST_POLL_MS);
     }
     // Nothing requested before the end is dropped.
-    for (;;) {
-        const bool settings = m_saveSettings.exchange(false, std::memory_order_acq_rel);
-        if (settings) writeSettings();
-        const bool gameData = m_saveGameData.exchange(false, std::memory_order_acq_rel);
-        if (gameData) writeGameData();
-        if (!settings && !gameData) break;
+    while (serveRequests(true)) {
     }
 }
 
@@ -94,11 +103,11 @@ bool EngineThread::finish(long boundMs) {
 }
 
 bool EngineThread::writeSettings() {
-    return m_engine->saveRMSAppSettings();
+    return m_stores && m_stores->save(StoreSaves::SETTINGS);
 }
 
 bool EngineThread::writeGameData() {
-    return m_engine->saveRMSGameData();
+    return m_stores && m_stores->save(StoreSaves::GAME_DATA);
 }
 
 // ---- The engine's saver ----
@@ -112,4 +121,6 @@ void AppEngine::stopSaver() {
     if (!m_saver) return;
     m_saver->finish(SAVER_END_WAIT_MS);
     midp::releaseRef(m_saver);
+    // A save still writing past the bound has its bytes; none touches the engine from here on.
+    m_stores->detach();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "runtime/lang/Thread.h"
 
 class AppEngine;
+class StoreSaves;
 
 MIDP_DECLARE_CLASS_DESCRIPTOR(EngineThread);
 
@@ -18,8 +20,12 @@ MIDP_DECLARE_CLASS_DESCRIPTOR(EngineThread);
 // hidden or playing a video). Once m_exit is seen it writes every request still pending and ends.
 //
 // The flags are written by any thread and read by the saver; they are the whole interface for
-// requests. The engine starts the thread at the end of its construction, keeps a reference to it
-// for its whole life, and at its destruction stops it with a bounded wait (finish).
+// requests. While m_held is set (the engine's start-up is loading) requests wait, served once it
+// is cleared and never if it stays set (a start that failed writes nothing). The engine starts
+// the thread at the end of its construction, keeps a reference to it for its whole life, and at
+// its destruction stops it with a bounded wait (finish). The saver writes through the engine's
+// StoreSaves, which it shares, and never through the engine itself: a write still running past
+// the bound touches nothing of an engine that has gone.
 class EngineThread : public midp::Thread {
 public:
     static constexpr long FAST_POLL_MS = 50;
@@ -47,9 +53,10 @@ public:
     std::atomic<bool> m_idle{true};
     // Leave the loop (after serving what is pending) and end the thread.
     std::atomic<bool> m_exit{false};
+    // Requests wait (see above).
+    std::atomic<bool> m_held{false};
 
-    // The engine whose records are written; no reference is held: the engine waits for the
-    // thread in its destructor.
+    // The engine whose records are written (null: none; tests override the writes).
     explicit EngineThread(AppEngine* engine);
 
     midp::Class* getClass() override;
@@ -66,5 +73,8 @@ protected:
     virtual bool writeGameData();
 
 private:
-    AppEngine* m_engine;
+    // Serves the requests raised, as one pass does (all of them when `all`); false when none was.
+    bool serveRequests(bool all);
+
+    std::shared_ptr<StoreSaves> m_stores;  // the engine's stores, shared; null without an engine
 };

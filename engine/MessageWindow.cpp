@@ -128,9 +128,11 @@ void AppEngine::initWindow(int titleId, int subtitleId, int textId, const midp::
             m_windowCounterX = -1;
             m_windowCounterY = -1;
         }
-        // A box lower than one line still shows one line a page.
+        // A box lower than one line still shows one line a page, and so does a font whose lines
+        // have no height (one without glyphs).
+        const int lineHeight = getLineHeight(m_confirmFont);
         m_windowLinesPerPage =
-            std::max(1, (m_windowTextH + getFontLeading(m_confirmFont)) / getLineHeight(m_confirmFont));
+            lineHeight > 0 ? std::max(1, (m_windowTextH + getFontLeading(m_confirmFont)) / lineHeight) : 1;
         m_windowPage = 0;
         m_windowPageCount = windowPagesOf(getNumWrappedLines());
         if (flags & WINDOW_FLAG_COUNTER) {
@@ -175,7 +177,7 @@ void AppEngine::initWindow(int titleId, int subtitleId, int textId, const midp::
 }
 
 int AppEngine::windowPagesOf(int lines) {
-    int pages = (lines - 1) / m_windowLinesPerPage + 1;
+    int pages = (lines - 1) / std::max(1, m_windowLinesPerPage) + 1;
     // Korean texts end with a page of their own that shows the notice.
     if (getOSLanguage() == LANGUAGE_KOREAN) ++pages;
     return pages;

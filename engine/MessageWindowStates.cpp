@@ -1,6 +1,7 @@
 // The message window's state machine: opening and closing, paging, story stepping with the
 // speaker's portrait, button releases and closing by state.
 
+#include <algorithm>
 #include <mutex>
 
 #include "engine/AppEngine.h"
@@ -55,7 +56,7 @@ void AppEngine::windowInitCutsceneStep() {
     m_windowTalkTimer = WINDOW_SPEAKING_TIME;
     const int lines = wrapString(m_windowSteps[m_windowStep].m_textId, m_confirmFont, m_windowTextW);
     m_windowPage = 0;
-    m_windowPageCount = (lines - 1) / m_windowLinesPerPage + 1;
+    m_windowPageCount = (lines - 1) / std::max(1, m_windowLinesPerPage) + 1;
 }
 
 void AppEngine::closeWindowAfterStory() {

@@ -33,6 +33,12 @@ void AppEngine::setCurrentRaceEventIndex(int event) {
     m_raceEvent = static_cast<signed char>(event);
 }
 
+void AppEngine::setCurrentRaceSectorAndEvent(int sector, int event) {
+    std::lock_guard<std::mutex> lock(m_savedStateMutex);
+    m_raceSector = static_cast<signed char>(sector);
+    m_raceEvent = static_cast<signed char>(event);
+}
+
 void AppEngine::keepCareerCarForTutorial() {
     std::lock_guard<std::mutex> lock(m_savedStateMutex);
     m_tutorialSavedCar = m_activeCar;
@@ -137,9 +143,7 @@ void AppEngine::setRandomCurrentRaceEvent() {
             }
         }
     }
-    std::lock_guard<std::mutex> lock(m_savedStateMutex);
-    m_raceSector = static_cast<signed char>(sector);
-    m_raceEvent = static_cast<signed char>(event);
+    setCurrentRaceSectorAndEvent(sector, event);
 }
 
 int AppEngine::getRandomCarColor() {

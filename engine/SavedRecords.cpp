@@ -1,5 +1,8 @@
 #include "engine/SavedRecords.h"
 
+#include <filesystem>
+
+#include "runtime/io/FileOutputStreamIPhone.h"
 #include "runtime/lang/String.h"
 #include "runtime/rms/RecordStore.h"
 
@@ -23,10 +26,14 @@ bool read(const char* store, midp::array<signed char>& record) {
     return present;
 }
 
-bool readable(const char* store) {
-    midp::RecordStore* opened = open(store, false);
-    midp::DECREF(opened);
-    return opened != nullptr;
+bool exists(const char* store) {
+    midp::String* name = new midp::String(store);
+    midp::String* path = midp::FileOutputStreamIPhone::getPathToPersistantFile(name);
+    std::error_code error;
+    const bool present = std::filesystem::exists(path->c_str(), error);
+    delete path;
+    delete name;
+    return present;
 }
 
 bool write(const char* store, midp::array<signed char>& record) {
@@ -39,14 +46,6 @@ bool write(const char* store, midp::array<signed char>& record) {
         opened->setRecord(1, record, 0, record.length);
     }
     const bool written = stored && opened->closeRecordStore();
-    midp::DECREF(opened);
-    return written;
-}
-
-bool rewrite(const char* store) {
-    midp::RecordStore* opened = open(store, false);
-    if (!opened) return false;
-    const bool written = opened->closeRecordStore();
     midp::DECREF(opened);
     return written;
 }

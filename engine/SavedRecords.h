@@ -13,16 +13,13 @@ namespace SavedRecords {
 // (the record store layer prints a line for a damaged file) or holds no record.
 bool read(const char* store, midp::array<signed char>& record);
 
-// Whether the store exists and its file can be read.
-bool readable(const char* store);
+// Whether the store has a file (read from nowhere and written to nowhere: a file that is present
+// but damaged exists).
+bool exists(const char* store);
 
 // Writes record as record 1 of the store, creating the store when needed; true when the store's
 // file was written and put in place.
 bool write(const char* store, midp::array<signed char>& record);
-
-// Opens the existing store and closes it again, which writes its file anew with the same records.
-// False when the store does not exist or cannot be read.
-bool rewrite(const char* store);
 
 // Writes the fields of a record into an array made to the record's size, as the runtime's data
 // streams do: ints big-endian, floats as their IEEE single bit pattern, bools as 1 or 0. Nothing

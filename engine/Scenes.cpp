@@ -109,6 +109,7 @@ void AppEngine::update(int dt) {
 
 void AppEngine::paint(midp::Graphics* g) {
     SDKUtils::setGraphics(g);
+    m_quads.clearDrawnScopes();  // what this paint draws is what the screen shows (DrawnPlaces.cpp)
     if (isRunning() && m_scene != nullptr) {
         m_scene->render(g);
         if (m_scene->getPopupKind() != Scene::POPUP_NONE) m_scene->renderPopup(g);

@@ -12,7 +12,6 @@
 #include "media/MediaManager.h"
 #include "runtime/device/PPSImplementation.h"
 #include "runtime/lang/String.h"
-#include "runtime/lang/Thread.h"
 #include "sdk/SDKTextUtils.h"
 #include "sdk/SDKUtils.h"
 
@@ -45,11 +44,6 @@ int languageOfLocale(const std::string& locale) {
         if (locale == LOCALES[i]) return i + 1;
     }
     return 0;
-}
-
-// Waits, 1 ms at a time, until a record store's busy byte is free and takes it.
-void takeBusy(std::atomic_flag& busy) {
-    while (busy.test_and_set(std::memory_order_acquire)) midp::Thread::yield();
 }
 
 }  // namespace
@@ -118,9 +112,9 @@ midp::array<signed char> AppEngine::settingsRecord() {
 
 // The fields read before a refused one stay in force, as the record layer decodes them; the
 // volumes reach the media manager through their setters.
-bool AppEngine::applySettingsRecord(const midp::array<signed char>& bytes) {
+bool AppEngine::applySettingsRecord(const midp::array<signed char>& bytes, int* repairs) {
     SettingsRecord record = settingsSnapshot();
-    const bool accepted = record.decode(bytes);
+    const bool accepted = record.decode(bytes, repairs);
     setSoundVolume(record.soundVolume);
     setMusicVolume(record.musicVolume);
     setVibrationEnabled(record.vibration);
@@ -132,30 +126,27 @@ bool AppEngine::applySettingsRecord(const midp::array<signed char>& bytes) {
 }
 
 bool AppEngine::saveRMSAppSettings() {
-    takeBusy(m_settingsBusy);
-    m_settingsSaveFailed.store(false, std::memory_order_release);
-    // The bytes are taken under the saved-state lock; the file is written outside it.
-    midp::array<signed char> record = settingsRecord();
-    const bool written = SavedRecords::write(SETTINGS_STORE, record);
-    if (!written) m_settingsSaveFailed.store(true, std::memory_order_release);
-    m_settingsBusy.clear(std::memory_order_release);
-    return written;
+    return m_stores->save(StoreSaves::SETTINGS);
 }
 
 void AppEngine::loadRMSAppSettings() {
-    // A save in progress ends first; the loader does not take the busy byte.
-    while (m_settingsBusy.test(std::memory_order_acquire)) midp::Thread::yield();
+    // A save in progress ends first.
+    m_stores->awaitWriter(StoreSaves::SETTINGS);
     midp::array<signed char> record;
     bool accepted = false;
+    int repairs = 0;
     if (SavedRecords::read(SETTINGS_STORE, record)) {
-        accepted = applySettingsRecord(record);
+        accepted = applySettingsRecord(record, &repairs);
         if (!accepted)
             std::printf("gamesett: settings record of %d bytes refused, saved anew\n", record.length);
     }
+    // A mended record is written back as it is now.
+    if (accepted && repairs > 0 && m_saver) m_saver->m_saveSettings.store(true, std::memory_order_release);
     if (!accepted && m_saver) {
         m_saver->m_saveSettings.store(true, std::memory_order_release);
         m_saver->m_saveGameData.store(true, std::memory_order_release);
     }
+    m_stores->open(StoreSaves::SETTINGS);
 }
 
 void AppEngine::resetRMSAppSettings() {
@@ -175,16 +166,13 @@ void AppEngine::resetRMSAppSettings() {
 }
 
 bool AppEngine::isFirstLaunch() {
-    // An existing store is rewritten as it is (its file written anew).
-    if (SavedRecords::rewrite(SETTINGS_STORE)) return false;
-    saveRMSAppSettings();
-    // A career already saved stays: the first-run game data goes only where none can be read.
-    if (!SavedRecords::readable("gamedata")) saveRMSGameData();
-    return true;
+    // Nothing is written here: the stores are written once the start-up has loaded them, when the
+    // tables that shape the career are there too.
+    return !SavedRecords::exists(SETTINGS_STORE);
 }
 
 bool AppEngine::hasSaveFailed() const {
-    return m_settingsSaveFailed.load(std::memory_order_acquire) || gameDataSaveFailed();
+    return m_stores->failed(StoreSaves::SETTINGS) || gameDataSaveFailed();
 }
 
 // ---- Language ----

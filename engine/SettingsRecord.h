@@ -22,8 +22,9 @@ struct SettingsRecord {
     midp::array<signed char> encode() const;
 
     // Reads the fields of a record over this one, in order. Reading stops at the first field that
-    // is missing or refused (a format below OLDEST_FORMAT, a volume that is not a finite number):
-    // the fields before it are replaced, the others keep their values. True when the record was
-    // read whole with no byte left over.
-    bool decode(const midp::array<signed char>& bytes);
+    // is missing or refused (a format below OLDEST_FORMAT): the fields before it are replaced, the
+    // others keep their values. A volume that is not a finite number keeps its value, with one
+    // printed line (counted in repairs), and reading goes on. True when the record was read whole
+    // with no byte left over.
+    bool decode(const midp::array<signed char>& bytes, int* repairs = nullptr);
 };

@@ -47,9 +47,11 @@ void AppEngine::initLifeCycle() {
     }
     m_graphics3D = m3g::Graphics3D::getInstance();
     if (resources) loadAnimManager3D();
+    offerDrawnPlaces(true);
 }
 
 void AppEngine::endLifeCycle() {
+    offerDrawnPlaces(false);
     midp::PPSImplementation::ReleasePPSMsgData(m_navigatorPPS, false);
     m_navigatorPPS = nullptr;
     stopThread();
@@ -72,6 +74,10 @@ void AppEngine::loadAnimManager3D() {
 }
 
 bool AppEngine::start() {
+    // The saver writes nothing until the whole start-up has succeeded: a start that stops (a
+    // refused file) leaves both stores as they were, and the stores count as loaded only once
+    // their loaders have run (StoreSaves).
+    m_saver->m_held.store(true, std::memory_order_release);
     m_mediaManager = new MediaManager(MEDIA_GROUP_COUNT);
     m_mediaManager->setMusicGroup(MUSIC_GROUP);
     m_jukebox = new JukeboxBGM(m_mediaManager, MUSIC_GROUP);
@@ -94,6 +100,7 @@ bool AppEngine::start() {
     loadImages(IMAGE_SET_LOADING);
     changeScene(SCENE_MENU, -1);
     m_paused.store(false, std::memory_order_release);
+    m_saver->m_held.store(false, std::memory_order_release);
     return true;
 }
 

@@ -381,6 +381,7 @@ void QuadEffectManager::renderClipped(midp::Graphics* g, int scope, int x, int y
 
 void QuadEffectManager::render(m3g::Graphics3D* g3d, int scope) {
     if (!m_world) return;
+    m_drawnScopes |= scope;
     m_camera->setScope(scope);
     QuadLock lock(*this);
     g3d->render(m_world);

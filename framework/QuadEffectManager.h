@@ -96,6 +96,10 @@ public:
     void renderClipped(midp::Graphics* g, int scope, int x, int y, int w, int h);
     void render(m3g::Graphics3D* g3d, int scope);
     void render(m3g::Graphics3D* g3d) { render(g3d, 1); }
+    // The scopes drawn since the last clearDrawnScopes, or'ed together (main thread): a mesh was
+    // drawn when its scope shares a bit with them.
+    int drawnScopes() const { return m_drawnScopes; }
+    void clearDrawnScopes() { m_drawnScopes = 0; }
     void addRawChild(m3g::Node* node);
     void removeRawChild(m3g::Node* node);
 
@@ -204,6 +208,7 @@ private:
     std::mutex m_tableMutex;
     std::atomic<int> m_nodeUpdates{0};
     bool m_dataRead = false;
+    int m_drawnScopes = 0;
     m3g::World* m_world = nullptr;
     m3g::Camera* m_camera = nullptr;
     midp::array<QuadImage> m_images;

@@ -285,8 +285,7 @@ void QuickRace::fillTrackStrings() {
 void QuickRace::updateTrackInfo(int index) {
     if (index < 0 || index >= m_trackCount) return;
     if (!m_keepSelection) m_selectedEvent = m_trackList[index];
-    m_appEngine->setCurrentRaceSectorIndex(m_selectedEvent.m_sectorIndex);
-    m_appEngine->setCurrentRaceEventIndex(m_selectedEvent.m_eventIndex);
+    m_appEngine->setCurrentRaceSectorAndEvent(m_selectedEvent.m_sectorIndex, m_selectedEvent.m_eventIndex);
     convertTrackEvent(m_eventType);
     const int mapX = m_quadManager->getMeshX(MESH_LIST);
     m_trackMapButton.init(mapX, framework::engineCanvasHeight() * 208 / 320, -1, 0, 0,

@@ -336,8 +336,7 @@ void SceneMenu::startRace(int raceMode, bool resume) {
         // The tutorial drives its own car on its own event; the race gives the player's car back.
         m_engine->keepCareerCarForTutorial();
         m_engine->rmsSetActiveCarIndex(TUTORIAL_CAR);
-        m_engine->setCurrentRaceSectorIndex(TUTORIAL_SECTOR);
-        m_engine->setCurrentRaceEventIndex(TUTORIAL_EVENT);
+        m_engine->setCurrentRaceSectorAndEvent(TUTORIAL_SECTOR, TUTORIAL_EVENT);
     }
     m_engine->setRaceParameters(raceMode);
     const Event& event = m_engine->getCurrentEvent();

@@ -743,6 +743,12 @@ public:
     void updateSectorSelect(int dt);
     void renderSectorSelect(midp::Graphics* g);
     void initEventSelect();
+    // The event the event select opens at in the sector: the one chosen there last, else its
+    // first open, uncleared one (then remembered).
+    int eventToOpenIn(int sector);
+    // Makes the sector the current race's, with the event the event select opens at: the current
+    // race never names a sector with an event of another.
+    void selectSector(int sector);
     void updateEventSelect(int dt);
     void renderEventSelect(midp::Graphics* g);
     void updateEventSelectPlayMovie(int dt);

@@ -450,7 +450,7 @@ void SceneMenu::releaseOnSectorMap(int x, int y) {
         const bool inside = x >= sector.m_mapX && x <= sector.m_mapX + sector.m_mapWidth &&
                             y >= sector.m_mapY && y <= sector.m_mapY + sector.m_mapHeight;
         if (!inside || isSectorLocked(s)) continue;
-        engine.setCurrentRaceSectorIndex(s);
+        selectSector(s);
         playSoundSelect();
         processMenuSelect();
         return;
@@ -539,7 +539,7 @@ void SceneMenu::processMenuSelect() {
                     stateTransitionOut(STATE_SECTOR_SELECT);
                     break;
                 case ITEM_BONUS_EVENTS:
-                    engine.setCurrentRaceSectorIndex(BONUS_SECTOR);
+                    selectSector(BONUS_SECTOR);
                     stateTransitionOut(STATE_EVENT_SELECT);
                     break;
                 case ITEM_GARAGE:

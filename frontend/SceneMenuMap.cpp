@@ -199,8 +199,7 @@ void SceneMenu::initValues() {
 void SceneMenu::startNewCareer() {
     AppEngine& engine = *m_engine;
     engine.resetRMSGameData();
-    engine.setCurrentRaceSectorIndex(0);
-    engine.setCurrentRaceEventIndex(0);
+    engine.setCurrentRaceSectorAndEvent(0, 0);
     engine.rmsSetGameExists(true);
     engine.saveRMSGameData();
     if (m_buyCarMenu.length > 0) AppEngine::menuSetSelection(m_buyCarMenu, 0);
@@ -399,15 +398,7 @@ void SceneMenu::initEventSelect() {
     m_mapStep = 0;
     Sector* sector = currentMapSector();
     if (sector != nullptr) {
-        const int s = engine.getCurrentRaceSectorIndex();
-        // The event chosen last in this sector, else its first open, uncleared one.
-        const bool remembered = s < m_lastEventInSector.length;
-        int event = remembered ? m_lastEventInSector[s] : -1;
-        if (event < 0 || event >= sector->m_events.length) {
-            event = engine.getFirstIncompleteEventIndex(s);
-            if (remembered) m_lastEventInSector[s] = event;
-        }
-        engine.setCurrentRaceEventIndex(event);
+        engine.setCurrentRaceEventIndex(eventToOpenIn(engine.getCurrentRaceSectorIndex()));
         quads.setGroupVisible(sector->m_quadIds[SECTOR_EVENT_GROUP], true);
     }
     quads.setGroupVisible(GROUP_MAP, true);
@@ -420,6 +411,22 @@ void SceneMenu::initEventSelect() {
         playUiSound(engine, fromMenu ? SOUND_MAP_IN : SOUND_ZOOM, 100);
         if (sector != nullptr) quads.playAnim(sector->m_quadIds[SECTOR_INTRO_ANIM], PLAY_RESTART);
     }
+}
+
+int SceneMenu::eventToOpenIn(int s) {
+    AppEngine& engine = *m_engine;
+    if (s < 0 || s >= engine.getNumSectors()) return 0;
+    const bool remembered = s < m_lastEventInSector.length;
+    int event = remembered ? m_lastEventInSector[s] : -1;
+    if (event < 0 || event >= engine.getEventCount(s)) {
+        event = engine.getFirstIncompleteEventIndex(s);
+        if (remembered) m_lastEventInSector[s] = event;
+    }
+    return event;
+}
+
+void SceneMenu::selectSector(int s) {
+    m_engine->setCurrentRaceSectorAndEvent(s, eventToOpenIn(s));
 }
 
 void SceneMenu::resetEventSelectTrackDisplay() {

@@ -39,12 +39,10 @@ void SceneMenu::updateQuickRace(int dt) {
         } else if (m_quickRace.isGaragePressed()) {
             m_quickRaceCarChoice = true;
             m_quickRace.getSelectedRace(sector, type, event, engine.getQuickRaceEvent());
-            engine.setCurrentRaceSectorIndex(sector);
-            engine.setCurrentRaceEventIndex(event);
+            engine.setCurrentRaceSectorAndEvent(sector, event);
             stateTransitionOut(STATE_CAREER_GARAGE);
         } else if (m_quickRace.getSelectedRace(sector, type, event, engine.getQuickRaceEvent())) {
-            engine.setCurrentRaceSectorIndex(sector);
-            engine.setCurrentRaceEventIndex(event);
+            engine.setCurrentRaceSectorAndEvent(sector, event);
             m_previousState = m_state;
             engine.m_quads.setMeshVisible(MESH_WINDOW_FRAME, true);
             startRace(AppEngine::RACE_MODE_QUICK, false);

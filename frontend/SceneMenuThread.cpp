@@ -2,12 +2,15 @@
 #include "frontend/SceneMenuThread.h"
 
 #include "engine/AppEngine.h"
+#include "engine/StoreSaves.h"
 #include "runtime/lang/String.h"
 
 MIDP_DEFINE_CLASS_DESCRIPTOR(SceneMenuThread, "game.SceneMenuThread", nullptr)
 
 SceneMenuThread::SceneMenuThread(SceneMenu* menu, AppEngine* engine)
-    : SceneWorker("SceneMenuThread"), m_menu(menu), m_engine(engine) {}
+    : SceneWorker("SceneMenuThread"), m_menu(menu) {
+    if (engine) m_stores = engine->getStoreSaves();
+}
 
 midp::Class* SceneMenuThread::getClass() {
     return new SceneMenuThreadClass();
@@ -25,9 +28,9 @@ long SceneMenuThread::pollMs() const {
 }
 
 bool SceneMenuThread::writeSettings() {
-    return m_engine->saveRMSAppSettings();
+    return m_stores && m_stores->save(StoreSaves::SETTINGS);
 }
 
 bool SceneMenuThread::writeGameData() {
-    return m_engine->saveRMSGameData();
+    return m_stores && m_stores->save(StoreSaves::GAME_DATA);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "framework/SceneWorker.h"
 
 class AppEngine;
+class StoreSaves;
 class SceneMenu;
 
 MIDP_DECLARE_CLASS_DESCRIPTOR(SceneMenuThread);
@@ -40,6 +42,7 @@ protected:
     virtual bool writeGameData();
 
 private:
-    SceneMenu* m_menu;    // plain back link, not used by the loop
-    AppEngine* m_engine;  // whose saves the loop calls
+    SceneMenu* m_menu;  // plain back link, not used by the loop
+    // The engine's stores, shared: a save still writing when the engine goes touches nothing of it.
+    std::shared_ptr<StoreSaves> m_stores;
 };

@@ -2,6 +2,7 @@
 #include "race/SceneGameThread.h"
 
 #include "engine/AppEngine.h"
+#include "engine/StoreSaves.h"
 #include "race/SceneGame.h"
 #include "runtime/device/AccelerometerIPhone.h"
 #include "runtime/lang/String.h"
@@ -9,14 +10,18 @@
 MIDP_DEFINE_CLASS_DESCRIPTOR(SceneGameThread, "game.SceneGameThread", nullptr)
 
 SceneGameThread::SceneGameThread(SceneGame* scene, AppEngine* engine)
-    : SceneWorker("SceneGameThread"), m_scene(scene), m_engine(engine) {}
+    : SceneWorker("SceneGameThread"), m_scene(scene) {
+    if (engine) m_stores = engine->getStoreSaves();
+}
 
 midp::Class* SceneGameThread::getClass() {
     return new SceneGameThreadClass();
 }
 
 void SceneGameThread::serve(bool last) {
-    if (!last && m_readAccelerometer.load(std::memory_order_acquire)) {
+    // Once quit is raised the scene is going: the reading, which goes into it, is left alone.
+    if (!last && !m_quit.load(std::memory_order_acquire) &&
+        m_readAccelerometer.load(std::memory_order_acquire)) {
         updateAccelerometer();
         m_readAccelerometer.store(false, std::memory_order_release);
     }
@@ -62,9 +67,9 @@ void SceneGameThread::updateAccelerometer() {
 }
 
 bool SceneGameThread::writeGameData() {
-    return m_engine->saveRMSGameData();
+    return m_stores && m_stores->save(StoreSaves::GAME_DATA);
 }
 
 bool SceneGameThread::writeSettings() {
-    return m_engine->saveRMSAppSettings();
+    return m_stores && m_stores->save(StoreSaves::SETTINGS);
 }

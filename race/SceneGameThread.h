@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "framework/SceneWorker.h"
 
 class AppEngine;
+class StoreSaves;
 class SceneGame;
 
 MIDP_DECLARE_CLASS_DESCRIPTOR(SceneGameThread);
@@ -45,6 +47,7 @@ protected:
     virtual bool writeSettings();
 
 private:
-    SceneGame* m_scene;   // plain back link
-    AppEngine* m_engine;  // the engine whose saves it performs
+    SceneGame* m_scene;  // plain back link
+    // The engine's stores, shared: a save still writing when the engine goes touches nothing of it.
+    std::shared_ptr<StoreSaves> m_stores;
 };

@@ -10,6 +10,8 @@
 //   <frame> deadline                          the run ends (as on the navigator's exit, with a line
 //                                             on standard error) when the state of the next "after"
 //                                             line has not come by that frame
+//   <frame> tap-place <n>                     touch 0 goes down on place n (modulo their count) of
+//                                             those the game draws then, and up the next frame
 //   after <state>                             the entries below count from the state's report
 //
 // Frame n is the (n+1)-th time the game drains the screen's events; entries of one frame keep
@@ -75,6 +77,9 @@ bool parseLine(const std::vector<std::string>& words, ScriptEntry* entry) {
         entry->ppsObject = "/pps/services/input/control";
         entry->ppsAttributes = "msg::" + words[2] + "\n";
         return true;
+    }
+    if (command == "tap-place") {
+        return words.size() == 3 && parseInt(words[2], &entry->place) && entry->place >= 0;
     }
     if (command == "capture") {
         entry->capture = true;

@@ -70,8 +70,29 @@ void setDisplaysLocked(State& s, const std::vector<test::DisplayState>& displays
     }
 }
 
+// A tap of touch 0 on one of the places the game draws now: down in this frame, up in the next.
+void tapPlace(State& s, int place) {
+    std::vector<std::pair<int, int>> places;
+    if (s.placeSource) s.placeSource(places);
+    if (places.empty()) return;
+    const auto [x, y] = places[static_cast<size_t>(place) % places.size()];
+    EventData event;
+    event.type = SCREEN_EVENT_MTOUCH_TOUCH;
+    event.x = x;
+    event.y = y;
+    s.queue.push_back(event);
+    event.type = SCREEN_EVENT_MTOUCH_RELEASE;
+    s.nextFrame.push_back(event);
+    s.nextFrameFrom = s.frames + 1;
+}
+
 // Moves the script entries due at the current frame into the queue (or to their services).
 void releaseScript(State& s) {
+    // Events are collected at every call of a drain: those of the next frame wait until it began.
+    if (!s.nextFrame.empty() && s.frames >= s.nextFrameFrom) {
+        for (const EventData& event : s.nextFrame) s.queue.push_back(event);
+        s.nextFrame.clear();
+    }
     while (s.scriptNext < s.script.size() && s.script[s.scriptNext].section <= s.section &&
            (s.script[s.scriptNext].section < s.section ||
             s.script[s.scriptNext].frame + s.sectionStart <= s.frames)) {
@@ -95,6 +116,8 @@ void releaseScript(State& s) {
             pps::publish(entry.ppsObject, entry.ppsAttributes);
         } else if (entry.tilt) {
             accel::setTilt(entry.tiltDegrees);
+        } else if (entry.place >= 0) {
+            tapPlace(s, entry.place);
         } else if (entry.capture) {
             // Drained entries belong to the frame this drain ends, whose swap counts it.
             s.scriptedCaptures.push_back(s.frames);
@@ -230,6 +253,12 @@ std::atomic<test::StateObserver>& stateObserver() {
 }
 
 }  // namespace
+
+void setPlaceSource(PlaceSource source) {
+    State& s = state();
+    Lock lock(s.mutex);
+    s.placeSource = source;
+}
 
 void reportState(const std::string& name) {
     State& s = state();
@@ -705,6 +734,7 @@ void reset() {
     }
     x11::disconnect();
     s.queue.clear();
+    s.nextFrame.clear();
     s.script.clear();
     s.scriptLoaded = false;
     s.scriptNext = 0;

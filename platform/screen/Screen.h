@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The tablet's screen service: contexts, windows and window groups, displays and events.
 //
 // Two backends share every call:
 // - headless (the default without DISPLAY, or with VOSKET_HEADLESS set): windows exist only here;
 //   events come from tests and from an input script (VOSKET_INPUT) that releases its events
-//   frame by frame, a frame ending each time screen_get_event finds no event;
+//   frame by frame, a frame ending each time screen_get_event finds no event (a "tap-place"
+//   entry taps one of the places the game says it draws, setPlaceSource);
 // - X11 (with DISPLAY): each window is also an X window; the left mouse button is touch id 0,
 //   closing the window posts the navigator's "exit", minimising it a "thumbnail" window state
 //   and restoring it "fullscreen"; the left and right arrow keys tilt the accelerometer.
@@ -160,6 +163,13 @@ unsigned long groupX11Window(const char* name);
 // is held. Null removes it.
 using CaptureOverlay = void (*)(unsigned char* topRow, int width, int height, int rowStride);
 void setCaptureOverlay(CaptureOverlay overlay);
+
+// Where the game draws what a player can touch now, for the input script's "tap-place" entries:
+// fills `places` with screen points (x, y), always in the same order for the same screen. Called
+// on the thread that drains the events, with the layer's lock held (it must call none of this
+// layer). Null removes it; without one a "tap-place" entry taps nothing.
+using PlaceSource = void (*)(std::vector<std::pair<int, int>>& places);
+void setPlaceSource(PlaceSource source);
 
 // Replaces the settings; an input script is (re)loaded and starts at the current frame count.
 void configure(const Settings& settings);

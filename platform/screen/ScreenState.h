@@ -62,6 +62,7 @@ struct ScriptEntry {
     float tiltDegrees = 0;
     bool capture = false;  // the frame's picture is written (with a capture folder)
     bool deadline = false;  // the run ends here unless the next "after" state came first
+    int place = -1;        // "tap-place": taps place number `place` (modulo their count)
 };
 
 struct State {
@@ -74,6 +75,9 @@ struct State {
     std::vector<std::unique_ptr<_screen_display>> allDisplays;  // never freed before exit
     std::vector<screen_display_t> displays;                     // the attached list
     std::deque<EventData> queue;
+    std::vector<EventData> nextFrame;  // queued at the next frame's drain (a tap's release)
+    int nextFrameFrom = 0;             // the frame count from which nextFrame is queued
+    PlaceSource placeSource = nullptr;
     std::vector<ScriptEntry> script;   // sorted by section, then frame
     std::vector<std::string> anchors;  // the states the sections after the first wait for
     bool scriptLoaded = false;         // the settings' script was read (it may have no entries)

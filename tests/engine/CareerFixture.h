@@ -1,6 +1,6 @@
 #pragma once
 
-// An engine with the sample tables loaded and a new career, whose saver pauses until the test
+// An engine with the sample tables and the stores loaded (a new career), whose saver pauses until the test
 // steps it (so the requests a load or a rule raises stay visible), with helpers over the
 // "gamedata" record.
 
@@ -21,7 +21,7 @@ protected:
         AppEngine& e = engine();
         ASSERT_TRUE(e.loadTrackData() && e.loadSplineData() && e.loadCarData() && e.loadObjectData() &&
                     e.loadTunershopData() && e.loadEventSectorData());
-        e.resetRMSGameData();
+        loadStores();
     }
 
     bool gameDataSaveRequested() { return engine().getSaver()->m_saveGameData.load(); }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/engine/CareerFixture.h"
@@ -38,18 +40,11 @@ constexpr int VISUAL = UpgradeType::VISUAL;
 
 using GameDataFirstRun = EngineFixture;
 
-TEST_F(GameDataFirstRun, ASaveBeforeTheTablesIsThe49ByteRecord) {
-    ASSERT_TRUE(engine().saveRMSGameData());
+// Before the start-up has loaded the store, nothing is written over it.
+TEST_F(GameDataFirstRun, ASaveBeforeTheStoreIsLoadedWritesNothing) {
+    EXPECT_FALSE(engine().saveRMSGameData());
     midp::array<signed char> bytes;
-    ASSERT_TRUE(SavedRecords::read("gamedata", bytes));
-    Bytes expected{0, 0, 0, 0x3A, 0};
-    expected.insert(expected.end(), 16, 0);  // active car 0, cash, style points, unlock level
-    expected.push_back(0);                   // race in progress
-    expected.insert(expected.end(), 12, 0);  // mode, sector, event
-    expected.push_back(0);                   // opening count
-    expected.insert(expected.end(), 10, 0);  // hints
-    expected.insert(expected.end(), {0, 0, 0, 0x0A});
-    EXPECT_EQ(toBytes(bytes), expected);
+    EXPECT_FALSE(SavedRecords::read("gamedata", bytes));
     EXPECT_FALSE(engine().gameDataSaveFailed());
 }
 
@@ -176,14 +171,18 @@ TEST_F(GameDataStore, AFullRecordHasTheTablesLengthAndReadsBack) {
         << "a new career shows it again";
 }
 
-struct RefusalCase {
+struct RecordCase {
+    enum Outcome { TAKEN, MENDED, REFUSED };
     const char* name;
     std::function<void(CareerRecord&, const AppEngine&)> edit;  // before encoding
     std::function<void(Bytes&)> patch;                          // after encoding
-    bool accepted;
+    Outcome outcome;
+    std::function<bool(const AppEngine&)> mended;  // what the mended field holds
 };
 
-TEST_F(GameDataStore, RecordsOfTheWrongShapeOrOutOfRangeAreRefused) {
+// Only a record that is not whole is refused (a new career); a value outside the tables is mended
+// with one line, and everything else of the career is kept.
+TEST_F(GameDataStore, OnlyARecordThatIsNotWholeIsRefusedAndAValueOutsideTheTablesIsMended) {
     AppEngine& e = engine();
     playSomeCareer();
     ASSERT_TRUE(e.saveRMSGameData());
@@ -191,66 +190,111 @@ TEST_F(GameDataStore, RecordsOfTheWrongShapeOrOutOfRangeAreRefused) {
     const auto items = itemCounts();
     const int lastSale = e.getNumCars() - 3;  // the last car of the for-sale list; two entries are free
     auto format = [](int n) { return [n](Bytes& b) { b[3] = static_cast<signed char>(n); }; };
-    const RefusalCase cases[] = {
-        {"as saved", nullptr, nullptr, true},
-        {"format 57", nullptr, format(57), true},
-        {"format 59", nullptr, format(59), true},
-        {"format 56", nullptr, format(56), false},
-        {"one byte more", nullptr, [](Bytes& b) { b.push_back(0); }, false},
-        {"one byte less", nullptr, [](Bytes& b) { b.pop_back(); }, false},
-        {"active car past the table",
-         [](CareerRecord& r, const AppEngine& a) { r.activeCar = a.getNumCars(); }, nullptr, false},
-        {"active car below -1", [](CareerRecord& r, const AppEngine&) { r.activeCar = -2; }, nullptr, false},
-        {"owned entry past the table",
-         [](CareerRecord& r, const AppEngine& a) { r.cars[1].owned = a.getNumCars(); }, nullptr, false},
+    auto level = [](int type, int group) {
+        return [=](const AppEngine& a) { return a.getCarAccessoryLevel(OWNED_CAR, type, group); };
+    };
+    auto raceCleared = [](int sector, int event) {
+        return [=](const AppEngine& a) {
+            return !a.rmsRaceInProgress() && a.getCurrentRaceSectorIndex() == sector &&
+                   a.getCurrentRaceEventIndex() == event;
+        };
+    };
+    const RecordCase cases[] = {
+        {"as saved", nullptr, nullptr, RecordCase::TAKEN, nullptr},
+        {"format 57", nullptr, format(57), RecordCase::TAKEN, nullptr},
+        {"format 59", nullptr, format(59), RecordCase::TAKEN, nullptr},
+        {"format 56", nullptr, format(56), RecordCase::REFUSED, nullptr},
+        {"one byte more", nullptr, [](Bytes& b) { b.push_back(0); }, RecordCase::REFUSED, nullptr},
+        {"one byte less", nullptr, [](Bytes& b) { b.pop_back(); }, RecordCase::REFUSED, nullptr},
         // How the lists share the cars is not the reader's to judge: a career not yet begun has
         // zeros in both, and a player's save is never dropped for it.
         {"a car in both lists",
-         [](CareerRecord& r, const AppEngine& a) { r.cars[a.getNumCars() - 1].forSale = 0; }, nullptr, true},
+         [](CareerRecord& r, const AppEngine& a) { r.cars[a.getNumCars() - 1].forSale = 0; }, nullptr,
+         RecordCase::TAKEN, nullptr},
         {"a car in neither list", [&](CareerRecord& r, const AppEngine&) { r.cars[lastSale].forSale = -1; },
-         nullptr, true},
-
-        {"race mode 4", [](CareerRecord& r, const AppEngine&) { r.raceMode = 4; }, nullptr, false},
-        {"race mode -1", [](CareerRecord& r, const AppEngine&) { r.raceMode = -1; }, nullptr, false},
-        {"race sector past the table",
-         [](CareerRecord& r, const AppEngine& a) { r.raceSector = a.getNumSectors(); }, nullptr, false},
-        {"race event past its sector",
-         [](CareerRecord& r, const AppEngine& a) { r.raceEvent = a.getEventCount(3); }, nullptr, false},
-        {"performance level past the items",
-         [&](CareerRecord& r, const AppEngine&) {
-             r.levels[PERFORMANCE][1][OWNED_CAR] = items[PERFORMANCE][1] + 1;
-         },
-         nullptr, false},
+         nullptr, RecordCase::TAKEN, nullptr},
         {"performance level of every item",
          [&](CareerRecord& r, const AppEngine&) {
              r.levels[PERFORMANCE][1][OWNED_CAR] = items[PERFORMANCE][1];
          },
-         nullptr, true},
+         nullptr, RecordCase::TAKEN, nullptr},
+
+        {"active car past the table",
+         [](CareerRecord& r, const AppEngine& a) { r.activeCar = a.getNumCars(); }, nullptr,
+         RecordCase::MENDED, [](const AppEngine& a) { return a.rmsGetActiveCarIndex() == 0; }},
+        {"active car below -1", [](CareerRecord& r, const AppEngine&) { r.activeCar = -2; }, nullptr,
+         RecordCase::MENDED, [](const AppEngine& a) { return a.rmsGetActiveCarIndex() == 0; }},
+        {"owned entry past the table",
+         [](CareerRecord& r, const AppEngine& a) { r.cars[1].owned = a.getNumCars(); }, nullptr,
+         RecordCase::MENDED,
+         [](const AppEngine& a) { return a.getCareerNumCarsOwned() == 1 && a.getNthOwnedCar(0) == 0; }},
+        {"race mode 4",
+         [](CareerRecord& r, const AppEngine&) {
+             r.raceMode = 4;
+             r.raceInProgress = true;
+         },
+         nullptr, RecordCase::MENDED, [](const AppEngine& a) { return !a.rmsRaceInProgress(); }},
+        {"race mode -1", [](CareerRecord& r, const AppEngine&) { r.raceMode = -1; }, nullptr,
+         RecordCase::MENDED, [](const AppEngine& a) { return a.isCurrentRaceTutorial(); }},
+        {"race sector past the table",
+         [](CareerRecord& r, const AppEngine& a) {
+             r.raceSector = a.getNumSectors();
+             r.raceInProgress = true;
+         },
+         nullptr, RecordCase::MENDED, raceCleared(0, 0)},
+        // The bonus events chosen while the last race's event index still stood.
+        {"race event past its sector",
+         [](CareerRecord& r, const AppEngine& a) {
+             r.raceSector = 3;
+             r.raceEvent = a.getEventCount(3);
+             r.raceInProgress = true;
+         },
+         nullptr, RecordCase::MENDED, raceCleared(3, 0)},
+        {"performance level past the items",
+         [&](CareerRecord& r, const AppEngine&) {
+             r.levels[PERFORMANCE][1][OWNED_CAR] = items[PERFORMANCE][1] + 1;
+         },
+         nullptr, RecordCase::MENDED,
+         [&](const AppEngine& a) { return level(PERFORMANCE, 1)(a) == items[PERFORMANCE][1]; }},
         {"body kit past the items",
          [&](CareerRecord& r, const AppEngine&) { r.levels[VISUAL][0][OWNED_CAR] = items[VISUAL][0] + 1; },
-         nullptr, false},
+         nullptr, RecordCase::MENDED,
+         [&](const AppEngine& a) { return level(VISUAL, 0)(a) == items[VISUAL][0]; }},
         {"wheels not an item",
          [&](CareerRecord& r, const AppEngine&) {
              r.levels[VISUAL][AppEngine::WHEELS_GROUP][OWNED_CAR] = items[VISUAL][AppEngine::WHEELS_GROUP];
          },
-         nullptr, false},
-        {"a negative level", [](CareerRecord& r, const AppEngine&) { r.levels[VISUAL][2][0] = -1; }, nullptr,
-         false},
+         nullptr, RecordCase::MENDED,
+         [&](const AppEngine& a) {
+             return level(VISUAL, AppEngine::WHEELS_GROUP)(a) == items[VISUAL][AppEngine::WHEELS_GROUP] - 1;
+         }},
+        {"a negative level", [](CareerRecord& r, const AppEngine&) { r.levels[VISUAL][2][OWNED_CAR] = -1; },
+         nullptr, RecordCase::MENDED, [&](const AppEngine& a) { return level(VISUAL, 2)(a) == 0; }},
     };
-    for (const RefusalCase& c : cases) {
+    for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.name);
         CareerRecord record = good;
         if (c.edit) c.edit(record, e);
         Bytes bytes = toBytes(record.encode());
         if (c.patch) c.patch(bytes);
         store(toArray(bytes));
+        testing::internal::CaptureStderr();
         e.loadRMSGameData();
-        EXPECT_EQ(gameDataSaveRequested(), !c.accepted);
-        if (c.accepted) {
-            EXPECT_EQ(e.rmsGetCareerMoney(), good.money);
-            EXPECT_EQ(e.getCareerNumCarsOwned(), 2);
-        } else {
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(gameDataSaveRequested(), c.outcome != RecordCase::TAKEN)
+            << "a mended record is saved again";
+        if (c.outcome == RecordCase::REFUSED) {
             expectNewCareer();
+        } else {
+            EXPECT_EQ(e.rmsGetCareerMoney(), good.money);
+            EXPECT_TRUE(e.getEventClearedStatus(0, 0));
+            EXPECT_TRUE(e.getEventTypeHintShown(4));
+            EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'),
+                      c.outcome == RecordCase::MENDED ? 1 : 0)
+                << printed;
+            if (c.mended) {
+                EXPECT_TRUE(c.mended(e));
+            }
         }
         clearSaveRequest();
     }

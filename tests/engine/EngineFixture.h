@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/AppEngine.h"
+#include "engine/EngineThread.h"
 #include "framework/ResourceManager.h"
 #include "framework/Scene.h"
 #include "runtime/io/FileSystemTest.h"
@@ -110,6 +111,14 @@ protected:
         }
     }
 
+    // The stores as the start-up loads them (saves may write them from then on), without the saves
+    // the loads ask for: with none stored, the construction's settings and a new career.
+    void loadStores() {
+        engine().loadRMSAppSettings();
+        engine().loadRMSGameData();
+        engine().getSaver()->m_saveSettings = false;
+        engine().getSaver()->m_saveGameData = false;
+    }
     // The language's texts, the text wraps and the pool of text buffers, as the start-up leaves
     // them.
     void loadTexts() {

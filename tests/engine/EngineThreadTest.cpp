@@ -138,6 +138,25 @@ TEST_F(SaverLoop, AWriteThatDoesNotEndIsWaitedForUpToTheBound) {
     EXPECT_EQ(saver().writes(), Writes{"settings"});
 }
 
+TEST_F(SaverLoop, HeldRequestsWaitAndAreNeverWrittenWhileHeld) {
+    saver().m_held = true;
+    start(false);
+    saver().m_saveSettings = true;
+    saver().m_saveGameData = true;
+    m_sleep.step();
+    EXPECT_TRUE(saver().writes().empty()) << "the start-up is still loading";
+    saver().m_held = false;
+    m_sleep.step();
+    m_sleep.step();
+    EXPECT_EQ(saver().writes(), (Writes{"settings", "gamedata"}));
+
+    // A start that failed stays held: even the requests of the end are not written.
+    saver().m_held = true;
+    saver().m_saveSettings = true;
+    EXPECT_TRUE(saver().finish(10000));
+    EXPECT_EQ(saver().writes().size(), 2u);
+}
+
 TEST(SaverLoopNotStarted, FinishesAtOnce) {
     auto* saver = new EngineThread(nullptr);
     saver->_incRef();

@@ -3,6 +3,7 @@
 // counter, the Korean notice page, boxes too low for a line, the confirm buttons and their
 // answers, story messages with their speakers, skipped steps, closing and the reopen record.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_ppsRoot = pattern;
         pps::setRoot(m_ppsRoot);
+        prepareResources();
         engine().loadTextSDKStrings();
         engine().initWraps();
         engine().initTempStringBuffers();
@@ -68,6 +70,8 @@ protected:
         EngineFixture::TearDown();
     }
 
+    // Changes the resource folder before the texts and fonts load.
+    virtual void prepareResources() {}
     QuadEffectManager& quads() { return engine().m_quads; }
     void setKorean(bool korean) {
         ASSERT_TRUE(pps::publish("/pps/services/confstr/_CS_LOCALE",
@@ -425,5 +429,44 @@ TEST_F(MessageWindowTest, WindowsOpenedUnderAPopupAreNotRecordedAndTheRecordReop
     EXPECT_FALSE(quads().getMeshVisible(AppEngine::WINDOW_MESH_FRAME));
     EXPECT_EQ(engine().getWindowKind(), AppEngine::WINDOW_KIND_QUICK_RACE);
 }
+
+}  // namespace
+
+namespace {
+
+// The window font's metrics file without glyphs (missing, empty, cut short, zero-filled): its lines
+// have no height. Every window still opens and pages, one line a page, and nothing divides by 0.
+class GlyphlessWindowFont : public MessageWindowTest, public testing::WithParamInterface<int> {
+protected:
+    void prepareResources() override {
+        removeResources({"0font_small.rff"});
+        if (GetParam() >= 0)
+            std::ofstream(resourcePath("0font_small.rff"), std::ios::binary) << std::string(GetParam(), '\0');
+    }
+};
+
+TEST_P(GlyphlessWindowFont, OpensEveryWindowWithOneLineAPage) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    engine().initWindowSms(story({step(5, 13, TEXT_LONG), step(5, 13, TEXT_ONE_LINE)}), 0, false);
+    EXPECT_EQ(engine().getWindowLinesPerPage(), 1);
+    EXPECT_GT(runUntil(AppEngine::WINDOW_SPEAKING), 0);
+    engine().nextPage();
+    engine().nextPage();
+    runFor(2000);
+    engine().initWindowMultiPageText(TEXT_LONG, NO_TEXT, TEXT_LONG);
+    EXPECT_EQ(engine().getWindowLinesPerPage(), 1);
+    EXPECT_GT(runUntil(AppEngine::WINDOW_OPEN), 0);
+    engine().nextPage();
+    engine().initWindowMessageBox(TEXT_ONE_LINE);
+    engine().initWindowStats(3, 100, 400);
+    engine().initWindowCarsUnlocked(TEXT_ONE_LINE);
+    runFor(1000);
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+}
+
+// -1: missing; 0: empty; 5: cut short; 4096: zero-filled.
+INSTANTIATE_TEST_SUITE_P(MessageWindow, GlyphlessWindowFont, testing::Values(-1, 0, 5, 4096));
 
 }  // namespace

@@ -172,7 +172,7 @@ TEST_F(PauseResumeTest, TheEndStopsTheSceneFreesTheSoundAndAsksTheSaverToWriteAn
     AppEngine& e = engine();
     ASSERT_TRUE(e.loadTrackData() && e.loadSplineData() && e.loadCarData() && e.loadObjectData() &&
                 e.loadTunershopData() && e.loadEventSectorData());
-    e.resetRMSGameData();
+    loadStores();
     engine().end();
     EXPECT_EQ(take(), (Calls{"scene end", "media free all"}));
     EXPECT_TRUE(saver().m_exit);

@@ -7,10 +7,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "engine/AppEngine.h"
 #include "engine/EngineThread.h"
+#include "engine/SavedRecords.h"
+#include "engine/SettingsRecord.h"
 #include "media/AudioRoute.h"
 #include "platform/pps/Pps.h"
 #include "runtime/lang/String.h"
@@ -250,10 +255,13 @@ TEST_F(ProgramPath, AnExitPaintsItsFrameSavesGameDataThenSettingsAndEndsTheScene
 }
 
 // quit ends the run after one more full frame and saves nothing, neither in the loop nor at the
-// end: no settings are saved after the start. (The saver may write a fresh career again at any
-// time, as the start-up check asks, so game data saves tell nothing here.)
+// end: no settings are saved after the start (a settings store is there, so the start-up asks for
+// none). (The saver may write a fresh career at any time, as the start-up asks when there is none,
+// so game data saves tell nothing here.)
 TEST_F(ProgramPath, QuitEndsAfterOneMoreFrameAndSavesNothing) {
     std::filesystem::create_directory(m_base + "/data");
+    midp::array<signed char> settings = SettingsRecord().encode();
+    ASSERT_TRUE(SavedRecords::write("gamesett", settings));
     SaveWatch saves(m_base + "/data");
     TestScene::setHook([&](TestScene& scene, const std::string& call) {
         saves.log();
@@ -296,15 +304,29 @@ TEST_F(ProgramPath, RunsTwiceInOneProcess) {
     EXPECT_EQ(TestScene::callsOf("start"), (Calls{"menu start -1"}));
 }
 
+// The stores of a start that stops are left as they were, byte for byte.
 TEST_F(ProgramPath, ARefusedTableEndsTheProgramWithItsLineAndStatusOne) {
     linkResourcesWithout({"cars.bin"});
     std::ofstream(resourcePath("cars.bin")) << std::string(7, '\x05');
+    midp::array<signed char> settings = SettingsRecord().encode();
+    midp::array<signed char> career(3);
+    ASSERT_TRUE(SavedRecords::write("gamesett", settings) && SavedRecords::write("gamedata", career));
+    const auto fileOf = [&](const char* store) {
+        std::ifstream in(m_base + "/data/" + store, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string settingsFile = fileOf("gamesett");
+    const std::string careerFile = fileOf("gamedata");
     testing::internal::CaptureStderr();
     const int code = run(3, "");
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 1);
     EXPECT_NE((m_stdout + errors).find("cars.bin"), std::string::npos) << m_stdout << errors;
     EXPECT_TRUE(TestScene::calls().empty());
+    EXPECT_EQ(fileOf("gamesett"), settingsFile);
+    EXPECT_EQ(fileOf("gamedata"), careerFile);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_base + "/data"), {}), 2)
+        << "nothing beside them";
 }
 
 }  // namespace

@@ -3,12 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <thread>
 #include <vector>
 
 #include "runtime/io/FileSystemTest.h"
+#include "runtime/lang/Thread.h"
 #include "tests/engine/StoreFixture.h"
 
 namespace {
@@ -18,19 +26,30 @@ using Bytes = StoreFixture::Bytes;
 const Bytes kFirstRunSettings{0, 0, 0, 0x3A, 0x3F, 0x33, 0x33, 0x33, 0x3F, 0x33, 0x33, 0x33, 0, 0, 1, 0, 0};
 const Bytes kSavedSettings{0, 0, 0, 0x3A, 0x3E, 0x80, 0, 0, 0x3F, 0x80, 0, 0, 1, 1, 0, 1, 9};
 const Bytes kSavedCareer{0, 0, 0, 0x3A, 1, 2, 3};
+// The career record of an engine without tables.
 constexpr size_t kFirstRunCareerBytes = 49;
 
 using SavedStores = StoreFixture;
 
-TEST_F(SavedStores, FirstLaunchWritesOnlyWhatCannotBeRead) {
+// Every file of a folder with its bytes.
+std::map<std::string, Bytes> filesOf(const std::string& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+// The first-run check only looks: the stores are written once the start-up has loaded them.
+TEST_F(SavedStores, FirstLaunchIsAMissingSettingsStoreAndWritesNothing) {
     enum State { MISSING, DAMAGED, SAVED };
     const struct {
         State settings, career;
         bool firstLaunch;
     } cases[] = {
-        {MISSING, MISSING, true}, {MISSING, DAMAGED, true}, {MISSING, SAVED, true},
-        {DAMAGED, MISSING, true}, {DAMAGED, DAMAGED, true}, {DAMAGED, SAVED, true},  // the career is kept
-        {SAVED, MISSING, false},  {SAVED, DAMAGED, false},  {SAVED, SAVED, false},
+        {MISSING, MISSING, true}, {MISSING, SAVED, true}, {DAMAGED, DAMAGED, false},
+        {SAVED, MISSING, false},  {SAVED, SAVED, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "settings " << c.settings << ", career " << c.career);
@@ -41,25 +60,39 @@ TEST_F(SavedStores, FirstLaunchWritesOnlyWhatCannotBeRead) {
             if (state == DAMAGED) std::ofstream(dataFile(name)) << "not a record store";
             if (state == SAVED) store(name, name == std::string("gamesett") ? kSavedSettings : kSavedCareer);
         }
-
-        testing::internal::CaptureStdout();
+        const auto before = filesOf(dataFile(""));
         EXPECT_EQ(engine().isFirstLaunch(), c.firstLaunch);
-        testing::internal::GetCapturedStdout();
-
-        EXPECT_EQ(stored("gamesett"), c.settings == SAVED ? kSavedSettings : kFirstRunSettings);
-        const Bytes career = stored("gamedata");
-        if (c.career == SAVED) {
-            EXPECT_EQ(career, kSavedCareer);
-        } else if (c.firstLaunch) {
-            EXPECT_EQ(career.size(), kFirstRunCareerBytes) << "the first-run career";
-        } else {
-            EXPECT_EQ(std::filesystem::exists(dataFile("gamedata")), c.career == DAMAGED) << "left as it was";
-        }
-        EXPECT_EQ(std::filesystem::exists(dataFile("gamesett.damaged")), c.settings == DAMAGED);
+        EXPECT_EQ(filesOf(dataFile("")), before);
     }
 }
 
+// A store is written only once this run has loaded it: a start that stops before its loads (a
+// refused table) leaves both files as they were, whatever asks for a save.
+TEST_F(SavedStores, SavesWriteOnlyTheStoresThisRunLoaded) {
+    store("gamesett", kSavedSettings);
+    store("gamedata", kSavedCareer);
+    EXPECT_FALSE(engine().saveRMSAppSettings());
+    EXPECT_FALSE(engine().saveRMSGameData());
+    saver().m_idle = false;
+    saver().m_saveSettings = true;
+    m_sleep.step();
+    saver().m_saveGameData = true;
+    m_sleep.step();
+    EXPECT_EQ(stored("gamesett"), kSavedSettings);
+    EXPECT_EQ(stored("gamedata"), kSavedCareer);
+    EXPECT_FALSE(engine().hasSaveFailed()) << "nothing failed: there was nothing of this run to write";
+
+    std::filesystem::remove(dataFile("gamedata"));
+    engine().loadRMSAppSettings();
+    EXPECT_TRUE(engine().saveRMSAppSettings());
+    EXPECT_FALSE(engine().saveRMSGameData()) << "the career is not loaded yet";
+    EXPECT_FALSE(std::filesystem::exists(dataFile("gamedata")));
+    engine().loadRMSGameData();  // none: a new one, which may be written
+    EXPECT_TRUE(engine().saveRMSGameData());
+}
+
 TEST_F(SavedStores, EachStoreKeepsItsOwnFailure) {
+    loadStores();
     const struct {
         const char* name;
         bool (AppEngine::*failing)();
@@ -82,6 +115,7 @@ TEST_F(SavedStores, EachStoreKeepsItsOwnFailure) {
 }
 
 TEST_F(SavedStores, TheEnginesSaverWritesOneStorePerPassAndServesAllAtTheEnd) {
+    loadStores();
     saver().m_idle = false;
     saver().m_saveGameData = true;
     saver().m_saveSettings = true;
@@ -94,6 +128,8 @@ TEST_F(SavedStores, TheEnginesSaverWritesOneStorePerPassAndServesAllAtTheEnd) {
     // Requests pending when an engine goes are all written before it is gone.
     std::filesystem::remove(dataFile("gamedata"));
     auto* last = new AppEngine(nullptr);
+    last->loadRMSAppSettings();
+    last->loadRMSGameData();
     last->setCarMarkersEnabled(true);
     last->getSaver()->m_saveSettings = true;
     last->getSaver()->m_saveGameData = true;
@@ -102,10 +138,50 @@ TEST_F(SavedStores, TheEnginesSaverWritesOneStorePerPassAndServesAllAtTheEnd) {
     EXPECT_EQ(stored("gamedata").size(), kFirstRunCareerBytes);
 }
 
+// A saver stuck in a write when its engine goes (its store's file is a pipe nobody writes yet, so
+// reading it waits): the engine is freed once its bound has passed, and the write, when it goes
+// on, puts the record it took in place and touches nothing of the engine, nor does the save asked
+// for after it (AddressSanitizer would see it).
+TEST_F(SavedStores, ASaveStillWritingWhenItsEngineGoesTouchesNothingOfIt) {
+    auto* other = new AppEngine(nullptr);
+    other->loadRMSAppSettings();
+    other->loadRMSGameData();
+    other->setCarMarkersEnabled(true);
+    other->getSaver()->m_saveSettings = false;  // the load's own requests are not this test's
+    other->getSaver()->m_saveGameData = false;
+    ASSERT_EQ(mkfifo(dataFile("gamesett").c_str(), 0600), 0);
+    auto* stuck = new EngineThread(other);
+    stuck->_incRef();
+    stuck->m_saveSettings = true;  // waits in the read
+    stuck->m_saveGameData = true;  // asked for before the engine goes, served after
+    stuck->m_exit = true;
+    stuck->start();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(stuck->finish(50));
+    testing::internal::GetCapturedStdout();
+    delete other;
+
+    // The pipe gets its writer, ends empty, and the save goes on.
+    testing::internal::CaptureStdout();
+    const int pipe = open(dataFile("gamesett").c_str(), O_WRONLY);
+    ASSERT_GE(pipe, 0);
+    close(pipe);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (stuck->isAlive() && std::chrono::steady_clock::now() < deadline) midp::Thread::yield();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(stuck->isAlive());
+    if (stuck->_decRef()) delete stuck;
+    const Bytes written = stored("gamesett");
+    ASSERT_EQ(written.size(), 17u);
+    EXPECT_EQ(written[13], 1) << "the settings as they were when the save took them";
+    EXPECT_FALSE(std::filesystem::exists(dataFile("gamedata"))) << "no engine, nothing to write";
+}
+
 // Saves of both stores from three threads at once while the main thread changes the settings:
 // every record read back is whole and holds values the settings had (run under ThreadSanitizer
 // too).
 TEST_F(SavedStores, BothStoresSavedFromThreeThreadsAtOnce) {
+    loadStores();
     constexpr int kRounds = 20;
     std::atomic<int> badRecords{0};
     std::vector<std::thread> savers;

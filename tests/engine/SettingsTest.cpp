@@ -51,6 +51,7 @@ protected:
 };
 
 TEST_F(SettingsStore, TheFirstRunRecordHoldsTheDefaults) {
+    loadStores();
     EXPECT_EQ(settings(), kDefaults);
     ASSERT_TRUE(engine().saveRMSAppSettings());
     EXPECT_EQ(stored("gamesett"), (Bytes{0x00, 0x00, 0x00, 0x3A, 0x3F, 0x33, 0x33, 0x33, 0x3F, 0x33, 0x33,
@@ -58,6 +59,7 @@ TEST_F(SettingsStore, TheFirstRunRecordHoldsTheDefaults) {
 }
 
 TEST_F(SettingsStore, SettersSaveAndLoadBack) {
+    loadStores();
     engine().setSoundVolume(1.5f);
     engine().setMusicVolume(0.0f);
     engine().setVibrationEnabled(true);
@@ -81,6 +83,7 @@ struct RecordCase {
     Bytes bytes;        // record 1 of "gamesett"
     Settings expected;  // the settings after the load
     bool accepted;
+    bool mended = false;  // a field was mended (one line, saved again)
 };
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -110,11 +113,17 @@ const RecordCase kRecordCases[] = {
      Bytes{0, 0, 0, 58, 0x3E, 0x80, 0, 0, 0x3F, 0x80},
      {0.25f, 0.7f, false, false, true, false, 0},
      false},
-    {"sound volume not a number", record(58, kNaN, 1.0f, {1, 1, 0, 1, 5}), kDefaults, false},
+    // A volume that is no number keeps the one in force; the player's other settings stay.
+    {"sound volume not a number",
+     record(58, kNaN, 1.0f, {1, 1, 0, 1, 5}),
+     {0.7f, 1.0f, true, true, false, true, 5},
+     true,
+     true},
     {"music volume infinite",
      record(58, 0.25f, kInf, {1, 1, 0, 1, 5}),
-     {0.25f, 0.7f, false, false, true, false, 0},
-     false},
+     {0.25f, 0.7f, true, true, false, true, 5},
+     true,
+     true},
     {"empty record", Bytes{}, kDefaults, false},
 };
 
@@ -138,7 +147,8 @@ TEST_F(SettingsStore, RecordRules) {
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(settings(), c.expected);
         EXPECT_EQ(bothSavesRequested(), !c.accepted);
-        if (c.accepted) {
+        EXPECT_EQ(saver().m_saveSettings.load(), !c.accepted || c.mended);
+        if (c.accepted && !c.mended) {
             EXPECT_EQ(printed, "");
         } else {
             EXPECT_EQ(printed.rfind("gamesett: ", 0), 0u) << printed;

@@ -12,6 +12,7 @@
 #include "framework/QuadEngine.h"
 #include "tests/frontend/MenuFixture.h"
 #include "tests/frontend/SceneMenuMapProbe.h"
+#include "tests/frontend/SceneMenuMenusProbe.h"
 
 namespace {
 
@@ -313,6 +314,35 @@ TEST_F(Map, BonusEventsStartByTappingTheSelectedEvent) {
     ASSERT_TRUE(framesUntil([&] { return m->getState() == S::STATE_START_RACE; }, 100));
     EXPECT_EQ(engine().getCurrentRaceSectorIndex(), BONUS_SECTOR);
     EXPECT_EQ(engine().getCurrentEventType(), Event::TYPE_DRIFT_MODE);
+}
+
+// Choosing the bonus events, or a sector on the map, makes the sector current together with one of
+// its own events at once: a save made before the event select opens (the game paused in the
+// slide, the exit's saves) never holds a sector with the last race's event.
+TEST_F(Map, ChoosingASectorSelectsOneOfItsEventsAtOnce) {
+    clearFirst(8);  // sector 1 opens; each sector's first open event is its event 0
+    ASSERT_TRUE(untilActive(S::STATE_MAIN_MENU));
+    constexpr short ITEM_BONUS_EVENTS = 477;
+    midp::array<short>& main = SceneMenuMenusProbe::mainMenu(*m);
+    midp::array<int> icons(1);
+    AppEngine::menuClear(main);
+    AppEngine::menuAppendItem(main, ITEM_BONUS_EVENTS, icons, 0);
+    AppEngine::menuSetSelection(main, 0);
+    select(2, 7);  // the last race was the last of sector 2; the bonus sector has fewer events
+    m->processMenuSelect();
+    EXPECT_EQ(engine().getCurrentRaceSectorIndex(), BONUS_SECTOR);
+    EXPECT_EQ(engine().getCurrentRaceEventIndex(), engine().getFirstIncompleteEventIndex(BONUS_SECTOR));
+
+    closeMenu();
+    m = &startMenu(S::STATE_SECTOR_SELECT_AFTER_RACE);
+    ASSERT_TRUE(loadHere());
+    ASSERT_TRUE(untilActive(S::STATE_SECTOR_SELECT));
+    select(0, 7);
+    const Sector& second = engine().getSector(1);
+    tap(second.m_mapX + second.m_mapWidth / 2, second.m_mapY + second.m_mapHeight / 2);
+    frame();
+    EXPECT_EQ(engine().getCurrentRaceSectorIndex(), 1);
+    EXPECT_EQ(engine().getCurrentRaceEventIndex(), engine().getFirstIncompleteEventIndex(1));
 }
 
 }  // namespace

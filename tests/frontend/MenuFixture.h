@@ -30,7 +30,7 @@ protected:
         this->loadTexts();
         ASSERT_TRUE(loadRaceTables(e));
         e.doStartupLoading();  // the engine's own quads: soft keys, title, loading screen
-        e.resetRMSGameData();
+        this->loadStores();    // a new career
         EngineTestAccess::setMediaManager(e, &sounds);
         e.seedRandom(7);
         SceneMenu::m_startupStatesDone = 0;  // a fresh process

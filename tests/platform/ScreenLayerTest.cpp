@@ -394,3 +394,53 @@ TEST(ScreenInputScript, ADeadlineEndsTheRunWhenTheNextStateDoesNotCome) {
     std::ifstream posted(navigator);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(posted), {}), "@control\nmsg::exit\n");
 }
+
+// tap-place touches one of the places the game draws then (modulo their count), down in its frame
+// and up in the next; without places (none drawn, or no game offering them) it does nothing.
+TEST(ScreenInputScript, TapPlaceTouchesAPlaceTheGameDraws) {
+    char folder[] = "/tmp/vosket-script-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string script = std::string(folder) + "/input.txt";
+    std::ofstream(script) << "0 tap-place 3\n"
+                             "2 tap-place 0\n"
+                             "4 tap-place -1\n";
+    static std::vector<std::pair<int, int>> drawn;
+    drawn = {{10, 20}, {300, 400}};
+    test::reset();
+    setPlaceSource([](std::vector<std::pair<int, int>>& places) { places = drawn; });
+    Settings settings;
+    settings.inputScript = script;
+    testing::internal::CaptureStdout();
+    configure(settings);
+    testing::internal::GetCapturedStdout();
+    screen_context_t context = nullptr;
+    screen_event_t event = nullptr;
+    ASSERT_EQ(screen_create_context(&context, SCREEN_APPLICATION_CONTEXT), 0);
+    ASSERT_EQ(screen_create_event(&event), 0);
+    // Each frame's events as (type, x, y).
+    auto drain = [&]() {
+        std::vector<std::vector<int>> events;
+        for (;;) {
+            EXPECT_EQ(screen_get_event(context, event, 0), 0);
+            int type = -1;
+            int position[2] = {-1, -1};
+            screen_get_event_property_iv(event, SCREEN_PROPERTY_TYPE, &type);
+            if (type == SCREEN_EVENT_NONE) return events;
+            screen_get_event_property_iv(event, SCREEN_PROPERTY_POSITION, position);
+            events.push_back({type, position[0], position[1]});
+        }
+    };
+    using E = std::vector<int>;
+    EXPECT_THAT(drain(), ElementsAre(E{SCREEN_EVENT_MTOUCH_TOUCH, 300, 400}));
+    EXPECT_THAT(drain(), ElementsAre(E{SCREEN_EVENT_MTOUCH_RELEASE, 300, 400}));
+    drawn.clear();
+    EXPECT_THAT(drain(), ElementsAre());
+    EXPECT_THAT(drain(), ElementsAre());
+    EXPECT_THAT(drain(), ElementsAre()) << "a negative place is no entry";
+
+    setPlaceSource(nullptr);
+    screen_destroy_event(event);
+    screen_destroy_context(context);
+    test::reset();
+    std::filesystem::remove_all(folder);
+}
