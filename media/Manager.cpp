@@ -42,10 +42,56 @@ bool endsWith(const char* text, const char* ending) {
 
 }  // namespace
 
-// Every player ever created, guarded by the list's busy flag. Made before main and never
-// destroyed: players outlive everything that may still call them during the program's exit (the
-// audio layer's own statics go first).
+// Every player created and still of use, in creation order, guarded by the list's busy flag. Made
+// before main and never destroyed: players it holds outlive everything that may still call them
+// during the program's exit (the audio layer's own statics go first).
 VectorSE<Player>& Manager_s_players = *new VectorSE<Player>(10, 10);
+
+namespace {
+
+// How many players one pass over the list takes out at most.
+constexpr int RELEASED_PER_PASS = 32;
+
+// Whether only the list still holds the player and it plays nothing: then nothing can reach it
+// again, nor will it change by itself. A STARTED one stays to play out, as it always did. The
+// list's lock is held, so no reference is added meanwhile (every other holder counts its own).
+bool unused(const Player* player) {
+    return player->getRefCount() == 1 && player->getState() != Player::STARTED;
+}
+
+// Takes up to RELEASED_PER_PASS unused players out of the list, with the list's references; the
+// others keep their order. Returns how many it took.
+int takeUnusedPlayers(Player** taken) {
+    ThreadLock lock;
+    VectorSE<Player>& list = Manager_s_players;
+    int count = 0;
+    int kept = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        Player* player = list.items[i];
+        if (count < RELEASED_PER_PASS && unused(player)) {
+            taken[count++] = player;
+        } else {
+            list.items[kept++] = player;
+        }
+    }
+    // The kept players moved down with their references; the slots behind them are empty.
+    for (int i = kept; i < list.size(); ++i) list.items[i] = nullptr;
+    list.count = kept;
+    return count;
+}
+
+// Lets go of every unused player. The references are released with the lock dropped, so that no
+// creation on another thread waits for a player's end.
+void releaseUnusedPlayers() {
+    Player* taken[RELEASED_PER_PASS];
+    int count;
+    do {
+        count = takeUnusedPlayers(taken);
+        for (int i = 0; i < count; ++i) DECREF(taken[i]);
+    } while (count == RELEASED_PER_PASS);
+}
+
+}  // namespace
 
 void initializeMMR() {
     void* connection = connectMediaRenderer();
@@ -85,12 +131,15 @@ Player* Manager::createPlayer(InputStream*, String*) {
 }
 
 void Manager::update() {
-    ThreadLock lock;
-    VectorSE<Player>& list = Manager_s_players;
-    for (int i = 0; i < list.size(); ++i) {
-        Player* player = list.elementAt(i);
-        player->update(player->getState() == Player::STARTED && player->isExclusive());
+    {
+        ThreadLock lock;
+        VectorSE<Player>& list = Manager_s_players;
+        for (int i = 0; i < list.size(); ++i) {
+            Player* player = list.elementAt(i);
+            player->update(player->getState() == Player::STARTED && player->isExclusive());
+        }
     }
+    releaseUnusedPlayers();
 }
 
 bool Manager::isOtherAudioPlaying() {
@@ -122,7 +171,9 @@ int Manager::getPlayerCount() {
 Player* Manager::getPlayer(int index) {
     ThreadLock lock;
     VectorSE<Player>& list = Manager_s_players;
-    return index >= 0 && index < list.size() ? list.elementAt(index) : nullptr;
+    Player* player = index >= 0 && index < list.size() ? list.elementAt(index) : nullptr;
+    INCREF(player);
+    return player;
 }
 
 void updateMediaPlayers() {

@@ -8,9 +8,13 @@ class String;
 
 // Makes players from asset names and feeds every player once per frame.
 //
-// Every player ever created stays in one global list, in creation order, until the program ends.
-// A busy flag guards the list: the append in createPlayer (main thread, loading threads, the
-// music's track-start threads) and the whole walk of update (main thread).
+// Every player created stays in one global list, in creation order, for as long as it is of use:
+// update lets go of a player that only the list still holds and that is not STARTED (a closed
+// player given up by its owner, a stopped effect whose slot was freed), which frees it. Every
+// other holder of a player counts its reference (the sound manager's slots, the threads that use
+// a player outside its lock, the engine's video), so a player in use is never let go of. A busy
+// flag guards the list: the append in createPlayer (main thread, loading threads, the music's
+// track-start threads) and the whole walk of update (main thread).
 class Manager {
 public:
     // A new player for an asset of the resource folder, chosen by the path's last three
@@ -22,6 +26,7 @@ public:
     static Player* createPlayer(InputStream* stream, String* type);
 
     // update on every player in list order; the argument is true for a STARTED exclusive player.
+    // Then lets go of the players of no further use.
     static void update();
 
     // Whether another application plays audio: the runtime's flag, or the audio service's status
@@ -35,8 +40,8 @@ public:
     static void setListenerOrientation(float atX, float atY, float atZ, float upX, float upY, float upZ);
     static void setListenerVelocity(float x, float y, float z);
 
-    // The list: how many players were created, and one of them (no reference added; null outside
-    // the list).
+    // The list: how many players it holds, and one of them with a reference for the caller, who
+    // releases it (null outside the list).
     static int getPlayerCount();
     static Player* getPlayer(int index);
 };

@@ -117,7 +117,8 @@ public:
     // Prefetches a player that is not STARTED when its group is enabled.
     void prefetch(int group, int soundId);
     int getGroupCount() const { return m_groupCount; }
-    // The slot's player (no reference added; it lives on in the players' list), or null.
+    // The slot's player, or null. No reference is added: it is valid while the slot holds it (a
+    // freed slot's player is freed once nothing else holds it).
     midp::Player* getPlayer(int group, int soundId) const;
     // Marks the slot's player as a music player (left alone by suspend and resume): false for an
     // empty slot.

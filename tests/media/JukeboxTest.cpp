@@ -314,6 +314,30 @@ TEST_F(JukeboxTest, ASuspendWhileATrackPrerollsStopsItOnceStarted) {
     EXPECT_EQ(Log(log.end() - 3, log.end()), (Log{"1000 load 2", "1000 volume=0 2", "1000 play 2"}));
 }
 
+// The music's slot freed while its track-start thread prerolls the track: the start's reference
+// keeps the closed player until the start has let go of it; only then does update free it.
+TEST_F(JukeboxTest, ATrackFreedWhileItPrerollsOutlivesItsStart) {
+    addTracks();
+    std::unique_ptr<mediatest::PlayerEndWatch> end;
+    {
+        mediatest::HeldAttaches held;
+        jukebox->resume();
+        clock.advance(500);
+        jukebox->update();
+        ASSERT_TRUE(held.waitFor(1));
+        end = std::make_unique<mediatest::PlayerEndWatch>(player(MUSIC, 2));
+        manager->freeMedia(MUSIC, 2);
+        midp::Manager::update();
+        EXPECT_FALSE(end->playerFreed());
+        EXPECT_TRUE(held.stillHeld());
+    }
+    settle([this] { return !jukebox->isStartingTrack(); });
+    midp::Manager::update();
+    EXPECT_TRUE(end->playerFreed());
+    EXPECT_FALSE(manager->isMediaPlaying(MUSIC, 2));
+    EXPECT_EQ(mmrtest::contextCount(), 0);
+}
+
 TEST_F(JukeboxTest, DeletingJukeboxAndManagerWhileFadesRun) {
     for (long long at : {1000LL, 4500LL}) {  // during the fade-in, during the fade-out
         SCOPED_TRACE(at);

@@ -115,6 +115,29 @@ std::string bytes(const std::vector<uint8_t>& v) {
     return std::string(v.begin(), v.end());
 }
 
+namespace {
+
+class SilentListener : public midp::PlayerListener {
+public:
+    midp::Class* getClass() override { return nullptr; }
+    void playerUpdate(const midp::Player*, const char*, midp::Object*) override {}
+};
+
+}  // namespace
+
+PlayerEndWatch::PlayerEndWatch(midp::Player* player) : m_listener(new SilentListener) {
+    midp::INCREF(m_listener);
+    player->addPlayerListener(m_listener);
+}
+
+PlayerEndWatch::~PlayerEndWatch() {
+    midp::DECREF(m_listener);
+}
+
+bool PlayerEndWatch::playerFreed() const {
+    return m_listener->getRefCount() == 1;
+}
+
 void MediaTest::SetUp() {
     char templ[] = "/tmp/media_test_XXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
@@ -127,7 +150,13 @@ void MediaTest::SetUp() {
 }
 
 void MediaTest::TearDown() {
-    for (int i = 0; i < midp::Manager::getPlayerCount(); ++i) midp::Manager::getPlayer(i)->close();
+    for (int i = 0; i < midp::Manager::getPlayerCount(); ++i) {
+        midp::Player* player = midp::Manager::getPlayer(i);
+        player->close();
+        midp::DECREF(player);
+    }
+    // Players nothing holds any more go now, so the next test starts with only the held ones.
+    midp::Manager::update();
     EXPECT_EQ(midp::Player::m_numChannelInUsed.load(), 0);
     EXPECT_EQ(platform::audio::test::openChannelCount(), 0);
     EXPECT_EQ(platform::audio::test::openMixerCount(), 0);

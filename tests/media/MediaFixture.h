@@ -61,6 +61,21 @@ private:
     State* m_state;
 };
 
+// Tells whether a player has been freed: it listens to the player, which holds it until its end,
+// while the watch holds another reference.
+class PlayerEndWatch {
+public:
+    explicit PlayerEndWatch(midp::Player* player);
+    ~PlayerEndWatch();
+    PlayerEndWatch(const PlayerEndWatch&) = delete;
+    PlayerEndWatch& operator=(const PlayerEndWatch&) = delete;
+
+    bool playerFreed() const;
+
+private:
+    midp::PlayerListener* m_listener;
+};
+
 // Media tests: a resource folder and a PPS root of their own, a fresh null device and a fresh
 // scripted renderer on the tests' clocks, and every player closed at the end (which must give
 // every channel and every renderer context back).

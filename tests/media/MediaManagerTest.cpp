@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -12,6 +14,7 @@
 #include "SoundManagerFixture.h"
 #include "media/AudioRoute.h"
 #include "media/Control.h"
+#include "media/Manager.h"
 #include "media/PlayerListener.h"
 #include "media/SoundFiles.h"
 #include "platform/audio/AudioTest.h"
@@ -381,6 +384,60 @@ TEST_F(MediaManagerTest, DeletingTheManagerEndsItsFadesWithoutTheirListeners) {
     manager = nullptr;
     EXPECT_TRUE(done.taken().empty());
     manager = new MediaManager(12);  // for TearDown
+}
+
+// Holds the first volume change that comes from another thread than the test's inside the
+// player's setVolume, until opened.
+class VolumeGate : public midp::PlayerListener {
+public:
+    midp::Class* getClass() override { return nullptr; }
+    void playerUpdate(const Player*, const char* event, midp::Object*) override {
+        if (event != VOLUME_CHANGED || std::this_thread::get_id() == m_testThread) return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_entered) return;
+        m_entered = true;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_open; });
+    }
+    bool waitEntered() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_entered; });
+    }
+    void open() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    const std::thread::id m_testThread = std::this_thread::get_id();
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_open = false;
+};
+
+// A fade inside a player's setVolume when its slot is freed: the fade's reference keeps the
+// player until the fade lets go of it; only then does update free it.
+TEST_F(MediaManagerTest, AFreedSlotsPlayerOutlivesTheFadeThatSetsItsVolume) {
+    manager->setVolume(1.0f);
+    ASSERT_TRUE(loadEffect(UI, ACCEPT));
+    manager->playMedia(UI, ACCEPT, 0);
+    Player* effect = player(UI, ACCEPT);
+    mediatest::PlayerEndWatch end(effect);
+    auto* gate = new VolumeGate;
+    effect->addPlayerListener(gate);
+    manager->fadeMediaVolumeTo(UI, ACCEPT, 100.0f, 500, nullptr);
+    ASSERT_TRUE(gate->waitEntered());
+    manager->freeMedia(UI, ACCEPT);
+    midp::Manager::update();
+    EXPECT_FALSE(end.playerFreed());
+    EXPECT_EQ(manager->getRunningFadeCount(), 1);
+    gate->open();
+    settle();
+    midp::Manager::update();
+    EXPECT_TRUE(end.playerFreed());
+    EXPECT_EQ(manager->getRunningFadeCount(), 0);
 }
 
 // Loading and freeing on the main thread while fades step through the same slot on the system

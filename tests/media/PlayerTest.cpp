@@ -74,7 +74,9 @@ TEST_F(ManagerTest, MissingFileGivesNullAndLeavesTheListAlone) {
     Player* made = create((writeAsset("present.wav", "x"), "present.wav"));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(Manager::getPlayerCount(), before + 1);
-    EXPECT_EQ(Manager::getPlayer(before), made);
+    Player* listed = Manager::getPlayer(before);
+    EXPECT_EQ(listed, made);
+    midp::DECREF(listed);
     EXPECT_NE(Manager::GetMMRConnection(), nullptr);
 }
 
@@ -100,6 +102,70 @@ TEST_F(ManagerTest, UpdateDrivesEveryStartedRendererPlayer) {
 }
 
 // A positional player as far as it exists: the stub with the route change it leaves open.
+// What update does with a player its creator has given up: one only the list holds that plays
+// nothing is freed (and leaves the list); one held elsewhere stays.
+TEST_F(ManagerTest, UpdateFreesAPlayerOnlyTheListHolds) {
+    enum Kind { EFFECT, MUSIC, VIDEO };
+    struct Case {
+        const char* name;
+        Kind kind;
+        void (*use)(Player*);  // what the creator did with it
+        bool givenUp;          // the creator's reference released
+        bool freed;
+    };
+    auto closeIt = [](Player* p) { p->close(); };
+    auto playAndStop = [](Player* p) {
+        p->prefetch();
+        p->start();
+        p->stop();
+    };
+    auto nothing = [](Player*) {};
+    const Case cases[] = {
+        {"closed effect, given up", EFFECT, closeIt, true, true},
+        {"played and stopped effect, given up", EFFECT, playAndStop, true, true},
+        {"unused effect, given up", EFFECT, nothing, true, true},
+        {"played and stopped music, given up", MUSIC, playAndStop, true, true},
+        {"closed video, given up", VIDEO, closeIt, true, true},
+        {"closed effect, still held", EFFECT, closeIt, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player* player = c.kind == MUSIC   ? static_cast<Player*>(music("m.mp3", 1000))
+                         : c.kind == VIDEO ? static_cast<Player*>(video("v.m4v", 1000))
+                                           : wav("fx.wav", mediatest::wave(mediatest::pattern(400)));
+        ASSERT_NE(player, nullptr);
+        mediatest::PlayerEndWatch end(player);
+        c.use(player);
+        const int before = Manager::getPlayerCount();
+        if (c.givenUp) midp::DECREF(player);
+        Manager::update();
+        EXPECT_EQ(end.playerFreed(), c.freed);
+        EXPECT_EQ(Manager::getPlayerCount(), before - (c.freed ? 1 : 0));
+        if (!c.givenUp) {
+            midp::DECREF(player);
+            Manager::update();
+            EXPECT_TRUE(end.playerFreed());
+        }
+    }
+    EXPECT_EQ(platform::mmr::test::contextCount(), 0);
+}
+
+// A playing effect given up plays on to its end, fed by update, and is freed once it has stopped.
+TEST_F(ManagerTest, APlayingPlayerGivenUpPlaysOutFirst) {
+    auto* effect = wav("fx.wav", mediatest::wave(mediatest::pattern(4000)));
+    mediatest::PlayerEndWatch end(effect);
+    ASSERT_NE(play(effect), 0);
+    midp::DECREF(effect);
+    int frames = 0;
+    for (; frames < 200 && !end.playerFreed(); ++frames) {
+        Manager::update();
+        platform::audio::test::advance(20000);
+    }
+    EXPECT_TRUE(end.playerFreed());
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(Player::m_numChannelInUsed.load(), 0);
+}
+
 class PositionalPlayer : public midp::PlayerIPhoneOpenAL {
 public:
     void OnAudioRouteChange() override {}

@@ -51,7 +51,11 @@ TEST_F(ThreadTest, PlayersCreatedOnThreeThreadsWhileUpdating) {
     Manager::update();
     EXPECT_EQ(Manager::getPlayerCount(), before + 3 * kPerThread);
     std::set<Player*> listed;
-    for (int i = before; i < Manager::getPlayerCount(); ++i) listed.insert(Manager::getPlayer(i));
+    for (int i = before; i < Manager::getPlayerCount(); ++i) {
+        Player* player = Manager::getPlayer(i);
+        listed.insert(player);
+        midp::DECREF(player);
+    }
     for (const auto& list : made) {
         for (Player* player : list) EXPECT_EQ(listed.count(player), 1u);
     }
