@@ -11,7 +11,7 @@ class Graphics;
 }
 
 // What the touch widgets (UIButton, UIScroller), the scene's popup and its volume screen ask of
-// the engine. The engine defines these (engine/WidgetSeam.cpp); the framework tests define
+// the engine. The engine defines these (engine/widgets/WidgetSeam.cpp); the framework tests define
 // recording versions of their own. Each forwards to the engine operation of the same name. All
 // are called on the main thread.
 namespace framework {

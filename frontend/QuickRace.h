@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Event.h"
+#include "engine/tables/Event.h"
 #include "framework/UIButton.h"
 #include "framework/UIScroller.h"
 #include "runtime/util/array.h"

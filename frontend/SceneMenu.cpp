@@ -3,8 +3,8 @@
 // launch, the scene's sounds, pause, resume and end. The state table itself is in
 // SceneMenuStates.cpp.
 #include "frontend/SceneMenu.h"
-#include "engine/AppEngine.h"
-#include "engine/EngineThread.h"
+#include "engine/career/EngineThread.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/AnimationManager.h"
 #include "framework/QuadEffectManager.h"

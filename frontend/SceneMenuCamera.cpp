@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/MathExt.h"
 #include "frontend/SceneMenu.h"
 #include "track/CarModel.h"

@@ -1,7 +1,7 @@
 // The car window behind the menus and the car pages of the garage: the garage menu (24), the car
 // choice (27, also the quick race's), buying (9, 10, 25) and selling (26), the car lists and the
 // carousel over them, the statistics panel, and the cash and price texts.
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"

@@ -1,7 +1,7 @@
 // The front end's confirm windows (ids 0 to 19): opening each with its text and buttons in the
 // engine's message window, waiting for the answer, and the outcome of every answer, including
 // the purchase, sale and trade-in of cars.
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/QuadEngine.h"
 #include "frontend/MenuIds.h"
 #include "frontend/SceneMenu.h"

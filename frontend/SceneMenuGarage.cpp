@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/MathExt.h"
 #include "frontend/MenuIds.h"
 #include "frontend/SceneMenu.h"

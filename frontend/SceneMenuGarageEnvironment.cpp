@@ -1,7 +1,7 @@
 // The garage scene's two settings: loading their roots, pieces and players, and animating them.
 #include "frontend/SceneMenuGarageEnvironment.h"
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/ResourceManager.h"
 #include "m3g/Group.h"

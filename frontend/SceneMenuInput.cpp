@@ -4,8 +4,8 @@
 // themselves; this file says when they are called and what the scene does with their answers.
 #include <cstdlib>
 
-#include "engine/AppEngine.h"
-#include "engine/UpgradeTree.h"
+#include "engine/loop/AppEngine.h"
+#include "engine/tables/UpgradeTree.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
 #include "frontend/MenuIds.h"

@@ -2,7 +2,7 @@
 // per sector, each event with its type, the best record and the most style points on its track.
 #include <algorithm>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "frontend/SceneMenu.h"
 #include "platform/pps/Pps.h"
 #include "runtime/lang/String.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/ResourceManager.h"
 #include "framework/SceneLoader.h"

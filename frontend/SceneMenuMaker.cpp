@@ -1,8 +1,8 @@
 // What the front end defines for the engine: its scene 0 and the two questions the engine's
 // widgets and career ask of it.
-#include "engine/AppEngine.h"
-#include "engine/QuickRaceCarChoice.h"
-#include "engine/SceneMakers.h"
+#include "engine/career/QuickRaceCarChoice.h"
+#include "engine/loop/AppEngine.h"
+#include "engine/loop/SceneMakers.h"
 #include "framework/WidgetEngine.h"
 #include "frontend/SceneMenu.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/AppEngine.h"
-#include "engine/UpgradeTree.h"
+#include "engine/loop/AppEngine.h"
+#include "engine/tables/UpgradeTree.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"

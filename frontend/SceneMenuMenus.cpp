@@ -1,7 +1,7 @@
 // The front end's own menus: the main menu, the options with their toggles, the sound options,
 // the help and about pages, the about menu with its document buttons, the soft keys of every
 // state, and the texts that depend on the language.
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"

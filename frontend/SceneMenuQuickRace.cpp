@@ -1,6 +1,6 @@
 // The front end's quick-race state: the chooser (QuickRace) over the garage, and where it leads:
 // back to the main menu, to the garage's car choice, or into the race.
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
 #include "frontend/MenuIds.h"

@@ -3,7 +3,7 @@
 // and the resume prompt on black; and the reserved screens no path enters.
 #include <atomic>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/AnimationManager.h"
 #include "framework/FlashingEffects.h"

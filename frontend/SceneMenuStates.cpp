@@ -1,6 +1,6 @@
 // The front end's state table: for each state its entry step, its frame and its drawing. The
 // screens themselves live in the files of their concern; this file only says which runs when.
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
 #include "frontend/MenuIds.h"

@@ -1,8 +1,8 @@
 // Story messages over the front end's states and the career's milestone states: the message
 // window's frame, the career map's message of the next event, the safehouse states (12-14), the
 // new-career transition (11) and the career-complete screen (48).
-#include "engine/AppEngine.h"
-#include "engine/EngineThread.h"
+#include "engine/career/EngineThread.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"

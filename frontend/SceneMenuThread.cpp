@@ -1,8 +1,8 @@
 // The front end's saver thread: record-store saves on request.
 #include "frontend/SceneMenuThread.h"
 
-#include "engine/AppEngine.h"
-#include "engine/StoreSaves.h"
+#include "engine/career/StoreSaves.h"
+#include "engine/loop/AppEngine.h"
 #include "runtime/lang/String.h"
 
 MIDP_DEFINE_CLASS_DESCRIPTOR(SceneMenuThread, "game.SceneMenuThread", nullptr)

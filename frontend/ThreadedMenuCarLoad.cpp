@@ -2,8 +2,8 @@
 // its reflection on the loader's own thread or directly.
 #include "frontend/ThreadedMenuCarLoad.h"
 
-#include "engine/AppEngine.h"
-#include "engine/UpgradeTree.h"
+#include "engine/loop/AppEngine.h"
+#include "engine/tables/UpgradeTree.h"
 #include "frontend/SceneMenu.h"
 #include "m3g/Group.h"
 #include "media/MediaClock.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/CacheFlags.h"
 #include "framework/ResourceManager.h"
 #include "m3g/Appearance.h"

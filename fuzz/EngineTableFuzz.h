@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/CacheFlags.h"
 #include "framework/QuadEngine.h"
 #include "runtime/program/MIDlet.h"

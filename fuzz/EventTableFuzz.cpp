@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/EventTable.h"
+#include "engine/tables/EventTable.h"
 #include "framework/CacheFlags.h"
 #include "runtime/program/MIDlet.h"
 

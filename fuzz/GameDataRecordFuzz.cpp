@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/CareerRecord.h"
+#include "engine/career/CareerRecord.h"
 
 namespace {
 

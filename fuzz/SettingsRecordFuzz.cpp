@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/SettingsRecord.h"
+#include "engine/career/SettingsRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     midp::array<signed char> bytes(static_cast<int>(size));

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "runtime/io/ByteArrayInputStream.h"
 
 // A short or empty file prints one line: keep standard output quiet while fuzzing.

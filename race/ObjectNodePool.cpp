@@ -1,6 +1,6 @@
 #include "race/ObjectNodePool.h"
 
-#include "engine/MeshWalk.h"
+#include "engine/helpers/MeshWalk.h"
 #include "m3g/Group.h"
 #include "m3g/Transform.h"
 

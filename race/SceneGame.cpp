@@ -2,7 +2,7 @@
 // with the frame's order (update) and the drawing and touch dispatch.
 #include "race/SceneGame.h"
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/AnimationManager3D.h"
 #include "framework/QuadEffectManager.h"

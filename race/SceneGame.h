@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "engine/Event.h"
+#include "engine/tables/Event.h"
 #include "framework/Scene.h"
 #include "m3g/Transform.h"
 #include "race/BoundingRectangle.h"

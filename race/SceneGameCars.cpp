@@ -2,7 +2,7 @@
 // player's model, the models handed to road objects, the player's car parameters and the mini map.
 #include <algorithm>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/MathExt.h"
 #include "m3g/Image2D.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"

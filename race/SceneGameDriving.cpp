@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "engine/AppEngine.h"
-#include "engine/Event.h"
+#include "engine/loop/AppEngine.h"
+#include "engine/tables/Event.h"
 #include "framework/MathExt.h"
 #include "framework/SignalFilter.h"
 #include "m3g/Transform.h"

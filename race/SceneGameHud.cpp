@@ -3,7 +3,7 @@
 // laps and position panels and the panel of each event type).
 #include <algorithm>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/AnimationManager.h"
 #include "framework/MathExt.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <mutex>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/MathExt.h"
 #include "framework/SceneLoader.h"

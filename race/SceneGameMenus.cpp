@@ -2,7 +2,7 @@
 // with their selection and toggles, the back key, the touches of every screen and their drawing.
 // The per-frame work of the volume, help and confirmation screens is the core's
 // (SceneGame::updateOverlayMenu); the icon menus' frame is updateRotateMenu here.
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
 #include "media/MediaManager.h"

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"

@@ -2,7 +2,7 @@
 // touches, the results window of the won, lost and busted states and the retry prompt's drawing.
 // The set of pages and their order are the core's (setUpPages, updatePages in
 // SceneGameStates.cpp); a page here moves its phase on and sets PAGE_PHASE_DONE when finished.
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "media/MediaManager.h"

@@ -5,7 +5,7 @@
 // (SceneGameDriving.cpp).
 #include <algorithm>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/AppEngine.h"
-#include "engine/Event.h"
-#include "engine/MeshWalk.h"
+#include "engine/helpers/MeshWalk.h"
+#include "engine/loop/AppEngine.h"
+#include "engine/tables/Event.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"

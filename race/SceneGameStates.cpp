@@ -3,7 +3,7 @@
 // pages, the retry prompt and the return to the front end.
 #include <initializer_list>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"

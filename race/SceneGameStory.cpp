@@ -1,5 +1,5 @@
 // The race's story messages: the story window before and after a race.
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "race/SceneGame.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"
 #include "media/MediaManager.h"

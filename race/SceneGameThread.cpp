@@ -1,8 +1,8 @@
 // The race's worker thread: accelerometer readings and record-store saves on request.
 #include "race/SceneGameThread.h"
 
-#include "engine/AppEngine.h"
-#include "engine/StoreSaves.h"
+#include "engine/career/StoreSaves.h"
+#include "engine/loop/AppEngine.h"
 #include "race/SceneGame.h"
 #include "runtime/device/AccelerometerIPhone.h"
 #include "runtime/lang/String.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/AppEngine.h"
-#include "engine/Event.h"
+#include "engine/loop/AppEngine.h"
+#include "engine/tables/Event.h"
 #include "framework/ResourceManager.h"
 #include "m3g/Appearance.h"
 #include "m3g/CompositingMode.h"

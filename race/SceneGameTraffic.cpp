@@ -2,7 +2,7 @@
 // the pursuer slots, the focus phases, the rotor sounds, the storm's lightning and the horn.
 #include <algorithm>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/MathExt.h"
 #include "framework/SignalFilter.h"
 #include "m3g/Node.h"

@@ -1,7 +1,7 @@
 // The tutorial's steps and its message strip.
 #include <algorithm>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/AnimationManager.h"
 #include "framework/MathExt.h"

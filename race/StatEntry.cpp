@@ -1,7 +1,7 @@
 // The value of a table row as text.
 #include "race/StatEntry.h"
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 
 void StatEntry::setValueToStringBuffer(SDKStringIM& out) const {
     if (!out.m_stringData) return;

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "engine/TableReader.h"
+#include "engine/tables/TableReader.h"
 #include "framework/ResourceManager.h"
 #include "m3g/Transform.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/MathExt.h"
 #include "framework/ResourceManager.h"

@@ -1,6 +1,6 @@
 // The car model's assembly: the loads, the ten steps of loadCar and the node table built from the
 // chassis scene and the rig.
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/MathExt.h"
 #include "m3g/AnimationTrack.h"

@@ -2,7 +2,7 @@
 // map, the animation rig and the tyre-smoke emitters.
 #include <cmath>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/MathExt.h"
 #include "m3g/AnimationTrack.h"

@@ -1,7 +1,7 @@
 // The car model's tuning parts (wheels, spoiler, vinyl, body kit), the add-ons the race installs
 // (smoke, nitro, lights, health bar, markers, effect nodes), the detail levels and the visibility
 // switches.
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/MathExt.h"
 #include "m3g/Group.h"

@@ -3,8 +3,8 @@
 // and damage. The race scene finds the contacts and picks the kinds.
 #include <algorithm>
 
-#include "engine/AppEngine.h"
-#include "engine/Event.h"
+#include "engine/loop/AppEngine.h"
+#include "engine/tables/Event.h"
 #include "framework/MathExt.h"
 #include "m3g/Node.h"
 #include "media/MediaManager.h"

@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "engine/AppEngine.h"
-#include "engine/Event.h"
+#include "engine/loop/AppEngine.h"
+#include "engine/tables/Event.h"
 #include "framework/MathExt.h"
 #include "track/NonUniformSpline.h"
 #include "track/RaceScene.h"

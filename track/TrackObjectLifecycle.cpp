@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/AppEngine.h"
-#include "engine/Event.h"
+#include "engine/loop/AppEngine.h"
+#include "engine/tables/Event.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/MathExt.h"
 #include "m3g/Node.h"

@@ -1,5 +1,5 @@
 // Road objects: placing the scene nodes and the mini-map marker after the frame's motion.
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/MathExt.h"
 #include "m3g/Appearance.h"
 #include "m3g/Mesh.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "media/MediaManager.h"
 #include "track/RaceScene.h"
 #include "track/TrackObject.h"

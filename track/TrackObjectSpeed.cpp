@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/AppEngine.h"
-#include "engine/Event.h"
+#include "engine/loop/AppEngine.h"
+#include "engine/tables/Event.h"
 #include "framework/MathExt.h"
 #include "media/MediaManager.h"
 #include "track/RaceScene.h"

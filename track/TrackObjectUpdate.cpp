@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "engine/AppEngine.h"
-#include "engine/Event.h"
+#include "engine/loop/AppEngine.h"
+#include "engine/tables/Event.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/AnimationManager3D.h"
 #include "framework/MathExt.h"

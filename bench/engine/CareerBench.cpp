@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/AppEngine.h"
-#include "engine/CareerRecord.h"
-#include "engine/SavedRecords.h"
+#include "engine/career/CareerRecord.h"
+#include "engine/career/SavedRecords.h"
+#include "engine/loop/AppEngine.h"
 #include "runtime/io/FileSystemTest.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // memory the decoded table keeps (counter kept_bytes: every element and storage block it holds).
 #include <benchmark/benchmark.h>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "runtime/io/FileSystemTest.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // What the front end defines for the engine, as the benchmarks need it: no quick-race car choice
 // is open.
-#include "engine/QuickRaceCarChoice.h"
+#include "engine/career/QuickRaceCarChoice.h"
 
 bool frontEndQuickRaceCarChoiceOpen() {
     return false;
@@ -8,7 +8,7 @@ bool frontEndQuickRaceCarChoiceOpen() {
 
 // Both scenes are the loop benchmark's idle scene.
 #include "bench/engine/IdleScene.h"
-#include "engine/SceneMakers.h"
+#include "engine/loop/SceneMakers.h"
 
 Scene* makeSceneMenu(AppEngine* engine) {
     return new enginebench::IdleScene(engine);

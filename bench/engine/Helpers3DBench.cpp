@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "m3g/Transform.h"
 #include "runtime/io/FileSystemTest.h"
 

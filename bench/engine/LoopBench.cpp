@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/engine/IdleScene.h"
-#include "engine/FramePacing.h"
+#include "engine/loop/FramePacing.h"
 #include "platform/pps/Pps.h"
 #include "platform/screen/ScreenTest.h"
 #include "runtime/device/WindowTest.h"

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/AppEngine.h"
-#include "engine/EngineThread.h"
+#include "engine/career/EngineThread.h"
+#include "engine/loop/AppEngine.h"
 #include "runtime/io/FileSystemTest.h"
 
 namespace {

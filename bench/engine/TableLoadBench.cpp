@@ -6,7 +6,7 @@
 #include <atomic>
 
 #include "bench/engine/CountingAllocator.h"
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "runtime/io/FileSystemTest.h"
 
 using benchalloc::liveBytes;

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "runtime/io/FileSystemTest.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "bench/engine/CountingAllocator.h"
 #include "bench/support/HeadlessContext.h"
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "m3g/Graphics3D.h"
 #include "runtime/io/FileSystemTest.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "runtime/io/FileSystemTest.h"
 
 namespace benchmenu {

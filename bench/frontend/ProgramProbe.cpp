@@ -22,7 +22,7 @@
 #include <sstream>
 
 #include "bench/frontend/BenchMenu.h"
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "m3g/Image2D.h"
 #include "media/JukeboxBGM.h"
 #include "platform/screen/ScreenTest.h"

@@ -4,7 +4,7 @@
 // 3D animations and the quad layer, and a quick circuit race as the current event.
 #include <memory>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/ResourceManager.h"
 #include "race/SceneGame.h"
 #include "runtime/io/FileSystemTest.h"

@@ -15,7 +15,7 @@
 #include "bench/engine/CountingAllocator.h"
 #include "bench/race/BenchRace.h"
 #include "bench/support/HeadlessView.h"
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "m3g/GLRecorder.h"
 #include "race/SceneGame.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"

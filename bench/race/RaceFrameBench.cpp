@@ -22,7 +22,7 @@
 #include "bench/race/BenchRace.h"
 #include "bench/support/HeadlessView.h"
 #include "bench/support/ThreadCpu.h"
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "m3g/GLRecorder.h"
 #include "race/SceneGame.h"
 #include "runtime/device/AccelerometerIPhone.h"

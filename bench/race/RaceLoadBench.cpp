@@ -12,7 +12,7 @@
 #include "bench/engine/CountingAllocator.h"
 #include "bench/race/BenchRace.h"
 #include "bench/support/ThreadCpu.h"
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/ResourceManager.h"
 #include "race/SceneGame.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "bench/race/BenchRace.h"
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "race/SceneGame.h"
 #include "track/TrackObject.h"
 

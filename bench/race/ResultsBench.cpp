@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/race/BenchRace.h"
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "race/SceneGame.h"
 #include "track/TrackObject.h"
 

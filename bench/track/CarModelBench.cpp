@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/engine/CountingAllocator.h"
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "m3g/Group.h"
 #include "m3g/Transform.h"
 #include "runtime/io/FileSystemTest.h"

@@ -10,7 +10,7 @@
 
 #include "bench/engine/CountingAllocator.h"
 #include "bench/track/BenchTrack.h"
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "m3g/Group.h"
 #include "media/MediaManager.h"
 #include "runtime/io/FileSystemTest.h"

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "engine/CareerRecord.h"
-#include "engine/EngineThread.h"
-#include "engine/SavedRecords.h"
+#include "engine/career/CareerRecord.h"
+#include "engine/career/EngineThread.h"
+#include "engine/career/SavedRecords.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/SavedCareer.h"
 #include "tests/engine/SteppedSleep.h"

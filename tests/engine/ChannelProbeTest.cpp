@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "platform/audio/AudioTest.h"
 #include "tests/engine/HeldChannels.h"
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/AppEngine.h"
-#include "engine/EngineThread.h"
+#include "engine/career/EngineThread.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/ResourceManager.h"
 #include "framework/Scene.h"
 #include "runtime/io/FileSystemTest.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineThread.h"
+#include "engine/career/EngineThread.h"
 #include "tests/engine/SteppedSleep.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/EventTable.h"
+#include "engine/tables/EventTable.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/TableBytes.h"
 

@@ -1,4 +1,4 @@
-#include "engine/FramePacing.h"
+#include "engine/loop/FramePacing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The test versions of what the front end defines for the engine.
 
-#include "engine/QuickRaceCarChoice.h"
+#include "engine/career/QuickRaceCarChoice.h"
 #include "framework/WidgetEngine.h"
 #include "tests/engine/EngineFixture.h"
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "tests/m3g/WorldPicture.h"
 
 namespace {

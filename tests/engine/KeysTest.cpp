@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 
 namespace {
 

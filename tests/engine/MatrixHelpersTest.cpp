@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "m3g/Camera.h"
 #include "m3g/Group.h"
 #include "m3g/Texture2D.h"

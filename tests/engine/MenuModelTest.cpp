@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineThread.h"
-#include "engine/SavedRecords.h"
+#include "engine/career/EngineThread.h"
+#include "engine/career/SavedRecords.h"
 #include "media/JukeboxBGM.h"
 #include "media/MediaManager.h"
 #include "platform/audio/Audio.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/ResourceManager.h"
 #include "platform/screen/Screen.h"
 #include "runtime/device/EAGLView.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "media/MediaManager.h"
 #include "platform/audio/AudioTest.h"
 #include "runtime/lang/Thread.h"

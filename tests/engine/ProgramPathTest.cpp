@@ -12,10 +12,10 @@
 #include <iterator>
 #include <thread>
 
-#include "engine/AppEngine.h"
-#include "engine/EngineThread.h"
-#include "engine/SavedRecords.h"
-#include "engine/SettingsRecord.h"
+#include "engine/career/EngineThread.h"
+#include "engine/career/SavedRecords.h"
+#include "engine/career/SettingsRecord.h"
+#include "engine/loop/AppEngine.h"
 #include "media/AudioRoute.h"
 #include "platform/pps/Pps.h"
 #include "runtime/lang/String.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/AppEngine.h"
-#include "engine/EngineThread.h"
+#include "engine/career/EngineThread.h"
+#include "engine/loop/AppEngine.h"
 #include "media/JukeboxBGM.h"
 #include "media/Manager.h"
 #include "platform/mmr/Mmr.h"

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/AppEngine.h"
-#include "engine/CareerRecord.h"
-#include "engine/SavedRecords.h"
+#include "engine/career/CareerRecord.h"
+#include "engine/career/SavedRecords.h"
+#include "engine/loop/AppEngine.h"
 
 namespace savedcareer {
 

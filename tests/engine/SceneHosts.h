@@ -4,7 +4,7 @@
 // every update advances the message window or the volume screen, every render draws it, and the
 // volume screen takes every touch. They count what the engine hands them.
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/Scene.h"
 
 namespace enginetest {

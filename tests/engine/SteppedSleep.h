@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/EngineThread.h"
+#include "engine/career/EngineThread.h"
 
 class SteppedSleep : public EngineThread::Sleep {
 public:

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/EngineThread.h"
-#include "engine/SavedRecords.h"
+#include "engine/career/EngineThread.h"
+#include "engine/career/SavedRecords.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/SteppedSleep.h"
 

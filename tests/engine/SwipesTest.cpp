@@ -4,7 +4,7 @@
 #include <climits>
 #include <memory>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 
 namespace {
 

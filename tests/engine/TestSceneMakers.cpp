@@ -1,5 +1,5 @@
 // The engine tests' front end and race: both are recording scenes.
-#include "engine/SceneMakers.h"
+#include "engine/loop/SceneMakers.h"
 #include "tests/engine/TestScenes.h"
 
 Scene* makeSceneMenu(AppEngine* engine) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "m3g/Camera.h"
 #include "tests/m3g/RenderFixtures.h"
 

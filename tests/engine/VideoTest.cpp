@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineThread.h"
+#include "engine/career/EngineThread.h"
 #include "media/JukeboxBGM.h"
 #include "media/Manager.h"
 #include "media/MediaManager.h"

@@ -4,7 +4,7 @@
 // to the window's buttons, every update advances it, every render draws it. The test raises and
 // lowers its popup.
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/Scene.h"
 
 namespace enginetest {

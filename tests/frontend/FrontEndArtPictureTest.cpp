@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Event.h"
+#include "engine/tables/Event.h"
 #include "framework/UIButton.h"
 #include "platform/screen/Capture.h"
 #include "tests/frontend/MenuPicture.h"

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/UpgradeTree.h"
+#include "engine/tables/UpgradeTree.h"
 #include "framework/AnimPlayer3D.h"
 #include "frontend/SceneMenuGarageEnvironment.h"
 #include "frontend/ThreadedMenuCarLoad.h"

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/QuadEngine.h"
 #include "frontend/SceneMenu.h"
 #include "tests/engine/EngineFixture.h"

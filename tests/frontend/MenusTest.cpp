@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/SavedRecords.h"
-#include "engine/SettingsRecord.h"
+#include "engine/career/SavedRecords.h"
+#include "engine/career/SettingsRecord.h"
 #include "tests/frontend/MenuFixture.h"
 #include "tests/frontend/SceneMenuMenusProbe.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineThread.h"
+#include "engine/career/EngineThread.h"
 #include "frontend/SceneMenuThread.h"
 #include "media/JukeboxBGM.h"
 #include "media/MediaManager.h"

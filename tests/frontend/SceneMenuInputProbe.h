@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "frontend/SceneMenu.h"
 
 struct SceneMenuInputProbe {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/SceneMakers.h"
+#include "engine/loop/SceneMakers.h"
 #include "frontend/SceneMenu.h"
 #include "tests/frontend/MenuFixture.h"
 

@@ -3,7 +3,7 @@
 // Opens the tuner shop's pages through the state table and reads the shop's page values, for the
 // tuner tests and the paint page's picture.
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "frontend/SceneMenu.h"
 
 struct SceneMenuTunerProbe {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineThread.h"
+#include "engine/career/EngineThread.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEngine.h"
 #include "frontend/SceneMenuThread.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/UpgradeTree.h"
+#include "engine/tables/UpgradeTree.h"
 #include "platform/screen/Capture.h"
 #include "tests/frontend/MenuPicture.h"
 #include "tests/frontend/SceneMenuTunerProbe.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/UpgradeTree.h"
+#include "engine/tables/UpgradeTree.h"
 #include "m3g/Mesh.h"
 #include "m3g/VertexArray.h"
 #include "m3g/VertexBuffer.h"

@@ -4,8 +4,8 @@
 #include <random>
 #include <sstream>
 
-#include "engine/CareerRecord.h"
-#include "engine/SettingsRecord.h"
+#include "engine/career/CareerRecord.h"
+#include "engine/career/SettingsRecord.h"
 #include "tests/game/Journey.h"
 #include "tests/game/StoreFile.h"
 

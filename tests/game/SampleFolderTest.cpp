@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimationManager.h"
 #include "framework/AnimationManager3D.h"
 #include "framework/ResourceManager.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/AppEngine.h"
-#include "engine/CareerRecord.h"
-#include "engine/SavedRecords.h"
-#include "engine/SettingsRecord.h"
+#include "engine/career/CareerRecord.h"
+#include "engine/career/SavedRecords.h"
+#include "engine/career/SettingsRecord.h"
+#include "engine/loop/AppEngine.h"
 #include "runtime/io/FileSystemTest.h"
 #include "tests/engine/SavedCareer.h"
 

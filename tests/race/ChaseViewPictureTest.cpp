@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/MathExt.h"
 #include "m3g/Group.h"
 #include "platform/screen/Capture.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Event.h"
+#include "engine/tables/Event.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Event.h"
+#include "engine/tables/Event.h"
 #include "framework/MathExt.h"
 #include "tests/race/SceneFixture.h"
 #include "track/NonUniformSpline.h"

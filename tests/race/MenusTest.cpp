@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/AppEngine.h"
-#include "engine/SavedRecords.h"
-#include "engine/SettingsRecord.h"
+#include "engine/career/SavedRecords.h"
+#include "engine/career/SettingsRecord.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "platform/pps/Pps.h"

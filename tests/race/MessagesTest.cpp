@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "m3g/Graphics3D.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/QuadEffectManager.h"
 #include "platform/screen/Capture.h"
 #include "race/SceneGame.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "race/SceneGame.h"
 #include "sdk/SDKUtils.h"
 #include "tests/race/RacePicture.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/MathExt.h"
 #include "m3g/Camera.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "race/SceneGame.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/m3g/WorldPicture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "race/SceneGame.h"
 #include "tests/engine/ProgramRun.h"
 

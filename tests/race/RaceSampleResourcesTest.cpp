@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"

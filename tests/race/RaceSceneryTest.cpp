@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/AnimationManager3D.h"
 #include "framework/ResourceManager.h"

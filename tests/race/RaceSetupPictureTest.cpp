@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "m3g/Camera.h"
 #include "m3g/Group.h"
 #include "m3g/Transform.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/QuadEffectManager.h"
 #include "platform/screen/Capture.h"
 #include "race/SceneGame.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Event.h"
+#include "engine/tables/Event.h"
 #include "tests/race/SceneFixture.h"
 #include "track/NonUniformSpline.h"
 

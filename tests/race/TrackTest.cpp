@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/ResourceManager.h"
 #include "m3g/Appearance.h"
 #include "m3g/CompositingMode.h"

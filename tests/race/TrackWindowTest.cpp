@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/Event.h"
+#include "engine/tables/Event.h"
 #include "framework/ResourceManager.h"
 #include "tests/race/LoadingFixture.h"
 #include "track/NonUniformSpline.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "framework/ResourceManager.h"
 #include "m3g/Group.h"
 #include "tests/engine/EngineFixture.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "track/TrackObject.h"
 
 FakeRaceScene::FakeRaceScene(long long seed) : seed(seed), pursuers(MAX_PURSUERS) {}

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "m3g/Group.h"
 #include "tests/track/FakeRaceScene.h"
 #include "track/NonUniformSpline.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Event.h"
+#include "engine/tables/Event.h"
 #include "framework/MathExt.h"
 #include "media/SoundFiles.h"
 #include "tests/track/TrackObjectFixture.h"

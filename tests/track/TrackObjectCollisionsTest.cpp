@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/Event.h"
+#include "engine/tables/Event.h"
 #include "framework/AnimPlayer3D.h"
 #include "framework/AnimationManager3D.h"
 #include "framework/MathExt.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AppEngine.h"
+#include "engine/loop/AppEngine.h"
 #include "media/MediaManager.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/track/FakeRaceScene.h"

@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-#include "engine/Event.h"
+#include "engine/tables/Event.h"
 #include "framework/MathExt.h"
 #include "tests/track/TrackObjectFixture.h"
 

@@ -14,8 +14,8 @@ is brought up to date first) with four files of its own:
 Every count of every table stays the sample's.
 
 OUTDIR/seeds/<seed>/gamedata and gamesett are record store files as the game's data folder holds
-them (see `store_file`), written from the format: the career record (engine/CareerRecord.h) and the
-settings record (engine/SettingsRecord.h). OUTDIR/stores.json describes the career record's shape
+them (see `store_file`), written from the format: the career record (engine/career/CareerRecord.h) and the
+settings record (engine/career/SettingsRecord.h). OUTDIR/stores.json describes the career record's shape
 (from the tables) and each seed's facts.
 """
 
@@ -42,7 +42,7 @@ CAREER_SECTORS = 3  # the city sectors; then the bonus (drift) sector 3, the tut
 BONUS_SECTOR = 3
 TUTORIAL = (4, 0)
 
-# The career record (engine/CareerRecord.h).
+# The career record (engine/career/CareerRecord.h).
 CAREER_FORMAT = 58
 HINTS = 10
 SLOTS = events.SLOTS
@@ -53,7 +53,7 @@ NO_DRIFT_SCORE = -1
 FIRST_CAR = 0
 STYLE_PER_EVENT = 2000  # the style points of each cleared race in the seeds
 
-# The settings record (engine/SettingsRecord.h) as a first start writes it for English.
+# The settings record (engine/career/SettingsRecord.h) as a first start writes it for English.
 SETTINGS_FORMAT = 58
 SETTINGS = dict(sound=0.7, music=0.5, vibration=True, car_markers=True, miles=True, notice=False, cta=0)
 

@@ -1,8 +1,0 @@
-// The 2D animations' way to the engine's animation data.
-
-#include "engine/AppEngine.h"
-#include "framework/AnimationEngine.h"
-
-AnimationManagerData& framework::canvasAnimationData() {
-    return AppEngine::getCanvas()->getAnimationData();
-}
