@@ -216,6 +216,10 @@ int SceneGame::copWreckTarget() {
 void SceneGame::renderHUD(midp::Graphics* g) {
     QuadEffectManager& q = quads();
     const int h = m_engine->getHeight();
+    // The 2D drawing after each 3D pass starts over from the whole window: the caller's clip is
+    // given back at the end.
+    const int clipX = g->getClipX(), clipY = g->getClipY();
+    const int clipWidth = g->getClipWidth(), clipHeight = g->getClipHeight();
     // 1. The busted meter fills its bar over 9 s.
     if (m_eventType == Event::TYPE_COP_TAKEOUT || m_eventType == Event::TYPE_HOT_CAR) {
         const int width = static_cast<int>(static_cast<long long>(q.getMeshWidth(MESH_BUSTED_BAR)) *
@@ -297,6 +301,7 @@ void SceneGame::renderHUD(midp::Graphics* g) {
     }
     // 14.
     m_hudDrawMask = 0;
+    g->setClip(clipX, clipY, clipWidth, clipHeight);
 }
 
 void SceneGame::renderHUDMap(midp::Graphics* g) {

@@ -3,20 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "runtime/io/FileSystemTest.h"
+#include "runtime/lang/String.h"
 #include "runtime/lang/Thread.h"
+#include "runtime/rms/RecordStore.h"
 #include "tests/engine/StoreFixture.h"
 
 namespace {
@@ -30,6 +29,11 @@ const Bytes kSavedCareer{0, 0, 0, 0x3A, 1, 2, 3};
 constexpr size_t kFirstRunCareerBytes = 49;
 
 using SavedStores = StoreFixture;
+
+// The lock every writer of one store name takes around its file.
+struct StoreNameLock : midp::RecordStore {
+    using midp::RecordStore::nameLock;
+};
 
 // Every file of a folder with its bytes.
 std::map<std::string, Bytes> filesOf(const std::string& folder) {
@@ -138,8 +142,8 @@ TEST_F(SavedStores, TheEnginesSaverWritesOneStorePerPassAndServesAllAtTheEnd) {
     EXPECT_EQ(stored("gamedata").size(), kFirstRunCareerBytes);
 }
 
-// A saver stuck in a write when its engine goes (its store's file is a pipe nobody writes yet, so
-// reading it waits): the engine is freed once its bound has passed, and the write, when it goes
+// A saver stuck in a write when its engine goes (another writer holds its store's file, so the save
+// waits with its bytes taken): the engine is freed once its bound has passed, and the write, when it goes
 // on, puts the record it took in place and touches nothing of the engine, nor does the save asked
 // for after it (AddressSanitizer would see it).
 TEST_F(SavedStores, ASaveStillWritingWhenItsEngineGoesTouchesNothingOfIt) {
@@ -149,10 +153,12 @@ TEST_F(SavedStores, ASaveStillWritingWhenItsEngineGoesTouchesNothingOfIt) {
     other->setCarMarkersEnabled(true);
     other->getSaver()->m_saveSettings = false;  // the load's own requests are not this test's
     other->getSaver()->m_saveGameData = false;
-    ASSERT_EQ(mkfifo(dataFile("gamesett").c_str(), 0600), 0);
+    midp::String settingsName("gamesett");
+    // The settings' file is held by another writer, so the save waits with its bytes taken.
+    std::unique_lock<std::mutex> held(StoreNameLock::nameLock(&settingsName));
     auto* stuck = new EngineThread(other);
     stuck->_incRef();
-    stuck->m_saveSettings = true;  // waits in the read
+    stuck->m_saveSettings = true;  // waits for the file
     stuck->m_saveGameData = true;  // asked for before the engine goes, served after
     stuck->m_exit = true;
     stuck->start();
@@ -160,12 +166,12 @@ TEST_F(SavedStores, ASaveStillWritingWhenItsEngineGoesTouchesNothingOfIt) {
     EXPECT_FALSE(stuck->finish(50));
     testing::internal::GetCapturedStdout();
     delete other;
+    // Whatever the engine's own saver wrote before it went is not the stuck saver's.
+    std::filesystem::remove(dataFile("gamedata"));
 
-    // The pipe gets its writer, ends empty, and the save goes on.
+    // The other writer lets go, and the save goes on.
     testing::internal::CaptureStdout();
-    const int pipe = open(dataFile("gamesett").c_str(), O_WRONLY);
-    ASSERT_GE(pipe, 0);
-    close(pipe);
+    held.unlock();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (stuck->isAlive() && std::chrono::steady_clock::now() < deadline) midp::Thread::yield();
     testing::internal::GetCapturedStdout();

@@ -16,6 +16,7 @@ class VolumeScreen : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        loadStores();  // the volumes are saved
         EngineTestAccess::setMediaManager(engine(), &sounds);
         loadSampleQuads({58, 59});
         scene = new enginetest::HostScene(&engine(), true);

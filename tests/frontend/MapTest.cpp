@@ -36,8 +36,10 @@ protected:
     QuadEffectManager& quads() { return engine().m_quads; }
     std::string str(int id) { return Probe::text(engine().getString(id)); }
     // A new career with the first n career events cleared, sector by sector.
+    // A career (one that exists: a menu loaded later keeps it) with its first n events cleared.
     void clearFirst(int n) {
         engine().resetRMSGameData();
+        engine().rmsSetGameExists(true);
         for (int s = 0; s < engine().getNumSectorsInCareer() && n > 0; ++s)
             for (int e = 0; e < engine().getEventCount(s) && n > 0; ++e, --n)
                 engine().setEventCleared(s, e, 0);

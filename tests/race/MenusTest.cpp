@@ -48,6 +48,7 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         if (HasFatalFailure()) return;
+        loadStores();  // the options' toggles are saved
         loadTexts();
         // Child groups before their parents: the icon menu, title bar, volume screen, ripple,
         // message window and soft keys.

@@ -111,6 +111,7 @@ protected:
         SceneFixture::SetUp();
         if (HasFatalFailure()) return;
         AppEngine& e = engine();
+        loadStores();  // the career is saved
         loadTexts();
         newCareerInFirstCar();
         for (int group : {71, 72, 73, 74, 18, 5, 17}) e.m_quads.loadQuads(group);  // the window

@@ -90,6 +90,7 @@ TEST_F(SceneGameThreadsTest, EndDuringTheLoadStopsTheLoader) {
 // The scene waits for both threads before it goes: a load is stopped after its current step, and
 // a save asked for just before is still written.
 TEST_F(SceneGameThreadsTest, DestroyingTheSceneEndsItsThreads) {
+    loadStores();  // the career is saved
     for (bool loading : {true, false}) {
         SCOPED_TRACE(loading ? "while loading" : "with a save pending");
         std::filesystem::remove(dataFile("gamedata"));

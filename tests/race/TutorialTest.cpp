@@ -37,6 +37,7 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         if (HasFatalFailure()) return;
+        loadStores();  // the career is saved
         loadTexts();
         newCareerInFirstCar();
         engine().sizeChanged(1024, 600);
