@@ -15,9 +15,7 @@ class EnginePicture : public EngineFixtureOn<GLContextFixture> {
 protected:
     void SetUp() override {
         EngineFixtureOn<GLContextFixture>::SetUp();
-        engine().loadTextSDKStrings();
-        engine().initWraps();
-        engine().initTempStringBuffers();
+        loadTexts();
         graphics = new midp::GraphicsIPhoneGLES(nullptr);
         graphics->_incRef();
         SDKUtils::setGraphics(graphics);

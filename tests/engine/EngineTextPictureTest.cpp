@@ -5,11 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "sdk/SDKTextUtils.h"
-#include "sdk/SDKUtils.h"
-#include "tests/engine/EngineFixture.h"
-#include "tests/runtime/GLContextFixture.h"
+#include "tests/engine/EnginePicture.h"
 
 namespace {
 
@@ -29,22 +26,12 @@ struct Lit {
     int width() const { return right - left + 1; }
 };
 
-class EngineTextPicture : public EngineFixtureOn<GLContextFixture> {
+class EngineTextPicture : public EnginePicture {
 protected:
     void SetUp() override {
-        EngineFixtureOn<GLContextFixture>::SetUp();
-        engine().loadTextSDKStrings();
-        engine().initWraps();
-        engine().initTempStringBuffers();
-        graphics = new midp::GraphicsIPhoneGLES(nullptr);
-        SDKUtils::setGraphics(graphics);
+        EnginePicture::SetUp();
         graphics->bind2D();
         clear({0, 0, 0, 0});
-    }
-    void TearDown() override {
-        SDKUtils::setGraphics(nullptr);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        EngineFixtureOn<GLContextFixture>::TearDown();
     }
 
     // The whole picture, top row first, RGBA.
@@ -74,7 +61,6 @@ protected:
         return engine().getStringWidth(text, font);
     }
 
-    midp::GraphicsIPhoneGLES* graphics = nullptr;
     std::vector<unsigned char> frame;
 };
 

@@ -45,9 +45,7 @@ class EngineText : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        engine().loadTextSDKStrings();
-        engine().initWraps();
-        engine().initTempStringBuffers();
+        loadTexts();
     }
     void TearDown() override {
         SDKUtils::setCurrentLanguage(0);

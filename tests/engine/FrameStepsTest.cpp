@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/SceneHostFixture.h"
 #include "tests/engine/TestScenes.h"
 
 namespace {
@@ -11,18 +11,14 @@ namespace {
 using enginetest::TestScene;
 using Calls = std::vector<std::string>;
 
-class FrameStepsTest : public EngineFixture {
+class FrameStepsTest : public SceneHostFixture<> {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        SceneHostFixture::SetUp();
         TestScene::calls().clear();
         engine().changeScene(AppEngine::SCENE_MENU, -1);
         engine().update(33);
         TestScene::calls().clear();
-    }
-    void TearDown() override {
-        EngineTestAccess::setScene(engine(), nullptr);
-        EngineFixture::TearDown();
     }
 };
 

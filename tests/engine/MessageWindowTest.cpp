@@ -12,7 +12,8 @@
 #include "platform/pps/PpsTest.h"
 #include "sdk/SDKTextUtils.h"
 #include "sdk/SDKUtils.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/SceneHostFixture.h"
+#include "tests/engine/TempPpsRoot.h"
 #include "tests/engine/WindowScene.h"
 #include "tests/framework/SceneDoubles.h"
 
@@ -44,30 +45,21 @@ midp::array<CutsceneStep> story(std::initializer_list<CutsceneStep> steps) {
     return out;
 }
 
-class MessageWindowTest : public EngineFixture {
+class MessageWindowTest : public SceneHostFixture<enginetest::WindowScene> {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-window-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_ppsRoot = pattern;
-        pps::setRoot(m_ppsRoot);
+        SceneHostFixture::SetUp();
+        ASSERT_TRUE(m_ppsRoot.make());
         prepareResources();
-        engine().loadTextSDKStrings();
-        engine().initWraps();
-        engine().initTempStringBuffers();
+        loadTexts();
         loadSampleQuads({71, 72, 73, 74, 18, 5, 17});  // the button groups first, with their pictures
-        EngineTestAccess::setMediaManager(engine(), &media);
-        scene = new enginetest::WindowScene(&engine());
-        EngineTestAccess::setScene(engine(), scene);
+        lendSounds(&media);
+        host(new enginetest::WindowScene(&engine()));
     }
     void TearDown() override {
-        EngineTestAccess::setScene(engine(), nullptr);
-        EngineTestAccess::setMediaManager(engine(), nullptr);
-        pps::test::reset();
-        std::filesystem::remove_all(m_ppsRoot);
+        m_ppsRoot.remove();
         SDKUtils::setCurrentLanguage(0);
-        EngineFixture::TearDown();
+        SceneHostFixture::TearDown();
     }
 
     // Changes the resource folder before the texts and fonts load.
@@ -110,10 +102,9 @@ protected:
     int counterSpace() { return engine().getLineHeightAllCaps(FONT) + AppEngine::WINDOW_COUNTER_GAP; }
 
     frameworktest::RecordingMediaManager media;
-    enginetest::WindowScene* scene = nullptr;  // counted by the engine
 
 private:
-    std::string m_ppsRoot;
+    TempPpsRoot m_ppsRoot;
 };
 
 // A 600-pixel box leaves 370 pixels of text width: the help takes 21 to 30 lines there.

@@ -12,6 +12,7 @@
 #include "platform/pps/Pps.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/HeldChannels.h"
+#include "tests/framework/SceneDoubles.h"
 
 namespace audio = platform::audio;
 
@@ -52,19 +53,12 @@ private:
     Calls& m_calls;
 };
 
-class RecordingScene : public Scene {
+class RecordingScene : public frameworktest::PlainScene {
 public:
-    RecordingScene(AppEngine* engine, Calls& calls) : Scene(engine), m_calls(calls) {}
-    void start(int) override {}
+    RecordingScene(AppEngine* engine, Calls& calls) : PlainScene(engine), m_calls(calls) {}
     void pause() override { m_calls.push_back("scene pause"); }
     void resume() override { m_calls.push_back("scene resume"); }
     void end() override { m_calls.push_back("scene end"); }
-    void render(midp::Graphics*) override {}
-    void processKeys(int, int) override {}
-    void pointerDragged(int, int, int) override {}
-    void pointerPressed(int, int, int, int) override {}
-    void pointerReleased(int, int, int) override {}
-    void update(int) override {}
 
 private:
     Calls& m_calls;

@@ -1,6 +1,6 @@
 // The scene's popup over the engine's message window: raised over an open window and hidden
 // again, through the engine's update; the window and the soft keys that showed come back.
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/SceneHostFixture.h"
 #include "tests/engine/SceneHosts.h"
 
 namespace {
@@ -8,26 +8,14 @@ namespace {
 constexpr int TEXT = 45;
 constexpr int FRAME = AppEngine::WINDOW_MESH_FRAME;
 
-class Popup : public EngineFixture {
+class Popup : public SceneHostFixture<enginetest::HostScene> {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        engine().loadTextSDKStrings();
-        engine().initWraps();
-        engine().initTempStringBuffers();
+        SceneHostFixture::SetUp();
+        loadTexts();
         loadSampleQuads({17, 18});
-        scene = new enginetest::HostScene(&engine(), false);
-        EngineTestAccess::setScene(engine(), scene);
+        host(new enginetest::HostScene(&engine(), false));
     }
-    void TearDown() override {
-        EngineTestAccess::setScene(engine(), nullptr);
-        EngineFixture::TearDown();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine().update(33);
-    }
-
-    enginetest::HostScene* scene = nullptr;  // held by the engine
 };
 
 TEST_F(Popup, RaisedOverAWindowAndHiddenBringsBackTheWindowAndItsSoftKeys) {

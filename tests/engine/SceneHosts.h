@@ -6,17 +6,14 @@
 
 #include "engine/loop/AppEngine.h"
 #include "framework/Scene.h"
+#include "tests/framework/SceneDoubles.h"
 
 namespace enginetest {
 
-class HostScene : public Scene {
+class HostScene : public frameworktest::PlainScene {
 public:
     // With volumes set, the scene hosts the volume screen; otherwise the message window.
-    HostScene(AppEngine* engine, bool volumes) : Scene(engine), m_volumes(volumes) {}
-    void start(int) override {}
-    void pause() override {}
-    void resume() override {}
-    void end() override {}
+    HostScene(AppEngine* engine, bool volumes) : PlainScene(engine), m_volumes(volumes) {}
     void render(midp::Graphics* g) override {
         if (m_volumes) {
             renderVolumes(g);
@@ -24,7 +21,6 @@ public:
             m_engine->renderWindow(g);
         }
     }
-    void processKeys(int, int) override {}
     void pointerPressed(int x, int y, int id, int) override { touch(AppEngine::POINTER_PRESSED, x, y, id); }
     void pointerDragged(int x, int y, int id) override { touch(AppEngine::POINTER_DRAGGED, x, y, id); }
     void pointerReleased(int x, int y, int id) override { touch(AppEngine::POINTER_RELEASED, x, y, id); }

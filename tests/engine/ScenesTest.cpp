@@ -4,8 +4,8 @@
 
 #include "media/ChannelProbe.h"
 #include "platform/audio/AudioTest.h"
-#include "tests/engine/EngineFixture.h"
 #include "tests/engine/HeldChannels.h"
+#include "tests/engine/SceneHostFixture.h"
 #include "tests/engine/TestScenes.h"
 
 namespace {
@@ -13,15 +13,11 @@ namespace {
 using enginetest::TestScene;
 using Calls = std::vector<std::string>;
 
-class ScenesTest : public EngineFixture {
+class ScenesTest : public SceneHostFixture<> {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        SceneHostFixture::SetUp();
         TestScene::calls().clear();
-    }
-    void TearDown() override {
-        EngineTestAccess::setScene(engine(), nullptr);
-        EngineFixture::TearDown();
     }
 };
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/AnimPlayerQuad.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/SceneHostFixture.h"
 #include "tests/framework/SceneDoubles.h"
 
 namespace {
@@ -13,35 +13,20 @@ namespace {
 using frameworktest::RecordingMediaManager;
 
 // A scene whose popup the test raises and lowers.
-class PopupScene : public Scene {
+class PopupScene : public frameworktest::PlainScene {
 public:
-    explicit PopupScene(AppEngine* engine) : Scene(engine) {}
+    explicit PopupScene(AppEngine* engine) : PlainScene(engine) {}
     void showPopup(bool shown) { m_popupKind = shown ? 0 : POPUP_NONE; }
-    void start(int) override {}
-    void pause() override {}
-    void resume() override {}
-    void end() override {}
-    void render(midp::Graphics*) override {}
-    void processKeys(int, int) override {}
-    void pointerDragged(int, int, int) override {}
-    void pointerPressed(int, int, int, int) override {}
-    void pointerReleased(int, int, int) override {}
-    void update(int) override {}
 };
 
 constexpr int SLIDES[] = {102, 104, 106, 108, 110};
 
-class SoftKeysTest : public EngineFixture {
+class SoftKeysTest : public SceneHostFixture<PopupScene> {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        SceneHostFixture::SetUp();
         loadSampleQuads({17});
-        EngineTestAccess::setMediaManager(engine(), &media);
-    }
-    void TearDown() override {
-        EngineTestAccess::setMediaManager(engine(), nullptr);
-        EngineTestAccess::setScene(engine(), nullptr);
-        EngineFixture::TearDown();
+        lendSounds(&media);
     }
 
     QuadEffectManager& quads() { return engine().m_quads; }

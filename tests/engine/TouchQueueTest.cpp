@@ -2,21 +2,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/SceneHostFixture.h"
+#include "tests/framework/SceneDoubles.h"
 
 namespace {
 
 // Records the touches it receives; a release of touch 9 empties the engine's queue.
-class TouchScene : public Scene {
+class TouchScene : public frameworktest::PlainScene {
 public:
-    explicit TouchScene(AppEngine* engine) : Scene(engine) {}
+    explicit TouchScene(AppEngine* engine) : PlainScene(engine) {}
     void setPopup(bool shown) { m_popupKind = shown ? 0 : POPUP_NONE; }
-    void start(int) override {}
-    void pause() override {}
-    void resume() override {}
-    void end() override {}
-    void render(midp::Graphics*) override {}
-    void processKeys(int, int) override {}
     void pointerDragged(int x, int y, int id) override { record("drag", x, y, id); }
     void pointerPressed(int x, int y, int id, int extra) override {
         record("press", x, y, id);
@@ -27,7 +22,6 @@ public:
         if (id == 9) m_engine->clearPointerEvents();
         if (id == 8) m_engine->pointerPressed(1, 1, 8, 1);  // arrives while the half drains
     }
-    void update(int) override {}
     void record(const char* kind, int x, int y, int id) {
         touches.push_back(std::string(kind) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
                           std::to_string(id));
@@ -35,23 +29,17 @@ public:
     std::vector<std::string> touches;
 };
 
-class TouchQueueTest : public EngineFixture {
+class TouchQueueTest : public SceneHostFixture<TouchScene> {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        scene = new TouchScene(&engine());
-        EngineTestAccess::setScene(engine(), scene);
-    }
-    void TearDown() override {
-        EngineTestAccess::setScene(engine(), nullptr);
-        EngineFixture::TearDown();
+        SceneHostFixture::SetUp();
+        host(new TouchScene(&engine()));
     }
     std::vector<std::string> deliver() {
         scene->touches.clear();
         engine().processPointerEvents();
         return scene->touches;
     }
-    TouchScene* scene = nullptr;
 };
 
 TEST_F(TouchQueueTest, TouchesReachTheSceneInArrivalOrder) {

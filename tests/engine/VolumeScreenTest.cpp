@@ -5,31 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/SceneHostFixture.h"
 #include "tests/engine/SceneHosts.h"
 #include "tests/framework/SceneDoubles.h"
 
 namespace {
 
 // On 1024 x 600: sliders from x 433 to 731, music band y 420-490, effects band 491-562.
-class VolumeScreen : public EngineFixture {
+class VolumeScreen : public SceneHostFixture<enginetest::HostScene> {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        SceneHostFixture::SetUp();
         loadStores();  // the volumes are saved
-        EngineTestAccess::setMediaManager(engine(), &sounds);
+        lendSounds(&sounds);
         loadSampleQuads({58, 59});
-        scene = new enginetest::HostScene(&engine(), true);
-        EngineTestAccess::setScene(engine(), scene);
+        host(new enginetest::HostScene(&engine(), true));
         scene->initVolumesState();
-    }
-    void TearDown() override {
-        EngineTestAccess::setScene(engine(), nullptr);
-        EngineTestAccess::setMediaManager(engine(), nullptr);
-        EngineFixture::TearDown();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine().update(33);
     }
     // The files of the data folder, which a settings save rewrites; emptied.
     int takeSavedFiles() {
@@ -42,7 +33,6 @@ protected:
     }
 
     frameworktest::RecordingMediaManager sounds;
-    enginetest::HostScene* scene = nullptr;  // held by the engine
 };
 
 TEST_F(VolumeScreen, AHeldFingerSetsTheVolumesAndSavesOnlyOnChange) {

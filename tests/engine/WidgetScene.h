@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/SceneHostFixture.h"
 #include "tests/framework/SceneDoubles.h"
 
 namespace enginetest {
@@ -16,13 +16,9 @@ namespace enginetest {
 // Icon pictures (texture regions) the tests give the icon menu, one per button position.
 constexpr int ICONS[6] = {168, 169, 171, 172, 173, 174};
 
-class WidgetScene : public Scene {
+class WidgetScene : public frameworktest::PlainScene {
 public:
-    explicit WidgetScene(AppEngine* engine) : Scene(engine) {}
-    void start(int) override {}
-    void pause() override {}
-    void resume() override {}
-    void end() override {}
+    explicit WidgetScene(AppEngine* engine) : PlainScene(engine) {}
     void render(midp::Graphics* g) override {
         if (getEngine()->isCarMenuVisible()) {
             getEngine()->renderCarMenu(g);
@@ -30,7 +26,6 @@ public:
             getEngine()->renderIconMenu(g);
         }
     }
-    void processKeys(int, int) override {}
     void pointerPressed(int x, int y, int id, int) override {
         getEngine()->iconMenuPressed(x, y, id);
         getEngine()->carMenuPressed(x, y, id);
@@ -54,30 +49,23 @@ public:
 };
 
 template <class Base>
-class WidgetFixtureOn : public EngineFixtureOn<Base> {
+class WidgetFixtureOn : public SceneHostFixture<WidgetScene, Base> {
 protected:
-    using EngineFixtureOn<Base>::engine;
+    using Host = SceneHostFixture<WidgetScene, Base>;
+    using Host::engine;
 
     void SetUp() override {
-        EngineFixtureOn<Base>::SetUp();
+        Host::SetUp();
         engine().sizeChanged(1024, 600);
         ASSERT_TRUE(engine().loadTrackData() && engine().loadSplineData() && engine().loadCarData());
-        engine().loadTextSDKStrings();
-        engine().initWraps();
-        engine().initTempStringBuffers();
+        this->loadTexts();
         // Child groups first: loading a group loads its children, with the pictures known by then.
         this->loadSampleQuads({17, 20, 68, 69, 70, 61, 62, 63, 64, 65, 66, 67, 55, 75, 76, 59});
         // The button backings and the icons the tests give the icon menu.
         for (int region : {195, 197}) this->loadSampleRegionPicture(region);
         for (int region : ICONS) this->loadSampleRegionPicture(region);
-        scene = new WidgetScene(&engine());
-        EngineTestAccess::setScene(engine(), scene);
-        EngineTestAccess::setMediaManager(engine(), &media);
-    }
-    void TearDown() override {
-        EngineTestAccess::setMediaManager(engine(), nullptr);
-        EngineTestAccess::setScene(engine(), nullptr);
-        EngineFixtureOn<Base>::TearDown();
+        this->host(new WidgetScene(&engine()));
+        this->lendSounds(&media);
     }
 
     QuadEffectManager& quads() { return engine().m_quads; }
@@ -91,7 +79,6 @@ protected:
     void drag(int x, int y, int id = 0) { engine().pointerDragged(x, y, id); }
     void release(int x, int y, int id = 0) { engine().pointerReleased(x, y, id); }
 
-    WidgetScene* scene = nullptr;  // held by the engine
     frameworktest::RecordingMediaManager media;
 };
 

@@ -5,7 +5,7 @@
 
 #include "framework/UIButton.h"
 #include "framework/UIScroller.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/SceneHostFixture.h"
 #include "tests/framework/SceneDoubles.h"
 
 namespace {
@@ -13,19 +13,13 @@ namespace {
 // A chooser as the quick-race screen has: a carousel of three items centred at (500, 300) on the
 // swipe area of mesh 46, and a button at (500, 450) spanning x 450-550, y 425-475. The scene
 // hands every touch to both and ends the swipe on a release, as an owner does.
-class ChooserScene : public Scene {
+class ChooserScene : public frameworktest::PlainScene {
 public:
-    explicit ChooserScene(AppEngine* engine) : Scene(engine) {
+    explicit ChooserScene(AppEngine* engine) : PlainScene(engine) {
         scroller.init(500, 300, 46, 48, 0, 1024);
         for (int id : {522, 523, 524}) scroller.addItem(id);
         button.init(500, 450, -1, 0, 0, 160, 100, 50, 40, 2, 0, 0, 1, 1, 0.0f, 0);
     }
-    void start(int) override {}
-    void pause() override {}
-    void resume() override {}
-    void end() override {}
-    void render(midp::Graphics*) override {}
-    void processKeys(int, int) override {}
     void pointerPressed(int x, int y, int id, int extra) override { touch(0, x, y, id, extra); }
     void pointerDragged(int x, int y, int id) override { touch(1, x, y, id, 0); }
     void pointerReleased(int x, int y, int id) override {
@@ -46,26 +40,19 @@ private:
     }
 };
 
-class Widgets : public EngineFixture {
+class Widgets : public SceneHostFixture<ChooserScene> {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        EngineTestAccess::setMediaManager(engine(), &sounds);
+        SceneHostFixture::SetUp();
+        lendSounds(&sounds);
         loadSampleQuads({3});
-        scene = new ChooserScene(&engine());
-        EngineTestAccess::setScene(engine(), scene);
-    }
-    void TearDown() override {
-        EngineTestAccess::setScene(engine(), nullptr);
-        EngineTestAccess::setMediaManager(engine(), nullptr);
-        EngineFixture::TearDown();
+        host(new ChooserScene(&engine()));
     }
     void frames(int n, int dt = 100) {
         for (int i = 0; i < n; ++i) engine().update(dt);
     }
 
     frameworktest::RecordingMediaManager sounds;
-    ChooserScene* scene = nullptr;  // held by the engine
 };
 
 TEST_F(Widgets, SwipesAcrossTheCarouselSlideItBothWays) {

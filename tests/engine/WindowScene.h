@@ -6,21 +6,15 @@
 
 #include "engine/loop/AppEngine.h"
 #include "framework/Scene.h"
+#include "tests/framework/SceneDoubles.h"
 
 namespace enginetest {
 
-class WindowScene : public Scene {
+class WindowScene : public frameworktest::PlainScene {
 public:
-    explicit WindowScene(AppEngine* engine) : Scene(engine) {}
+    explicit WindowScene(AppEngine* engine) : PlainScene(engine) {}
     void showPopup(bool shown) { m_popupKind = shown ? 0 : POPUP_NONE; }
-    void start(int) override {}
-    void pause() override {}
-    void resume() override {}
-    void end() override {}
     void render(midp::Graphics* g) override { m_engine->renderWindow(g); }
-    void processKeys(int, int) override {}
-    void pointerDragged(int, int, int) override {}
-    void pointerPressed(int, int, int, int) override {}
     void pointerReleased(int x, int y, int) override { m_engine->windowPointerReleased(x, y); }
     void update(int dt) override { m_engine->updateWindow(dt); }
 };
