@@ -21,10 +21,6 @@ constexpr int NEXT_RACE_MARKER = 240;
 class CareerMapPicture : public MenuPictureOn<MenuFixtureOn<GLContextFixture>> {
 protected:
     void drawFrame() { drawOver({0, 0, 0, 255}); }
-    static int brightness(Rgba c) { return c[0] + c[1] + c[2]; }
-    static int difference(Rgba a, Rgba b) {
-        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-    }
 };
 
 TEST_F(CareerMapPicture, MapWithTheNextRaceMarkerOnTheOpenSector) {

@@ -10,7 +10,7 @@
 
 #include "framework/AnimPlayerQuad.h"
 #include "tests/engine/SavedCareer.h"
-#include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/MainMenuFixture.h"
 #include "tests/frontend/QuickRaceProbe.h"
 #include "tests/frontend/SceneMenuCameraProbe.h"
 
@@ -49,20 +49,17 @@ std::vector<int> items(const midp::array<short>& menu) {
     return out;
 }
 
-class Cars : public MenuFixture {
+class Cars : public MainMenuFixture {
 protected:
     void SetUp() override {
-        MenuFixture::SetUp();
+        MainMenuFixture::SetUp();
         if (HasFatalFailure()) return;
-        m = &startMenu(SceneMenu::STATE_MAIN_MENU);
-        ASSERT_TRUE(loadHere());
         engine().resetRMSGameData();
         buyable = engine().getNumCarsBuyable();
         ASSERT_GE(buyable, 3);
     }
 
     void own(int car) { engine().purchaseCareerCar(static_cast<signed char>(car)); }
-    void setMoney(int money) { engine().awardCareerPrizeMoney(money - engine().rmsGetCareerMoney()); }
     void setActive(int car) { engine().rmsSetActiveCarIndex(static_cast<signed char>(car)); }
     // Enters a state through its entry step, coming from the given state.
     void enterFrom(int previous, int state) {
@@ -93,8 +90,6 @@ protected:
     UpgradeGroup& performanceGroup(int g) {
         return engine().getUpgradeTypes()[UpgradeType::PERFORMANCE].m_groups[g];
     }
-
-    SceneMenu* m = nullptr;
     int buyable = 0;
 };
 

@@ -14,7 +14,7 @@
 #include "platform/pps/Pps.h"
 #include "platform/pps/PpsTest.h"
 #include "tests/engine/SavedCareer.h"
-#include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/MainMenuFixture.h"
 #include "tests/frontend/SceneMenuInputProbe.h"
 
 namespace {
@@ -23,17 +23,8 @@ using Probe = SceneMenuInputProbe;
 
 constexpr int FRAME = 33;
 
-class Confirm : public MenuFixture {
+class Confirm : public MainMenuFixture {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        if (HasFatalFailure()) return;
-        m = &startMenu(SceneMenu::STATE_MAIN_MENU);
-        ASSERT_TRUE(loadHere());
-    }
-
-    QuadEffectManager& quads() { return engine().m_quads; }
-    void setMoney(int money) { engine().awardCareerPrizeMoney(money - engine().rmsGetCareerMoney()); }
     void own(int car) {
         engine().purchaseCareerCar(static_cast<signed char>(car));
         engine().rmsSetActiveCarIndex(static_cast<signed char>(car));
@@ -62,8 +53,6 @@ protected:
         return std::any_of(r.cars.begin(), r.cars.end(),
                            [car](const CareerRecord::Car& c) { return c.owned == car; });
     }
-
-    SceneMenu* m = nullptr;
 };
 
 // Buying a car, first or in the garage, and trading the active car in: money, cars and the

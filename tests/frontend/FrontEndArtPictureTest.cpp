@@ -13,6 +13,7 @@
 #include "engine/tables/Event.h"
 #include "framework/UIButton.h"
 #include "platform/screen/Capture.h"
+#include "tests/frontend/MainMenuFixture.h"
 #include "tests/frontend/MenuPicture.h"
 #include "tests/runtime/GLContextFixture.h"
 
@@ -30,18 +31,15 @@ constexpr int QUICK_RACE_EVENT_PAGE = 3, QUICK_RACE_INFO_PANEL = 44;
 constexpr int TRACK_1_MAP = 21;  // the quick race's map image of track 1
 constexpr int ICON_MENU_BAR_GROUP = 55, TITLE_BAR_GROUP = 59;
 
-class FrontEndArtPicture : public MenuPictureOn<MenuFixtureOn<GLContextFixture>> {
+class FrontEndArtPicture : public MainMenuFixtureOn<MenuPictureOn<MenuFixtureOn<GLContextFixture>>> {
 protected:
     void SetUp() override {
-        MenuPictureOn<MenuFixtureOn<GLContextFixture>>::SetUp();
+        MainMenuFixtureOn::SetUp();
         if (HasFatalFailure()) return;
-        startMenu(SceneMenu::STATE_MAIN_MENU);
-        ASSERT_TRUE(loadHere());
         // The main menu's own widgets stay out of these pictures.
         quads().setGroupVisible(ICON_MENU_BAR_GROUP, false);
         quads().setGroupVisible(TITLE_BAR_GROUP, false);
     }
-    QuadEffectManager& quads() { return engine().m_quads; }
     // A black frame with the quad layer's passes drawn over it, then written out as name.png.
     void drawQuads(std::initializer_list<int> scopes, const char* name) {
         m3g::Graphics3D* g3d = m3g::Graphics3D::getInstance();
@@ -51,7 +49,6 @@ protected:
         for (int scope : scopes) quads().render(graphics, scope);
         platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/" + name);
     }
-    static int brightness(Rgba c) { return c[0] + c[1] + c[2]; }
     // How many pixels of the box are at least as bright as the threshold.
     static int litPixels(int left, int top, int right, int bottom, int threshold) {
         int lit = 0;

@@ -27,9 +27,6 @@ protected:
             for (int x = 0; x < kWidth; ++x) f[static_cast<size_t>(y) * kWidth + x] = pixel(x, y);
         return f;
     }
-    static int difference(Rgba a, Rgba b) {
-        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-    }
     // Pixels of the rows y0 .. y1 - 1 and columns x0 .. x1 - 1 that differ clearly.
     static int changed(const Frame& a, const Frame& b, int x0, int x1, int y0, int y1) {
         int n = 0;

@@ -11,42 +11,26 @@
 
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEngine.h"
-#include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/MainMenuFixture.h"
 #include "tests/frontend/SceneMenuInputProbe.h"
 
 namespace {
 
 using Probe = SceneMenuInputProbe;
 
-class Input : public MenuFixture {
+class Input : public MainMenuFixture {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        if (HasFatalFailure()) return;
-        m = &startMenu(SceneMenu::STATE_MAIN_MENU);
-        ASSERT_TRUE(loadHere());
-    }
-
-    QuadEffectManager& quads() { return engine().m_quads; }
-    // The soft keys end their slides and flashes.
-    void settleKeys() {
-        for (int anim = 102; anim <= 110; ++anim) quads().updateAnim(anim, 1000);
-        engine().updateSoftKeys(1000);
-    }
     // A release on the middle of the soft key showing the command.
     void releaseOnKey(int command, int id = 0) {
         const int mesh = AppEngine::getCommandMeshId(command);
         m->pointerReleased(quads().getMeshX(mesh), quads().getMeshY(mesh), id);
     }
-    void setMoney(int money) { engine().awardCareerPrizeMoney(money - engine().rmsGetCareerMoney()); }
     // A state entered and active, with its soft keys shown.
     void enterActive(int state, int previous = -1) {
         Probe::enter(*m, state, SceneMenu::PHASE_ACTIVE, previous);
         m->setupSoftkeys();
         settleKeys();
     }
-
-    SceneMenu* m = nullptr;
 };
 
 // Every state's back action: the state it requests, or the confirm it raises; states without a

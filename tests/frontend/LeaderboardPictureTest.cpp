@@ -20,7 +20,6 @@ constexpr int ROW_FONT = 1, HEADING_FONT = 13;
 
 class LeaderboardPicture : public MenuPictureOn<MenuFixtureOn<GLContextFixture>> {
 protected:
-    static int brightness(Rgba c) { return c[0] + c[1] + c[2]; }
     // The brightness of every second pixel of each of the eight row bands of the panel, as the
     // leaderboard lays them out.
     std::vector<std::vector<int>> rowBands() {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/QuadEffectManager.h"
-#include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/MainMenuFixture.h"
 #include "tests/frontend/SceneMenuMenusProbe.h"
 
 struct SceneMenuLeaderboardProbe {
@@ -27,14 +27,8 @@ namespace {
 using Probe = SceneMenuLeaderboardProbe;
 constexpr int PANEL_MESH = 438;
 
-class Leaderboard : public MenuFixture {
+class Leaderboard : public MainMenuFixture {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        if (HasFatalFailure()) return;
-        m = &startMenu(SceneMenu::STATE_MAIN_MENU);
-        ASSERT_TRUE(loadHere());
-    }
     // The career's three sectors with the given event counts (the drift sector keeps its five).
     // The front end's threads stop first: the saver reads the career.
     void setCareerSizes(const std::vector<int>& counts) {
@@ -66,8 +60,6 @@ protected:
         const QuadEffectManager& quads = engine().m_quads;
         m->pointerReleased(quads.getMeshX(PANEL_MESH), quads.getMeshY(PANEL_MESH), 0);
     }
-
-    SceneMenu* m = nullptr;
 };
 
 // One page per eight career events, rounded up; the drift events join from the 24th cleared

@@ -15,6 +15,7 @@
 #include "runtime/lang/String.h"
 #include "runtime/net/ServiceSettings.h"
 #include "sdk/SDKTextUtils.h"
+#include "tests/engine/TempPpsRoot.h"
 #include "tests/frontend/MenuFixture.h"
 #include "tests/frontend/SceneMenuMenusProbe.h"
 
@@ -31,10 +32,7 @@ protected:
     virtual bool navigatorExists() const { return true; }
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-pps-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        pps::setRoot(m_root);
+        ASSERT_TRUE(m_ppsRoot.make());
         if (navigatorExists()) {
             ASSERT_TRUE(pps::publish(kNavigator, ""));
         }
@@ -52,8 +50,7 @@ protected:
     void TearDown() override {
         MenuFixture::TearDown();
         net::serviceSettings().legalHost = m_savedHost;
-        pps::test::reset();
-        std::filesystem::remove_all(m_root);
+        m_ppsRoot.remove();
     }
 
     static std::string invoke(const std::string& address) {
@@ -64,7 +61,7 @@ protected:
     std::string language;
 
 private:
-    std::string m_root;
+    TempPpsRoot m_ppsRoot;
     std::string m_savedHost;
 };
 

@@ -10,7 +10,7 @@
 
 #include "framework/MathExt.h"
 #include "framework/QuadEngine.h"
-#include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/MainMenuFixture.h"
 #include "tests/frontend/SceneMenuMapProbe.h"
 #include "tests/frontend/SceneMenuMenusProbe.h"
 
@@ -24,16 +24,8 @@ constexpr int BONUS_SECTOR = 3;
 constexpr int MAP_PICTURE = 235;
 constexpr int MAP_FADE = 300;  // the map's own pass draws it over everything
 
-class Map : public MenuFixture {
+class Map : public MainMenuFixture {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        if (HasFatalFailure()) return;
-        m = &startMenu(S::STATE_MAIN_MENU);
-        ASSERT_TRUE(loadHere());
-    }
-
-    QuadEffectManager& quads() { return engine().m_quads; }
     std::string str(int id) { return Probe::text(engine().getString(id)); }
     // A new career with the first n career events cleared, sector by sector.
     // A career (one that exists: a menu loaded later keeps it) with its first n events cleared.
@@ -69,12 +61,6 @@ protected:
         tap(p.first, p.second);
         frame();
     }
-    void settleKeys() {
-        for (int anim = 102; anim <= 110; ++anim) quads().updateAnim(anim, 1000);
-        engine().updateSoftKeys(1000);
-    }
-
-    S* m = nullptr;
 };
 
 // A sector opens with every eight career events cleared, wherever they were cleared.

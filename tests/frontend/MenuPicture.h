@@ -1,10 +1,12 @@
 #pragma once
 
 // The front end drawn on Mesa's headless GL: a fixture built on MenuFixtureOn<GLContextFixture>
-// (or one built on it) with the 2D graphics the scene draws through, and a frame drawn over a
-// chosen colour.
+// (or one built on it) with the 2D graphics the scene draws through, a frame drawn over a chosen
+// colour, and the measures of pixels the tests share.
 
 #include <GLES/gl.h>
+
+#include <cstdlib>
 
 #include "m3g/Graphics3D.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
@@ -37,6 +39,11 @@ protected:
         g3d->releaseTarget();
         graphics->bind2D();
         this->menu().render(graphics);
+    }
+    // A pixel's channels summed; the channels' differences of two pixels summed.
+    static int brightness(GLContextFixture::Rgba c) { return c[0] + c[1] + c[2]; }
+    static int difference(GLContextFixture::Rgba a, GLContextFixture::Rgba b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
     }
 
     midp::GraphicsIPhoneGLES* graphics = nullptr;

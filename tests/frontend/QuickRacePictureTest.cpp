@@ -16,7 +16,6 @@ namespace {
 
 class QuickRacePicture : public MenuPictureOn<MenuFixtureOn<GLContextFixture>> {
 protected:
-    static int brightness(Rgba c) { return c[0] + c[1] + c[2]; }
     // Light pixels in the box (clipped to the picture), every second pixel.
     static int lightPixels(int left, int top, int right, int bottom) {
         int lit = 0;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/QuadEffectManager.h"
-#include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/MainMenuFixture.h"
 #include "tests/frontend/QuickRaceProbe.h"
 #include "tests/frontend/SceneMenuMenusProbe.h"
 
@@ -219,16 +219,9 @@ TEST_F(QuickRaceTest, TrackTapChoosesItsTrackAfterTheDelay) {
     EXPECT_TRUE(q.offersRace());
 }
 
-class QuickRaceScreen : public QuickRaceTest {
+class QuickRaceScreen : public MainMenuFixtureOn<QuickRaceTest> {
 protected:
-    void SetUp() override {
-        QuickRaceTest::SetUp();
-        if (HasFatalFailure()) return;
-        m = &startMenu(SceneMenu::STATE_MAIN_MENU);
-        ASSERT_TRUE(loadHere());
-    }
     QuickRace& chooser() { return m->getQuickRace(); }
-    QuadEffectManager& quads() { return engine().m_quads; }
     // The main menu's quick-race item, then frames until the chooser is active and still.
     bool openChooser() {
         if (!framesUntil([&] { return m->getPhase() == SceneMenu::PHASE_ACTIVE; }, 300)) return false;
@@ -250,8 +243,6 @@ protected:
         const int mesh = AppEngine::getCommandMeshId(command);
         tap(quads().getMeshX(mesh), quads().getMeshY(mesh));
     }
-
-    SceneMenu* m = nullptr;
 };
 
 // The race key launches a quick race of the chosen event: the engine's quick-race event, race

@@ -13,6 +13,7 @@
 #include "platform/pps/Pps.h"
 #include "platform/pps/PpsTest.h"
 #include "platform/storage/StorageTest.h"
+#include "tests/engine/TempPpsRoot.h"
 #include "tests/frontend/MenuFixture.h"
 
 struct SceneMenuStartupProbe {
@@ -37,10 +38,7 @@ protected:
         platform::audio::test::reset();
         platform::storage::test::setAvailableBlocks(1u << 20);
         platform::storage::test::setFragmentSize(4096);
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-startup-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_ppsRoot = pattern;
-        platform::pps::setRoot(m_ppsRoot);
+        ASSERT_TRUE(m_ppsRoot.make());
         SceneMenuStartupProbe::resetChecks();
         // Not the first run: a saved career, so the start-up decision after loading plays no video
         // and starts no race.
@@ -49,8 +47,7 @@ protected:
     }
     void TearDown() override {
         MenuFixtureOn<Base>::TearDown();
-        platform::pps::test::reset();
-        if (!m_ppsRoot.empty()) std::filesystem::remove_all(m_ppsRoot);
+        m_ppsRoot.remove();
         platform::storage::test::reset();
         platform::audio::test::reset();
         SceneMenuStartupProbe::resetChecks();
@@ -66,5 +63,5 @@ protected:
                                  maxFrames);
     }
 
-    std::string m_ppsRoot;
+    TempPpsRoot m_ppsRoot;
 };

@@ -14,7 +14,7 @@
 #include "platform/mmr/MmrTest.h"
 #include "platform/pps/Pps.h"
 #include "tests/engine/SavedCareer.h"
-#include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/MainMenuFixture.h"
 
 struct SceneMenuStoryProbe {
     // The scene before its first state: a request enters at once.
@@ -48,16 +48,8 @@ CutsceneStep step(int speaker, int text, bool shown) {
     return s;
 }
 
-class Story : public MenuFixture {
+class Story : public MainMenuFixture {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        if (HasFatalFailure()) return;
-        m = &startMenu(S::STATE_MAIN_MENU);
-        ASSERT_TRUE(loadHere());
-    }
-
-    QuadEffectManager& quads() { return engine().m_quads; }
     bool saverSlow() { return m->getSaver()->m_slow.load(); }
     // The message on the window: its first step's text, speaker and animation.
     std::vector<int> shownMessage() {
@@ -81,8 +73,6 @@ protected:
             total += player->m_keyDurations[i];
         return total;
     }
-
-    S* m = nullptr;
 };
 
 // The map's message of the next event shows when a text step of it is unplayed; played steps,

@@ -14,7 +14,7 @@
 #include "m3g/VertexArray.h"
 #include "m3g/VertexBuffer.h"
 #include "tests/engine/SavedCareer.h"
-#include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/MainMenuFixture.h"
 #include "tests/frontend/SceneMenuTunerProbe.h"
 #include "track/CarModel.h"
 
@@ -129,18 +129,14 @@ TEST(TunerColour, RoundTripsStayWithinTheirRounding) {
 
 // ---- the shop over the engine
 
-class Tuner : public MenuFixture {
+class Tuner : public MainMenuFixture {
 protected:
     void SetUp() override {
-        MenuFixture::SetUp();
+        MainMenuFixture::SetUp();
         if (HasFatalFailure()) return;
-        m = &startMenu(SceneMenu::STATE_MAIN_MENU);
-        ASSERT_TRUE(loadHere());
         own(CAR);
     }
 
-    QuadEffectManager& quads() { return engine().m_quads; }
-    void setMoney(int money) { engine().awardCareerPrizeMoney(money - engine().rmsGetCareerMoney()); }
     void own(int car) {
         engine().purchaseCareerCar(static_cast<signed char>(car));
         engine().rmsSetActiveCarIndex(static_cast<signed char>(car));
@@ -165,8 +161,6 @@ protected:
         return framesUntil([&] { return !m->waitingForConfirm(); }, 200, FRAME);
     }
     int knobOffset(int knob) { return quads().getMeshY(knob) - Probe::paintTrack(*m).top; }
-
-    SceneMenu* m = nullptr;
 };
 
 // Each page's purchase: the select raises its window, the yes answer charges the price (or
