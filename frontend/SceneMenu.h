@@ -633,7 +633,10 @@ private:
     // The purse line of the car pages, composed each frame into a buffer made once.
     SDKStringIM m_purseText;
 
-    // ---- tuner shop (SceneMenuTuner.cpp)
+    // ---- tuner shop (SceneMenuTunerMenus.cpp: the first page and the group menu;
+    //      SceneMenuTunerPages.cpp: the group pages and their texts; SceneMenuTunerPurchase.cpp: the
+    //      prices, the purchases and back; SceneMenuTunerColour.cpp: the colour model and the paint
+    //      knobs; SceneMenuTunerPaintBars.cpp: the paint bars' meshes; TunerShared.h: what they share)
 public:
     static constexpr int PAINT_JOB_SLIDER_IDS[3] = {377, 379, 381};
     void initCareerTunerShop();
