@@ -46,6 +46,7 @@ constexpr int GROUP_SECTOR_VIEW = 38;    // the open sector's view
 constexpr int GROUP_TITLE = 59;          // the title bar
 constexpr int GROUP_RIPPLE = 60;         // the ripple where a page was tapped
 constexpr int ANIM_RIPPLE = 132;
+constexpr int ANIM_MAP_SLIDE = 88;   // forwards slides the career map in, backwards out
 constexpr int ANIM_PADLOCK = 45;     // the padlock over a locked car: keyframe 1 locked, 0 open
 constexpr int ANIM_CAR_PANEL = 100;  // the car and tuner panels
 constexpr int ANIM_SOFT_KEYS = 105;  // the soft keys of the map and story screens

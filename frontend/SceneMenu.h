@@ -362,7 +362,9 @@ private:
     // One byte per about-menu button: its release animation runs.
     bool m_aboutButtonReleased[4] = {false, false, false, false};
 
-    // ---- input and confirm windows (SceneMenuInput.cpp, SceneMenuConfirm.cpp)
+    // ---- input and confirm windows (SceneMenuTouch.cpp: presses, drags and releases;
+    //      SceneMenuSelect.cpp: the choice of an item; SceneMenuBack.cpp: the back action;
+    //      SceneMenuConfirm.cpp)
 public:
     void pointerPressed(int x, int y, int id, int extra) override;
     void pointerDragged(int x, int y, int id) override;

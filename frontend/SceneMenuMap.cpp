@@ -42,7 +42,6 @@ constexpr int IMAGE_SELECTED_CLEARED = 152;
 constexpr int ANIM_NEXT_RACE_PULSE = 81;
 constexpr int ANIM_OVERLAY_A = 86;
 constexpr int ANIM_OVERLAY_B = 87;
-constexpr int ANIM_MAP_SLIDE = 88;  // forwards slides the map in, backwards out
 constexpr int ANIM_EVENT_PREVIEW = 98;
 constexpr int PLAY_RESTART = QuadEffectManager::QUAD_PLAY_RESTART;
 
