@@ -605,6 +605,10 @@ private:
     // The leaving phase of the car pages: the carousel slides out, then the next state is entered
     // once the fade (when waitForFade), the statistics panel and the garage car allow it.
     void leaveCarPage(bool waitForFade, int dt);
+    // The frame of the buying and sale pages: the panels and the carousel move, an active page
+    // takes the carousel's choice, a leaving one leaves through leaveCarPage. When waitForFade,
+    // the page turns active and is left only once the fade's colour is reached.
+    void updateCarPage(int dt, bool waitForFade);
     // The performance group the tuner's upgrade menu has selected (0 to 3), or -1.
     int selectedUpgradeGroup() const;
     void buildUnlockText(int car);

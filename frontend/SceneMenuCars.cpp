@@ -61,12 +61,6 @@ bool isCarPage(int state) {
            state == SceneMenu::STATE_NETWORK_CAR_SELECT;
 }
 
-// The selected item of a menu model; -1 when it has none.
-int selectedCar(const midp::array<short>& menu) {
-    if (menu.length <= AppEngine::MENU_HEADER || AppEngine::menuGetLength(menu) <= 0) return -1;
-    return AppEngine::menuGetSelectedItem(menu);
-}
-
 int clampFraction(long long f) {
     return static_cast<int>(f < 0 ? 0 : f > ONE ? ONE : f);
 }
@@ -298,21 +292,21 @@ void SceneMenu::leaveCarPage(bool waitForFade, int dt) {
     }
 }
 
-void SceneMenu::updateBuyCar(int dt) {
+void SceneMenu::updateCarPage(int dt, bool waitForFade) {
     AppEngine& engine = *m_engine;
     engine.m_quads.updateAnim(ANIM_CAR_PANEL, dt);
     updateCarStats(dt);
     switch (m_statePhase) {
         case PHASE_ENTERING:
             engine.updateCarMenu(dt);
-            if (AppEngine::fadeColourReached()) stateActive();
+            if (!waitForFade || AppEngine::fadeColourReached()) stateActive();
             break;
         case PHASE_ACTIVE:
             if (engine.updateCarMenu(dt) == 1) processMenuSelect();
             setupSoftkeys();  // the back key only while the car is parked
             break;
         case PHASE_LEAVING:
-            leaveCarPage(true, dt);
+            leaveCarPage(waitForFade, dt);
             break;
         default:
             break;
@@ -320,26 +314,14 @@ void SceneMenu::updateBuyCar(int dt) {
     if (m_garage.isLoaded()) updateCarSelect(dt);
 }
 
+void SceneMenu::updateBuyCar(int dt) {
+    // The buying pages wait for the fade's colour on entering and on leaving.
+    updateCarPage(dt, true);
+}
+
 void SceneMenu::updateSellCar(int dt) {
-    AppEngine& engine = *m_engine;
-    engine.m_quads.updateAnim(ANIM_CAR_PANEL, dt);
-    updateCarStats(dt);
-    switch (m_statePhase) {
-        case PHASE_ENTERING:
-            engine.updateCarMenu(dt);
-            stateActive();
-            break;
-        case PHASE_ACTIVE:
-            if (engine.updateCarMenu(dt) == 1) processMenuSelect();
-            setupSoftkeys();
-            break;
-        case PHASE_LEAVING:
-            leaveCarPage(false, dt);
-            break;
-        default:
-            break;
-    }
-    if (m_garage.isLoaded()) updateCarSelect(dt);
+    // The sale page waits for no fade.
+    updateCarPage(dt, false);
 }
 
 void SceneMenu::updateQuickRaceCarSelect(int dt) {
@@ -402,7 +384,7 @@ void SceneMenu::processMenuLeft() {
 
 void SceneMenu::moveCarousel(int step) {
     playSoundNavigate();
-    if (!isCarPage(m_state) || selectedCar(m_carouselMenu) < 0) return;
+    if (!isCarPage(m_state) || selectedItemOf(m_carouselMenu) < 0) return;
     if (step > 0) {
         AppEngine::menuSelectNext(m_carouselMenu);
     } else {
@@ -466,7 +448,7 @@ void SceneMenu::initCarUpgradeStats(int car) {
 int SceneMenu::selectedUpgradeGroup() const {
     midp::array<UpgradeType>& types = m_engine->getUpgradeTypes();
     if (types.length <= UpgradeType::PERFORMANCE) return -1;
-    const int group = selectedCar(types[UpgradeType::PERFORMANCE].m_menu);
+    const int group = selectedItemOf(types[UpgradeType::PERFORMANCE].m_menu);
     return group < CAR_STAT_ROWS && group < types[UpgradeType::PERFORMANCE].m_groups.length ? group : -1;
 }
 
@@ -581,7 +563,7 @@ void SceneMenu::renderCarSelect(midp::Graphics* g) {
     engine.renderCarMenu(g);
     renderCarStats(g);
     renderCarPurseCostTextOnBacking(g);
-    const int car = selectedCar(m_carouselMenu);
+    const int car = selectedItemOf(m_carouselMenu);
     if (car < 0 || car >= engine.getNumCars() || m_quickRaceCarChoice || engine.isCarUnlocked(car)) return;
     if (car != m_unlockTextCar) buildUnlockText(car);
     engine.drawString(g, m_unlockText, FONT_LABEL, framework::engineCanvasWidth() / 2,
