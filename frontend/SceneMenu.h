@@ -698,6 +698,7 @@ public:
     // The cash and the item's name and cost on the backings; cost -1 shows none, -2 the free text;
     // second 2 shows the name alone.
     void renderPurseCostTextOnBacking(midp::Graphics* g, int name, int second, int cost);
+    // What every visual page draws: the car window, the quads, the item's texts and the title.
     void renderCareerTunerShopVisualsCommon(midp::Graphics* g, int group, int item);
 
 private:
@@ -713,6 +714,9 @@ private:
     void createPaintBars();
     void layPaintBars();
     void releasePaintBars();
+    // The spoiler, vinyls and wheels pages' entry after the camera: the first item other than the
+    // installed one on both car models, and the cash text.
+    void initTunerShopItemPreview(int group);
     // The visual group a page shows (its state less STATE_BODY_KIT), -1 outside the pages.
     int visualGroupOfState(int state) const;
     // The car's saved ride height, or the model's default while none is saved.

@@ -74,8 +74,9 @@ bool isPlaying(const QuadEffectManager& quads, int anim) {
 
 // The first preview of a page that offers any item but the installed one: 1 over an installed 0,
 // else 0; with fewer than two items there is nothing else to offer and the installed one shows.
-int firstOtherItem(int installed, int count) {
-    if (count <= 1) return installed;
+int firstOtherItem(AppEngine& engine, int group) {
+    const int installed = installedLevel(engine, UpgradeType::VISUAL, group);
+    if (levelCount(engine, UpgradeType::VISUAL, group) <= 1) return installed;
     return installed == 0 ? 1 : 0;
 }
 
@@ -174,8 +175,6 @@ void SceneMenu::initCareerTunerShopBodyKit() {
 }
 
 void SceneMenu::renderCareerTunerShopBodyKit(midp::Graphics* g) {
-    renderCarWindow(g);
-    m_engine->m_quads.render(g);
     renderCareerTunerShopVisualsCommon(g, GROUP_BODY_KIT, 0);
 }
 
@@ -186,17 +185,10 @@ void SceneMenu::initCareerTunerShopSpoiler() {
     const int description = validCar(engine, car) ? engine.getCarDescriptionStringID(car) : -1;
     const bool tall = description == CAR_DESCRIPTION_TALL[0] || description == CAR_DESCRIPTION_TALL[1];
     cameraMoveToFixedPoint(tall ? CARCAMERA_POINT_SPOILER_TALL : CARCAMERA_POINT_SPOILER, false);
-    if (m_previousState != STATE_FREE_LOOK) {
-        m_tunerValue = firstOtherItem(installedLevel(engine, UpgradeType::VISUAL, GROUP_SPOILER),
-                                      levelCount(engine, UpgradeType::VISUAL, GROUP_SPOILER));
-        onBothCarModels(m_garage, [this](CarModel& model) { model.loadSpoiler(m_tunerValue); });
-    }
-    setPlayerCashString();
+    initTunerShopItemPreview(GROUP_SPOILER);
 }
 
 void SceneMenu::renderCareerTunerShopSpoiler(midp::Graphics* g) {
-    renderCarWindow(g);
-    m_engine->m_quads.render(g);
     renderCareerTunerShopVisualsCommon(g, GROUP_SPOILER, m_tunerValue);
 }
 
@@ -220,45 +212,36 @@ void SceneMenu::initCareerTunerShopSusHeight() {
 }
 
 void SceneMenu::renderCareerTunerShopSusHeight(midp::Graphics* g) {
-    renderCarWindow(g);
-    m_engine->m_quads.render(g);
     renderCareerTunerShopVisualsCommon(g, GROUP_SUS_HEIGHT, 0);
 }
 
 void SceneMenu::initCareerTunerShopVinyls() {
-    AppEngine& engine = *m_engine;
     initCareerTunerShopUpgradeCommon();
     cameraMoveToFixedPoint(CARCAMERA_POINT_VINYLS, false);
-    if (m_previousState != STATE_FREE_LOOK) {
-        m_tunerValue = firstOtherItem(installedLevel(engine, UpgradeType::VISUAL, GROUP_VINYLS),
-                                      levelCount(engine, UpgradeType::VISUAL, GROUP_VINYLS));
-        onBothCarModels(m_garage, [this](CarModel& model) { model.setVinyls(m_tunerValue); });
-    }
-    setPlayerCashString();
+    initTunerShopItemPreview(GROUP_VINYLS);
 }
 
 void SceneMenu::renderCareerTunerShopVinyls(midp::Graphics* g) {
-    renderCarWindow(g);
-    m_engine->m_quads.render(g);
     renderCareerTunerShopVisualsCommon(g, GROUP_VINYLS, m_tunerValue);
 }
 
 void SceneMenu::initCareerTunerShopWheels() {
-    AppEngine& engine = *m_engine;
     initCareerTunerShopUpgradeCommon();
     cameraMoveToFixedPoint(CARCAMERA_POINT_WHEEL, false);
-    if (m_previousState != STATE_FREE_LOOK) {
-        m_tunerValue = firstOtherItem(installedLevel(engine, UpgradeType::VISUAL, GROUP_WHEELS),
-                                      levelCount(engine, UpgradeType::VISUAL, GROUP_WHEELS));
-        onBothCarModels(m_garage, [this](CarModel& model) { model.loadWheels(m_tunerValue); });
-    }
-    setPlayerCashString();
+    initTunerShopItemPreview(GROUP_WHEELS);
 }
 
 void SceneMenu::renderCareerTunerShopWheels(midp::Graphics* g) {
-    renderCarWindow(g);
-    m_engine->m_quads.render(g);
     renderCareerTunerShopVisualsCommon(g, GROUP_WHEELS, m_tunerValue);
+}
+
+void SceneMenu::initTunerShopItemPreview(int group) {
+    // Back from free look the item on show stays.
+    if (m_previousState != STATE_FREE_LOOK) {
+        m_tunerValue = firstOtherItem(*m_engine, group);
+        showVisualItem(m_garage, group, m_tunerValue);
+    }
+    setPlayerCashString();
 }
 
 void SceneMenu::updateTunerShopVisualsMenu(int dt) {
@@ -286,15 +269,7 @@ void SceneMenu::showNextTunerOption(int x, int y) {
     // With one item or none there is no other to show: the preview stays.
     if (count > 1) {
         m_tunerValue = nextOtherItem(m_tunerValue, installedLevel(engine, UpgradeType::VISUAL, group), count);
-        onBothCarModels(m_garage, [this, group](CarModel& model) {
-            if (group == GROUP_SPOILER) {
-                model.loadSpoiler(m_tunerValue);
-            } else if (group == GROUP_VINYLS) {
-                model.setVinyls(m_tunerValue);
-            } else {
-                model.loadWheels(m_tunerValue);
-            }
-        });
+        showVisualItem(m_garage, group, m_tunerValue);
     }
     quads.setGroupVisible(GROUP_RIPPLE, true);
     quads.setGroupPosition(GROUP_RIPPLE, x << 16, y << 16, ANCHOR_CENTRE);
@@ -369,8 +344,6 @@ void SceneMenu::updateTunerShopPaintJob(int dt) {
 void SceneMenu::renderCareerTunerShopPaintJob(midp::Graphics* g) {
     AppEngine& engine = *m_engine;
     const QuadEffectManager& quads = engine.m_quads;
-    renderCarWindow(g);
-    engine.m_quads.render(g);
     renderCareerTunerShopVisualsCommon(g, GROUP_PAINT, 0);
     if (!quads.getGroupVisible(GROUP_PAINT_PAGE)) return;
     const int y = quads.getMeshBottom(MESH_PAINT_TRACKS[0]);
@@ -427,6 +400,8 @@ void SceneMenu::renderPurseCostTextOnBacking(midp::Graphics* g, int name, int se
 
 void SceneMenu::renderCareerTunerShopVisualsCommon(midp::Graphics* g, int group, int item) {
     AppEngine& engine = *m_engine;
+    renderCarWindow(g);
+    engine.m_quads.render(g);
     const int car = engine.rmsGetActiveCarIndex();
     const UpgradeGroup* record = upgradeGroup(engine, UpgradeType::VISUAL, group);
     if (record != nullptr && validCar(engine, car)) {

@@ -13,7 +13,7 @@ using namespace tuner;
 
 namespace {
 
-// Interface sounds (media group 1): the till rings at once, the group's own sound after a delay.
+// Interface sounds (media group 1): the purchase sound at once, the group's own after a delay.
 constexpr int SOUND_PURCHASE = 22;
 constexpr int PURCHASE_SOUND_DELAY_MS = 500;
 
@@ -164,24 +164,16 @@ void SceneMenu::restoreInstalledTuning(int state) {
             onBothCarModels(m_garage, [color](CarModel& model) { model.setCarColor(color); });
             break;
         }
-        case STATE_SPOILER: {
-            const int spoiler = installedLevel(engine, UpgradeType::VISUAL, GROUP_SPOILER);
-            onBothCarModels(m_garage, [spoiler](CarModel& model) { model.loadSpoiler(spoiler); });
+        case STATE_SPOILER:
+        case STATE_VINYLS:
+        case STATE_WHEELS: {
+            const int group = visualGroupOfState(state);
+            showVisualItem(m_garage, group, installedLevel(engine, UpgradeType::VISUAL, group));
             break;
         }
         case STATE_SUS_HEIGHT: {
             const int height = savedRideHeight();
             onBothCarModels(m_garage, [height](CarModel& model) { model.setChassisYF(height); });
-            break;
-        }
-        case STATE_VINYLS: {
-            const int vinyl = installedLevel(engine, UpgradeType::VISUAL, GROUP_VINYLS);
-            onBothCarModels(m_garage, [vinyl](CarModel& model) { model.setVinyls(vinyl); });
-            break;
-        }
-        case STATE_WHEELS: {
-            const int wheels = installedLevel(engine, UpgradeType::VISUAL, GROUP_WHEELS);
-            onBothCarModels(m_garage, [wheels](CarModel& model) { model.loadWheels(wheels); });
             break;
         }
         default:

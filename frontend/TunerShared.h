@@ -36,6 +36,19 @@ void onBothCarModels(const SceneMenuGarage& garage, Apply apply) {
     }
 }
 
+// Shows an item of the spoiler, vinyls or wheels group on both car models.
+inline void showVisualItem(const SceneMenuGarage& garage, int group, int item) {
+    onBothCarModels(garage, [group, item](CarModel& model) {
+        if (group == GROUP_SPOILER) {
+            model.loadSpoiler(item);
+        } else if (group == GROUP_VINYLS) {
+            model.setVinyls(item);
+        } else if (group == GROUP_WHEELS) {
+            model.loadWheels(item);
+        }
+    });
+}
+
 // A group of the catalogue, or null outside it.
 inline const UpgradeGroup* upgradeGroup(AppEngine& engine, int type, int group) {
     midp::array<UpgradeType>& types = engine.getUpgradeTypes();
