@@ -110,6 +110,7 @@ void PlayerIPhoneVideo::start() {
         Player::start();
         if (m_state == STARTED) return;
         m_state = STARTED;
+        m_frameShown = false;
     }
     notifyListeners(PlayerListener::STARTED, nullptr);
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -145,7 +146,14 @@ void PlayerIPhoneVideo::detach() {
 }
 
 void PlayerIPhoneVideo::update(bool) {
-    if (m_state != STARTED || isPlaying()) return;
+    if (m_state != STARTED) return;
+    if (isPlaying()) {
+        if (!m_frameShown && showsFrame()) {
+            m_frameShown = true;
+            notifyListeners(PlayerListener::FRAME_SHOWN, nullptr);
+        }
+        return;
+    }
     notifyListeners(PlayerListener::END_OF_MEDIA, nullptr);
     stop();
     close();
@@ -154,6 +162,11 @@ void PlayerIPhoneVideo::update(bool) {
 bool PlayerIPhoneVideo::isPlaying() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_stateObject.isOpen() && rendererStateIsPlaying(m_stateObject.read());
+}
+
+bool PlayerIPhoneVideo::showsFrame() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_context && mmr::mmr_video_shows_frame(m_context);
 }
 
 void PlayerIPhoneVideo::close() {

@@ -19,7 +19,9 @@ MIDP_DECLARE_CLASS_DESCRIPTOR(PlayerIPhoneVideo);
 // on an audio output. The only exclusive player; it counts no audio channel. Its volume starts
 // at 0: a video is silent until its volume is set.
 //
-// When the state object stops saying "state::playing" the next update sends "endOfMedia", stops
+// While it plays, the first update that finds its window showing a frame of the video sends
+// "frameShown", once per start. When the state object stops saying "state::playing" the next
+// update sends "endOfMedia", stops
 // ("stopped", input detached, REALIZED) and closes (context destroyed). A stop from outside
 // keeps the context, so the video can be prefetched and started again; whoever drops such a
 // player must close it, or its context stays for the rest of the run.
@@ -38,7 +40,8 @@ public:
     // "VolumeControl" gives the volume part, anything else null.
     Control* getControl(String* name) override;
     bool isExclusive() override { return true; }
-    // While STARTED: a video that no longer plays ends ("endOfMedia", stop, close).
+    // While STARTED: a video that no longer plays ends ("endOfMedia", stop, close); one that shows
+    // its first frame says so ("frameShown").
     void update(bool exclusiveAndStarted) override;
     Class* getClass() override;
     // Detaches the input and releases the PPS objects, both outputs and the context; the state
@@ -74,6 +77,8 @@ public:
     void SelectMedia(String* path);
     // Whether the state object says "state::playing" (read every time).
     bool isPlaying();
+    // Whether its window is visible and shows a frame of the video.
+    bool showsFrame();
     // Writes the stored volume to the audio output.
     void SetNativeVolume();
 
@@ -91,6 +96,7 @@ private:
     RendererObject m_statusObject;
     String* m_contextName = nullptr;  // counted
     bool m_inputAttached = false;
+    bool m_frameShown = false;  // "frameShown" was sent since the last start
 };
 
 }  // namespace midp

@@ -16,6 +16,7 @@ public:
     static const char* const DURATION_UPDATED;    // sent by nothing
     static const char* const END_OF_MEDIA;        // the video has ended
     static const char* const ERROR;               // sent by nothing
+    static const char* const FRAME_SHOWN;         // the started video's first frame is on the screen
     static const char* const STARTED;             // the video player's start
     static const char* const STOPPED;             // every audio and video player's stop
     static const char* const VOLUME_CHANGED;      // every audio and video player's setVolume

@@ -71,6 +71,12 @@ void AppEngine::releaseVideoPlayer() {
 
 void AppEngine::playerUpdate(const midp::Player*, const char* event, midp::Object*) {
     std::printf("AppEngine::playerUpdate: %s\n", event);
+    if (event == midp::PlayerListener::FRAME_SHOWN) {
+        // "video <resource>" as a state: a script waits on it to look at the video, whose frames
+        // come on the renderer's clock, not on the game's.
+        reportSceneState("video", m_videoResourceId);
+        return;
+    }
     if (event != midp::PlayerListener::STOPPED) return;
     releaseVideoPlayer();
     resumeMusicAfterVideo(m_jukebox);

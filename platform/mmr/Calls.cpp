@@ -327,6 +327,12 @@ int mmr_seek(mmr_context_t* context, const char* position) {
     return logged(kCall, context->name, arguments, 0);
 }
 
+bool mmr_video_shows_frame(mmr_context_t* context) {
+    if (context == nullptr) return false;
+    Lock lock(context->mutex);
+    return context->videoVisible && !context->input.empty() && context->media->hasVideoFrame();
+}
+
 const mmr_error_info_t* mmr_error_info(mmr_context_t* context) {
     if (context == nullptr) return nullptr;
     Lock lock(context->mutex);

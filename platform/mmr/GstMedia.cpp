@@ -232,6 +232,17 @@ public:
 
     unsigned long videoWindow() override { return m_window; }
 
+    // The sink keeps the frame it last showed or prerolled (its last sample).
+    bool hasVideoFrame() override {
+        GstElement* sink = m_frames != nullptr ? m_frames : m_sink;
+        if (sink == nullptr) return false;
+        GstSample* sample = nullptr;
+        g_object_get(sink, "last-sample", &sample, nullptr);
+        if (sample == nullptr) return false;
+        gst_sample_unref(sample);
+        return true;
+    }
+
     void overlay(unsigned char* topRow, int width, int height, int rowStride) override {
         if (!m_visible || m_frames == nullptr) return;
         GstSample* sample = nullptr;

@@ -59,6 +59,9 @@ public:
     virtual void setVideoVisible(bool visible) = 0;
     // Called by the renderer thread (GStreamer) without waiting for anything.
     virtual PollResult poll() { return {}; }
+    // Whether the video output has a decoded frame of the input to show (a prerolled input has its
+    // first one).
+    virtual bool hasVideoFrame() { return false; }
     // Lays the visible video's latest frame over a captured picture (headless video).
     virtual void overlay(unsigned char* /*topRow*/, int /*width*/, int /*height*/, int /*rowStride*/) {}
     // The playing pipeline's volume (0..1), -1 when there is none (test read-back).
@@ -81,6 +84,8 @@ public:
     bool attachVideo(const VideoRect&, Failure*) override { return true; }
     void detachVideo() override {}
     void setVideoVisible(bool) override {}
+    // A scripted medium has its first frame from its attach on, as a prerolled one does.
+    bool hasVideoFrame() override { return m_attached; }
 
     // Moves a playing medium on; true when it reached its end (and stopped).
     bool advance(int64_t milliseconds);

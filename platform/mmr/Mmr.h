@@ -79,6 +79,11 @@ int mmr_play(mmr_context_t* context);
 int mmr_stop(mmr_context_t* context);
 int mmr_seek(mmr_context_t* context, const char* position);
 
+// Whether the context's video output is visible and shows a frame of the attached input (from the
+// first frame mmr_input_attach prerolled on). Not a call of the client library: the game's test
+// hooks ask it every frame, so it is neither logged nor counted as a call (the last failure stays).
+bool mmr_video_shows_frame(mmr_context_t* context);
+
 // The context's last failure, or null when its last call succeeded (or the context is null).
 const mmr_error_info_t* mmr_error_info(mmr_context_t* context);
 

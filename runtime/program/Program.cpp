@@ -29,11 +29,18 @@ void applyAudioOption(const std::string& option, bool window) {
     platform::audio::selectBackend(backend);
 }
 
+// Under --fixed-step a medium's preroll is bounded only against a stalled file: on a busy machine
+// the decoder's first frame may take far longer than the renderer's usual bound, and a run's
+// outcome must not depend on the machine's speed.
+constexpr int FIXED_STEP_PREROLL_MS = 60000;
+
 // The multimedia renderer's backend and audio sink: the options, else $VOSKET_MMR and
-// $VOSKET_MMR_AUDIO, else GStreamer on the sound device. Set before the game makes a connection.
-void applyMmrOptions(const std::string& backendOption, const std::string& sinkOption) {
+// $VOSKET_MMR_AUDIO, else GStreamer on the sound device; with `fixedStep` the preroll's bound of
+// a fixed-step run. Set before the game makes a connection.
+void applyMmrOptions(const std::string& backendOption, const std::string& sinkOption, bool fixedStep) {
     namespace mmr = platform::mmr;
     mmr::Settings settings = mmr::settings();
+    if (fixedStep) settings.prerollTimeoutMs = FIXED_STEP_PREROLL_MS;
     const char* backend = backendOption.empty() ? std::getenv("VOSKET_MMR") : backendOption.c_str();
     if (backend != nullptr && *backend != '\0' && !mmr::parseBackend(backend, &settings.backend))
         std::fprintf(stderr, "vosket: VOSKET_MMR must be gstreamer or scripted, not \"%s\"\n", backend);
@@ -172,11 +179,12 @@ void applyProgramOptions(const ProgramOptions& options) {
     if (!options.captureFrames.empty()) settings.captureFrames = options.captureFrames;
     screen::configure(settings);
     if (!options.ppsRoot.empty()) platform::pps::setRoot(options.ppsRoot);
+    const bool fixedStep = options.fixedStep || environmentFlag("VOSKET_FIXED_STEP");
     applyAudioOption(options.audio, settings.backend == screen::Backend::X11);
-    applyMmrOptions(options.mmr, options.mmrAudio);
+    applyMmrOptions(options.mmr, options.mmrAudio, fixedStep);
     ProgramOptions& applied = appliedOptions();
     applied = options;
-    applied.fixedStep = options.fixedStep || environmentFlag("VOSKET_FIXED_STEP");
+    applied.fixedStep = fixedStep;
     applied.traceStates = options.traceStates || environmentFlag("VOSKET_TRACE_STATES");
 }
 

@@ -13,6 +13,7 @@
 #include "platform/audio/AudioTest.h"
 #include "platform/mmr/MmrTest.h"
 #include "platform/pps/Pps.h"
+#include "platform/screen/ScreenTest.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -81,6 +82,24 @@ TEST_F(VideoTest, AVideoHoldsTheMusicAndIdlesTheSaverUntilItEnds) {
     EXPECT_FALSE(engine().isVideoReplayPending());
     EXPECT_EQ(take(), Calls{"music resume"});
     EXPECT_EQ(platform::mmr::test::contextCount(), 0) << "the ended video's renderer context is gone";
+}
+
+// The video's first frame on the screen is a state a script can wait on ("video <resource>"),
+// reported by the first update that finds it shown, once.
+TEST_F(VideoTest, TheFirstFrameOnTheScreenIsReportedAsAState) {
+    static std::vector<std::string> heard;
+    heard.clear();
+    platform::screen::test::setStateObserver([](const std::string& name) { heard.push_back(name); });
+    testing::internal::CaptureStdout();
+    engine().playVideo(MOVIE);
+    EXPECT_TRUE(heard.empty());
+    midp::Manager::update();
+    midp::Manager::update();
+    platform::mmr::test::advance(1000);
+    midp::Manager::update();
+    testing::internal::GetCapturedStdout();
+    platform::screen::test::setStateObserver(nullptr);
+    EXPECT_EQ(heard, std::vector<std::string>{"video 645"});
 }
 
 TEST_F(VideoTest, APauseStopsTheVideoAndItPlaysAgainFromTheStart) {

@@ -223,11 +223,13 @@ std::string sorted(const std::string& lines) {
 }
 
 TEST_F(FirstRunJourney, TheFirstRunPlaysTheTutorialAndTheSecondBuysTheFirstCar) {
-    constexpr int VIDEO_CAPTURES = 4;
+    constexpr int VIDEO = 1;  // the captures: frame 0, the video, the race's start, its messages, the pause
     constexpr int WELCOME = 409, BRAKE = 410, TILT = 411, TRAFFIC = 412;  // the strip's first messages
     journey::Journey j("first-run");
 
-    // The first run: the new-career video plays while the tutorial loads; the story message
+    // The first run: the new-career video plays while the tutorial loads, captured in the frame
+    // after its first one is on the screen (its frames come on the renderer's clock, which a
+    // loaded machine does not slow down with the game's frames); the story message
     // before the start is paged; the race: the welcome, the brake held, a tilt each way, the
     // traffic, each message captured while it rests; two fingers swiped down open the pause
     // menu, whose quit (confirmed) leads back to the menus and the buy-car message.
@@ -235,51 +237,49 @@ TEST_F(FirstRunJourney, TheFirstRunPlaysTheTutorialAndTheSecondBuysTheFirstCar) 
                                     "490 capture\n" + twoFingerSwipeDown(500) + "530 capture\n" +
                                     tapAt(540, pauseIcons[1]) + tapsAt(570, 630, 20, raceYes));
     const journey::Run first =
-        j.run("after menu 43\n3 capture\n40 capture\n150 capture\n400 capture\nafter race 4\n" +
-                  tapsAt(30, 300, 30, accept) + "after race 6\n" + race + "after menu 9\n20 navigator exit\n",
+        j.run("after menu 4\n900 deadline\nafter video " + std::to_string(SceneMenu::VIDEO_NEW_CAREER) +
+                  "\n0 capture\nafter race 4\n" + tapsAt(30, 300, 30, accept) + "after race 6\n" + race +
+                  "after menu 9\n20 navigator exit\n",
               900000);
     EXPECT_EQ(first.exitCode, 0) << first.out;
     EXPECT_TRUE(first.traced({"menu start", "menu 1", "menu 4", "menu 43", "race start", "race 4", "race 6",
                               "race 13", "menu start", "menu 9"}))
         << first.out;
-    ASSERT_EQ(first.frames.size(), 8u + VIDEO_CAPTURES - 1) << first.keptIn;
+    EXPECT_TRUE(first.traced({"menu 4", "video " + std::to_string(SceneMenu::VIDEO_NEW_CAREER), "race 4"}))
+        << first.out;
+    ASSERT_EQ(first.frames.size(), 8u) << first.keptIn;
 
-    // The new-career video over the loading (its probe pixels, which hold in every frame of it):
-    // the renderer's frames come on its own clock, so one of the captures in its first second
-    // shows it.
+    // The new-career video over the loading: its probe pixels, which hold in every frame of it.
     const std::vector<mediamanifest::Probe> probes =
         mediamanifest::manifestEntry(kMedia, "Movie01.m4v").probes;
     const int tolerance = mediamanifest::probeTolerance(kMedia);
     ASSERT_FALSE(probes.empty()) << "no probes for Movie01.m4v in " << kMedia;
-    int showing = 0;
-    for (int i = 1; i <= VIDEO_CAPTURES; ++i) {
-        const CapturedFrame video(first.frames[i]);
-        showing += std::all_of(probes.begin(), probes.end(), [&](const mediamanifest::Probe& p) {
-            const Rgb c = video.at(p.x, p.y);
-            return std::abs(c[0] - p.r) <= tolerance && std::abs(c[1] - p.g) <= tolerance &&
-                   std::abs(c[2] - p.b) <= tolerance;
-        });
+    const CapturedFrame video(first.frames[VIDEO]);
+    for (const mediamanifest::Probe& p : probes) {
+        const Rgb c = video.at(p.x, p.y);
+        EXPECT_NEAR(c[0], p.r, tolerance) << p.x << "," << p.y << " in " << first.frames[VIDEO];
+        EXPECT_NEAR(c[1], p.g, tolerance) << p.x << "," << p.y;
+        EXPECT_NEAR(c[2], p.b, tolerance) << p.x << "," << p.y;
     }
-    EXPECT_GT(showing, 0) << first.keptIn;
     // The tutorial's start: the lit street (the HUD's tachometer on the right) and no strip yet.
-    const CapturedFrame start(first.frames[VIDEO_CAPTURES + 1]);
+    const CapturedFrame start(first.frames[VIDEO + 1]);
     EXPECT_GT(countWhere(start, 0, 0, 1024, 300, [](const Rgb& p) { return p[0] + p[1] + p[2] > 120; }),
               1024 * 300 / 2)
-        << first.frames[VIDEO_CAPTURES + 1];
-    EXPECT_EQ(stripOf(start).height, 0) << first.frames[VIDEO_CAPTURES + 1];
+        << first.frames[VIDEO + 1];
+    EXPECT_EQ(stripOf(start).height, 0) << first.frames[VIDEO + 1];
     // The strip at each message: as tall as the message wraps, its text as wide as the message
     // (the lit pixels within the advance of its glyphs), and each message another picture.
     const int texts[] = {WELCOME, BRAKE, TILT, TRAFFIC};
     std::vector<unsigned long long> shown;
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(texts[i]);
-        const CapturedFrame frame(first.frames[VIDEO_CAPTURES + 2 + i]);
+        const CapturedFrame frame(first.frames[VIDEO + 2 + i]);
         const Strip strip = stripOf(frame);
         const auto [height, width] = expectedStrip(texts[i]);
-        EXPECT_EQ(strip.height, height) << first.frames[VIDEO_CAPTURES + 2 + i];
+        EXPECT_EQ(strip.height, height) << first.frames[VIDEO + 2 + i];
         if (width > 0) {
-            EXPECT_LE(strip.textWidth(), width) << first.frames[VIDEO_CAPTURES + 2 + i];
-            EXPECT_GE(strip.textWidth(), width - 10) << first.frames[VIDEO_CAPTURES + 2 + i];
+            EXPECT_LE(strip.textWidth(), width) << first.frames[VIDEO + 2 + i];
+            EXPECT_GE(strip.textWidth(), width - 10) << first.frames[VIDEO + 2 + i];
         }
         unsigned long long hash = 14695981039346656037ull;
         for (int y = 600 - strip.height; y < 600; ++y)
@@ -289,7 +289,7 @@ TEST_F(FirstRunJourney, TheFirstRunPlaysTheTutorialAndTheSecondBuysTheFirstCar) 
         shown.push_back(hash);
     }
     // The pause menu over the dimmed race: its four icons, each a disc of its own colour.
-    const CapturedFrame pause(first.frames[VIDEO_CAPTURES + 6]);
+    const CapturedFrame pause(first.frames[VIDEO + 6]);
     for (const Point& icon : pauseIcons)
         EXPECT_GT(spread(pause.at(icon.first - 36, icon.second)), 40) << icon.first;
 

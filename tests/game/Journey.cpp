@@ -159,7 +159,8 @@ Run Journey::run(const std::string& script, int frames, const std::string& captu
     if (m_passOnErrors) std::fputs(result.err.c_str(), stderr);
     std::istringstream lines(result.out);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("menu ", 0) == 0 || line.rfind("race ", 0) == 0) result.trace.push_back(line);
+        if (line.rfind("menu ", 0) == 0 || line.rfind("race ", 0) == 0 || line.rfind("video ", 0) == 0)
+            result.trace.push_back(line);
     }
 
     result.keptIn = std::string(VOSKET_JOURNEY_DIR) + "/" + m_name + "/run-" + std::to_string(number);

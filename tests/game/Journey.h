@@ -18,7 +18,7 @@ struct Run {
     int exitCode = -1;                // -1: killed by a signal or by the time bound
     std::string out;                  // its standard output
     std::string err;                  // its standard error (also passed on to the test's own)
-    std::vector<std::string> trace;   // the scene lines ("menu start", "menu 15", "race 4", ...)
+    std::vector<std::string> trace;   // the state lines ("menu start", "menu 15", "race 4", "video 645", ...)
     std::vector<std::string> frames;  // the captured PNG files, in frame order (kept copies)
     std::string keptIn;               // the folder holding the kept copies and output.txt
     // Whether the trace holds these lines in this order (others may stand between them).

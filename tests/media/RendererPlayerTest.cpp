@@ -330,6 +330,10 @@ TEST_F(RendererPlayerTest, AVideoEndsWithEndOfMediaThenStoppedInOneUpdate) {
     EXPECT_EQ(context.volume, Player::getQNXVolume(80, 10));
     EXPECT_EQ(Player::m_numChannelInUsed.load(), 0);  // a video counts no channel
 
+    // The first update sees the window showing the video's first frame, and says so once.
+    listener.events.clear();
+    Manager::update();
+    EXPECT_EQ(listener.events, std::vector<const char*>{PlayerListener::FRAME_SHOWN});
     listener.events.clear();
     mmrtest::advance(1999);
     Manager::update();
@@ -342,6 +346,39 @@ TEST_F(RendererPlayerTest, AVideoEndsWithEndOfMediaThenStoppedInOneUpdate) {
     EXPECT_FALSE(mmrtest::context(nameOf(film)).exists);
     Manager::update();
     EXPECT_EQ(listener.events.size(), 2u);
+}
+
+TEST_F(RendererPlayerTest, AVideoSaysItShowsAFrameOncePerStartWhileItsWindowShows) {
+    PlayerIPhoneVideo* film = video("film.m4v", 5000);
+    film->addPlayerListener(&listener);
+    film->prefetch();
+    Manager::update();  // prefetched, not started: the window is still hidden
+    // A start whose window the renderer does not show: nothing is on the screen.
+    mmrtest::failNext("mmr_output_parameters", EIO);
+    testing::internal::CaptureStdout();
+    film->start();
+    testing::internal::GetCapturedStdout();
+    Manager::update();
+    EXPECT_EQ(listener.events, std::vector<const char*>{PlayerListener::STARTED});
+
+    // Started again with its window shown: the next update says so, and only once.
+    film->stop();
+    playing(film);
+    listener.events.clear();
+    Manager::update();
+    EXPECT_EQ(listener.events, std::vector<const char*>{PlayerListener::FRAME_SHOWN});
+    Manager::update();
+    mmrtest::advance(1000);
+    Manager::update();
+    EXPECT_EQ(listener.events.size(), 1u) << "once per start";
+
+    // Each start shows its first frame again.
+    film->stop();
+    playing(film);
+    listener.events.clear();
+    Manager::update();
+    EXPECT_EQ(listener.events, std::vector<const char*>{PlayerListener::FRAME_SHOWN});
+    film->close();
 }
 
 TEST_F(RendererPlayerTest, AVideoIsSilentUntilItsVolumeIsSet) {

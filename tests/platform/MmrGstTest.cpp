@@ -10,10 +10,10 @@
 #include <gmock/gmock.h>
 
 #include "MmrFixture.h"
-#include "tests/support/MediaManifest.h"
 #include "platform/screen/Screen.h"
 #include "platform/screen/ScreenTest.h"
 #include "tests/runtime/XServer.h"
+#include "tests/support/MediaManifest.h"
 
 // After GoogleTest: Xlib defines macros (None, Bool) that its headers use as names.
 #include <X11/Xlib.h>
@@ -57,9 +57,11 @@ protected:
 
     // Attaches a generated medium; a failure is described by the context's error record.
     static ::testing::AssertionResult attach(mmr_context_t* context, const std::string& name) {
-        if (mmr_input_attach(context, (kMedia + name).c_str(), "track") == 0) return ::testing::AssertionSuccess();
+        if (mmr_input_attach(context, (kMedia + name).c_str(), "track") == 0)
+            return ::testing::AssertionSuccess();
         const mmr_error_info_t* error = mmr_error_info(context);
-        return ::testing::AssertionFailure() << name << ": " << (error ? error->extra_text : "no error record");
+        return ::testing::AssertionFailure()
+               << name << ": " << (error ? error->extra_text : "no error record");
     }
 
     mmr_context_t* make(const char* name) {
@@ -211,8 +213,11 @@ TEST_F(MmrGst, HeadlessCaptureShowsTheVisibleVideo) {
     // Invisible: the captured picture is the game's.
     std::vector<unsigned char> hidden = capture();
     EXPECT_EQ(pixel(hidden, entry.probes[0].x, entry.probes[0].y, 0), 0);
+    EXPECT_FALSE(mmr_video_shows_frame(context));
 
+    // Visible, the prerolled first frame shows before the video plays.
     mmr_output_parameters(context, 0, strm_dict_set(strm_dict_new(), "mmf.VideoWriterVisible", "1"));
+    EXPECT_TRUE(mmr_video_shows_frame(context));
     std::vector<unsigned char> shown = capture();
     for (const Probe& p : entry.probes) {
         EXPECT_NEAR(pixel(shown, p.x, p.y, 0), p.r, tolerance) << p.x << "," << p.y;

@@ -200,6 +200,28 @@ TEST_F(MmrScripted, OutputParameters) {
     mmr_context_destroy(context);
 }
 
+TEST_F(MmrScripted, AVideoShowsAFrameWhileVisibleWithAnInput) {
+    test::addMedium("/m/film.m4v", 1000);
+    mmr_context_t* context = mmr_context_create(m_connection, "ZVTQVideo0", 0, 0777);
+    ASSERT_EQ(mmr_output_attach(context, kVideoUrl, "video"), 0);
+    EXPECT_FALSE(mmr_video_shows_frame(context));  // created invisible, no input
+    setParameter(context, 0, "mmf.VideoWriterVisible", "1");
+    EXPECT_FALSE(mmr_video_shows_frame(context));  // visible, nothing to show
+    ASSERT_EQ(mmr_input_attach(context, "/m/film.m4v", "track"), 0);
+    EXPECT_TRUE(mmr_video_shows_frame(context));  // the first frame, before play
+    test::clearCalls();
+    mmr_play(context);
+    EXPECT_TRUE(mmr_video_shows_frame(context));
+    EXPECT_EQ(test::calls().size(), 1u) << "the question is not a logged call";
+    setParameter(context, 0, "mmf.VideoWriterVisible", "0");
+    EXPECT_FALSE(mmr_video_shows_frame(context));
+    setParameter(context, 0, "mmf.VideoWriterVisible", "1");
+    mmr_input_detach(context);
+    EXPECT_FALSE(mmr_video_shows_frame(context));
+    mmr_context_destroy(context);
+    EXPECT_FALSE(mmr_video_shows_frame(nullptr));
+}
+
 TEST_F(MmrScripted, OutputsAndTheirUrls) {
     mmr_context_t* context = mmr_context_create(m_connection, "ZVTQVideo0", 0, 0777);
     struct Case {

@@ -96,7 +96,8 @@ public:
 
     // Frames until done() or `most` frames; `each` acts before every frame. After each frame the
     // worker is woken and the frame waits until it has taken the reading the frame asked for, so
-    // the tilt is read once a frame however busy the machine is.
+    // the tilt is read once a frame however busy the machine is (the bound only guards against a
+    // worker that hangs, and fails the test).
     bool until(const std::function<bool()>& done, int most, const std::function<void(int)>& each = {}) {
         SceneGameThread& worker = *m_scene.getWorker();
         for (int frame = 0; frame < most; ++frame) {
@@ -107,8 +108,13 @@ public:
             m_scene.update(DT);
             note();
             worker.wake();
-            for (int i = 0; i < 1000 && worker.m_readAccelerometer.load(); ++i)
+            const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (worker.m_readAccelerometer.load() && std::chrono::steady_clock::now() < hung)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (worker.m_readAccelerometer.load()) {
+                ADD_FAILURE() << "the worker took no reading in 60 s";
+                return false;
+            }
         }
         return done();
     }

@@ -290,7 +290,14 @@ TEST(Program, ConfiguresTheMediaRenderer) {
     midp::applyProgramOptions(options);
     EXPECT_EQ(platform::mmr::settings().backend, platform::mmr::Backend::Scripted);
     EXPECT_EQ(platform::mmr::settings().audioSink, platform::mmr::AudioSink::Fake);
+    EXPECT_EQ(platform::mmr::settings().prerollTimeoutMs, before.prerollTimeoutMs);
+    // A fixed-step run bounds a preroll only against a stalled file (a minute), so a busy
+    // machine's slow decoder does not fail a video the run goes on to show.
+    options.fixedStep = true;
+    midp::applyProgramOptions(options);
+    EXPECT_EQ(platform::mmr::settings().prerollTimeoutMs, 60000);
     platform::mmr::configure(before);
+    midp::applyProgramOptions(midp::ProgramOptions{});
     platform::screen::test::reset();
 }
 
