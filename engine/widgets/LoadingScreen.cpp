@@ -9,6 +9,11 @@
 
 namespace {
 
+// Per tip: its picture mesh (-1: none) and its text id.
+constexpr int LOADING_MESH_BAR = 456;
+constexpr int LOADING_SCOPE_BAR = 128;
+constexpr int LOADING_SCOPE_OVER = 256;
+
 constexpr int TIP_FONT = 1;
 constexpr int NO_PICTURE = -1;
 constexpr int ONE = 1 << 16;
