@@ -78,6 +78,7 @@ public:
     static constexpr int FLAG_IN_PURSUIT = 0x200000;       // registered as a pursuer
     static constexpr int FLAG_NO_COLLISION = 0x400000;     // never collides
     static constexpr int FLAG_RAGDOLL = 0x800000;          // traffic that spins freely after a hit
+    static constexpr int FLAG_ATTACKER_LUNGE = 0x1000000;  // cleared each hostile step, never set
     static constexpr int FLAG_RANDOM_LANE = 0x2000000;     // a rival holds a random lane
     static constexpr int FLAG_RIG_COLLISION = 0x4000000;   // the collision plays on the anim rig
     static constexpr int FLAG_CROSSED_LINE = 0x8000000;    // has crossed the start line
@@ -128,7 +129,8 @@ public:
     // Mini-map marker colours.
     static constexpr unsigned MINIMAP_PLAYER_COLOR = 0xFF00FFB6;
     static constexpr unsigned MINIMAP_RIVAL_COLOR = 0xFFEEEE00;
-    static constexpr unsigned MINIMAP_HOSTILE_COLOR = 0xFFEE1200;    // tutorial and network rivals too
+    static constexpr unsigned MINIMAP_HOSTILE_COLOR = 0xFFEE1200;  // tutorial and network rivals too
+    static constexpr unsigned MINIMAP_COP_COLOR = 0xFF06AED2;
     static constexpr unsigned MINIMAP_COP_FLASH_COLOR = 0xFFFF0000;  // the first 100 ms of a cycle
     // Motion.
     static constexpr int BLINK_TIME = 1080;              // three blink cycles after a crash or spin-out
@@ -511,6 +513,9 @@ public:
     static constexpr int CANIM_SPIN_OUT_A = 3;
     static constexpr int CANIM_SPIN_OUT_B = 4;
     static constexpr int CANIM_FLIP_A = 16;
+    static constexpr int CANIM_FLIP_B = 17;
+    static constexpr int CANIM_COP_CRASH_A = 18;
+    static constexpr int CANIM_COP_CRASH_B = 19;
     static constexpr int CANIM_PROP_FIRST = 10;
     static constexpr int CANIM_PROP_LAST = 15;
     // Braking while a bump plays, and the times between which the speed runs down to 0.

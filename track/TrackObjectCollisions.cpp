@@ -16,10 +16,6 @@ namespace {
 
 // The values of one key of a keyframed row of the canned collision animations.
 constexpr int CANIM_KEY_VALUES = 6;
-// Rows with a meaning of their own: the second flip and the police-car crashes (rig).
-constexpr int CANIM_FLIP_B = 17;
-constexpr int CANIM_COP_CRASH_A = 18;
-constexpr int CANIM_COP_CRASH_B = 19;
 // Braking while a bump plays, and the times between which the speed runs down to 0.
 constexpr int BUMPANIM_BUMP_BRAKE = 32768;             // 0.5
 constexpr int BUMPANIM_SLIDE_BRAKE = 32768;            // 0.5

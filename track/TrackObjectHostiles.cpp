@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int FLAG_ATTACKER_LUNGE = 0x1000000;  // cleared each hostile step, never set
 constexpr int COP_MAX_CRUISE_SPEED_F = 368640;  // 5.625, cruising hostiles brake above it
 constexpr int COP_DOT_CYCLE = 200;              // ms, the police dot's blink cycle
 

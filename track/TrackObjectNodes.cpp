@@ -12,9 +12,6 @@
 
 namespace {
 
-// The police car's mini-map marker colour (the others in TrackObject.h).
-constexpr unsigned MINIMAP_COP_COLOR = 0xFF06AED2;
-
 constexpr int DEGREES_PER_RADIAN_F = 3754936;  // 180 / pi
 
 int degrees(int radians) {
