@@ -594,7 +594,7 @@ public:
     // At each start the race's sound groups (0 to 11) play at 0.75, the player car's at 1.0.
     static constexpr int RACE_SOUND_GROUPS = 12;
     static constexpr float RACE_GROUP_VOLUME = 0.75f;
-    // The player car's turbo whine (pitch reset) and the two tyre loops (silenced).
+    // Entries of the message queue.
     static constexpr int MESSAGE_QUEUE_SIZE = 15;
 
 private:
@@ -808,8 +808,7 @@ public:
     static constexpr int CONTACT_END_AHEAD = 16;  // nose to tail, the first car ahead
     static constexpr int CONTACT_SIDE = CONTACT_SIDE_LEFT | CONTACT_SIDE_RIGHT;
     static constexpr int CONTACT_END = CONTACT_END_BEHIND | CONTACT_END_AHEAD;
-    // Broad phase: each object against its next initialised neighbours in track order, only
-    // within this far behind the player; the narrow test within these ranges.
+    // Broad phase: only within this far behind the player.
     static constexpr int NOCOLLISION_BEHIND_DIST = 5 << 16;
     // Prop boxes by type (minX, minZ, maxX, maxZ); every prop's box then reaches 3.0 ahead.
     static constexpr int PROP_ROAD_BLOCK = 19;
@@ -822,7 +821,7 @@ public:
     static constexpr int COP_TAKEOUT_BASE_DAMAGE_F = 80 << 16;
     static constexpr int HOT_CAR_BASE_DAMAGE_F = 8 << 16;
     static constexpr int BASE_DAMAGE_F = 15 << 16;
-    // Sparks: no new ones for this long (ms) after the last; the animation they play.
+    // Sparks: no new ones for this long (ms) after the last.
     static constexpr int SPARK_COOLDOWN = 200;
 
     // Every new object; a hostile starts idle.
@@ -1431,7 +1430,7 @@ public:
     // Bits of the lap's style flags.
     static constexpr int LAP_STYLE_COLLIDED = 0x1;
     static constexpr int LAP_STYLE_BRAKED = 0x4;
-    // Sounds of the tally page (race group) and the horns of the near misses (horn group).
+    // The tally page's counting sound (race group).
     static constexpr int SOUND_TALLY_COUNTING = 148;
 
     // Kinds 0-7 and 8 (a slipstream boost, credited to kind 6).

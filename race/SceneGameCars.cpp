@@ -14,7 +14,7 @@
 
 namespace {
 
-// Object flag of the placed objects that are cars.
+// The object colour that leaves a car's own colour.
 constexpr int NO_OBJECT_COLOUR = static_cast<int>(0xff000000u);
 
 constexpr int ONE = 1 << 16;

@@ -59,7 +59,7 @@ constexpr int LAT_FORCE_KILL_MAGNITUDE_F = 98304;  // 1.5
 constexpr int PROP_DAMAGE_SPEED_F = 7 << 16;
 constexpr int PROP_DAMAGE_SCALE_F = 20 << 16;
 constexpr int PROP_DAMAGE_MIN_F = 3 << 16;
-// Sparks: no new ones for this long (ms) after the last; the animation they play.
+// The animation sparks play.
 constexpr int SPARK_ANIM = 13;
 
 constexpr int ONE = 1 << 16;

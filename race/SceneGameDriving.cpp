@@ -24,11 +24,12 @@ constexpr int EVENT_END_TIME = 4000;  // from a met objective to the win
 constexpr int MAX_VISIBLE_CAR_DISTANCE = 35 << 16;
 // A car within this of a traffic spawn distance (19.0 ahead, 7.0 behind) blocks the spawn.
 constexpr int TRAFFIC_SPAWN_CLEAR = 2 << 16;
-// A pass by the player at more than this speed difference (3.4 units/s) whooshes.
+// A pass by within this lateral gap whooshes, the two sounds taking turns.
 constexpr int PASS_BY_MAX_LATERAL_F = 1 << 16;
 constexpr int SOUND_PASS_BY_A = 137;
 constexpr int SOUND_PASS_BY_B = 141;
-// Steering into a wall keeps 0.7 of it each frame.
+// The corner force per unit of speed and smoothed curvature; off the track the body bounce
+// doubles.
 constexpr int CORNER_FORCE_FACTOR_F = 11140;  // 0.17
 constexpr int OFFTRACK_BUMP_SCALE = 2 << 16;
 // The smoothed curvature follows a new rating over this many ms.

@@ -29,7 +29,7 @@ constexpr int CHOPPER_SHOW_ANIM_B = 54;
 // The busted meter's quads: the bar's slide (QUAD_ANIM_POLICE_METER), the warning that loops
 // from this meter on, and its two meshes.
 constexpr int BUSTED_WARNING_METER = 6750;
-// The results window's backing and slide.
+// The results window's font.
 constexpr int RESULTS_FONT = 1;
 // Text ids of the results and record windows.
 constexpr int TEXT_TARGET_SCORE = 116;

@@ -21,7 +21,7 @@
 
 namespace {
 
-// Media groups of the race.
+// Sounds of the countdown and of the race's end.
 constexpr int SOUND_COUNTDOWN_BEEP = 33;  // in the race group
 constexpr int SOUND_RACE_WON = 17;
 constexpr int SOUND_RACE_LOST = 18;

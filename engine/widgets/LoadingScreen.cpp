@@ -9,7 +9,7 @@
 
 namespace {
 
-// Per tip: its picture mesh (-1: none) and its text id.
+// The loading bar's mesh, and the scopes of the bar and of what is drawn over it.
 constexpr int LOADING_MESH_BAR = 456;
 constexpr int LOADING_SCOPE_BAR = 128;
 constexpr int LOADING_SCOPE_OVER = 256;
