@@ -22,7 +22,6 @@ constexpr int SLOW_WORLD_DIVISOR = 4;
 constexpr int QUAD_GROUP_HUD_HIDDEN = 19;
 constexpr int QUAD_GROUP_VOLUMES = 58;
 constexpr int QUAD_GROUP_HELP = 59;
-constexpr int COLLISION_PAIR_INTS = 5;
 
 }  // namespace
 

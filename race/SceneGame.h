@@ -800,6 +800,7 @@ private:
     // Collision geometry is in track space: x the lateral position, z the spline distance (16.16).
 public:
     static constexpr int COLLISION_PAIR_ROWS = 20;
+    static constexpr int COLLISION_PAIR_INTS = 5;
     // Contact kinds, bits of the third int of a pair. A new pair has bit 0 and one of the others.
     static constexpr int CONTACT_NEW = 1;         // not in the previous frame's table
     static constexpr int CONTACT_SIDE_LEFT = 2;   // side by side, the first car on the left

@@ -116,8 +116,10 @@ public:
     static constexpr int CIV_DEFAULT_BRAKING_INC_F = 8 << 16;
     static constexpr int COP_DEFAULT_BRAKING_F = 10 << 16;
     static constexpr int COP_STOPPING_EASY_F = 19660;  // 0.3
+    static constexpr int COP_STOPPING_HARD_F = 5 << 16;
     static constexpr int COP_STOP_INC_EASY_F = 0;
-    static constexpr int COP_APPEARANCE = 20;  // the police car of the car tables
+    static constexpr int COP_STOP_INC_HARD_F = 32768;  // 0.5
+    static constexpr int COP_APPEARANCE = 20;          // the police car of the car tables
     // Speed and gears.
     static constexpr int BRAKING_BOOST_CREEP_F = 40960;  // 0.625
     static constexpr int OFFTRACK_MIN_SPEED_F = 286720;  // 4.375

@@ -24,8 +24,6 @@ constexpr int CIV_ACCELERATION_F = 40960;                   // 0.625
 constexpr int CIV_LANE_F = 45875;                           // 0.7, traffic's lane
 constexpr int CIV_ONCOMING_LATERAL_SPEED_F = 13107;         // 0.2
 constexpr int CIV_LATERAL_SPEED_MIN_F = 3 << 16;            // crossing traffic: 3.0 up to 4.0
-constexpr int COP_STOPPING_HARD_F = 5 << 16;
-constexpr int COP_STOP_INC_HARD_F = 32768;  // 0.5
 
 // Releases every node reference the vector holds.
 void releaseNodeRefs(midp::VectorSE<m3g::Node>& refs) {
