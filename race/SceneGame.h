@@ -1233,12 +1233,10 @@ public:
     // The results window's backing and slide.
     static constexpr int RESULTS_MESH = 97;
     // Text ids of the results and record windows.
-    static constexpr int TEXT_BEST_LAP = 99;
     static constexpr int TEXT_COPS_TAKEN_OUT = 228;  // a police event won
     static constexpr int TEXT_BUSTED = 229;          // a police event lost
     static constexpr int TEXT_COP_WRECKED = 230;     // the HUD message
     static constexpr int TEXT_PRIZE = 242;
-    static constexpr int TEXT_LAPS = 245;
     static constexpr int TEXT_RACE_WON = 266;
     static constexpr int TEXT_RACE_LOST = 267;
     static constexpr int TEXT_WRECKED = 498;  // the hot car lost on damage

@@ -32,10 +32,12 @@ constexpr int BUSTED_WARNING_METER = 6750;
 // The results window's font.
 constexpr int RESULTS_FONT = 1;
 // Text ids of the results and record windows.
+constexpr int TEXT_BEST_LAP = 99;
 constexpr int TEXT_TARGET_SCORE = 116;
 constexpr int TEXT_WRECKS = 240;
 constexpr int TEXT_POSITION = 243;
 constexpr int TEXT_TIME = 244;
+constexpr int TEXT_LAPS = 245;
 constexpr int TEXT_BOUNTY = 247;
 constexpr int TEXT_BOUNTY_HITS = 248;
 constexpr int TEXT_DRIFT_SCORE = 256;
