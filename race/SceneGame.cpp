@@ -14,6 +14,17 @@
 #include "track/NonUniformSpline.h"
 #include "track/TrackObject.h"
 
+namespace {
+
+// While the Chronoslip or a camera focus runs the world moves at a quarter of the frame time.
+constexpr int SLOW_WORLD_DIVISOR = 4;
+// Quad groups, meshes and animations of the quad layer the scene core uses.
+constexpr int QUAD_GROUP_HUD_HIDDEN = 19;
+constexpr int QUAD_GROUP_VOLUMES = 58;
+constexpr int QUAD_GROUP_HELP = 59;
+
+}  // namespace
+
 SceneGame::SceneGame(AppEngine* engine, AnimationManager3D& anim3D)
     : Scene(engine), m_anim3D(anim3D), m_pursuers(4) {
     // 1. Every field has its initial value; the animation players use the given table.

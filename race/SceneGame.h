@@ -116,68 +116,35 @@ public:
     static constexpr int POLICE_GROUP_COUNT = 4;
     static constexpr int MEDIA_GROUP_HORN = 10;
     static constexpr int MEDIA_GROUP_WHOOSH = 11;
-    static constexpr int SOUND_COUNTDOWN_BEEP = 33;  // in the race group
-    static constexpr int SOUND_RACE_WON = 17;
-    static constexpr int SOUND_RACE_LOST = 18;
     static constexpr int SOUND_NITRO_LOOP = 38;  // in the player car's group
     static constexpr float MUSIC_VOLUME = 0.75f;
 
-    // The countdown: 3D animation 47, a beep as its time passes each mark (ms).
-    static constexpr int COUNTDOWN_ANIM = 47;
-    static constexpr int COUNTDOWN_BEEPS[4] = {150, 1375, 2600, 3825};
-
-    // While the Chronoslip or a camera focus runs the world moves at a quarter of the frame time.
-    static constexpr int SLOW_WORLD_DIVISOR = 4;
     // Timers (ms).
-    static constexpr int INTRO_MUSIC_RESTORE_TIME = 17000;
-    static constexpr int POST_RACE_MUSIC_RESTORE_TIME = 10000;
-    static constexpr int EVENT_END_TIME = 4000;  // from a met objective to the win
     static constexpr int CHOPPER_SHOW_TIME = 10000;
     static constexpr int FLASH_TIME = 1000;
-    static constexpr int FOCUS_FIRST_WAIT = 200;  // before a focus of any kind but 1
-    static constexpr int FOCUS_HOLD_TIME = 800;
-    static constexpr int FOCUS_CAMERA_VALUE_F = 806092;  // 12.3
-    // Fade times of the race sound at the end of the main state, by outcome.
-    static constexpr int FADE_TIME_WON = 3000;
-    static constexpr int FADE_TIME_POLICE_LOST = 2000;
-    static constexpr int FADE_TIME_TUTORIAL_LOST = 1000;
-    static constexpr int FADE_TIME_LOST = 1500;
-    static constexpr int FADE_TIME_NONE = 1000;
 
     // Above this busted meter the player is caught.
     static constexpr int BUSTED_LIMIT = 9000;
-    // Highway battle: the lead (16.16 yards) that decides it, and yards per world unit.
-    static constexpr int HIGHWAY_LEAD_F = 50 << 16;
-    static constexpr int YARDS_PER_UNIT_F = 71670;  // 1.0936
-    // Hot car: past this share of the allowed damage the warning shows.
-    static constexpr int HOT_CAR_WARNING_F = 43690;  // 0.6667
     // Field of view (degrees) held during the end shots and at each start.
     static constexpr float STEADY_FOV = 52.0f;
     // Intro revving: the highest target (16.16 speed) and its fall per ms once reached.
     static constexpr int REV_TARGET_MAX_F = 61440;  // 0.9375
-    static constexpr int REV_FALL_PER_MS = 32;
     // The cop takeout spawner: distance ahead of the player and lateral range (16.16).
     static constexpr int COP_SPAWN_AHEAD_MIN_F = 1300000;
     static constexpr int COP_SPAWN_AHEAD_MAX_F = 2300000;
     static constexpr int COP_SPAWN_LATERAL_MIN_F = 44892;
     static constexpr int COP_SPAWN_LATERAL_MAX_F = 89784;
-    // Chasedown: the target starts this far behind the player when the race begins.
-    static constexpr int CHASEDOWN_START_BEHIND_F = 1 << 16;
 
     // Quad groups, meshes and animations of the quad layer the scene core uses.
     static constexpr int QUAD_GROUP_HUD = 6;
     static constexpr int QUAD_GROUP_HUD_BASE = 5;
-    static constexpr int QUAD_GROUP_HUD_HIDDEN = 19;
     static constexpr int QUAD_ANIM_HOT_CAR_WARNING = 34;
     static constexpr int QUAD_ANIM_WON = 29;
     static constexpr int QUAD_ANIM_TUTORIAL_HAND = 31;
     static constexpr int QUAD_ANIM_POLICE_METER = 37;
-    static constexpr int QUAD_GROUP_VOLUMES = 58;
-    static constexpr int QUAD_GROUP_HELP = 59;
     static constexpr int QUAD_GROUP_HELP_FRAME = 60;
     static constexpr int QUAD_ANIM_HELP = 132;
     static constexpr int TUTORIAL_HAND_MESHES[3] = {109, 110, 111};
-    static constexpr int NITRO_METER_MESH = 105;
 
     // Track flags: laps are counted where the spline distance wraps; a finish line (point to point).
     static constexpr int TRACK_FLAG_LAPS = 0x1;
@@ -412,9 +379,6 @@ public:
     static constexpr int LOADING_STEP_LAST = 12;
     // The frame time the loading thread hands each step.
     static constexpr int LOADING_THREAD_DT = 100;
-    // Texture of the nitro meter's mesh (105) by nitro level; its own texture 60 stands for 0.
-    static constexpr int NITRO_METER_TEXTURE_NONE = 60;
-    static constexpr int NITRO_METER_TEXTURES[5] = {-1, 61, 62, 63, 64};
     // How long stopWorker waits for the worker to acknowledge its quit request.
     static constexpr long WORKER_QUIT_WAIT_MS = 5000;
 
@@ -559,18 +523,12 @@ public:
     bool isPlacedObjectSpawned(int i) const { return m_objectSpawned[i]; }
     void clearPlacedObjectsSpawned();
 
-    static constexpr int TRACK_LOOK_AHEAD_F = 65 << 16;
     static constexpr int TRACK_LOOK_BEHIND_F = 5 << 16;
-    static constexpr int TRACK_LOOK_BEHIND_FOCUS_F = 12 << 16;
-    static constexpr int PIECE_SCALE_F = 6554;  // 0.1: the environment's meshes are ten times the world
     static constexpr int PIECE_LAYER_ADDITIVE = 10;
     static constexpr int PIECE_LAYER_ALPHA = 4;
     // Object-table flags: a car placed on the track (created once), and a kind sections never place.
     static constexpr int OBJECT_FLAG_PLACED_CAR = 4;
     static constexpr int OBJECT_FLAG_NOT_PLACED = 0x20;
-    static constexpr int OBJECT_KIND_START_LINE = 45;
-    static constexpr int OBJECT_KIND_FINISH_LINE = 46;
-    static constexpr int OBJECT_KIND_BODYKIT_CAR = 13;
 
 private:
     // The layout's sections and objects built into the scene; an empty layout clears the track.
@@ -624,36 +582,20 @@ public:
     // Resets the whole race for its first start or a retry, then enters the intro.
     void startRace();
 
-    // Camera animations per event type (intro, won, lost).
-    static constexpr int CAMERA_ANIM_INTRO_DEFAULT = 26;
-    static constexpr int CAMERA_ANIM_WON_DEFAULT = 23;
-    static constexpr int CAMERA_ANIM_LOST_DEFAULT = 25;
     // The player's grid place: 1.0 behind the start, 0.3 right of the centre line.
-    static constexpr int GRID_ROW_GAP_F = 1 << 16;
     static constexpr int GRID_PLAYER_LATERAL_F = 19661;
     // Grid lanes: 0.9 - 0.6 x lane.
     static constexpr int GRID_LANE_FIRST_F = 58982;
     static constexpr int GRID_LANE_STEP_F = 39321;
-    // A chasedown's target starts 10.0 further back.
-    static constexpr int CHASEDOWN_GRID_BACK_F = 10 << 16;
-    // A finished career makes every rival of a multi-rival event 0.3 harder.
-    static constexpr int FINISHED_CAREER_DIFFICULTY_F = 19660;
     // Bit 0 of the traffic suppression: no lane traffic; bit 1: no cross traffic.
     static constexpr int TRAFFIC_SUPPRESS_ALL = 3;
     static constexpr int TRAFFIC_LANES = 3;
     static constexpr int CROSS_TRAFFIC_LANES = 2;
-    // A chasedown's target holds 8.75 until the race begins.
-    static constexpr int CHASEDOWN_TARGET_SPEED_F = 0x8C000;
     // At each start the race's sound groups (0 to 11) play at 0.75, the player car's at 1.0.
     static constexpr int RACE_SOUND_GROUPS = 12;
     static constexpr float RACE_GROUP_VOLUME = 0.75f;
-    // The player car's turbo whine (pitch reset) and the two tyre loops (silenced).
-    static constexpr int SOUND_TURBO_WHINE = 45;
-    static constexpr int SOUND_TYRE_LOOP_A = 41;
-    static constexpr int SOUND_TYRE_LOOP_B = 42;
+    // Entries of the message queue.
     static constexpr int MESSAGE_QUEUE_SIZE = 15;
-    // The tutorial's first message waits this long (ms).
-    static constexpr int TUTORIAL_MESSAGE_TIME = 2000;
 
 private:
     friend struct SceneGameSetupProbe;         // the set-up tests
@@ -698,7 +640,6 @@ public:
     static constexpr int CAR_FLAG_TRAFFIC = 8;
     // Object flag of the placed objects that are cars.
     static constexpr int OBJECT_FLAG_CAR = 4;
-    static constexpr int NO_OBJECT_COLOUR = static_cast<int>(0xff000000u);
 
     void loadCarModels();
     void loadPlayerCarModel();
@@ -787,36 +728,15 @@ public:
     int getBestLapTime() const { return m_bestLapTime; }
     int getPlayerCarSteeringOffset() const { return m_steeringOffsetF; }
 
-    // Cars closer than this to the player (ahead or behind) are drawn.
-    static constexpr int MAX_VISIBLE_CAR_DISTANCE = 35 << 16;
-    // A car within this of a traffic spawn distance (19.0 ahead, 7.0 behind) blocks the spawn.
-    static constexpr int TRAFFIC_SPAWN_CLEAR = 2 << 16;
     // A pass by the player at more than this speed difference (3.4 units/s) whooshes.
     static constexpr int STYLEPOINTS_NEAR_MISS_TRIGGER_SPEED = 222821;
-    static constexpr int PASS_BY_MAX_LATERAL_F = 1 << 16;
-    static constexpr int SOUND_PASS_BY_A = 137;
-    static constexpr int SOUND_PASS_BY_B = 141;
     // Hot car: 1.6 health per second of grinding contact.
     static constexpr int HOT_CAR_GRIND_DAMAGE_F = 104857;
     // Steering into a wall keeps 0.7 of it each frame.
     static constexpr int COLLISION_STEER_FACTOR = 45875;
     static constexpr int DEFAULT_LATERAL_STEER_MAX = 176947;  // 2.7
-    static constexpr int CORNER_FORCE_FACTOR_F = 11140;       // 0.17
-    static constexpr int OFFTRACK_BUMP_SCALE = 2 << 16;
-    // The smoothed curvature follows a new rating over this many ms.
-    static constexpr int CURVATURE_RAMP_TIME = 500;
-    // Drift yaw rates (16.16 radians per ms): fast while catching up, slow otherwise.
-    static constexpr int DRIFT_YAW_RATE_FAST = 400;
-    static constexpr int DRIFT_YAW_RATE_SLOW = 100;
-    // The drift needle's full scale, 0.3 pi (54 degrees) of drift yaw.
-    static constexpr int DRIFT_NEEDLE_YAW_F = 61766;
     // 10 pi: the common period of the three sines of the body bounce.
     static constexpr int BOUNCE_PERIOD_F = 2058874;
-    // The tyre loops (media group 5).
-    static constexpr int SOUND_TYRE_ASPHALT = 39;
-    static constexpr int SOUND_TYRE_SIDEWALK = 40;
-    static constexpr int SOUND_TYRE_SKID = 41;
-    static constexpr int SOUND_TYRE_WHEEL_SPIN = 42;
     // Knock-out message and the HUD's position panel.
     static constexpr int TEXT_KNOCKED_OUT = 370;
     static constexpr int HUD_POSITION_PANEL = 0x200;
@@ -889,62 +809,21 @@ public:
     static constexpr int CONTACT_END_AHEAD = 16;  // nose to tail, the first car ahead
     static constexpr int CONTACT_SIDE = CONTACT_SIDE_LEFT | CONTACT_SIDE_RIGHT;
     static constexpr int CONTACT_END = CONTACT_END_BEHIND | CONTACT_END_AHEAD;
-    // Broad phase: each object against its next initialised neighbours in track order, only
-    // within this far behind the player; the narrow test within these ranges.
-    static constexpr int COLLISION_NEIGHBOURS = 5;
+    // Broad phase: only within this far behind the player.
     static constexpr int NOCOLLISION_BEHIND_DIST = 5 << 16;
-    static constexpr int COLLISION_MINRANGE_Z = 5 << 16;
-    static constexpr int COLLISION_MINRANGE_X = 98304;  // 1.5
-    // Proximity: the car just ahead within this lateral gap and spline range.
-    static constexpr int PROXIMITY_LAT = 52428;            // 0.8
-    static constexpr int PROXIMITY_RANGE = 419430;         // 6.4
-    static constexpr int PROXIMITY_RANGE_BEHIND = -58982;  // -0.9
-    static constexpr int PROXIMITY_BACKWARD_CARS = 3;      // cars against the track look back at
     // Prop boxes by type (minX, minZ, maxX, maxZ); every prop's box then reaches 3.0 ahead.
     static constexpr int PROP_ROAD_BLOCK = 19;
     static constexpr int PROP_PHONE_BOOTH = 20;
     static constexpr int PROP_DUMPSTER = 21;
     static constexpr int PROP_CONE = 28;
     static constexpr int PROP_CRATE = 40;
-    static constexpr int BB_PHONE_BOOTH[4] = {-9830, -9830, 9830, 9830};
     static constexpr int BB_CONE[4] = {-4915, -4915, 4915, 4915};
-    static constexpr int BB_CONSTRUCTION_BARRIER[4] = {-36044, -9830, 36044, 9830};
-    static constexpr int BB_DUMPSTER[4] = {-22937, -16384, 22937, 16384};
-    static constexpr int PROP_BOX_REACH_F = 3 << 16;
-    // Responses.
-    static constexpr int COLLISION_SOUND_VOLUME = 100;
-    static constexpr int VIBRATE_TIME = 250;
-    static constexpr int COP_CRASH_ANIMS[8] = {18, 18, 16, 17, 19, 19, 16, 17};
-    static constexpr int COLLISION_SHAKE_TOPSPEED_INV = 8738;  // 1 / 7.5
-    static constexpr int HEADON_LOUD_SPEED_DIFF_F = 4 << 16;
-    static constexpr int SIDE_LOUD_SPEED_DIFF_F = 26213;  // 0.39998
-    static constexpr int TINY_BUMP_F = 1 << 16;
-    static constexpr int SMALL_BUMP_F = 2 << 16;
-    static constexpr int SMALL_HEADON_SPEED_DIFF_F = 3 << 16;
-    static constexpr int RAGDOLL_MAX_SPEED_F = 614400;   // 9.375
-    static constexpr int RAGDOLL_MAX_YAW_F = 176947;     // 2.7
-    static constexpr int RAGDOLL_SPIN_STEP_F = 3276;     // 0.05
-    static constexpr int SIDE_PUSH_MIN_SPEED_F = 98304;  // 1.5
     // Damage.
     static constexpr int COP_TAKEOUT_BASE_DAMAGE_F = 80 << 16;
     static constexpr int HOT_CAR_BASE_DAMAGE_F = 8 << 16;
     static constexpr int BASE_DAMAGE_F = 15 << 16;
-    static constexpr int EASED_BASE_DAMAGE_F = 688128;  // 10.5, the one career event made easier
-    static constexpr int EASED_CAREER_EVENT = 23;       // sector x 8 + event
-    static constexpr int HEADON_MAX_SPEED_DIFF = 8 << 16;
-    static constexpr int BOOST_DAMAGE_FACTOR = 163840;        // 2.5
-    static constexpr int FLIP_DAMAGE_FACTOR = 229376;         // 3.5
-    static constexpr int CHASEDOWN_HEADON_FACTOR = 163840;    // 2.5
-    static constexpr int SIDE_DAMAGE_MIN_DIFF_F = 13106;      // 0.19998: no damage up to here
-    static constexpr int SIDE_DAMAGE_START_F = 13107;         // 0.2
-    static constexpr int SIDE_DAMAGE_RANGE_F = 117964;        // 1.8
-    static constexpr int LAT_FORCE_KILL_MAGNITUDE_F = 98304;  // 1.5
-    static constexpr int PROP_DAMAGE_SPEED_F = 7 << 16;
-    static constexpr int PROP_DAMAGE_SCALE_F = 20 << 16;
-    static constexpr int PROP_DAMAGE_MIN_F = 3 << 16;
-    // Sparks: no new ones for this long (ms) after the last; the animation they play.
+    // Sparks: no new ones for this long (ms) after the last.
     static constexpr int SPARK_COOLDOWN = 200;
-    static constexpr int SPARK_ANIM = 13;
 
     // Every new object; a hostile starts idle.
     void postObjectCreation(int type, TrackObject* object);
@@ -1045,16 +924,9 @@ public:
 
     static constexpr int BOOST_GAUGE_MAX_F = 100 << 16;
     static constexpr int BOOST_MIN_USABLE_AMOUNT_F = 20 << 16;
-    static constexpr int BOOST_RESTORE_RATE_F = 36044;    // 0.55 per second
-    static constexpr int BOOST_DEPLETE_RATE_F = 1091829;  // 16.66 per second
-    static constexpr int NITRO_READY_TIME = 3000;         // ms the gauge flashes once usable
     static constexpr int CAMERASHAKE_MAX_RANGE_F = 1966;  // 0.03
     static constexpr int CHRONOSLIP_GAUGE_MAX_F = 100 << 16;
     static constexpr int CHRONOSLIP_MIN_USABLE_AMOUNT_F = 25 << 16;
-    static constexpr int CHRONOSLIP_DEPLETE_RATE_F = 1835;  // per ms: 28 per second
-    static constexpr int CHRONOSLIP_RESTORE_RATE_F = 327;   // per ms: 5 per second
-    static constexpr int CHRONOSLIP_REFILL_WAIT = 1000;     // ms after an end before refilling
-    static constexpr int SLIPSTREAM_WAKE_TIME = 3500;       // ms in the wake before the boost
     static constexpr int SLIPSTREAM_BOOST_TIME = 3000;
 
 private:
@@ -1081,23 +953,8 @@ public:
     static constexpr int POINTER_BRAKING = 2;      // one finger held still: the brake is on
     static constexpr int POINTER_MOVING = 3;       // one finger moved: a swipe in progress
     static constexpr int POINTER_TWO_FINGERS = 4;  // two fingers down
-    // A finger held still longer than this (ms) brakes; one moved farther than this (|dx| + |dy|,
-    // pixels) can only swipe; a vertical movement longer than SWIPE_DISTANCE completes a swipe.
-    static constexpr int BRAKE_HOLD_TIME = 150;
-    static constexpr int SWIPE_START_DISTANCE = 10;
-    static constexpr int SWIPE_DISTANCE = 20;
     // The downward swipe starts the Chronoslip only above this speed (4.375).
     static constexpr int CHRONOSLIP_MIN_SPEED_F = 0x46000;
-    // The engine's swipe tracker follows the touches horizontally: slope below 0.5, 20 px.
-    static constexpr int SWIPE_TRACKER_SLOPE_F = 32768;
-    // The pause menu's item selected when two fingers open it.
-    static constexpr short PAUSE_ITEM_ON_TWO_FINGERS = 6;
-    // The tilt: a reading moves the filtered roll by this share of the difference; full steering
-    // at FULL_STEER_ROLL degrees either way, none at 0 or from 90 degrees on.
-    static constexpr float ROLL_FILTER_FACTOR = 0.1f;
-    static constexpr float ROLL_SETTLED = 0.001f;  // closer than this the filter takes the reading
-    static constexpr float FULL_STEER_ROLL = 30.0f;
-    static constexpr float LEVEL_LIMIT_ROLL = 90.0f;
     // The tutorial's input goals: the tilt step counts a roll beyond 10 degrees each way above
     // 1.875 units/s, the brake step a finger held on the brake for more than 500 ms.
     static constexpr int TUTORIAL_STEP_BRAKE = 3;
@@ -1105,9 +962,7 @@ public:
     static constexpr int TUTORIAL_GOAL_TILT_NEGATIVE = 0x1;
     static constexpr int TUTORIAL_GOAL_TILT_POSITIVE = 0x2;
     static constexpr int TUTORIAL_GOAL_BRAKE_HELD = 0x40;
-    static constexpr float TUTORIAL_TILT_ROLL = 10.0f;
     static constexpr int TUTORIAL_TILT_MIN_SPEED_F = 0x1e000;
-    static constexpr int TUTORIAL_BRAKE_HOLD_TIME = 500;
 
     // Sets the pointer mode: leaving POINTER_BRAKING releases the player's brake, entering it
     // applies it; POINTER_IDLE frees both touches and, with no overlay menu open, drops the
@@ -1159,59 +1014,17 @@ private:
     // ---- race cameras and 3D drawing (SceneGameCamera.cpp)
     // Written by the next step; declared here where the core calls them.
 public:
-    // The chase camera: turns toward the track's direction faster the further it lags, never past
-    // it; 0.72 behind and 0.32 above the player at 52 degrees, closer as the view widens.
-    static constexpr int CAMERA_ROTATION_SPEED = 45875;          // 0.7
-    static constexpr int DEFAULT_CAMERA_DIST_BEHIND = 47185;     // 0.72
-    static constexpr int DEFAULT_CAMERA_DIST_ABOVE = 20971;      // 0.32
-    static constexpr int DEFAULT_CAMERA_LOOKAHEAD_DIST = 65536;  // 1.0
-    // Field of view (16.16 degrees): 52 standing to 77 at top speed, 12 on a focused car; times
-    // 0.7 in the Chronoslip, times 1.1 (at most 77) while the nitro sounds.
-    static constexpr int FOV_NORMAL_MIN_F = 52 << 16;
-    static constexpr int FOV_NORMAL_MAX_F = 77 << 16;
-    static constexpr int FOV_ZOOM_FOCUS_F = 12 << 16;
-    static constexpr int FOV_SPEED_RANGE = 25;           // degrees added at top speed
-    static constexpr int FOV_CHRONOSLIP_MULT_F = 45875;  // 0.7
-    static constexpr int FOV_BOOST_MULT_F = 72089;       // 1.1
-    static constexpr int TRACKCAM_NEARCLIP = 3276;       // 0.05
-    static constexpr int TRACKCAM_FARCLIP = 75 << 16;
     // Collision shake: 0.5 s at most 0.05 units, fading out.
     static constexpr int COLLISION_SHAKE_TIME = 32768;     // 0.5 s
     static constexpr int COLLISION_SHAKE_MAXRANGE = 3277;  // 0.05
-    // The camera rig's points are authored ten times the world (and a little more): x 0.0128.
-    static constexpr int CAMERA_RIG_SCALE = 838;
-    // Blend back to the chase camera after a shot (ms).
-    static constexpr int SHOT_BLEND_TIME = 250;
-    static constexpr int CRASH_SHOT_BLEND_TIME = 750;
     // Flag of an animation window during which the shot moves on along the track.
     static constexpr int SHOT_WINDOW_ALONG_TRACK = 0x04;
     // Flags of the windows that fade the shot: from white, and to black at its end.
     static constexpr int SHOT_WINDOW_FADE_IN = 0x01;
     static constexpr int SHOT_WINDOW_FADE_OUT = 0x02;
     // The camera shots (3D animations of the camera rig) the race starts by number.
-    static constexpr int SHOT_INTRO_LAUNCH = 14;
     static constexpr int SHOT_DRAMATIC_CRASH_LEFT = 17;
     static constexpr int SHOT_DRAMATIC_CRASH_RIGHT = 19;
-    static constexpr int SHOT_WON = 23;
-    static constexpr int SHOT_LOST = 25;
-    static constexpr int SHOT_DRIVE_PAST = 27;
-    static constexpr int SHOT_BUSTED = 31;
-    static constexpr int SHOT_POLICE_WON = 33;
-    static constexpr int SHOT_TUTORIAL_INTRO = 48;
-    static constexpr int CHOPPER_SHOW_ANIM = 49;
-    static constexpr int RAIN_ANIM = 50;
-    // Sounds of the dramatic crash (collision group) and the volume of the other groups under it.
-    static constexpr int SOUND_DRAMATIC_CRASH_A = 119;
-    static constexpr int SOUND_DRAMATIC_CRASH_B = 118;
-    static constexpr float DRAMATIC_CRASH_GROUP_VOLUME = 0.7f;
-    // Per-car drawing: scales grow with the distance ahead up to 35.0 (1872 = 1/35); level of
-    // detail 0 closer than 8.0 ahead, 2 below 13.0, 3 beyond, 4 more than 2.0 behind.
-    static constexpr int MAX_VISIBLE_CAR_DISTANCE_INV = 1872;
-    static constexpr int MAX_VISIBLE_BEHIND_DISTANCE = 2 << 16;
-    static constexpr int LOD_FULL_DISTANCE = 8 << 16;
-    static constexpr int LOD_MEDIUM_DISTANCE = 13 << 16;
-    static constexpr int LIGHT_SCALE_GROWTH = 5 << 16;
-    static constexpr int MARKER_SCALE_GROWTH = 17 << 16;
     // The three placement transforms (m_placementTransforms, made by the loading): the camera's
     // (camera to world), the world-to-clip projection for the markers, and the environment
     // transform the cars' reflection maps turn with (a copy of the camera's).
@@ -1340,22 +1153,13 @@ public:
     static constexpr int ZOOM_FOCUS_YOFFSET = 9830;
     static constexpr int FOCUS_TURN_IN_TIME = 500;
     static constexpr int FOCUS_TURN_BACK_TIME = 800;
-    // The rotor sounds of the police ambience (race group) and their loudest volume.
-    static constexpr int SOUND_MAIN_ROTOR = 120;
-    static constexpr int SOUND_TAIL_ROTOR = 121;
-    static constexpr int ROTOR_MAX_VOLUME = 70;
-    static constexpr int TAIL_ROTOR_VOLUME_OFFSET = 30;
     // Lightning states.
     static constexpr int LIGHTNING_START = 0;  // both images of bolt 0 shown for the first frames
     static constexpr int LIGHTNING_WAIT = 1;   // to dark on the next step
     static constexpr int LIGHTNING_DARK = 2;   // no bolt, 0.5 to 3 s (0.5 s in the intro)
     static constexpr int LIGHTNING_BOLT = 3;   // a bolt's first image
     static constexpr int LIGHTNING_AFTER = 4;  // its second image
-    static constexpr int LIGHTNING_START_FRAMES = 2;
     static constexpr int LIGHTNING_FLASH_TIME = 70;
-    static constexpr int LIGHTNING_INTRO_DARK_TIME = 500;
-    static constexpr int LIGHTNING_DARK_MAX_TIME = 3000;
-    static constexpr int LIGHTNING_BOLTS = 4;
 
     // The racing step's lane and cross traffic.
     void updateTrafficSpawners(int w);
@@ -1421,38 +1225,18 @@ public:
 
     // The busted meter rises while a pursuer is there and the player is slower than this (5.0).
     static constexpr int BUSTED_SPEED_LIMIT_F = 327679;
-    // The helicopter show: the busted meter it needs (above), the look-ahead of the node walk
-    // (five times the speed, at least 20.0), and the node bits that keep it away: lighting bits
-    // (tunnels, covered streets) and the section flag.
-    static constexpr int CHOPPER_SHOW_MIN_METER = 2249;
-    static constexpr int CHOPPER_LOOK_AHEAD_MIN_F = 20 << 16;
-    static constexpr int CHOPPER_LIGHTING_MASK = 0x1C0;
-    static constexpr int CHOPPER_NODE_FLAG_MASK = 0x4;
-    static constexpr int CHOPPER_SHOW_ANIM_A = 52;
-    static constexpr int CHOPPER_SHOW_ANIM_B = 54;
     // The busted meter's quads: the bar's slide (QUAD_ANIM_POLICE_METER), the warning that loops
     // from this meter on, and its two meshes.
-    static constexpr int BUSTED_WARNING_METER = 6750;
     static constexpr int QUAD_ANIM_BUSTED_WARNING = 38;
     static constexpr int BUSTED_WARNING_MESH_ON = 138;
     static constexpr int BUSTED_WARNING_MESH_OFF = 139;
     // The results window's backing and slide.
     static constexpr int RESULTS_MESH = 97;
-    static constexpr int RESULTS_FONT = 1;
     // Text ids of the results and record windows.
-    static constexpr int TEXT_BEST_LAP = 99;
-    static constexpr int TEXT_TARGET_SCORE = 116;
     static constexpr int TEXT_COPS_TAKEN_OUT = 228;  // a police event won
     static constexpr int TEXT_BUSTED = 229;          // a police event lost
     static constexpr int TEXT_COP_WRECKED = 230;     // the HUD message
-    static constexpr int TEXT_WRECKS = 240;
     static constexpr int TEXT_PRIZE = 242;
-    static constexpr int TEXT_POSITION = 243;
-    static constexpr int TEXT_TIME = 244;
-    static constexpr int TEXT_LAPS = 245;
-    static constexpr int TEXT_BOUNTY = 247;
-    static constexpr int TEXT_BOUNTY_HITS = 248;
-    static constexpr int TEXT_DRIFT_SCORE = 256;
     static constexpr int TEXT_RACE_WON = 266;
     static constexpr int TEXT_RACE_LOST = 267;
     static constexpr int TEXT_WRECKED = 498;  // the hot car lost on damage
@@ -1507,10 +1291,6 @@ public:
     // The HUD's quad groups of each event type 0..8 (-1: none).
     static constexpr int EVENT_HUD_GROUPS[9][2] = {{-1, -1}, {-1, -1}, {10, -1}, {11, 13}, {11, -1},
                                                    {8, 13},  {7, -1},  {9, -1},  {12, -1}};
-    // Lap knock-out: the icons of places 0..4 while racing and once knocked out.
-    static constexpr int LAP_KO_PLACES = 5;
-    static constexpr int LAP_KO_MIDDLE_CAR_ICONS[LAP_KO_PLACES] = {123, 124, 125, 126, 127};
-    static constexpr int LAP_KO_LOSER_CAR_ICONS[LAP_KO_PLACES] = {123, 128, 129, 130, 131};
 
     // The draw mask: what the HUD draws this frame.
     int getHudDrawMask() const { return m_hudDrawMask; }
@@ -1580,15 +1360,6 @@ public:
     static constexpr int QUAD_MESH_MESSAGE_HEADER = 96;
     static constexpr int QUAD_MESH_MESSAGE = 97;
     static constexpr int QUAD_ANIM_MESSAGE = 28;
-    // The bounty popup: ms it shows, and the speed (7.0) at which a hit pays the object's full cost.
-    static constexpr int BOUNTY_POPUP_TIME = 1000;
-    static constexpr int BOUNTY_FULL_SPEED_F = 7 << 16;
-    // Markers over the nearest racers: ahead within 20.0; behind up to 0.3 over the car, beyond
-    // that (below 5.0) as the race indicator at the screen edge.
-    static constexpr int MAX_VISIBLE_MARKER_DISTANCE_AHEAD = 20 << 16;
-    static constexpr int MAX_VISIBLE_MARKER_DISTANCE_BEHIND_SCREEN = 19659;  // 0.3
-    static constexpr int MAX_VISIBLE_MARKER_DISTANCE_BEHIND = 5 << 16;
-    static constexpr int ROAD_HALF_WIDTH_F = 89784;  // 1.37: the indicator reaches the screen edge
 
     // Queues a message: a text id, the value's type (StatEntry value types) and the value (-1 for
     // none). Dropped when all slots are taken; dropped when it is due on screen and the engine's
@@ -1658,19 +1429,8 @@ public:
     // Bits of the lap's style flags.
     static constexpr int LAP_STYLE_COLLIDED = 0x1;
     static constexpr int LAP_STYLE_BRAKED = 0x4;
-    // A car closer than these (spline and lateral) becomes the near-miss target; it pays once it
-    // is more than the trigger distance away along the spline.
-    static constexpr int STYLEPOINTS_NEAR_MISS_SPLINE_DIST = 0x8000;  // 0.5
-    static constexpr int STYLEPOINTS_NEAR_MISS_LAT_DIST = 34078;      // 0.52
-    static constexpr int STYLEPOINTS_NEAR_MISS_TRIGGER_SPLINE_DIST = 0x10000;
-    // A near miss within this time of a collision pays only as a contact near miss with that car.
-    static constexpr int STYLEPOINTS_NEAR_MISS_COLLISION_TIME = 3000;  // ms
-    // Sounds of the tally page (race group) and the horns of the near misses (horn group).
-    static constexpr int SOUND_TALLY_ROW_DONE = 147;
+    // The tally page's counting sound (race group).
     static constexpr int SOUND_TALLY_COUNTING = 148;
-    static constexpr int SOUND_HORN_SHORT = 142;
-    static constexpr int SOUND_HORN_DOUBLE = 143;
-    static constexpr int SOUND_HORN_LONG = 144;
 
     // Kinds 0-7 and 8 (a slipstream boost, credited to kind 6).
     void registerStylePoints(int kind);
@@ -1699,9 +1459,6 @@ private:
     int m_raceStylePoints = 0;                // every point awarded in this race
     int m_lapStyleFlags = 0;                  // LAP_STYLE_* bits of the lap being driven
     TrackObject* m_nearMissTarget = nullptr;  // the car being passed closely, or null
-    // The tally page's two money lines, made at the first drawing and composed again only when
-    // the total or the prize they show has changed.
-    static constexpr int TALLY_MONEY_CAPACITY = 32;
     SDKStringIM m_tallyBonusText;
     SDKStringIM m_tallyPrizeText;
     int m_tallyMoneyTotal = -1;
@@ -1720,36 +1477,21 @@ public:
     // A drift starts past this instant roll (degrees), at this speed (3.75) or more, in a corner
     // or on a straight with a corner starting closer than DRIFT_CORNER_AHEAD_F; tries are this
     // far apart (ms).
-    static constexpr float DRIFT_TRIGGER_ROLL = 23.0f;
     static constexpr int DRIFT_MIN_SPEED_F = 0x3C000;
-    static constexpr int DRIFT_CORNER_AHEAD_F = 4 << 16;
-    static constexpr int DRIFT_TRIGGER_COOLDOWN = 400;
     // The tilt target held at the start is clamped to +-0.6.
     static constexpr int DRIFT_START_STEERING_MAX_F = 39321;
     // A section boundary with a change of corner rating this close (just under 4.5) is near.
     static constexpr int DRIFT_CORNER_CHANGE_NEAR_F = 294911;
-    // A drift pays and shows its score once it has run longer than this (ms).
-    static constexpr int DRIFT_MIN_TIME = 1500;
     // The car's corner force comes back over this long (ms) after a drift.
     static constexpr int DRIFT_RECOVERY_TIME = 1500;
     // The needle: 1.1 per second per unit of tilt, a new wobble (up to +-0.3) every second that
     // grows to full strength over 10 s; below this rate (per ms) it counts as slow.
-    static constexpr int DRIFT_MINIGAME_ACCEL_INPUT_SPEED = 72089;
     static constexpr int DRIFT_WOBBLE_PERIOD = 1000;
     static constexpr int DRIFT_WOBBLE_MAX_F = 19660;
-    static constexpr int DRIFT_WOBBLE_FULL_TIME = 10000;
-    static constexpr int DRIFT_NEEDLE_SLOW_RATE = 29;
-    // Held at either end longer than this (ms), the needle spins the car out.
-    static constexpr int DRIFT_LIMIT_TIME = 700;
-    // Nitro paid for drift points: 20.0 for every 750.
-    static constexpr int DRIFT_NITRO_UNITS = 20;
-    static constexpr int DRIFT_NITRO_POINTS = 750;
     // The score display shows on the message strip, placed at (0, 100) and slid in and out by its
     // own animation.
     static constexpr int DRIFT_DISPLAY_MESH = QUAD_MESH_MESSAGE;
     static constexpr int DRIFT_DISPLAY_ANIM = 29;
-    static constexpr int DRIFT_DISPLAY_Y = 100;
-    static constexpr int DRIFT_DISPLAY_ANCHOR = 18;  // centred both ways
     // The tutorial's drift step and the goal bit a drift ending there sets.
     static constexpr int TUTORIAL_STEP_DRIFT = 8;
     static constexpr int TUTORIAL_GOAL_DRIFT = 0x20;
@@ -1852,7 +1594,6 @@ private:
     void composePageValues(const midp::array<StatEntry>& rows, bool records);
 
     static constexpr int PAGE_ROWS_MAX = 8;
-    static constexpr int PAGE_VALUE_CAPACITY = 32;
     SDKStringIM m_pageValues[PAGE_ROWS_MAX];  // made at the first page that needs them
 
     // ---- pause overlay menus (SceneGameMenus.cpp)
@@ -1867,48 +1608,6 @@ public:
 
 private:
     friend struct SceneGameMenusProbe;  // the overlay menu tests
-
-    // Pause menu items (each also the text id of its label) and their icons (quad textures).
-    static constexpr int PAUSE_ITEM_RESTART = 7;
-    static constexpr int PAUSE_ITEM_QUIT = 10;
-    static constexpr int PAUSE_ITEM_OPTIONS = 24;
-    static constexpr int PAUSE_ITEM_HELP = 27;
-    static constexpr int MENU_ICON_RESTART = 215;
-    static constexpr int MENU_ICON_QUIT = 216;
-    static constexpr int MENU_ICON_OPTIONS = 213;
-    static constexpr int MENU_ICON_HELP = 214;
-    // Options menu items: the volume sliders, then the two toggles at button positions 1 and 2,
-    // whose icon meshes show the setting.
-    static constexpr int OPTIONS_ITEM_SOUND = 87;
-    static constexpr int OPTIONS_ITEM_CAR_MARKERS = 89;
-    static constexpr int OPTIONS_ITEM_MILES = 465;
-    static constexpr int OPTIONS_INDEX_CAR_MARKERS = 1;
-    static constexpr int OPTIONS_INDEX_MILES = 2;
-    static constexpr int MENU_ICON_SOUND = 221;
-    static constexpr int MENU_ICON_CAR_MARKERS_ON = 218;
-    static constexpr int MENU_ICON_CAR_MARKERS_OFF = 217;
-    static constexpr int MENU_ICON_MILES = 219;
-    static constexpr int MENU_ICON_KILOMETRES = 220;
-    static constexpr int MESH_OPTIONS_CAR_MARKERS_ICON = 416;
-    static constexpr int MESH_OPTIONS_MILES_ICON = 418;
-    // Title bar texts: the pause menu's bar without text, options, help and about (2: no text).
-    static constexpr int MENU_TEXT_NONE = 2;
-    static constexpr int MENU_TEXT_OPTIONS = 24;
-    static constexpr int MENU_TEXT_HELP_TITLE = 27;
-    static constexpr int MENU_TEXT_HELP = 422;
-    static constexpr int MENU_TEXT_ABOUT_TITLE = 26;
-    static constexpr int MENU_TEXT_ABOUT_SUBTITLE = 24;
-    static constexpr int MENU_TEXT_ABOUT = 34;
-    static constexpr int MENU_TEXT_CONFIRM_QUIT = 11;
-    static constexpr int MENU_TEXT_CONFIRM_RESTART = 9;
-    // The help pages: the window frame doubles as the next-page arrow; a turn shows the touch
-    // ripple (group 60, animation 132) where the finger left. The Korean notice is group 72 with
-    // mesh 431.
-    static constexpr int MESH_HELP_NEXT_PAGE = 426;
-    static constexpr int QUAD_GROUP_HELP_NOTICE = 72;
-    static constexpr int MESH_HELP_NOTICE = 431;
-    static constexpr int MENU_LANGUAGE_KOREAN = 14;
-    static constexpr int SOUND_VOLUMES_BACK = 5;  // on the interface group, at full volume
 
     // The icon menus' bar centre: 154/320 of the screen height.
     static int iconMenuY();
@@ -1959,23 +1658,11 @@ public:
     static constexpr int TUTORIAL_GOAL_NITRO = 0x10;
     // The step timer (ms): the steps that only show words (2, 7 and 11), the traffic step, and
     // the wait after a goal.
-    static constexpr int TUTORIAL_READING_TIME = 4000;
-    static constexpr int TUTORIAL_TRAFFIC_TIME = 10000;
     static constexpr int TUTORIAL_GOAL_WAIT = 1000;
     // Traffic suppression in the traffic step: lane traffic on, cross traffic off.
     static constexpr int TUTORIAL_TRAFFIC_LANES_ONLY = 2;
     // The rival of the slipstream step starts this far behind the player (16.16).
     static constexpr int TUTORIAL_ENEMY_SPAWN_DIST = 3 << 16;
-    // The strip: slides at 70 px/s, twice that into the Chronoslip lesson's words (in) and out
-    // of the Chronoslip step (out); at least 35 px high, its lines in font 1 plus 8 px, wrapped
-    // 8 px narrower than the screen and centred.
-    static constexpr int TUTORIAL_MESSAGE_SPEED_F = 70 << 16;
-    static constexpr int TUTORIAL_MESSAGE_FAST_SPEED_F = 140 << 16;
-    static constexpr int TUTORIAL_MESSAGE_MIN_HEIGHT = 35;
-    static constexpr int TUTORIAL_MESSAGE_PADDING = 8;
-    static constexpr int TUTORIAL_MESSAGE_FONT = 1;
-    static constexpr int TUTORIAL_MESSAGE_CHUNK = 0;
-    static constexpr int TUTORIAL_MESSAGE_ANCHOR = 18;  // centred both ways
     // The strip's movement.
     static constexpr int TUTORIAL_MESSAGE_SLIDING_IN = 0;
     static constexpr int TUTORIAL_MESSAGE_SHOWN = 1;
@@ -2013,11 +1700,6 @@ private:
     // after it (the post-race story page). m_cutsceneOpening (the core's) is set while a page turn
     // the player asked for is still under way: touches wait for it.
 public:
-    // The tag the story window keeps in its reopen record.
-    static constexpr int STORY_WINDOW_TAG = 10;
-    // The quad animation of the accept key's flash: a page turn has finished once it stopped.
-    static constexpr int STORY_KEY_FLASH_ANIM = 105;
-
     // The event's story of a slot (Event::CUTSCENE_*).
     void initCutscene(int slot);
     // Opens the story window when at least one step is not a video step; else opens nothing.

@@ -23,6 +23,54 @@
 #include "track/NonUniformSpline.h"
 #include "track/TrackObject.h"
 
+namespace {
+
+// The chase camera: turns toward the track's direction faster the further it lags, never past
+// it; 0.72 behind and 0.32 above the player at 52 degrees, closer as the view widens.
+constexpr int CAMERA_ROTATION_SPEED = 45875;          // 0.7
+constexpr int DEFAULT_CAMERA_DIST_BEHIND = 47185;     // 0.72
+constexpr int DEFAULT_CAMERA_DIST_ABOVE = 20971;      // 0.32
+constexpr int DEFAULT_CAMERA_LOOKAHEAD_DIST = 65536;  // 1.0
+// Field of view (16.16 degrees): 52 standing to 77 at top speed, 12 on a focused car; times
+// 0.7 in the Chronoslip, times 1.1 (at most 77) while the nitro sounds.
+constexpr int FOV_NORMAL_MIN_F = 52 << 16;
+constexpr int FOV_NORMAL_MAX_F = 77 << 16;
+constexpr int FOV_ZOOM_FOCUS_F = 12 << 16;
+constexpr int FOV_SPEED_RANGE = 25;           // degrees added at top speed
+constexpr int FOV_CHRONOSLIP_MULT_F = 45875;  // 0.7
+constexpr int FOV_BOOST_MULT_F = 72089;       // 1.1
+constexpr int TRACKCAM_NEARCLIP = 3276;       // 0.05
+constexpr int TRACKCAM_FARCLIP = 75 << 16;
+// The camera rig's points are authored ten times the world (and a little more): x 0.0128.
+constexpr int CAMERA_RIG_SCALE = 838;
+// Blend back to the chase camera after a shot (ms).
+constexpr int SHOT_BLEND_TIME = 250;
+constexpr int CRASH_SHOT_BLEND_TIME = 750;
+// The camera shots (3D animations of the camera rig) the race starts by number.
+constexpr int SHOT_INTRO_LAUNCH = 14;
+constexpr int SHOT_WON = 23;
+constexpr int SHOT_LOST = 25;
+constexpr int SHOT_DRIVE_PAST = 27;
+constexpr int SHOT_BUSTED = 31;
+constexpr int SHOT_POLICE_WON = 33;
+constexpr int SHOT_TUTORIAL_INTRO = 48;
+constexpr int CHOPPER_SHOW_ANIM = 49;
+constexpr int RAIN_ANIM = 50;
+// Sounds of the dramatic crash (collision group) and the volume of the other groups under it.
+constexpr int SOUND_DRAMATIC_CRASH_A = 119;
+constexpr int SOUND_DRAMATIC_CRASH_B = 118;
+constexpr float DRAMATIC_CRASH_GROUP_VOLUME = 0.7f;
+// Per-car drawing: scales grow with the distance ahead up to 35.0 (1872 = 1/35); level of
+// detail 0 closer than 8.0 ahead, 2 below 13.0, 3 beyond, 4 more than 2.0 behind.
+constexpr int MAX_VISIBLE_CAR_DISTANCE_INV = 1872;
+constexpr int MAX_VISIBLE_BEHIND_DISTANCE = 2 << 16;
+constexpr int LOD_FULL_DISTANCE = 8 << 16;
+constexpr int LOD_MEDIUM_DISTANCE = 13 << 16;
+constexpr int LIGHT_SCALE_GROWTH = 5 << 16;
+constexpr int MARKER_SCALE_GROWTH = 17 << 16;
+
+}  // namespace
+
 using racenodes::isPlaying;
 using racenodes::showNode;
 
@@ -48,9 +96,8 @@ struct ShotRig {
     bool clearsRoad;
 };
 constexpr ShotRig SHOT_RIGS[] = {
-    {SceneGame::SHOT_INTRO_LAUNCH, 15, 128, false}, {SceneGame::SHOT_WON, 22, 128, true},
-    {SceneGame::SHOT_LOST, 24, 128, true},          {SceneGame::SHOT_DRIVE_PAST, 28, 128, false},
-    {SceneGame::SHOT_BUSTED, 30, 77, true},         {SceneGame::SHOT_POLICE_WON, 32, 77, true},
+    {SHOT_INTRO_LAUNCH, 15, 128, false}, {SHOT_WON, 22, 128, true},   {SHOT_LOST, 24, 128, true},
+    {SHOT_DRIVE_PAST, 28, 128, false},   {SHOT_BUSTED, 30, 77, true}, {SHOT_POLICE_WON, 32, 77, true},
 };
 // The player's dramatic crash by camera shot.
 constexpr int CRASH_LEFT_KIND = 16;

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The object colour that leaves a car's own colour.
+constexpr int NO_OBJECT_COLOUR = static_cast<int>(0xff000000u);
+
 constexpr int ONE = 1 << 16;
 constexpr int PERCENT_100_F = 100 << 16;
 

@@ -16,6 +16,52 @@
 
 namespace {
 
+// Broad phase: each object against its next initialised neighbours in track order, only
+// within this far behind the player; the narrow test within these ranges.
+constexpr int COLLISION_NEIGHBOURS = 5;
+constexpr int COLLISION_MINRANGE_Z = 5 << 16;
+constexpr int COLLISION_MINRANGE_X = 98304;  // 1.5
+// Proximity: the car just ahead within this lateral gap and spline range.
+constexpr int PROXIMITY_LAT = 52428;            // 0.8
+constexpr int PROXIMITY_RANGE = 419430;         // 6.4
+constexpr int PROXIMITY_RANGE_BEHIND = -58982;  // -0.9
+constexpr int PROXIMITY_BACKWARD_CARS = 3;      // cars against the track look back at
+// Prop boxes by type (minX, minZ, maxX, maxZ); every prop's box then reaches 3.0 ahead.
+constexpr int BB_PHONE_BOOTH[4] = {-9830, -9830, 9830, 9830};
+constexpr int BB_CONSTRUCTION_BARRIER[4] = {-36044, -9830, 36044, 9830};
+constexpr int BB_DUMPSTER[4] = {-22937, -16384, 22937, 16384};
+constexpr int PROP_BOX_REACH_F = 3 << 16;
+// Responses.
+constexpr int COLLISION_SOUND_VOLUME = 100;
+constexpr int VIBRATE_TIME = 250;
+constexpr int COP_CRASH_ANIMS[8] = {18, 18, 16, 17, 19, 19, 16, 17};
+constexpr int COLLISION_SHAKE_TOPSPEED_INV = 8738;  // 1 / 7.5
+constexpr int HEADON_LOUD_SPEED_DIFF_F = 4 << 16;
+constexpr int SIDE_LOUD_SPEED_DIFF_F = 26213;  // 0.39998
+constexpr int TINY_BUMP_F = 1 << 16;
+constexpr int SMALL_BUMP_F = 2 << 16;
+constexpr int SMALL_HEADON_SPEED_DIFF_F = 3 << 16;
+constexpr int RAGDOLL_MAX_SPEED_F = 614400;   // 9.375
+constexpr int RAGDOLL_MAX_YAW_F = 176947;     // 2.7
+constexpr int RAGDOLL_SPIN_STEP_F = 3276;     // 0.05
+constexpr int SIDE_PUSH_MIN_SPEED_F = 98304;  // 1.5
+// Damage.
+constexpr int EASED_BASE_DAMAGE_F = 688128;  // 10.5, the one career event made easier
+constexpr int EASED_CAREER_EVENT = 23;       // sector x 8 + event
+constexpr int HEADON_MAX_SPEED_DIFF = 8 << 16;
+constexpr int BOOST_DAMAGE_FACTOR = 163840;        // 2.5
+constexpr int FLIP_DAMAGE_FACTOR = 229376;         // 3.5
+constexpr int CHASEDOWN_HEADON_FACTOR = 163840;    // 2.5
+constexpr int SIDE_DAMAGE_MIN_DIFF_F = 13106;      // 0.19998: no damage up to here
+constexpr int SIDE_DAMAGE_START_F = 13107;         // 0.2
+constexpr int SIDE_DAMAGE_RANGE_F = 117964;        // 1.8
+constexpr int LAT_FORCE_KILL_MAGNITUDE_F = 98304;  // 1.5
+constexpr int PROP_DAMAGE_SPEED_F = 7 << 16;
+constexpr int PROP_DAMAGE_SCALE_F = 20 << 16;
+constexpr int PROP_DAMAGE_MIN_F = 3 << 16;
+// The animation sparks play.
+constexpr int SPARK_ANIM = 13;
+
 constexpr int ONE = 1 << 16;
 constexpr int HALF_PI_F = 102944;
 constexpr int POINT_ONE_F = 6553;        // 0.1

@@ -15,6 +15,29 @@
 
 namespace {
 
+// A drift starts past this instant roll (degrees), at this speed (3.75) or more, in a corner
+// or on a straight with a corner starting closer than DRIFT_CORNER_AHEAD_F; tries are this
+// far apart (ms).
+constexpr float DRIFT_TRIGGER_ROLL = 23.0f;
+constexpr int DRIFT_CORNER_AHEAD_F = 4 << 16;
+constexpr int DRIFT_TRIGGER_COOLDOWN = 400;
+// A drift pays and shows its score once it has run longer than this (ms).
+constexpr int DRIFT_MIN_TIME = 1500;
+// The needle: 1.1 per second per unit of tilt, a new wobble (up to +-0.3) every second that
+// grows to full strength over 10 s; below this rate (per ms) it counts as slow.
+constexpr int DRIFT_MINIGAME_ACCEL_INPUT_SPEED = 72089;
+constexpr int DRIFT_WOBBLE_FULL_TIME = 10000;
+constexpr int DRIFT_NEEDLE_SLOW_RATE = 29;
+// Held at either end longer than this (ms), the needle spins the car out.
+constexpr int DRIFT_LIMIT_TIME = 700;
+// Nitro paid for drift points: 20.0 for every 750.
+constexpr int DRIFT_NITRO_UNITS = 20;
+constexpr int DRIFT_NITRO_POINTS = 750;
+// The score display shows on the message strip, placed at (0, 100) and slid in and out by its
+// own animation.
+constexpr int DRIFT_DISPLAY_Y = 100;
+constexpr int DRIFT_DISPLAY_ANCHOR = 18;  // centred both ways
+
 constexpr int ONE = 1 << 16;
 
 // From a to b going forward along a track of the given length.

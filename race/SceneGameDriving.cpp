@@ -18,6 +18,33 @@
 
 namespace {
 
+// Timers (ms).
+constexpr int EVENT_END_TIME = 4000;  // from a met objective to the win
+// Cars closer than this to the player (ahead or behind) are drawn.
+constexpr int MAX_VISIBLE_CAR_DISTANCE = 35 << 16;
+// A car within this of a traffic spawn distance (19.0 ahead, 7.0 behind) blocks the spawn.
+constexpr int TRAFFIC_SPAWN_CLEAR = 2 << 16;
+// A pass by within this lateral gap whooshes, the two sounds taking turns.
+constexpr int PASS_BY_MAX_LATERAL_F = 1 << 16;
+constexpr int SOUND_PASS_BY_A = 137;
+constexpr int SOUND_PASS_BY_B = 141;
+// The corner force per unit of speed and smoothed curvature; off the track the body bounce
+// doubles.
+constexpr int CORNER_FORCE_FACTOR_F = 11140;  // 0.17
+constexpr int OFFTRACK_BUMP_SCALE = 2 << 16;
+// The smoothed curvature follows a new rating over this many ms.
+constexpr int CURVATURE_RAMP_TIME = 500;
+// Drift yaw rates (16.16 radians per ms): fast while catching up, slow otherwise.
+constexpr int DRIFT_YAW_RATE_FAST = 400;
+constexpr int DRIFT_YAW_RATE_SLOW = 100;
+// The drift needle's full scale, 0.3 pi (54 degrees) of drift yaw.
+constexpr int DRIFT_NEEDLE_YAW_F = 61766;
+// The tyre loops (media group 5).
+constexpr int SOUND_TYRE_ASPHALT = 39;
+constexpr int SOUND_TYRE_SIDEWALK = 40;
+constexpr int SOUND_TYRE_SKID = 41;
+constexpr int SOUND_TYRE_WHEEL_SPIN = 42;
+
 constexpr int ONE = 1 << 16;
 // Components of the spline orientation this small count as 0 for the track yaw.
 constexpr int ORIENTATION_CUT = 29;

@@ -18,6 +18,11 @@
 
 namespace {
 
+// Lap knock-out: the icons of places 0..4 while racing and once knocked out.
+constexpr int LAP_KO_PLACES = 5;
+constexpr int LAP_KO_MIDDLE_CAR_ICONS[LAP_KO_PLACES] = {123, 124, 125, 126, 127};
+constexpr int LAP_KO_LOSER_CAR_ICONS[LAP_KO_PLACES] = {123, 128, 129, 130, 131};
+
 constexpr int ONE = 1 << 16;
 
 // Text anchors.

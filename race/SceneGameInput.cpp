@@ -12,6 +12,26 @@
 
 namespace {
 
+// A finger held still longer than this (ms) brakes; one moved farther than this (|dx| + |dy|,
+// pixels) can only swipe; a vertical movement longer than SWIPE_DISTANCE completes a swipe.
+constexpr int BRAKE_HOLD_TIME = 150;
+constexpr int SWIPE_START_DISTANCE = 10;
+constexpr int SWIPE_DISTANCE = 20;
+// The engine's swipe tracker follows the touches horizontally: slope below 0.5, 20 px.
+constexpr int SWIPE_TRACKER_SLOPE_F = 32768;
+// The pause menu's item selected when two fingers open it.
+constexpr short PAUSE_ITEM_ON_TWO_FINGERS = 6;
+// The tilt: a reading moves the filtered roll by this share of the difference; full steering
+// at FULL_STEER_ROLL degrees either way, none at 0 or from 90 degrees on.
+constexpr float ROLL_FILTER_FACTOR = 0.1f;
+constexpr float ROLL_SETTLED = 0.001f;  // closer than this the filter takes the reading
+constexpr float FULL_STEER_ROLL = 30.0f;
+constexpr float LEVEL_LIMIT_ROLL = 90.0f;
+// The tutorial's input goals: the tilt step counts a roll beyond 10 degrees each way above
+// 1.875 units/s, the brake step a finger held on the brake for more than 500 ms.
+constexpr float TUTORIAL_TILT_ROLL = 10.0f;
+constexpr int TUTORIAL_BRAKE_HOLD_TIME = 500;
+
 // to - from, saturated: touch positions come from outside and may lie anywhere.
 int offset(int from, int to) {
     const long long d = static_cast<long long>(to) - from;

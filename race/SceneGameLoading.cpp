@@ -28,6 +28,12 @@
 
 namespace {
 
+// Quad groups, meshes and animations of the quad layer the scene core uses.
+constexpr int NITRO_METER_MESH = 105;
+// Texture of the nitro meter's mesh (105) by nitro level; its own texture 60 stands for 0.
+constexpr int NITRO_METER_TEXTURE_NONE = 60;
+constexpr int NITRO_METER_TEXTURES[5] = {-1, 61, 62, 63, 64};
+
 constexpr int ONE = 1 << 16;
 constexpr int TENTH = 6553;  // 0.1 in 16.16
 

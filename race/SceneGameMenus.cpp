@@ -9,6 +9,52 @@
 #include "race/SceneGame.h"
 #include "runtime/device/EAGLView.h"
 
+namespace {
+
+// Pause menu items (each also the text id of its label) and their icons (quad textures).
+constexpr int PAUSE_ITEM_RESTART = 7;
+constexpr int PAUSE_ITEM_QUIT = 10;
+constexpr int PAUSE_ITEM_OPTIONS = 24;
+constexpr int PAUSE_ITEM_HELP = 27;
+constexpr int MENU_ICON_RESTART = 215;
+constexpr int MENU_ICON_QUIT = 216;
+constexpr int MENU_ICON_OPTIONS = 213;
+constexpr int MENU_ICON_HELP = 214;
+// Options menu items: the volume sliders, then the two toggles at button positions 1 and 2,
+// whose icon meshes show the setting.
+constexpr int OPTIONS_ITEM_SOUND = 87;
+constexpr int OPTIONS_ITEM_CAR_MARKERS = 89;
+constexpr int OPTIONS_ITEM_MILES = 465;
+constexpr int OPTIONS_INDEX_CAR_MARKERS = 1;
+constexpr int OPTIONS_INDEX_MILES = 2;
+constexpr int MENU_ICON_SOUND = 221;
+constexpr int MENU_ICON_CAR_MARKERS_ON = 218;
+constexpr int MENU_ICON_CAR_MARKERS_OFF = 217;
+constexpr int MENU_ICON_MILES = 219;
+constexpr int MENU_ICON_KILOMETRES = 220;
+constexpr int MESH_OPTIONS_CAR_MARKERS_ICON = 416;
+constexpr int MESH_OPTIONS_MILES_ICON = 418;
+// Title bar texts: the pause menu's bar without text, options, help and about (2: no text).
+constexpr int MENU_TEXT_NONE = 2;
+constexpr int MENU_TEXT_OPTIONS = 24;
+constexpr int MENU_TEXT_HELP_TITLE = 27;
+constexpr int MENU_TEXT_HELP = 422;
+constexpr int MENU_TEXT_ABOUT_TITLE = 26;
+constexpr int MENU_TEXT_ABOUT_SUBTITLE = 24;
+constexpr int MENU_TEXT_ABOUT = 34;
+constexpr int MENU_TEXT_CONFIRM_QUIT = 11;
+constexpr int MENU_TEXT_CONFIRM_RESTART = 9;
+// The help pages: the window frame doubles as the next-page arrow; a turn shows the touch
+// ripple (group 60, animation 132) where the finger left. The Korean notice is group 72 with
+// mesh 431.
+constexpr int MESH_HELP_NEXT_PAGE = 426;
+constexpr int QUAD_GROUP_HELP_NOTICE = 72;
+constexpr int MESH_HELP_NOTICE = 431;
+constexpr int MENU_LANGUAGE_KOREAN = 14;
+constexpr int SOUND_VOLUMES_BACK = 5;  // on the interface group, at full volume
+
+}  // namespace
+
 int SceneGame::iconMenuY() {
     return framework::engineCanvasHeight() * 154 / 320;
 }

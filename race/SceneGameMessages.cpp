@@ -24,6 +24,16 @@
 
 namespace {
 
+// The bounty popup: ms it shows, and the speed (7.0) at which a hit pays the object's full cost.
+constexpr int BOUNTY_POPUP_TIME = 1000;
+constexpr int BOUNTY_FULL_SPEED_F = 7 << 16;
+// Markers over the nearest racers: ahead within 20.0; behind up to 0.3 over the car, beyond
+// that (below 5.0) as the race indicator at the screen edge.
+constexpr int MAX_VISIBLE_MARKER_DISTANCE_AHEAD = 20 << 16;
+constexpr int MAX_VISIBLE_MARKER_DISTANCE_BEHIND_SCREEN = 19659;  // 0.3
+constexpr int MAX_VISIBLE_MARKER_DISTANCE_BEHIND = 5 << 16;
+constexpr int ROAD_HALF_WIDTH_F = 89784;  // 1.37: the indicator reaches the screen edge
+
 constexpr int ONE = 1 << 16;
 constexpr int MESSAGE_FREE = -1;
 constexpr int MESSAGE_WAITING = 0;

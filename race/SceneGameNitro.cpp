@@ -16,6 +16,18 @@
 #include "track/CarModel.h"
 #include "track/TrackObject.h"
 
+namespace {
+
+constexpr int BOOST_RESTORE_RATE_F = 36044;      // 0.55 per second
+constexpr int BOOST_DEPLETE_RATE_F = 1091829;    // 16.66 per second
+constexpr int NITRO_READY_TIME = 3000;           // ms the gauge flashes once usable
+constexpr int CHRONOSLIP_DEPLETE_RATE_F = 1835;  // per ms: 28 per second
+constexpr int CHRONOSLIP_RESTORE_RATE_F = 327;   // per ms: 5 per second
+constexpr int CHRONOSLIP_REFILL_WAIT = 1000;     // ms after an end before refilling
+constexpr int SLIPSTREAM_WAKE_TIME = 3500;       // ms in the wake before the boost
+
+}  // namespace
+
 using racenodes::isPlaying;
 using racenodes::showNode;
 

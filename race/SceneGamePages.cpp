@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int PAGE_VALUE_CAPACITY = 32;
+
 // The window title strip's slide: keyframe 0 off screen, 1 in place, 2 gone.
 constexpr int SLIDE_FLAGS = QuadEffectManager::QUAD_PLAY_RESTART;
 constexpr int STATS_TITLE = 14;  // the style-point page's window has a title strip

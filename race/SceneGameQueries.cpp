@@ -4,6 +4,16 @@
 #include "framework/AnimPlayer3D.h"
 #include "media/MediaManager.h"
 
+namespace {
+
+// Camera focus: the wait (ms) before a focus of any kind but 1, the hold (ms), and the camera's
+// value during a focus (12.3).
+constexpr int FOCUS_FIRST_WAIT = 200;  // before a focus of any kind but 1
+constexpr int FOCUS_HOLD_TIME = 800;
+constexpr int FOCUS_CAMERA_VALUE_F = 806092;  // 12.3
+
+}  // namespace
+
 TrackObject* SceneGame::getPlayerCar() {
     return m_playerCar;
 }

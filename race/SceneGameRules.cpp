@@ -15,6 +15,35 @@
 #include "track/NonUniformSpline.h"
 #include "track/TrackObject.h"
 
+namespace {
+
+// The helicopter show: the busted meter it needs (above), the look-ahead of the node walk
+// (five times the speed, at least 20.0), and the node bits that keep it away: lighting bits
+// (tunnels, covered streets) and the section flag.
+constexpr int CHOPPER_SHOW_MIN_METER = 2249;
+constexpr int CHOPPER_LOOK_AHEAD_MIN_F = 20 << 16;
+constexpr int CHOPPER_LIGHTING_MASK = 0x1C0;
+constexpr int CHOPPER_NODE_FLAG_MASK = 0x4;
+constexpr int CHOPPER_SHOW_ANIM_A = 52;
+constexpr int CHOPPER_SHOW_ANIM_B = 54;
+// The busted meter's quads: the bar's slide (QUAD_ANIM_POLICE_METER), the warning that loops
+// from this meter on, and its two meshes.
+constexpr int BUSTED_WARNING_METER = 6750;
+// The results window's font.
+constexpr int RESULTS_FONT = 1;
+// Text ids of the results and record windows.
+constexpr int TEXT_BEST_LAP = 99;
+constexpr int TEXT_TARGET_SCORE = 116;
+constexpr int TEXT_WRECKS = 240;
+constexpr int TEXT_POSITION = 243;
+constexpr int TEXT_TIME = 244;
+constexpr int TEXT_LAPS = 245;
+constexpr int TEXT_BOUNTY = 247;
+constexpr int TEXT_BOUNTY_HITS = 248;
+constexpr int TEXT_DRIFT_SCORE = 256;
+
+}  // namespace
+
 using racenodes::isPlaying;
 using racenodes::showNode;
 

@@ -22,6 +22,25 @@
 
 namespace {
 
+// Camera animations per event type (intro, won, lost).
+constexpr int CAMERA_ANIM_INTRO_DEFAULT = 26;
+constexpr int CAMERA_ANIM_WON_DEFAULT = 23;
+constexpr int CAMERA_ANIM_LOST_DEFAULT = 25;
+// The player's grid place: 1.0 behind the start, 0.3 right of the centre line.
+constexpr int GRID_ROW_GAP_F = 1 << 16;
+// A chasedown's target starts 10.0 further back.
+constexpr int CHASEDOWN_GRID_BACK_F = 10 << 16;
+// A finished career makes every rival of a multi-rival event 0.3 harder.
+constexpr int FINISHED_CAREER_DIFFICULTY_F = 19660;
+// A chasedown's target holds 8.75 until the race begins.
+constexpr int CHASEDOWN_TARGET_SPEED_F = 0x8C000;
+// The player car's turbo whine (pitch reset) and the two tyre loops (silenced).
+constexpr int SOUND_TURBO_WHINE = 45;
+constexpr int SOUND_TYRE_LOOP_A = 41;
+constexpr int SOUND_TYRE_LOOP_B = 42;
+// The tutorial's first message waits this long (ms).
+constexpr int TUTORIAL_MESSAGE_TIME = 2000;
+
 constexpr int ONE = 1 << 16;
 // Props are authored ten times too large.
 constexpr int OBJECT_SCALE_F = 6554;  // 0.1

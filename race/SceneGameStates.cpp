@@ -19,6 +19,36 @@
 #include "track/NonUniformSpline.h"
 #include "track/TrackObject.h"
 
+namespace {
+
+// Sounds of the countdown and of the race's end.
+constexpr int SOUND_COUNTDOWN_BEEP = 33;  // in the race group
+constexpr int SOUND_RACE_WON = 17;
+constexpr int SOUND_RACE_LOST = 18;
+// The countdown: 3D animation 47, a beep as its time passes each mark (ms).
+constexpr int COUNTDOWN_ANIM = 47;
+constexpr int COUNTDOWN_BEEPS[4] = {150, 1375, 2600, 3825};
+// Timers (ms).
+constexpr int INTRO_MUSIC_RESTORE_TIME = 17000;
+constexpr int POST_RACE_MUSIC_RESTORE_TIME = 10000;
+// Fade times of the race sound at the end of the main state, by outcome.
+constexpr int FADE_TIME_WON = 3000;
+constexpr int FADE_TIME_POLICE_LOST = 2000;
+constexpr int FADE_TIME_TUTORIAL_LOST = 1000;
+constexpr int FADE_TIME_LOST = 1500;
+constexpr int FADE_TIME_NONE = 1000;
+// Highway battle: the lead (16.16 yards) that decides it, and yards per world unit.
+constexpr int HIGHWAY_LEAD_F = 50 << 16;
+constexpr int YARDS_PER_UNIT_F = 71670;  // 1.0936
+// Hot car: past this share of the allowed damage the warning shows.
+constexpr int HOT_CAR_WARNING_F = 43690;  // 0.6667
+// Intro revving: the highest target (16.16 speed) and its fall per ms once reached.
+constexpr int REV_FALL_PER_MS = 32;
+// Chasedown: the target starts this far behind the player when the race begins.
+constexpr int CHASEDOWN_START_BEHIND_F = 1 << 16;
+
+}  // namespace
+
 using racenodes::isPlaying;
 using racenodes::showNode;
 

@@ -4,6 +4,15 @@
 #include "framework/QuadEffectManager.h"
 #include "race/SceneGame.h"
 
+namespace {
+
+// The tag the story window keeps in its reopen record.
+constexpr int STORY_WINDOW_TAG = 10;
+// The quad animation of the accept key's flash: a page turn has finished once it stopped.
+constexpr int STORY_KEY_FLASH_ANIM = 105;
+
+}  // namespace
+
 void SceneGame::initCutscene(int slot) {
     initCutscene(m_engine->getCurrentEventCutscene(slot).m_steps);
 }

@@ -15,6 +15,22 @@
 
 namespace {
 
+// A car closer than these (spline and lateral) becomes the near-miss target; it pays once it
+// is more than the trigger distance away along the spline.
+constexpr int STYLEPOINTS_NEAR_MISS_SPLINE_DIST = 0x8000;  // 0.5
+constexpr int STYLEPOINTS_NEAR_MISS_LAT_DIST = 34078;      // 0.52
+constexpr int STYLEPOINTS_NEAR_MISS_TRIGGER_SPLINE_DIST = 0x10000;
+// A near miss within this time of a collision pays only as a contact near miss with that car.
+constexpr int STYLEPOINTS_NEAR_MISS_COLLISION_TIME = 3000;  // ms
+// Sounds of the tally page (race group) and the horns of the near misses (horn group).
+constexpr int SOUND_TALLY_ROW_DONE = 147;
+constexpr int SOUND_HORN_SHORT = 142;
+constexpr int SOUND_HORN_DOUBLE = 143;
+constexpr int SOUND_HORN_LONG = 144;
+// The tally page's two money lines, made at the first drawing and composed again only when
+// the total or the prize they show has changed.
+constexpr int TALLY_MONEY_CAPACITY = 32;
+
 // Text ids of the kinds, in kind order.
 constexpr int STYLE_TEXTS[StylePointStats::KIND_COUNT] = {365, 359, 367, 366, 360, 361, 363, 362};
 

@@ -23,6 +23,14 @@
 
 namespace {
 
+constexpr int TRACK_LOOK_AHEAD_F = 65 << 16;
+constexpr int TRACK_LOOK_BEHIND_FOCUS_F = 12 << 16;
+constexpr int PIECE_SCALE_F = 6554;  // 0.1: the environment's meshes are ten times the world
+// Object-table kinds with a meaning of their own: the start and finish lines and the body-kit car.
+constexpr int OBJECT_KIND_START_LINE = 45;
+constexpr int OBJECT_KIND_FINISH_LINE = 46;
+constexpr int OBJECT_KIND_BODYKIT_CAR = 13;
+
 // Lighting flags of the piece codes that have any (the colour a car takes in
 // the section).
 constexpr struct {

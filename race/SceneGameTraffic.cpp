@@ -13,6 +13,22 @@
 #include "track/NonUniformSpline.h"
 #include "track/TrackObject.h"
 
+namespace {
+
+// The rotor sounds of the police ambience (race group) and their loudest volume.
+constexpr int SOUND_MAIN_ROTOR = 120;
+constexpr int SOUND_TAIL_ROTOR = 121;
+constexpr int ROTOR_MAX_VOLUME = 70;
+constexpr int TAIL_ROTOR_VOLUME_OFFSET = 30;
+// Lightning: the frames of its start, the dark time in the intro and at most otherwise (ms),
+// and the bolts.
+constexpr int LIGHTNING_START_FRAMES = 2;
+constexpr int LIGHTNING_INTRO_DARK_TIME = 500;
+constexpr int LIGHTNING_DARK_MAX_TIME = 3000;
+constexpr int LIGHTNING_BOLTS = 4;
+
+}  // namespace
+
 using racenodes::showNode;
 
 namespace {

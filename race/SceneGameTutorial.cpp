@@ -13,6 +13,21 @@
 
 namespace {
 
+// The step timer (ms): the steps that only show words (2, 7 and 11), the traffic step, and
+// the wait after a goal.
+constexpr int TUTORIAL_READING_TIME = 4000;
+constexpr int TUTORIAL_TRAFFIC_TIME = 10000;
+// The strip: slides at 70 px/s, twice that into the Chronoslip lesson's words (in) and out
+// of the Chronoslip step (out); at least 35 px high, its lines in font 1 plus 8 px, wrapped
+// 8 px narrower than the screen and centred.
+constexpr int TUTORIAL_MESSAGE_SPEED_F = 70 << 16;
+constexpr int TUTORIAL_MESSAGE_FAST_SPEED_F = 140 << 16;
+constexpr int TUTORIAL_MESSAGE_MIN_HEIGHT = 35;
+constexpr int TUTORIAL_MESSAGE_PADDING = 8;
+constexpr int TUTORIAL_MESSAGE_FONT = 1;
+constexpr int TUTORIAL_MESSAGE_CHUNK = 0;
+constexpr int TUTORIAL_MESSAGE_ANCHOR = 18;  // centred both ways
+
 // The instruction each step shows on entering (none in the first).
 constexpr int STEP_MESSAGES[] = {-1, -1, 409, 410, 411, 412, 413, 414, 415, 417, 418, 419};
 constexpr int LAST_STEP = SceneGame::TUTORIAL_STEP_DONE;

@@ -107,20 +107,13 @@ public:
     static constexpr int FULL_HEALTH_PERCENTAGE = 100 << 16;
     static constexpr int DEFAULT_BRAKING_F = 6 << 16;
     static constexpr int DEFAULT_BRAKING_INC_F = 1 << 16;
-    static constexpr int BOOST_TIME_FULL_F = 3 << 16;                  // one player boost: 3 seconds
-    static constexpr int DEFAULT_WALL_F = 135658;                      // walls at +-2.07
-    static constexpr int TUTORIAL_ENEMY_TARGET_SPEED_DIFF_F = 122880;  // 1.875
-    static constexpr int TUTORIAL_ENEMY_START_SPEED_DIFF_F = 81920;    // 1.25
-    static constexpr int ENEMY_START_LATERAL_F = -45875;               // -0.7
+    static constexpr int BOOST_TIME_FULL_F = 3 << 16;  // one player boost: 3 seconds
+    static constexpr int DEFAULT_WALL_F = 135658;      // walls at +-2.07
     static constexpr int ENEMY_SPEEDUP_TIME = 2000;
-    static constexpr int CIV_MAX_SPEED_LEFT_F = 245760;         // 3.75
-    static constexpr int CIV_ACCELERATION_F = 40960;            // 0.625
-    static constexpr int CIV_LANE_F = 45875;                    // 0.7, traffic's lane
-    static constexpr int CIV_ONCOMING_LATERAL_SPEED_F = 13107;  // 0.2
+    static constexpr int CIV_MAX_SPEED_LEFT_F = 245760;  // 3.75
     static constexpr int CIV_ACTION_TIME = 3000;
     static constexpr int CIV_DEFAULT_BRAKING_INIT_F = 5 << 16;
     static constexpr int CIV_DEFAULT_BRAKING_INC_F = 8 << 16;
-    static constexpr int CIV_LATERAL_SPEED_MIN_F = 3 << 16;  // crossing traffic: 3.0 up to 4.0
     static constexpr int COP_DEFAULT_BRAKING_F = 10 << 16;
     static constexpr int COP_STOPPING_EASY_F = 19660;  // 0.3
     static constexpr int COP_STOPPING_HARD_F = 5 << 16;
@@ -128,35 +121,13 @@ public:
     static constexpr int COP_STOP_INC_HARD_F = 32768;  // 0.5
     static constexpr int COP_APPEARANCE = 20;          // the police car of the car tables
     // Speed and gears.
-    static constexpr int DEFAULT_BOOST_ACCEL_MULTIPLIER_F = 3 << 16;
-    static constexpr int DEFAULT_BOOST_SPEED_MULTIPLIER_F = 72089;  // 1.1
-    static constexpr int DEFAULT_SSTREAM_ACCEL_MULTIPLIER_F = 3 << 16;
-    static constexpr int DEFAULT_SSTREAM_SPEED_MULTIPLIER_F = 78643;  // 1.2
-    static constexpr int BRAKING_BOOST_CREEP_F = 40960;               // 0.625
-    static constexpr int OFFTRACK_MIN_SPEED_F = 286720;               // 4.375
-    static constexpr int DEFAULT_OFFTRACK_BRAKING_F = 4 << 16;
-    static constexpr int OFFTRACK_MIN_SPEED_AI_F = 5 << 16;
-    static constexpr int DEFAULT_FAR_OFFTRACK_BRAKING_F = 5 << 16;
+    static constexpr int BRAKING_BOOST_CREEP_F = 40960;  // 0.625
+    static constexpr int OFFTRACK_MIN_SPEED_F = 286720;  // 4.375
     static constexpr int DEFAULT_POST_BOOST_SLOWING_F = 1 << 16;
     static constexpr int GEARCHANGE_DELAY_TIME_F = 3275;  // 0.05 s held before an upshift
-    static constexpr int AI_BOOST_FACTOR = 72089;         // 1.1
-    static constexpr int AI_BOOST_FACTOR_ACCEL = 2 << 16;
-    static constexpr int COLLISION_MIN_TARGET_F = 1 << 16;  // AI target speed just after a hit
-    static constexpr int COLLISION_RECOVERY_TIME = 500;
-    static constexpr int HOT_CAR_COP_RANGE_F = 163840;         // 2.5
-    static constexpr int HOT_CAR_COP_ACCEL_F = 39321;          // 0.6
-    static constexpr int HOT_CAR_COP_BRAKING_F = 19660;        // 0.3
-    static constexpr int CORNER_DRAG_MIN_SPEED_F = 204800;     // 3.125
-    static constexpr int NO_OFFROAD_SLOWING_ENVIRONMENT = 37;  // the environment resource
     // Speeds and flags of the car rig's animation windows.
     static constexpr int FROM_SLOW_SPEED = 163840;  // 2.5
-    static constexpr int FROM_FAST_SPEED = 5 << 16;
-    static constexpr int TO_FAST_SPEED = 614400;      // 9.375
-    static constexpr int RIG_SLOW = 0x08;             // starts from the slow speed (alone: holds it)
-    static constexpr int RIG_TO_STOP = 0x10;          // runs down to a stop
-    static constexpr int RIG_TO_FAST = 0x20;          // runs up to the fast speed
-    static constexpr int RIG_BRAKE = 0x40;            // brake lights on
-    static constexpr int SMOKE_MIN_SPEED_F = 122880;  // 1.875
+    static constexpr int TO_FAST_SPEED = 614400;    // 9.375
     // Mini-map marker colours.
     static constexpr unsigned MINIMAP_PLAYER_COLOR = 0xFF00FFB6;
     static constexpr unsigned MINIMAP_RIVAL_COLOR = 0xFFEEEE00;
@@ -164,27 +135,16 @@ public:
     static constexpr unsigned MINIMAP_COP_COLOR = 0xFF06AED2;
     static constexpr unsigned MINIMAP_COP_FLASH_COLOR = 0xFFFF0000;  // the first 100 ms of a cycle
     // Motion.
-    static constexpr int BLINK_TIME = 1080;  // three blink cycles after a crash or spin-out
-    static constexpr int CIV_MAX_PASSED_DIST_F = 4 << 16;
+    static constexpr int BLINK_TIME = 1080;              // three blink cycles after a crash or spin-out
     static constexpr int OFF_TRACK_F = 89784;            // the road's edge, 1.37
-    static constexpr int FAR_OFF_TRACK_F = 115998;       // the player car's hard limit, 1.77
     static constexpr int SPLINE_SPEED_FACTOR_F = 58982;  // 0.9 of the speed moves along the spline
-    static constexpr int LATERAL_SPRING_F = 2 << 16;
-    static constexpr int LATERAL_DAMPING_F = 85197;           // 1.3
-    static constexpr int SLOWEST_SPEED_LATCHANGE = 40960;     // 0.625
-    static constexpr int FASTEST_SPEED_LAT_PENALTY = 245760;  // 3.75
-    static constexpr int LAT_FORCE_KILL_F = 163840;           // 2.5
-    static constexpr int LAT_FORCE_KILL_RAGDOLL_F = 209715;   // 3.2
-    static constexpr int LAT_FORCE_KILL_CRASH_F = 13107;      // 0.2
-    // 0.04, 0.08, 0.12, 0.15 by the absolute corner rating.
-    static constexpr int CORNER_SPEED_FACTORS[4] = {2621, 5242, 7864, 9830};
+    // The car tables' civilian cars.
     static constexpr int CIVILIAN_CARS[4] = {25, 23, 22, 24};
     // The media group of the player car's engine and gear sounds, and those sounds.
     static constexpr int SOUND_GROUP_CAR = 3;
     static constexpr int SOUND_TURBO_LOOP = 49;
     static constexpr int SOUND_GEAR_UP = 47;
     static constexpr int SOUND_GEAR_DOWN = 48;
-    static constexpr int SOUND_GEAR_VOLUME = 25;
 
     // A free slot on the scene's spline, with a tracker of its own for its lifetime.
     explicit TrackObject(RaceScene* scene);
@@ -474,50 +434,6 @@ public:
 
     // ---- driving AI of rivals and traffic (TrackObjectAI.cpp)
 
-    // The AI parameters run from their easy value (difficulty 0) to their hard value (1.0).
-    // Near the player a rival holds its top speed; further behind it speeds up (panic), further
-    // ahead it eases off (relax), each over a distance range.
-    static constexpr int RELAX_DIST_MIN_EASY = 1 << 16;
-    static constexpr int RELAX_DIST_MIN_HARD = 294912;  // 4.5
-    static constexpr int RELAX_DIST_MAX_EASY = 20 << 16;
-    static constexpr int RELAX_DIST_MAX_HARD = 29 << 16;
-    static constexpr int RELAX_SPEED_MIN_EASY = 58982;  // 0.9
-    static constexpr int RELAX_SPEED_MIN_HARD = 63569;  // 0.97
-    static constexpr int RELAX_SPEED_MAX_EASY = 55705;  // 0.85
-    static constexpr int RELAX_SPEED_MAX_HARD = 57671;  // 0.88
-    static constexpr int PANIC_DIST_MIN_EASY = 6 << 16;
-    static constexpr int PANIC_DIST_MIN_HARD = 498073;  // 7.6
-    static constexpr int PANIC_DIST_MAX_EASY = 30 << 16;
-    static constexpr int PANIC_DIST_MAX_HARD = 10 << 16;
-    static constexpr int PANIC_SPEED_MIN_EASY = 66191;   // 1.01
-    static constexpr int PANIC_SPEED_MIN_HARD = 131727;  // 2.01
-    static constexpr int PANIC_SPEED_MAX_EASY = 77987;   // 1.19
-    static constexpr int PANIC_SPEED_MAX_HARD = 143523;  // 2.19
-    static constexpr int BOOST_FACTOR_EASY = 104857;     // 1.6, acceleration of the initial speed-up
-    static constexpr int BOOST_FACTOR_HARD = 99614;      // 1.52
-    static constexpr int PASS_FACTOR_EASY = 1 << 16;
-    static constexpr int PASS_FACTOR_HARD = 68812;              // 1.05
-    static constexpr int TRACKSIDE_MARGIN_GOOD_EASY = 52428;    // 0.8
-    static constexpr int TRACKSIDE_MARGIN_GOOD_HARD = 6553;     // 0.1
-    static constexpr int TRACKSIDE_MARGIN_SLOPPY_EASY = 91750;  // 1.4
-    static constexpr int TRACKSIDE_MARGIN_SLOPPY_HARD = 26214;  // 0.4
-    static constexpr int AI_INITIAL_SPEEDUP_DURATION_EASY = 17000;
-    static constexpr int AI_INITIAL_SPEEDUP_DURATION_HARD = 20000;
-    static constexpr int AI_TOPSPEED_EASY = 409600;   // 6.25
-    static constexpr int AI_TOPSPEED_HARD = 1024000;  // 15.625
-    // Rivals above this difficulty (0.4) use nitro in any race, the others in the career only.
-    static constexpr int LOWEST_AIDIFF_BOOST = 26213;
-    // A rival near the player passes it (x pass factor) above difficulty 0.1 when it is more
-    // than 0.5 beside it.
-    static constexpr int MIN_PASS_DIFFICULTY = 6552;
-    static constexpr int PASS_DISTANCE = 32768;
-    // A chasedown target slows by up to 0.4 of its speed from 0.5 to 9.0 ahead, and crawls at
-    // 1.875 beyond 45.0.
-    static constexpr int CHASEDOWN_SLOW_DIST_F = 32768;
-    static constexpr int CHASEDOWN_SLOW_RANGE_F = 557056;  // 8.5
-    static constexpr int CHASEDOWN_SLOW_MAX_F = 26214;     // 0.4
-    static constexpr int CHASEDOWN_CRAWL_DIST_F = 45 << 16;
-    static constexpr int CHASEDOWN_CRAWL_SPEED_F = 122880;  // 1.875
     // Random lanes of a rival on straights (-0.87..0.87), each held 1 to 4 s.
     static constexpr int RANDOM_LANE_F = 57016;
     static constexpr int RANDOM_LANE_TIME_MIN = 1000;
@@ -527,61 +443,11 @@ public:
     static constexpr int AI_BOOST_TIME = 4000;
     static constexpr int AI_BOOST_COOLDOWN = 10000;
     static constexpr int AI_BOOST_CHECK_TIME = 4000;
-    static constexpr int AI_BOOST_MIN_LIFE_TIME = 5000;
-    static constexpr int AI_BOOST_MAX_AHEAD_F = 4 << 16;
-    // The tutorial rival paces the player: 3.75 ahead it drives 3.125 slower than the player,
-    // behind that up to 2.5 faster; never above 1.3 times the player's top speed. Once dying it
-    // drives 1.25 slower and is freed when the player is 3.0 past it.
-    static constexpr int TUTORIAL_ENEMY_LATERAL_F = 19661;        // 0.3
-    static constexpr int TUTORIAL_ENEMY_PACE_DIST_F = 245760;     // 3.75
-    static constexpr int TUTORIAL_ENEMY_AHEAD_SLOWER_F = 204800;  // 3.125
-    static constexpr int TUTORIAL_ENEMY_CATCHUP_F = 163840;       // 2.5
-    static constexpr int TUTORIAL_ENEMY_CATCHUP_DIST_F = 2 << 16;
-    static constexpr float TUTORIAL_ENEMY_TOPSPEED_FACTOR = 1.3f;
-    static constexpr int TUTORIAL_ENEMY_DYING_SLOWER_F = 81920;  // 1.25
-    static constexpr int TUTORIAL_ENEMY_LEAVE_DIST_F = 3 << 16;
-    // Traffic stops on nodes with this flag bit (intersections): braking from 5.0 growing by 8.0
-    // a second with the track, from 3.0 growing by 2.0 otherwise.
-    static constexpr int CIV_STOP_NODE_FLAG = 2;
-    static constexpr int CIV_INT_BRAKE_INIT = 5 << 16;
-    static constexpr int CIV_INT_BRAKE_INC = 8 << 16;
-    static constexpr int CIV_REV_FAST_INT_BRAKE_INIT = 3 << 16;
-    static constexpr int CIV_REV_FAST_INT_BRAKE_INC = 2 << 16;
-    // Traffic's lane changes: 0.12..0.92 from the centre on its own side; a wrecked crossing car
-    // drifts to 0.8.
-    static constexpr int CIV_LANE_OUTER_F = 60293;   // 0.92
-    static constexpr int CIV_LANE_SPREAD_F = 52428;  // 0.8
-    static constexpr int CIV_OTHER_LANE_F = 52428;   // 0.8
-    // A civilian sounds the pass-by whoosh, at most once a second (its horn time), for a player
-    // car coming up less than 0.5 behind it, within 1.5 beside it and more than 5.0 faster.
+    // The tutorial rival's lane (its pacing is in TrackObjectAI.cpp).
+    static constexpr int TUTORIAL_ENEMY_LATERAL_F = 19661;  // 0.3
+    // A civilian sounds the pass-by whoosh at most once a second (its horn time).
     static constexpr int CIV_HORN_TIME = 1000;
-    static constexpr int CIV_HORN_DIST_F = 32768;
-    static constexpr int CIV_HORN_LAT_F = 98304;  // 1.5
-    static constexpr int CIV_HORN_SPEED_DIFF_F = 5 << 16;
-    static constexpr int SOUND_GROUP_WHOOSH = 11;
     static constexpr int SOUND_WHOOSH = 149;
-    static constexpr int SOUND_WHOOSH_VOLUME = 50;
-    // Cross traffic is freed 10.0 from the centre line or once the player is 2.0 past it.
-    static constexpr int LAT_CIV_MAX_LATERAL_F = 10 << 16;
-    static constexpr int LAT_CIV_PASSED_DIST_F = 2 << 16;
-    // Avoidance: no swerve for a car with the track, as fast and more than 3.0 ahead; a gap of
-    // 0.3 decides the side; swerve positions beyond 0.8 from the centre have no room; with no
-    // room a car 2.0 ahead makes the swerve change sides, a nearer one is followed at 0.7 of
-    // its speed; above 3.125 a contact less than 0.5 s away brakes.
-    static constexpr int SWERVE_NO_NEED_DIST_F = 3 << 16;
-    static constexpr int SWERVE_LAT_GAP_F = 19660;  // 0.3
-    static constexpr int SWERVE_ROOM_F = 52428;     // 0.8
-    static constexpr int SWERVE_SWAP_DIST_F = 2 << 16;
-    static constexpr int SWERVE_SLOW_FACTOR_F = 45875;   // 0.7
-    static constexpr int SWERVE_MIN_SPEED_F = 204800;    // 3.125
-    static constexpr int SWERVE_CONTACT_TIME_F = 32768;  // 0.5 s
-    // How quickly each behaviour wants to change lanes. Kept for tuning; the lateral spring uses
-    // fixed constants for every car and reads none of these.
-    static constexpr int CORNER_SPEED_EASY = 26214;  // 0.4
-    static constexpr int CORNER_SPEED_HARD = 1 << 16;
-    static constexpr int SWERVE_SPEED_EASY = 78643;  // 1.2
-    static constexpr int SWERVE_SPEED_HARD = 98304;  // 1.5
-    static constexpr int CIV_LAT_SPEED = 13107;      // 0.2
 
     // Clamps the difficulty to 0..1.0 and derives the AI parameters from it.
     void setDifficulty(int difficulty);
@@ -612,14 +478,12 @@ private:
 public:
     // ---- police, attackers and helicopter (TrackObjectHostiles.cpp)
 
-    static constexpr int COP_MAX_IDLE_SPEED_F = 163840;    // 2.5, police idling outside hot-car events
-    static constexpr int COP_MAX_CRUISE_SPEED_F = 368640;  // 5.625, cruising hostiles brake above it
-    static constexpr int COP_CHECK_RANGE_F = 12 << 16;     // the attack starts this near the target
-    static constexpr int CHASE_DECISION_TIME = 3500;       // ms between decisions while chasing
-    static constexpr int RAM_TIME = 1500;                  // ms a ram lasts without contact
-    static constexpr int WRECK_REMOVAL_TIME = 2000;        // ms a wreck rests at least
-    static constexpr int COP_DOT_CYCLE = 200;              // ms, the police dot's blink cycle
-    static constexpr int CHOPPER_LEAD_F = 10 << 16;        // the helicopter hovers this far ahead
+    static constexpr int COP_MAX_IDLE_SPEED_F = 163840;  // 2.5, police idling outside hot-car events
+    static constexpr int COP_CHECK_RANGE_F = 12 << 16;   // the attack starts this near the target
+    static constexpr int CHASE_DECISION_TIME = 3500;     // ms between decisions while chasing
+    static constexpr int RAM_TIME = 1500;                // ms a ram lasts without contact
+    static constexpr int WRECK_REMOVAL_TIME = 2000;      // ms a wreck rests at least
+    static constexpr int CHOPPER_LEAD_F = 10 << 16;      // the helicopter hovers this far ahead
 
     // The step of police cars and attackers: siren, state machine, police dot.
     void updateTypeAttacker(int dt);
@@ -641,14 +505,9 @@ private:
 public:
     // ---- collisions, canned animations and damage (TrackObjectCollisions.cpp)
 
-    // The canned collision animations, one row per kind of contact (16.16). A row of length 1
-    // names an animation of the car model's anim rig. Any other row holds the time from rest to
-    // its first key, then keys of six values: pitch, yaw, roll (radians), sideways speed (units
-    // a second), vertical offset, and the time to the next key (0 in the last key).
+    // The canned collision animations (their rows in TrackObjectCollisions.cpp), one per kind
+    // of contact.
     static constexpr int CANIM_COUNT = 20;
-    static constexpr int CANIM_VALUES = 66;
-    static constexpr int CANIM_KEY_VALUES = 6;
-    static const int CANIMS[CANIM_COUNT][CANIM_VALUES];
     // How many values follow each row's first value.
     static const int CANIMS_LENGTHS[CANIM_COUNT];
     // Rows with a meaning of their own: spin-outs and flips (rig animations that no bump
@@ -662,21 +521,8 @@ public:
     static constexpr int CANIM_PROP_FIRST = 10;
     static constexpr int CANIM_PROP_LAST = 15;
     // Braking while a bump plays, and the times between which the speed runs down to 0.
-    static constexpr int BUMPANIM_BUMP_BRAKE = 32768;             // 0.5
-    static constexpr int BUMPANIM_SLIDE_BRAKE = 32768;            // 0.5
-    static constexpr int BUMPANIM_SPINOUT_BRAKE = 98304;          // 1.5
-    static constexpr int BUMPANIM_SPINOUT_STOPTIME = 98304;       // 1.5 s
-    static constexpr int BUMPANIM_SPINOUT_BOOST = 85197;          // a spin-out starts at 1.3 x the speed
-    static constexpr int BUMPANIM_PROP_HEAVY_BRAKE = 20 << 16;    // kind 14
-    static constexpr int BUMPANIM_PROP_HEAVIER_BRAKE = 30 << 16;  // kind 15
-    static constexpr int BUMPANIM_FLIP_STOPTIME = 2 << 16;        // 2.0 s
-    static constexpr int BUMPANIM_COP_CRASH_STARTBRAKE = 39321;   // 0.6 s
-    static constexpr int BUMPANIM_COP_CRASH_STOPTIME = 163840;    // 2.5 s
-    static constexpr int CANIM_NO_STOP = -1;                      // stop end: the speed is left alone
-    static constexpr int RIG_PLAYBACK_RATE = 128;                 // the rig's normal playback rate
+    static constexpr int BUMPANIM_SPINOUT_STOPTIME = 98304;  // 1.5 s
     // A civilian that is hit brakes hard to a stop and dies; a rival keeps its lane a moment.
-    static constexpr int CIV_HIT_BRAKING_F = 20 << 16;
-    static constexpr int CIV_HIT_BRAKING_INC_F = 8 << 16;
     static constexpr int ENEMY_HIT_LANE_HOLD = 500;
     // Only cars faster than 5.625 leave a wake to slipstream in.
     static constexpr int SLIPSTREAM_MIN_SPEED_F = 368640;
@@ -710,25 +556,15 @@ public:
     // The engine's pitch runs from 0.95 - gear/24 at the gear's minimum speed to 2.2 - gear/10
     // at its maximum, within 0.95..2.2.
     static constexpr float PITCH_LOW_LIMIT = 0.95f;
-    static constexpr float PITCH_LOW_FACTOR = 24.0f;
     static constexpr float PITCH_HIGH_LIMIT = 2.2f;
     static constexpr float PITCH_HIGH_FACTOR = 10.0f;
     // The engine's loudness, 90 at the gear's minimum to 100 at its maximum; the turbo's 10 to 40.
-    static constexpr int ENGINEVOL_LOW_LIMIT = 90;
-    static constexpr int ENGINEVOL_RANGE = 10;
     static constexpr int TURBOVOL_LOW_LIMIT = 10;
     static constexpr int TURBOVOL_RANGE = 30;
     // Nitro raises the pitch by 0.6 a second up to 0.2; it falls back by 0.3 a second.
     static constexpr float BOOST_PITCH_MAX = 0.2f;
-    static constexpr float BOOST_PITCH_RISE = 0.6f;
-    static constexpr float BOOST_PITCH_FALL = 0.3f;
     static constexpr int ENGINE_PITCH_JITTER = 983;  // up to +-0.015
-    // The siren sounds 123 to 128 (124 is loaded but never chosen) and their volumes.
-    static constexpr int SOUND_SIREN_LONG = 123;
-    static constexpr int SOUND_SIREN_MANUAL_1 = 125;
-    static constexpr int SOUND_SIREN_MANUAL_2 = 126;
-    static constexpr int SOUND_POLICE_HORN = 127;
-    static constexpr int SOUND_SIREN_MERGED = 128;
+    // The siren's volumes.
     static constexpr int SIREN_VOLUME = 100;
     static constexpr int SIREN_NEXT_VOLUME = 65;
 

@@ -16,6 +16,103 @@
 
 namespace {
 
+// The AI parameters run from their easy value (difficulty 0) to their hard value (1.0).
+// Near the player a rival holds its top speed; further behind it speeds up (panic), further
+// ahead it eases off (relax), each over a distance range.
+constexpr int RELAX_DIST_MIN_EASY = 1 << 16;
+constexpr int RELAX_DIST_MIN_HARD = 294912;  // 4.5
+constexpr int RELAX_DIST_MAX_EASY = 20 << 16;
+constexpr int RELAX_DIST_MAX_HARD = 29 << 16;
+constexpr int RELAX_SPEED_MIN_EASY = 58982;  // 0.9
+constexpr int RELAX_SPEED_MIN_HARD = 63569;  // 0.97
+constexpr int RELAX_SPEED_MAX_EASY = 55705;  // 0.85
+constexpr int RELAX_SPEED_MAX_HARD = 57671;  // 0.88
+constexpr int PANIC_DIST_MIN_EASY = 6 << 16;
+constexpr int PANIC_DIST_MIN_HARD = 498073;  // 7.6
+constexpr int PANIC_DIST_MAX_EASY = 30 << 16;
+constexpr int PANIC_DIST_MAX_HARD = 10 << 16;
+constexpr int PANIC_SPEED_MIN_EASY = 66191;   // 1.01
+constexpr int PANIC_SPEED_MIN_HARD = 131727;  // 2.01
+constexpr int PANIC_SPEED_MAX_EASY = 77987;   // 1.19
+constexpr int PANIC_SPEED_MAX_HARD = 143523;  // 2.19
+constexpr int BOOST_FACTOR_EASY = 104857;     // 1.6, acceleration of the initial speed-up
+constexpr int BOOST_FACTOR_HARD = 99614;      // 1.52
+constexpr int PASS_FACTOR_EASY = 1 << 16;
+constexpr int PASS_FACTOR_HARD = 68812;              // 1.05
+constexpr int TRACKSIDE_MARGIN_GOOD_EASY = 52428;    // 0.8
+constexpr int TRACKSIDE_MARGIN_GOOD_HARD = 6553;     // 0.1
+constexpr int TRACKSIDE_MARGIN_SLOPPY_EASY = 91750;  // 1.4
+constexpr int TRACKSIDE_MARGIN_SLOPPY_HARD = 26214;  // 0.4
+constexpr int AI_INITIAL_SPEEDUP_DURATION_EASY = 17000;
+constexpr int AI_INITIAL_SPEEDUP_DURATION_HARD = 20000;
+constexpr int AI_TOPSPEED_EASY = 409600;   // 6.25
+constexpr int AI_TOPSPEED_HARD = 1024000;  // 15.625
+// A rival near the player passes it (x pass factor) above difficulty 0.1 when it is more
+// than 0.5 beside it.
+constexpr int MIN_PASS_DIFFICULTY = 6552;
+constexpr int PASS_DISTANCE = 32768;
+// A chasedown target slows by up to 0.4 of its speed from 0.5 to 9.0 ahead, and crawls at
+// 1.875 beyond 45.0.
+constexpr int CHASEDOWN_SLOW_DIST_F = 32768;
+constexpr int CHASEDOWN_SLOW_RANGE_F = 557056;  // 8.5
+constexpr int CHASEDOWN_SLOW_MAX_F = 26214;     // 0.4
+constexpr int CHASEDOWN_CRAWL_DIST_F = 45 << 16;
+constexpr int CHASEDOWN_CRAWL_SPEED_F = 122880;  // 1.875
+// Rival nitro (ms; its times in TrackObject.h): rolls once 5 s into the race, only behind the
+// player or less than 4.0 ahead of it.
+constexpr int AI_BOOST_MIN_LIFE_TIME = 5000;
+constexpr int AI_BOOST_MAX_AHEAD_F = 4 << 16;
+// The tutorial rival paces the player: 3.75 ahead it drives 3.125 slower than the player,
+// behind that up to 2.5 faster; never above 1.3 times the player's top speed. Once dying it
+// drives 1.25 slower and is freed when the player is 3.0 past it.
+constexpr int TUTORIAL_ENEMY_PACE_DIST_F = 245760;     // 3.75
+constexpr int TUTORIAL_ENEMY_AHEAD_SLOWER_F = 204800;  // 3.125
+constexpr int TUTORIAL_ENEMY_CATCHUP_F = 163840;       // 2.5
+constexpr int TUTORIAL_ENEMY_CATCHUP_DIST_F = 2 << 16;
+constexpr float TUTORIAL_ENEMY_TOPSPEED_FACTOR = 1.3f;
+constexpr int TUTORIAL_ENEMY_DYING_SLOWER_F = 81920;  // 1.25
+constexpr int TUTORIAL_ENEMY_LEAVE_DIST_F = 3 << 16;
+// Traffic stops on nodes with this flag bit (intersections): braking from 5.0 growing by 8.0
+// a second with the track, from 3.0 growing by 2.0 otherwise.
+constexpr int CIV_STOP_NODE_FLAG = 2;
+constexpr int CIV_INT_BRAKE_INIT = 5 << 16;
+constexpr int CIV_INT_BRAKE_INC = 8 << 16;
+constexpr int CIV_REV_FAST_INT_BRAKE_INIT = 3 << 16;
+constexpr int CIV_REV_FAST_INT_BRAKE_INC = 2 << 16;
+// Traffic's lane changes: 0.12..0.92 from the centre on its own side; a wrecked crossing car
+// drifts to 0.8.
+constexpr int CIV_LANE_OUTER_F = 60293;   // 0.92
+constexpr int CIV_LANE_SPREAD_F = 52428;  // 0.8
+constexpr int CIV_OTHER_LANE_F = 52428;   // 0.8
+// A civilian sounds the pass-by whoosh for a player car coming up less than 0.5 behind it,
+// within 1.5 beside it and more than 5.0 faster.
+constexpr int CIV_HORN_DIST_F = 32768;
+constexpr int CIV_HORN_LAT_F = 98304;  // 1.5
+constexpr int CIV_HORN_SPEED_DIFF_F = 5 << 16;
+constexpr int SOUND_GROUP_WHOOSH = 11;
+constexpr int SOUND_WHOOSH_VOLUME = 50;
+// Cross traffic is freed 10.0 from the centre line or once the player is 2.0 past it.
+constexpr int LAT_CIV_MAX_LATERAL_F = 10 << 16;
+constexpr int LAT_CIV_PASSED_DIST_F = 2 << 16;
+// Avoidance: no swerve for a car with the track, as fast and more than 3.0 ahead; a gap of
+// 0.3 decides the side; swerve positions beyond 0.8 from the centre have no room; with no
+// room a car 2.0 ahead makes the swerve change sides, a nearer one is followed at 0.7 of
+// its speed; above 3.125 a contact less than 0.5 s away brakes.
+constexpr int SWERVE_NO_NEED_DIST_F = 3 << 16;
+constexpr int SWERVE_LAT_GAP_F = 19660;  // 0.3
+constexpr int SWERVE_ROOM_F = 52428;     // 0.8
+constexpr int SWERVE_SWAP_DIST_F = 2 << 16;
+constexpr int SWERVE_SLOW_FACTOR_F = 45875;   // 0.7
+constexpr int SWERVE_MIN_SPEED_F = 204800;    // 3.125
+constexpr int SWERVE_CONTACT_TIME_F = 32768;  // 0.5 s
+// How quickly each behaviour wants to change lanes. Kept for tuning; the lateral spring uses
+// fixed constants for every car and reads none of these.
+constexpr int CORNER_SPEED_EASY = 26214;  // 0.4
+constexpr int CORNER_SPEED_HARD = 1 << 16;
+constexpr int SWERVE_SPEED_EASY = 78643;  // 1.2
+constexpr int SWERVE_SPEED_HARD = 98304;  // 1.5
+constexpr int CIV_LAT_SPEED = 13107;      // 0.2
+
 constexpr int ONE = 1 << 16;
 
 int Fmul(int a, int b) {

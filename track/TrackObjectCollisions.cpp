@@ -12,8 +12,34 @@
 #include "track/RaceScene.h"
 #include "track/TrackObject.h"
 
+namespace {
+
+// The values of one key of a keyframed row of the canned collision animations.
+constexpr int CANIM_KEY_VALUES = 6;
+// Braking while a bump plays, and the times between which the speed runs down to 0.
+constexpr int BUMPANIM_BUMP_BRAKE = 32768;             // 0.5
+constexpr int BUMPANIM_SLIDE_BRAKE = 32768;            // 0.5
+constexpr int BUMPANIM_SPINOUT_BRAKE = 98304;          // 1.5
+constexpr int BUMPANIM_SPINOUT_BOOST = 85197;          // a spin-out starts at 1.3 x the speed
+constexpr int BUMPANIM_PROP_HEAVY_BRAKE = 20 << 16;    // kind 14
+constexpr int BUMPANIM_PROP_HEAVIER_BRAKE = 30 << 16;  // kind 15
+constexpr int BUMPANIM_FLIP_STOPTIME = 2 << 16;        // 2.0 s
+constexpr int BUMPANIM_COP_CRASH_STARTBRAKE = 39321;   // 0.6 s
+constexpr int BUMPANIM_COP_CRASH_STOPTIME = 163840;    // 2.5 s
+constexpr int CANIM_NO_STOP = -1;                      // stop end: the speed is left alone
+constexpr int RIG_PLAYBACK_RATE = 128;                 // the rig's normal playback rate
+// A civilian that is hit brakes hard to a stop and dies; a rival keeps its lane a moment.
+constexpr int CIV_HIT_BRAKING_F = 20 << 16;
+constexpr int CIV_HIT_BRAKING_INC_F = 8 << 16;
+
+// The canned collision animations, one row per kind of contact (16.16). A row of length 1
+// names an animation of the car model's anim rig. Any other row holds the time from rest to
+// its first key, then keys of six values: pitch, yaw, roll (radians), sideways speed (units
+// a second), vertical offset, and the time to the next key (0 in the last key).
+constexpr int CANIM_VALUES = 66;
+
 // clang-format off
-const int TrackObject::CANIMS[CANIM_COUNT][CANIM_VALUES] = {
+const int CANIMS[TrackObject::CANIM_COUNT][CANIM_VALUES] = {
     // 0, 1: light and medium bumps, a roll wobble.
     {9096, 0, 0, -5000, 0, 0, 4096,  0, 0, -5000, 0, 0, 9000,  0, 0, 0, 0, 0, 9000,
            0, 0, 4000, 0, 0, 10000,  0, 0, 0, 0, 0, 0},
@@ -60,7 +86,11 @@ const int TrackObject::CANIMS[CANIM_COUNT][CANIM_VALUES] = {
     {59},
     {58},
 };
+// clang-format on
 
+}  // namespace
+
+// clang-format off
 const int TrackObject::CANIMS_LENGTHS[CANIM_COUNT] = {
     30, 30, 48, 1, 1, 36, 18, 36, 36, 36, 18, 18, 18, 18, 18, 18, 1, 1, 1, 1,
 };
@@ -76,7 +106,7 @@ constexpr int KEY_SIDE_SPEED = 3;
 constexpr int KEY_Y = 4;
 constexpr int KEY_DURATION = 5;  // to the next key
 // Where every keyframed row starts from.
-constexpr int REST_KEY[TrackObject::CANIM_KEY_VALUES] = {};
+constexpr int REST_KEY[CANIM_KEY_VALUES] = {};
 
 // The sound groups a crash turns down, and the levels they return to: the engine's group full,
 // the others at three quarters.
@@ -90,11 +120,11 @@ bool isRigRow(int row) {
 }
 
 int keyCount(int row) {
-    return TrackObject::CANIMS_LENGTHS[row] / TrackObject::CANIM_KEY_VALUES;
+    return TrackObject::CANIMS_LENGTHS[row] / CANIM_KEY_VALUES;
 }
 
 const int* key(int row, int k) {
-    return &TrackObject::CANIMS[row][1 + k * TrackObject::CANIM_KEY_VALUES];
+    return &CANIMS[row][1 + k * CANIM_KEY_VALUES];
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr int COP_MAX_CRUISE_SPEED_F = 368640;  // 5.625, cruising hostiles brake above it
+constexpr int COP_DOT_CYCLE = 200;              // ms, the police dot's blink cycle
+
 constexpr int ONE = 1 << 16;
 constexpr int SIDE_BY_SIDE_GAP_F = 52428;  // 0.8 beside the target
 constexpr int WALL_F = TrackObject::DEFAULT_WALL_F;

@@ -16,6 +16,15 @@
 
 namespace {
 
+// Set-up values of the types (16.16).
+constexpr int TUTORIAL_ENEMY_TARGET_SPEED_DIFF_F = 122880;  // 1.875
+constexpr int TUTORIAL_ENEMY_START_SPEED_DIFF_F = 81920;    // 1.25
+constexpr int ENEMY_START_LATERAL_F = -45875;               // -0.7
+constexpr int CIV_ACCELERATION_F = 40960;                   // 0.625
+constexpr int CIV_LANE_F = 45875;                           // 0.7, traffic's lane
+constexpr int CIV_ONCOMING_LATERAL_SPEED_F = 13107;         // 0.2
+constexpr int CIV_LATERAL_SPEED_MIN_F = 3 << 16;            // crossing traffic: 3.0 up to 4.0
+
 // Releases every node reference the vector holds.
 void releaseNodeRefs(midp::VectorSE<m3g::Node>& refs) {
     for (int i = 0; i < refs.count; ++i) refs.setElementAt(nullptr, i);

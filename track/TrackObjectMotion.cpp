@@ -7,6 +7,21 @@
 #include "track/RaceScene.h"
 #include "track/TrackObject.h"
 
+namespace {
+
+constexpr int FAR_OFF_TRACK_F = 115998;  // the player car's hard limit, 1.77
+constexpr int LATERAL_SPRING_F = 2 << 16;
+constexpr int LATERAL_DAMPING_F = 85197;           // 1.3
+constexpr int SLOWEST_SPEED_LATCHANGE = 40960;     // 0.625
+constexpr int FASTEST_SPEED_LAT_PENALTY = 245760;  // 3.75
+constexpr int LAT_FORCE_KILL_F = 163840;           // 2.5
+constexpr int LAT_FORCE_KILL_RAGDOLL_F = 209715;   // 3.2
+constexpr int LAT_FORCE_KILL_CRASH_F = 13107;      // 0.2
+// 0.04, 0.08, 0.12, 0.15 by the absolute corner rating.
+constexpr int CORNER_SPEED_FACTORS[4] = {2621, 5242, 7864, 9830};
+
+}  // namespace
+
 int TrackObject::getCornerSpeedF() const {
     const int rating = getSplineCurvature();
     if (rating == 0) return m_speedF;

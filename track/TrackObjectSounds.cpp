@@ -11,6 +11,22 @@
 
 namespace {
 
+// The engine's pitch runs from 0.95 - gear/24 at the gear's minimum speed to 2.2 - gear/10
+// at its maximum, within 0.95..2.2.
+constexpr float PITCH_LOW_FACTOR = 24.0f;
+// The engine's loudness, 90 at the gear's minimum to 100 at its maximum; the turbo's 10 to 40.
+constexpr int ENGINEVOL_LOW_LIMIT = 90;
+constexpr int ENGINEVOL_RANGE = 10;
+// Nitro raises the pitch by 0.6 a second up to 0.2; it falls back by 0.3 a second.
+constexpr float BOOST_PITCH_RISE = 0.6f;
+constexpr float BOOST_PITCH_FALL = 0.3f;
+// The siren sounds 123 to 128 (124 is loaded but never chosen).
+constexpr int SOUND_SIREN_LONG = 123;
+constexpr int SOUND_SIREN_MANUAL_1 = 125;
+constexpr int SOUND_SIREN_MANUAL_2 = 126;
+constexpr int SOUND_POLICE_HORN = 127;
+constexpr int SOUND_SIREN_MERGED = 128;
+
 constexpr int TURBO_FADE_MS = 800;
 constexpr float TURBO_FADE_VOLUME = 10.0f;
 constexpr int ENGINEVOL_LOW = 90;  // the low sample's weight

@@ -11,6 +11,26 @@
 
 namespace {
 
+// Speed and gears.
+constexpr int DEFAULT_BOOST_ACCEL_MULTIPLIER_F = 3 << 16;
+constexpr int DEFAULT_BOOST_SPEED_MULTIPLIER_F = 72089;  // 1.1
+constexpr int DEFAULT_SSTREAM_ACCEL_MULTIPLIER_F = 3 << 16;
+constexpr int DEFAULT_SSTREAM_SPEED_MULTIPLIER_F = 78643;  // 1.2
+constexpr int DEFAULT_OFFTRACK_BRAKING_F = 4 << 16;
+constexpr int OFFTRACK_MIN_SPEED_AI_F = 5 << 16;
+constexpr int DEFAULT_FAR_OFFTRACK_BRAKING_F = 5 << 16;
+constexpr int AI_BOOST_FACTOR = 72089;  // 1.1
+constexpr int AI_BOOST_FACTOR_ACCEL = 2 << 16;
+constexpr int COLLISION_MIN_TARGET_F = 1 << 16;  // AI target speed just after a hit
+constexpr int COLLISION_RECOVERY_TIME = 500;
+constexpr int HOT_CAR_COP_RANGE_F = 163840;         // 2.5
+constexpr int HOT_CAR_COP_ACCEL_F = 39321;          // 0.6
+constexpr int HOT_CAR_COP_BRAKING_F = 19660;        // 0.3
+constexpr int CORNER_DRAG_MIN_SPEED_F = 204800;     // 3.125
+constexpr int NO_OFFROAD_SLOWING_ENVIRONMENT = 37;  // the environment resource
+// The gear sounds' volume.
+constexpr int SOUND_GEAR_VOLUME = 25;
+
 int Fmul(int a, int b) {
     return MathExt::Fmul(a, b);
 }
@@ -27,7 +47,7 @@ int towardZero(int v, int step) {
 
 // On one track environment off-road driving is not slowed.
 bool offRoadSlows(AppEngine& engine) {
-    return engine.getTrackEnvironmentResID() != TrackObject::NO_OFFROAD_SLOWING_ENVIRONMENT;
+    return engine.getTrackEnvironmentResID() != NO_OFFROAD_SLOWING_ENVIRONMENT;
 }
 
 }  // namespace

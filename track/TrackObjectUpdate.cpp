@@ -17,6 +17,18 @@
 
 namespace {
 
+// Speeds and flags of the car rig's animation windows.
+constexpr int FROM_FAST_SPEED = 5 << 16;
+constexpr int RIG_SLOW = 0x08;             // starts from the slow speed (alone: holds it)
+constexpr int RIG_TO_STOP = 0x10;          // runs down to a stop
+constexpr int RIG_TO_FAST = 0x20;          // runs up to the fast speed
+constexpr int RIG_BRAKE = 0x40;            // brake lights on
+constexpr int SMOKE_MIN_SPEED_F = 122880;  // 1.875
+// Parked and oncoming traffic this far behind the player is freed.
+constexpr int CIV_MAX_PASSED_DIST_F = 4 << 16;
+// Rivals above this difficulty (0.4) use nitro in any race, the others in the career only.
+constexpr int LOWEST_AIDIFF_BOOST = 26213;
+
 constexpr int ONE = 1 << 16;
 constexpr int BLINK_CYCLE = 360;  // ms: visible in the second half of each cycle
 constexpr int SPARK_HEIGHT_F = 6553;

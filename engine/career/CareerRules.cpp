@@ -9,16 +9,22 @@
 #include "engine/loop/AppEngine.h"
 #include "framework/MathExt.h"
 
+namespace {
+
+constexpr int ALREADY_CLEARED_SCALE_F = 0x4000;  // share of the purse of a cleared event
+constexpr int MAX_CAREER_MONEY = 99999999;
+
+constexpr int PROGRESSION_SECTORS = 4;
+constexpr int PROGRESSION_EVENTS = 8;
+// Per sector 0 to 3 and event 0 to 7: the events of the sector that must be cleared first.
 // clang-format off
-const int AppEngine::CAREER_PROGRESSION[PROGRESSION_SECTORS][PROGRESSION_EVENTS] = {
+const int CAREER_PROGRESSION[PROGRESSION_SECTORS][PROGRESSION_EVENTS] = {
     {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40},
     {0x00, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08, 0x70},
     {0x00, 0x01, 0x01, 0x01, 0x0E, 0x10, 0x20, 0x40},
     {0x00, 0x01, 0x02, 0x04, 0x08, 0x00, 0x00, 0x00},
 };
 // clang-format on
-
-namespace {
 
 // The sector and event whose clearing ends the quarter purse of events cleared before.
 constexpr int FULL_PURSE_SECTOR = 2;

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr int VIDEO_START_DELAY_MS = 500;
+
 constexpr int ONE_F = 0x10000;
 // The performance groups acting on top speed, acceleration and steering (nitro is NITRO_GROUP).
 constexpr int TOP_SPEED_GROUP = 0;

@@ -9,6 +9,15 @@
 
 namespace {
 
+// The number of appearances of appearance_library.m3g; each car after the first adds copies
+// of the last four (entries 29 to 32).
+constexpr int APPEARANCE_LIBRARY_FILE_SIZE = 33;
+constexpr int CAR_APPEARANCE_FIRST = 29;
+constexpr int CAR_APPEARANCES = 4;
+// Entries 18 to 24 are car parts all cars share.
+constexpr int SHARED_CAR_APPEARANCE_FIRST = 18;
+constexpr int SHARED_CAR_APPEARANCE_LAST = 24;
+
 constexpr int APPEARANCE_LIBRARY_RESOURCE = 6;
 
 // Releases the reference each element holds and empties the array.

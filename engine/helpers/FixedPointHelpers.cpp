@@ -3,6 +3,13 @@
 #include "m3g/Transform.h"
 #include "m3g/Transformable.h"
 
+namespace {
+
+// The uniform scale of a car's parts in 16.16 (just under 0.1).
+constexpr int JSR184_CAR_SCALE = 6553;
+
+}  // namespace
+
 // Each passes its 16.16 arguments on to the 3D engine's method of the same name.
 
 void AppEngine::setPerspectivex(m3g::Camera* camera, int fovy, int aspect, int nearDistance,

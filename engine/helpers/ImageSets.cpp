@@ -4,6 +4,15 @@
 #include "engine/loop/AppEngine.h"
 #include "framework/AnimationManager.h"
 
+namespace {
+
+// The slot limits of cache groups 1, 2 and 3.
+constexpr int CACHE_LIMIT_CAR_TEXTURES = 12;
+constexpr int CACHE_LIMIT_CAR_MESHES = 12;
+constexpr int CACHE_LIMIT_OTHER = 100;
+
+}  // namespace
+
 const long long AppEngine::IMAGE_IDS[][2] = {
     {55, IMAGE_SET_LOADING},     // loading.png
     {60, IMAGE_SET_PADLOCK},     // padlock.png

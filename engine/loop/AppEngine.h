@@ -398,9 +398,7 @@ public:
     static constexpr short WRAP_BREAK_CHAR = '|';  // a forced line break in wrapped texts
 
     // Texts the services use by role.
-    static constexpr int TEXT_HEADER_COUNT = 2;  // ids below this are the language's header strings
-    static constexpr int TEXT_VERSION = 34;      // its placeholder takes the version text when wrapped
-    static constexpr int TEXT_ON = 92;           // the two toggle state words
+    static constexpr int TEXT_ON = 92;  // the two toggle state words
     static constexpr int TEXT_OFF = 93;
     static constexpr int TEXT_NO_RECORD = 105;       // a record not set yet
     static constexpr int TEXT_TIME_SEPARATOR = 106;  // between hours, minutes and seconds
@@ -521,7 +519,6 @@ private:
     // level goes on moving. Main thread only.
 public:
     static constexpr int FADE_CLEAR = 0xFFFFFF;
-    static constexpr int FADE_DIM = 0xAAAAAA;
 
     void startFadeOut();
     void startFadeOutDim();
@@ -825,16 +822,10 @@ public:
 
     // Career rules (CareerRules.cpp). Sectors 0 to S - 4 are the career proper, S - 3 the bonus
     // sector, sector 3 the drift events.
-    static constexpr int PROGRESSION_SECTORS = 4;
-    static constexpr int PROGRESSION_EVENTS = 8;
-    // Per sector 0 to 3 and event 0 to 7: the events of the sector that must be cleared first.
-    static const int CAREER_PROGRESSION[PROGRESSION_SECTORS][PROGRESSION_EVENTS];
-    static constexpr int ALREADY_CLEARED_SCALE_F = 0x4000;  // share of the purse of a cleared event
     static constexpr int DRIFT_SECTOR = 3;
     static constexpr int BODY_KIT_GROUP = 0;  // visual group: 0 or 1, fitted or not
     static constexpr int WHEELS_GROUP = 5;    // visual group: the chosen wheels
     static constexpr int NITRO_GROUP = 3;     // performance group
-    static constexpr int MAX_CAREER_MONEY = 99999999;
 
     int getNumSectors() const { return m_sectors.length; }
     int getNumSectorsInCareer() const { return m_sectors.length - 3; }
@@ -981,7 +972,6 @@ public:
     // The quick race's own event, which the quick-race screen fills with its choice.
     Event& getQuickRaceEvent() { return m_quickRaceEvent; }
 
-    static constexpr int VIDEO_START_DELAY_MS = 500;
     // Plays the first video step of the current event's cutscene slot (with once set: only a step
     // not shown before, which it marks shown) after a pause; true when a video was started.
     bool checkPlayCutsceneVideo(int slot, bool once);
@@ -1049,7 +1039,6 @@ public:
 
     static constexpr int TRACK_FLAG_COUNT_LAPS = 1;      // laps counted when the distance wraps
     static constexpr int TRACK_FLAG_POINT_TO_POINT = 2;  // open spline with a finish line
-    static constexpr int MAX_CORNER_RATING = 3;          // ratings run from -3 to 3
 
 private:
     // Environments, one element per environment.
@@ -1197,8 +1186,6 @@ public:
     static constexpr int CAR_MENU_PRESSED = 5;         // pressed, not yet dragged
     static constexpr int CAR_MENU_DRAGGING = 6;
     static constexpr int CAR_MENU_SETTLING = 7;
-    // A press becomes a drag once the finger has moved this far across.
-    static constexpr int CAR_MENU_DRAG_THRESHOLD = 16;
     // The most cards one fling steps the selection.
     static constexpr int MAX_FLING_CARDS = 64;
     // Results of carMenuReleased.
@@ -1275,15 +1262,6 @@ public:
     static constexpr int WINDOW_KIND_CARS_UNLOCKED = 7;
     static constexpr int WINDOW_KIND_QUICK_RACE = 8;  // the front end's quick-race screen, no window
 
-    // Flags of initWindow.
-    static constexpr int WINDOW_FLAG_WRAP = 0x1;      // wrap the text to the text width
-    static constexpr int WINDOW_FLAG_PAGED = 0x2;     // show the text page by page
-    static constexpr int WINDOW_FLAG_COUNTER = 0x4;   // with paging: a page counter under the text
-    static constexpr int WINDOW_FLAG_ACCEPT = 0x8;    // accept button (group 71)
-    static constexpr int WINDOW_FLAG_DECLINE = 0x10;  // decline button (group 74)
-    static constexpr int WINDOW_FLAG_HEADER = 0x20;   // header strip 427
-    static constexpr int WINDOW_FLAG_EXTRA = 0x40;    // extra frame element 425
-
     // Quad-layer ids of the window.
     static constexpr int WINDOW_MESH_EXTRA = 425;
     static constexpr int WINDOW_MESH_FRAME = 426;
@@ -1291,14 +1269,10 @@ public:
     static constexpr int WINDOW_MESH_ACCEPT = 428;  // the accept button's hit area
     static constexpr int WINDOW_MESH_NOTICE = 431;
     static constexpr int WINDOW_MESH_DECLINE = 435;  // the decline button's hit area
-    static constexpr int WINDOW_MESH_SEPARATOR = 97;
     static constexpr int WINDOW_GROUP_ACCEPT = 71;
     static constexpr int WINDOW_GROUP_NOTICE = 72;
     static constexpr int WINDOW_GROUP_DECLINE = 74;
     static constexpr int WINDOW_ANIM_OPEN = 127;  // forwards opens, backwards closes
-    static constexpr int WINDOW_ANIM_ACCEPT_FLASH = 124;
-    static constexpr int WINDOW_ANIM_DECLINE_FLASH = 126;
-    static constexpr int WINDOW_SCOPE = 4;
     // The portrait's 2D animations between story speakers.
     static constexpr int WINDOW_PORTRAIT_ARRIVING = 19;
     static constexpr int WINDOW_PORTRAIT_LEAVING = 18;
@@ -1442,9 +1416,6 @@ public:
     // Per tip: its picture mesh (-1: none) and its text id.
     static const short LOADING_TUTES[LOADING_TIP_COUNT][2];
     static constexpr int LOADING_GROUP = 77;
-    static constexpr int LOADING_MESH_BAR = 456;
-    static constexpr int LOADING_SCOPE_BAR = 128;
-    static constexpr int LOADING_SCOPE_OVER = 256;
     static constexpr int LOADING_HOLD_MS = 4000;
     static constexpr int LOADING_FADE_MS = 1000;
 
@@ -1486,10 +1457,6 @@ private:
     // 1.5 s, then 20 pixels per 1024 ms to the left in an endless loop, a second copy 20 pixels
     // behind. Main thread only.
 public:
-    static constexpr int SCROLLER_PAUSE_MS = 1500;
-    static constexpr int SCROLLER_SPEED = 20;  // pixels per 1024 ms
-    static constexpr int SCROLLER_GAP = 20;    // pixels between the two copies
-
     void setupScroller(int slot, int font, int id);
     void setupScroller(int slot, int font, SDKStringIM& text);
     void updateScrollers(long long dt);
@@ -1596,9 +1563,6 @@ public:
     // entries after it move one place forward and the last entry becomes -1. Absent: no change.
     void removeCarFromList(midp::array<short>& list, signed char car) const;
 
-    // The fewest cars a table may hold: the game names cars up to 17 by number.
-    static constexpr int MIN_CAR_COUNT = 18;
-
 private:
     midp::array<short> m_carMakeIds;
     midp::array<short> m_carDescriptionIds;
@@ -1693,20 +1657,10 @@ private:
     // ones too) is processed, a group is descended into (children in index order), any other node
     // is left alone; a null node or a null appearance changes nothing.
 public:
-    // The number of appearances of appearance_library.m3g; each car after the first adds copies
-    // of the last four (entries 29 to 32).
-    static constexpr int APPEARANCE_LIBRARY_FILE_SIZE = 33;
-    static constexpr int CAR_APPEARANCE_FIRST = 29;
-    static constexpr int CAR_APPEARANCES = 4;
     // Library entries that dress track-side objects by their blending.
     static constexpr int OBJECT_APPEARANCE_OPAQUE = 15;
     static constexpr int OBJECT_APPEARANCE_ADDITIVE = 16;
     static constexpr int OBJECT_APPEARANCE_ALPHA = 17;
-    // Entries 18 to 24 are car parts all cars share.
-    static constexpr int SHARED_CAR_APPEARANCE_FIRST = 18;
-    static constexpr int SHARED_CAR_APPEARANCE_LAST = 24;
-    // The uniform scale of a car's parts in 16.16 (just under 0.1).
-    static constexpr int JSR184_CAR_SCALE = 6553;
 
     // Loads resource 6 and builds the library: its 33 appearances in file order, then for each
     // car from 1 to getNumCars() - 1 duplicates of entries 29 to 32. A file whose roots are not
@@ -1820,10 +1774,6 @@ public:
     // Rows of (resource id, set mask), ending with a resource id of -1.
     static const long long IMAGE_IDS[][2];
 
-    // The slot limits of cache groups 1, 2 and 3.
-    static constexpr int CACHE_LIMIT_CAR_TEXTURES = 12;
-    static constexpr int CACHE_LIMIT_CAR_MESHES = 12;
-    static constexpr int CACHE_LIMIT_OTHER = 100;
     void initCache();
     // The resource's cache flags: permanent (ResourceManager::CACHE_FLAG_PERMANENT) for the
     // shared car, wheel, effect and object files, group 1 for car textures, group 2 for the merged

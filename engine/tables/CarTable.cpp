@@ -8,6 +8,9 @@
 
 namespace {
 
+// The fewest cars a table may hold: the game names cars up to 17 by number.
+constexpr int MIN_CAR_COUNT = 18;
+
 constexpr short RES_CARS = 36;
 constexpr int FIXED_CAR_BYTES = 77;  // a car record without its gears
 constexpr int GEAR_BYTES = 8;

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int MAX_CORNER_RATING = 3;  // ratings run from -3 to 3
+
 constexpr short TRACKS_RESOURCE = 644;
 constexpr short SPLINES_RESOURCE = 67;
 constexpr int ENVIRONMENT_BYTES = 12;

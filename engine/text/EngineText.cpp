@@ -6,6 +6,13 @@
 #include "sdk/SDKFont.h"
 #include "sdk/SDKUtils.h"
 
+namespace {
+
+// Texts the services use by role.
+constexpr int TEXT_HEADER_COUNT = 2;  // ids below this are the language's header strings
+
+}  // namespace
+
 SDKStringIM AppEngine::getString(int id) {
     m_stringRingIndex = (m_stringRingIndex + 1) % STRING_RING_SIZE;
     SDKStringIM& buffer = m_stringRing[m_stringRingIndex];

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Texts the services use by role.
+constexpr int TEXT_VERSION = 34;  // its placeholder takes the version text when wrapped
+
 constexpr int TOGGLE_MARGIN = 5;  // added to the wider toggle word
 
 int lineCountOf(const midp::array<short>& wrap) {

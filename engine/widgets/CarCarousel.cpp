@@ -11,6 +11,9 @@
 
 namespace {
 
+// A press becomes a drag once the finger has moved this far across.
+constexpr int CAR_MENU_DRAG_THRESHOLD = 16;
+
 constexpr int CARDS_DRAWN = 4;
 constexpr int GROUP_CAROUSEL = 20;
 constexpr int GROUP_TITLE = 59;

@@ -3,6 +3,12 @@
 #include "m3g/CompositingMode.h"
 #include "runtime/lcdui/Graphics.h"
 
+namespace {
+
+constexpr int FADE_DIM = 0xAAAAAA;
+
+}  // namespace
+
 void AppEngine::startFadeOut() {
     m_fadeLevel = FADE_CLEAR;
     m_fadeDir = -1;

@@ -9,6 +9,11 @@
 
 namespace {
 
+// The loading bar's mesh, and the scopes of the bar and of what is drawn over it.
+constexpr int LOADING_MESH_BAR = 456;
+constexpr int LOADING_SCOPE_BAR = 128;
+constexpr int LOADING_SCOPE_OVER = 256;
+
 constexpr int TIP_FONT = 1;
 constexpr int NO_PICTURE = -1;
 constexpr int ONE = 1 << 16;

@@ -9,6 +9,17 @@
 
 namespace {
 
+// Flags of initWindow.
+constexpr int WINDOW_FLAG_WRAP = 0x1;      // wrap the text to the text width
+constexpr int WINDOW_FLAG_PAGED = 0x2;     // show the text page by page
+constexpr int WINDOW_FLAG_COUNTER = 0x4;   // with paging: a page counter under the text
+constexpr int WINDOW_FLAG_ACCEPT = 0x8;    // accept button (group 71)
+constexpr int WINDOW_FLAG_DECLINE = 0x10;  // decline button (group 74)
+constexpr int WINDOW_FLAG_HEADER = 0x20;   // header strip 427
+constexpr int WINDOW_FLAG_EXTRA = 0x40;    // extra frame element 425
+// Quad-layer ids of the window.
+constexpr int WINDOW_MESH_SEPARATOR = 97;
+
 constexpr int NO_TEXT = 2;
 constexpr int FIXED = 16;  // quad positions and sizes are 16.16 pixels
 constexpr int BUTTON_GAP = 10;
@@ -18,15 +29,11 @@ constexpr int MESSAGE_BOX_EXTRA = 50;
 constexpr int CARS_UNLOCKED_EXTRA = 24;
 constexpr int SOUND_SMS = 19;
 
-constexpr int MULTI_PAGE_FLAGS =
-    AppEngine::WINDOW_FLAG_WRAP | AppEngine::WINDOW_FLAG_PAGED | AppEngine::WINDOW_FLAG_COUNTER;
-constexpr int CONFIRM_FLAGS = AppEngine::WINDOW_FLAG_WRAP | AppEngine::WINDOW_FLAG_ACCEPT |
-                              AppEngine::WINDOW_FLAG_DECLINE | AppEngine::WINDOW_FLAG_EXTRA;
-constexpr int DECLINE_FLAGS =
-    AppEngine::WINDOW_FLAG_WRAP | AppEngine::WINDOW_FLAG_DECLINE | AppEngine::WINDOW_FLAG_EXTRA;
-constexpr int CARS_UNLOCKED_FLAGS = AppEngine::WINDOW_FLAG_WRAP | AppEngine::WINDOW_FLAG_HEADER;
-constexpr int SMS_FLAGS =
-    AppEngine::WINDOW_FLAG_WRAP | AppEngine::WINDOW_FLAG_PAGED | AppEngine::WINDOW_FLAG_EXTRA;
+constexpr int MULTI_PAGE_FLAGS = WINDOW_FLAG_WRAP | WINDOW_FLAG_PAGED | WINDOW_FLAG_COUNTER;
+constexpr int CONFIRM_FLAGS = WINDOW_FLAG_WRAP | WINDOW_FLAG_ACCEPT | WINDOW_FLAG_DECLINE | WINDOW_FLAG_EXTRA;
+constexpr int DECLINE_FLAGS = WINDOW_FLAG_WRAP | WINDOW_FLAG_DECLINE | WINDOW_FLAG_EXTRA;
+constexpr int CARS_UNLOCKED_FLAGS = WINDOW_FLAG_WRAP | WINDOW_FLAG_HEADER;
+constexpr int SMS_FLAGS = WINDOW_FLAG_WRAP | WINDOW_FLAG_PAGED | WINDOW_FLAG_EXTRA;
 
 constexpr int CENTRE = QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::ANCHOR_VCENTER;
 constexpr int TOP_LEFT = QuadEffectManager::ANCHOR_LEFT | QuadEffectManager::ANCHOR_TOP;

@@ -6,6 +6,9 @@
 
 namespace {
 
+// Quad-layer ids of the window.
+constexpr int WINDOW_SCOPE = 4;
+
 constexpr int TEXT_PAGE = 110;  // before the page number
 constexpr int TEXT_OF = 111;    // between the page number and the page count
 constexpr int COUNTER_FONT = 1;

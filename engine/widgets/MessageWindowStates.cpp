@@ -9,6 +9,10 @@
 
 namespace {
 
+// Quad-layer ids of the window.
+constexpr int WINDOW_ANIM_ACCEPT_FLASH = 124;
+constexpr int WINDOW_ANIM_DECLINE_FLASH = 126;
+
 constexpr int NO_TEXT = 2;
 constexpr int SOUND_SPEAKER_LEAVES = 20;
 constexpr int SOUND_ACCEPT = 4;

@@ -7,6 +7,10 @@
 
 namespace {
 
+constexpr int SCROLLER_PAUSE_MS = 1500;
+constexpr int SCROLLER_SPEED = 20;  // pixels per 1024 ms
+constexpr int SCROLLER_GAP = 20;    // pixels between the two copies
+
 bool hasText(const SDKStringIM& s) {
     return s.m_stringData != nullptr && s.m_stringData->length() > 0;
 }
