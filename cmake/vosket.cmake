@@ -51,6 +51,31 @@ function(vosket_link_group out)
   set(${out} "$<LINK_GROUP:RESCAN,${joined}>" PARENT_SCOPE)
 endfunction()
 
+# vosket_test_paths(<target> <NAME> <path> [<NAME> <path>]...)
+# Gives a test binary the paths tests/TestPaths.h names (VOSKET_RESPACK_DIR is ::test_paths::
+# respack_dir), each defined in a source file written into the build folder. Test files then carry
+# no path of the checkout in their compile, so that the compiler cache serves them to any checkout.
+# A path may hold generator expressions ($<TARGET_FILE:...>).
+function(vosket_test_paths target)
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args name value)
+    string(REGEX REPLACE "^VOSKET_" "" variable "${name}")
+    string(TOLOWER "${variable}" variable)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths/${variable}.cpp)
+    file(GENERATE OUTPUT ${file} CONTENT
+"// Written by the build: where this checkout keeps ${name}.
+#include \"tests/TestPaths.h\"
+
+namespace test_paths {
+extern const char ${variable}[] = \"${value}\";
+}  // namespace test_paths
+")
+    set_source_files_properties(${file} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    target_sources(${target} PRIVATE ${file})
+  endwhile()
+endfunction()
+
 # vosket_tests(<subsystem> [OWN_MAIN] [EACH_TEST] [COST <n>] LIBS <libraries>...)
 # One GoogleTest binary per subsystem from every .cpp file of the calling folder. OWN_MAIN: the
 # folder defines main() itself (for a global test environment). EACH_TEST: one ctest entry per
@@ -67,8 +92,8 @@ function(vosket_tests sub)
     target_link_libraries(${sub}_tests PRIVATE GTest::gtest_main)
   endif()
   target_include_directories(${sub}_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_definitions(${sub}_tests PRIVATE
-    VOSKET_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VOSKET_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  vosket_test_paths(${sub}_tests VOSKET_SOURCE_DIR "${CMAKE_SOURCE_DIR}"
+                    VOSKET_TEST_DATA "${CMAKE_SOURCE_DIR}/tests/data")
   vosket_warnings(${sub}_tests)
   # The test framework and the standard headers most tests include, parsed once per binary: they
   # cost several seconds of every test file's compile otherwise. Our own headers stay out, so that

@@ -22,6 +22,7 @@
 #include "framework/ResourceManager.h"
 #include "framework/Scene.h"
 #include "runtime/io/FileSystemTest.h"
+#include "tests/TestPaths.h"
 #include "tests/framework/QuadEngineStubs.h"
 
 // Engine state that no engine operation sets yet, set by the tests.
@@ -69,7 +70,7 @@ extern int sceneMenuState;
 template <class Base>
 class EngineFixtureOn : public Base {
 public:
-    static constexpr const char* kSampleFolder = VOSKET_RESPACK_DIR "/folder";
+    static inline const std::string kSampleFolder = std::string(VOSKET_RESPACK_DIR) + "/folder";
 
 protected:
     void SetUp() override {

@@ -21,6 +21,7 @@
 #include "framework/ResourceManager.h"
 #include "runtime/io/FileSystemTest.h"
 #include "runtime/program/Program.h"
+#include "tests/TestPaths.h"
 #include "tests/engine/CapturedFrame.h"
 #include "tests/engine/TestScenes.h"
 #include "tests/framework/QuadEngineStubs.h"
@@ -30,7 +31,7 @@ namespace enginetest {
 
 class ProgramRun : public WindowFixture {
 protected:
-    static constexpr const char* kSampleFolder = VOSKET_RESPACK_DIR "/folder";
+    static inline const std::string kSampleFolder = std::string(VOSKET_RESPACK_DIR) + "/folder";
 
     void SetUp() override {
         WindowFixture::SetUp();

@@ -8,6 +8,7 @@
 #include "framework/AnimationManager.h"
 #include "framework/ResourceManager.h"
 #include "runtime/lcdui/Image.h"
+#include "tests/TestPaths.h"
 #include "tests/framework/AnimationData.h"
 #include "tests/framework/ResourceFolder.h"
 
@@ -28,7 +29,7 @@ TEST(AnimationImages, LoadOnceUnloadAndUnlistedIds) {
     EXPECT_TRUE(AnimationManager::loadImage(resources, 60));
     EXPECT_EQ(AnimationManager::getImage(2), nullptr);
     EXPECT_TRUE(AnimationManager::unloadImage(60));
-    folder.copy(60, VOSKET_RESPACK_DIR "/images/solid_red_rgb.png");
+    folder.copy(60, std::string(VOSKET_RESPACK_DIR) + "/images/solid_red_rgb.png");
     EXPECT_TRUE(AnimationManager::loadImage(resources, 60));
     midp::Image* image = AnimationManager::getImage(2);
     ASSERT_NE(image, nullptr);
@@ -44,8 +45,8 @@ TEST(AnimationImages, LoadOnceUnloadAndUnlistedIds) {
 TEST(AnimationImages, LoadingThreadFillsSlotsWhileTheMainThreadDraws) {
     InstalledAnimationData d;
     resourcetest::ResourceFolder folder;
-    folder.copy(7, VOSKET_RESPACK_DIR "/images/solid_red_rgb.png");
-    folder.copy(60, VOSKET_RESPACK_DIR "/images/solid_red_rgb.png");
+    folder.copy(7, std::string(VOSKET_RESPACK_DIR) + "/images/solid_red_rgb.png");
+    folder.copy(60, std::string(VOSKET_RESPACK_DIR) + "/images/solid_red_rgb.png");
     Bytes sub;
     sub.s16s({0, 0, 0, 2, 2});
     sub.s16s({2, 0, 0, 2, 2});

@@ -7,6 +7,7 @@
 #include "framework/ResourceManager.h"
 #include "runtime/io/FileSystemTest.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
+#include "tests/TestPaths.h"
 #include "tests/framework/AnimationData.h"
 #include "tests/runtime/GLContextFixture.h"
 
@@ -18,7 +19,7 @@ class SampleAnimations : public GLContextFixture {
 protected:
     void SetUp() override {
         GLContextFixture::SetUp();
-        midp::test::setBaseFolder(VOSKET_RESPACK_DIR "/folder");
+        midp::test::setBaseFolder(std::string(VOSKET_RESPACK_DIR) + "/folder");
     }
     void TearDown() override { midp::test::setBaseFolder(nullptr); }
     ResourceManager resources;

@@ -14,6 +14,7 @@
 #include "framework/QuadEffectManager.h"
 #include "m3g/CompositingMode.h"
 #include "m3g/Texture2D.h"
+#include "tests/TestPaths.h"
 
 using frameworktest::QuadFile;
 using frameworktest::QuadFileAnimation;

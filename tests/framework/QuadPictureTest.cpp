@@ -16,6 +16,7 @@
 #include "m3g/CompositingMode.h"
 #include "m3g/Image2D.h"
 #include "m3g/Loader.h"
+#include "tests/TestPaths.h"
 #include "tests/m3g/RecordingFixture.h"
 
 using frameworktest::QuadFile;
@@ -141,7 +142,7 @@ TEST_F(QuadPictureTest, ARegionIsDrawnUprightAndMirroredByANegativeWidth) {
 // A texture of the sample folder (a track's map: clear above, the course drawn in its lower part)
 // drawn whole, at its own size, comes out upright: the generator stores texture rows bottom first.
 TEST_F(QuadPictureTest, ASampleTextureIsDrawnUpright) {
-    std::ifstream file(VOSKET_RESPACK_DIR
+    std::ifstream file(std::string(VOSKET_RESPACK_DIR) +
                        "/folder/app/native/res/texture_QuickRace_palm_harbor_01_sprint.m3g",
                        std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

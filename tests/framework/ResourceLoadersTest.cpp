@@ -14,6 +14,7 @@
 #include "runtime/io/FileSystemTest.h"
 #include "runtime/io/InputStream.h"
 #include "runtime/lcdui/Image.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(ResourceLoaders, StreamAndPictureOfARow) {
     EXPECT_EQ(stream->available(), 8);
     midp::DECREF(stream);
 
-    folder.copy(PICTURE, VOSKET_RESPACK_DIR "/images/solid_red_rgb.png");
+    folder.copy(PICTURE, std::string(VOSKET_RESPACK_DIR) + "/images/solid_red_rgb.png");
     midp::Image* image = resources.loadImage(PICTURE);
     ASSERT_NE(image, nullptr);
     EXPECT_GT(image->getWidth(), 0);
@@ -120,7 +121,7 @@ TEST_F(ResourceLoaders, StreamAndPictureOfARow) {
 // texture row (69-409) holds an image first, every other scene file a node, every picture decodes.
 class SampleFolder : public ::testing::Test {
 protected:
-    void SetUp() override { midp::test::setBaseFolder(VOSKET_RESPACK_DIR "/folder"); }
+    void SetUp() override { midp::test::setBaseFolder(std::string(VOSKET_RESPACK_DIR) + "/folder"); }
     void TearDown() override { midp::test::setBaseFolder(nullptr); }
     ResourceManager resources;
 };

@@ -11,6 +11,7 @@
 
 #include "framework/ResourceManager.h"
 #include "media/SoundFiles.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST(ResourceTablesTest, NameTableMatchesTheSampleGenerator) {
 // (build/<kind>/respack/folder); rows 0 and 40 the sizes of the version and colour tables, which
 // the generator writes at those sizes.
 TEST(ResourceTablesTest, SizesAreThoseOfTheSampleFolder) {
-    const std::filesystem::path res = VOSKET_RESPACK_DIR "/folder/app/native/res";
+    const std::filesystem::path res = std::string(VOSKET_RESPACK_DIR) + "/folder/app/native/res";
     ASSERT_TRUE(std::filesystem::is_directory(res)) << res;
     for (int id = 0; id < ResourceManager::RESOURCE_COUNT; ++id) {
         long long expected = 0;

@@ -15,6 +15,7 @@
 #include "framework/QuadEffectManager.h"
 #include "framework/Scene.h"
 #include "media/MediaManager.h"
+#include "tests/TestPaths.h"
 
 namespace frameworktest {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/screen/Capture.h"
+#include "tests/TestPaths.h"
 #include "tests/frontend/MenuPicture.h"
 #include "tests/runtime/GLContextFixture.h"
 

@@ -13,6 +13,7 @@
 #include "engine/tables/Event.h"
 #include "framework/UIButton.h"
 #include "platform/screen/Capture.h"
+#include "tests/TestPaths.h"
 #include "tests/frontend/MainMenuFixture.h"
 #include "tests/frontend/MenuPicture.h"
 #include "tests/runtime/GLContextFixture.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/screen/Capture.h"
+#include "tests/TestPaths.h"
 #include "tests/frontend/MenuPicture.h"
 #include "track/CarModel.h"
 

@@ -19,6 +19,7 @@
 #include "m3g/Group.h"
 #include "m3g/Transform.h"
 #include "platform/screen/Capture.h"
+#include "tests/TestPaths.h"
 #include "tests/frontend/MenuPicture.h"
 #include "track/CarModel.h"
 

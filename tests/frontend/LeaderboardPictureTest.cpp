@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/screen/Capture.h"
+#include "tests/TestPaths.h"
 #include "tests/frontend/MenuPicture.h"
 #include "tests/frontend/SceneMenuMenusProbe.h"
 

@@ -12,6 +12,7 @@
 
 #include "platform/screen/Capture.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
+#include "tests/TestPaths.h"
 #include "tests/frontend/MenuPicture.h"
 #include "tests/frontend/SceneMenuMenusProbe.h"
 #include "tests/runtime/GLContextFixture.h"

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "tests/engine/CapturedFrame.h"
 #include "tests/frontend/MenuFixture.h"
 
@@ -102,7 +103,7 @@ protected:
     // The captured frames in frame order (the first frame, then the script's), copied for a look
     // into the pictures folder under `name` with the program's output (output.txt).
     std::vector<std::string> keepCaptures(const std::string& name) const {
-        const std::string kept = VOSKET_PICTURE_DIR "/" + name;
+        const std::string kept = std::string(VOSKET_PICTURE_DIR) + "/" + name;
         std::filesystem::remove_all(kept);
         std::filesystem::copy(m_work + "/capture", kept);
         std::ofstream(kept + "/output.txt") << m_stdout;

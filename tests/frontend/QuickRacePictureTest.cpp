@@ -9,6 +9,7 @@
 
 #include "framework/QuadRecords.h"
 #include "platform/screen/Capture.h"
+#include "tests/TestPaths.h"
 #include "tests/frontend/MenuPicture.h"
 #include "tests/frontend/QuickRaceProbe.h"
 

@@ -10,6 +10,7 @@
 #include "framework/AnimationManager.h"
 #include "platform/screen/Capture.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
+#include "tests/TestPaths.h"
 #include "tests/frontend/MenuPicture.h"
 #include "tests/frontend/SceneMenuStartupProbe.h"
 #include "tests/runtime/GLContextFixture.h"

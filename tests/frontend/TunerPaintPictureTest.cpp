@@ -9,6 +9,7 @@
 
 #include "engine/tables/UpgradeTree.h"
 #include "platform/screen/Capture.h"
+#include "tests/TestPaths.h"
 #include "tests/frontend/MenuPicture.h"
 #include "tests/frontend/SceneMenuTunerProbe.h"
 #include "tests/runtime/GLContextFixture.h"

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "tests/engine/CapturedFrame.h"
 #include "tests/frontend/MenuFixture.h"
 #include "tests/game/Journey.h"
@@ -27,7 +28,7 @@ using enginetest::Rgb;
 using Place = std::pair<int, int>;
 using S = SceneMenu;
 
-const std::string kE2e = VOSKET_RESPACK_DIR "/e2e";
+const std::string kE2e = std::string(VOSKET_RESPACK_DIR) + "/e2e";
 
 std::string seedFolder(const std::string& seed) {
     return kE2e + "/seeds/" + seed;

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "tests/game/Journey.h"
 #include "tests/game/MenuPlaces.h"
 
@@ -291,7 +292,7 @@ protected:
     Places at;
 };
 
-const std::string kSeed = VOSKET_RESPACK_DIR "/e2e/seeds/one-car";
+const std::string kSeed = std::string(VOSKET_RESPACK_DIR) + "/e2e/seeds/one-car";
 
 TEST(DamagedFolderStart, AFileTheGameCannotRunWithoutEndsTheStartInOneLine) {
     for (const Case& c : kRefusedSample) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "tests/engine/CapturedFrame.h"
 #include "tests/frontend/MenuFixture.h"
 #include "tests/game/Journey.h"
@@ -24,8 +25,8 @@ using enginetest::CapturedFrame;
 using enginetest::Rgb;
 using Point = std::pair<int, int>;
 
-const std::string kStoresJson = VOSKET_RESPACK_DIR "/e2e/stores.json";
-const std::string kMedia = VOSKET_RESPACK_DIR "/media";
+const std::string kStoresJson = std::string(VOSKET_RESPACK_DIR) + "/e2e/stores.json";
+const std::string kMedia = std::string(VOSKET_RESPACK_DIR) + "/media";
 
 std::string tapAt(int frame, Point p) {
     return journey::tap(frame, p.first, p.second);

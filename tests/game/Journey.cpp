@@ -1,3 +1,4 @@
+#include "tests/TestPaths.h"
 #include "tests/game/Journey.h"
 
 #include <fcntl.h>

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/TestPaths.h"
+
 namespace journey {
 
 // What one run of the program left.
@@ -30,7 +32,7 @@ struct Run {
 
 class Journey {
 public:
-    static constexpr const char* kSampleFolder = VOSKET_RESPACK_DIR "/folder";
+    static inline const std::string kSampleFolder = std::string(VOSKET_RESPACK_DIR) + "/folder";
 
     // A fresh working folder for the journey `name` (its captures are kept under that name), its
     // resources linked from the sample folder, an empty data folder and a PPS root of its own.

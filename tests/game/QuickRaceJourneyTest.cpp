@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "tests/engine/CapturedFrame.h"
 #include "tests/frontend/QuickRaceProbe.h"
 #include "tests/game/Journey.h"
@@ -22,7 +23,7 @@ using enginetest::CapturedFrame;
 using enginetest::Rgb;
 using S = SceneMenu;
 
-const std::string kE2E = VOSKET_RESPACK_DIR "/e2e";
+const std::string kE2E = std::string(VOSKET_RESPACK_DIR) + "/e2e";
 const std::string kStores = kE2E + "/stores.json";
 const std::string kSeed = kE2E + "/seeds/sector0-last";
 

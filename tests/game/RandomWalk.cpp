@@ -1,3 +1,4 @@
+#include "tests/TestPaths.h"
 #include "tests/game/RandomWalk.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace walk {
 
 namespace {
 
-const std::string kE2e = VOSKET_RESPACK_DIR "/e2e";
+const std::string kE2e = std::string(VOSKET_RESPACK_DIR) + "/e2e";
 const std::string kStoresJson = kE2e + "/stores.json";
 
 constexpr int SCREEN_W = 1024;

@@ -37,10 +37,11 @@
 #include "runtime/lang/String.h"
 #include "runtime/lcdui/Image.h"
 #include "sdk/SDKFont.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
-constexpr const char* kSampleFolder = VOSKET_RESPACK_DIR "/folder";
+const std::string kSampleFolder = std::string(VOSKET_RESPACK_DIR) + "/folder";
 constexpr int RES_VERSION = 0;
 constexpr int RES_QUADS = 63;
 constexpr int RES_APPEARANCES = 6;

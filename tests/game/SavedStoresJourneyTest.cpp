@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "tests/TestPaths.h"
 #include "tests/game/Journey.h"
 #include "tests/game/StoreFile.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kE2e = VOSKET_RESPACK_DIR "/e2e";
+const std::string kE2e = std::string(VOSKET_RESPACK_DIR) + "/e2e";
 const std::string kStoresJson = kE2e + "/stores.json";
 
 // Every file of a folder with its bytes.

@@ -2,6 +2,7 @@
 // the decoder, stores.json and the engine's own readers; the engine writes each seed back byte for
 // byte, and what it writes after a change decodes with the decoder; damaged files are refused.
 
+#include "tests/TestPaths.h"
 #include "tests/game/StoreFile.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kE2E = VOSKET_RESPACK_DIR "/e2e";
+const std::string kE2E = std::string(VOSKET_RESPACK_DIR) + "/e2e";
 const std::string kStores = kE2E + "/stores.json";
 const std::vector<std::string> kSeeds = {"no-career", "one-car", "sector0-last", "sector2-last",
                                          "bonus-last"};

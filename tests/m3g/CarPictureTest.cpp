@@ -14,6 +14,7 @@
 #include "RenderFixtures.h"
 #include "WorldPicture.h"
 #include "m3g/Transform.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

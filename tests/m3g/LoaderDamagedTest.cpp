@@ -19,6 +19,7 @@
 #include "m3g/Texture2D.h"
 #include "m3g/VertexArray.h"
 #include "m3g/VertexBuffer.h"
+#include "tests/TestPaths.h"
 #include "tests/support/AllocationCount.h"
 
 namespace {

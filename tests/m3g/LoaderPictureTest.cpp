@@ -17,6 +17,7 @@
 #include "m3g/Mesh.h"
 #include "m3g/World.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "m3g/VertexArray.h"
 #include "m3g/VertexBuffer.h"
 #include "m3g/World.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "m3g/World.h"
 #include "runtime/io/FileInputStreamIPhone.h"
 #include "runtime/io/FileSystemTest.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

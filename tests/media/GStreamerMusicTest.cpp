@@ -11,6 +11,7 @@
 #include "media/SoundFiles.h"
 #include "platform/mmr/MmrTest.h"
 #include "runtime/lang/String.h"
+#include "tests/TestPaths.h"
 
 namespace mmrtest = platform::mmr::test;
 

@@ -17,6 +17,7 @@
 #include "runtime/device/EAGLView.h"
 #include "runtime/device/WindowTest.h"
 #include "runtime/lang/String.h"
+#include "tests/TestPaths.h"
 #include "tests/support/GLDriverEnd.h"
 #include "tests/support/MediaManifest.h"
 

@@ -13,6 +13,7 @@
 #include "media/AudioRoute.h"
 #include "media/Manager.h"
 #include "runtime/lang/String.h"
+#include "tests/TestPaths.h"
 
 namespace audio = platform::audio;
 namespace audiotest = platform::audio::test;

@@ -13,6 +13,7 @@
 
 #include "platform/img/Img.h"
 #include "platform/img/ImgTest.h"
+#include "tests/TestPaths.h"
 #include "tests/support/ImageManifest.h"
 
 namespace img = platform::img;

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include "MmrFixture.h"
+#include "tests/TestPaths.h"
 #include "platform/screen/Screen.h"
 #include "platform/screen/ScreenTest.h"
 #include "tests/runtime/XServer.h"

@@ -13,6 +13,7 @@
 #include "framework/MathExt.h"
 #include "m3g/Group.h"
 #include "platform/screen/Capture.h"
+#include "tests/TestPaths.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/m3g/WorldPicture.h"
 #include "tests/race/CameraProbe.h"

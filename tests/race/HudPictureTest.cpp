@@ -14,6 +14,7 @@
 #include "platform/screen/Capture.h"
 #include "race/SceneGame.h"
 #include "sdk/SDKUtils.h"
+#include "tests/TestPaths.h"
 #include "tests/race/HudProbe.h"
 #include "tests/race/RacePicture.h"
 #include "track/TrackObject.h"

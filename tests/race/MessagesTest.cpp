@@ -18,6 +18,7 @@
 #include "platform/screen/Capture.h"
 #include "runtime/util/array.h"
 #include "sdk/SDKUtils.h"
+#include "tests/TestPaths.h"
 #include "tests/race/RacePicture.h"
 #include "tests/race/SceneFixture.h"
 #include "tests/support/AllocationCount.h"

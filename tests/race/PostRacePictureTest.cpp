@@ -14,6 +14,7 @@
 #include "platform/screen/Capture.h"
 #include "race/SceneGame.h"
 #include "sdk/SDKUtils.h"
+#include "tests/TestPaths.h"
 #include "tests/race/PagesProbe.h"
 #include "tests/race/PostRaceWindowPicture.h"
 #include "track/TrackObject.h"

@@ -20,6 +20,7 @@
 #include "m3g/World.h"
 #include "platform/screen/Capture.h"
 #include "race/SceneGame.h"
+#include "tests/TestPaths.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/m3g/WorldPicture.h"
 #include "tests/race/CameraProbe.h"

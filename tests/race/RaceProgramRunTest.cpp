@@ -10,6 +10,7 @@
 
 #include "engine/loop/AppEngine.h"
 #include "race/SceneGame.h"
+#include "tests/TestPaths.h"
 #include "tests/engine/ProgramRun.h"
 
 namespace {
@@ -153,8 +154,8 @@ TEST_F(RaceProgramRun, AQuickRaceLoadsUnderTheLoadingScreenAndThenRuns) {
     // white as the menu's; the menu does not come back: the last 20 frames are the race's.
     EXPECT_EQ(std::count(shown.end() - 20, shown.end(), Shows::Menu), 0);
     // The frames stay for a look.
-    std::filesystem::remove_all(VOSKET_PICTURE_DIR "/program-run");
-    std::filesystem::copy(captureFolder(), VOSKET_PICTURE_DIR "/program-run");
+    std::filesystem::remove_all(std::string(VOSKET_PICTURE_DIR) + "/program-run");
+    std::filesystem::copy(captureFolder(), std::string(VOSKET_PICTURE_DIR) + "/program-run");
 }
 
 // What a captured chase view shows: the share of lit pixels in the upper half (the street and its
@@ -224,7 +225,7 @@ using RaceProgramRunDeathTest = ProgramRun;
 
 TEST_F(RaceProgramRunDeathTest, ACircuitRaceIsDrivenToTheFinishByTiltAndTouch) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string folder = VOSKET_PICTURE_DIR "/race-driven";
+    const std::string folder = std::string(VOSKET_PICTURE_DIR) + "/race-driven";
     auto drive = [&] {
         std::filesystem::remove_all(folder);
         // Alone on the road the player finishes first: the race is won. Its results page is
@@ -305,7 +306,7 @@ TEST_F(RaceProgramRunDeathTest, ASeededRaceReplaysFrameForFrame) {
     std::vector<std::vector<unsigned long long>> pictures;
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
-        const std::string folder = VOSKET_PICTURE_DIR "/race-replay" + std::to_string(k);
+        const std::string folder = std::string(VOSKET_PICTURE_DIR) + "/race-replay" + std::to_string(k);
         EXPECT_EXIT(std::_Exit(replay(folder)), ::testing::ExitedWithCode(0), "");
         const std::vector<std::string> files = capturedFiles(folder);
         // The menu's first frame, then the four chosen ones.

@@ -23,6 +23,7 @@
 #include "m3g/Transform.h"
 #include "m3g/World.h"
 #include "platform/screen/Capture.h"
+#include "tests/TestPaths.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/m3g/WorldPicture.h"
 

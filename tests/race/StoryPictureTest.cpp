@@ -13,6 +13,7 @@
 #include "platform/screen/Capture.h"
 #include "race/SceneGame.h"
 #include "sdk/SDKUtils.h"
+#include "tests/TestPaths.h"
 #include "tests/race/RacePicture.h"
 #include "tests/race/SceneFixture.h"
 

@@ -15,6 +15,7 @@
 #include "platform/screen/Capture.h"
 #include "race/SceneGame.h"
 #include "sdk/SDKUtils.h"
+#include "tests/TestPaths.h"
 #include "tests/race/PostRaceWindowPicture.h"
 
 // The page's state as the post-race set-up and pages leave it.

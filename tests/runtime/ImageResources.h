@@ -14,6 +14,7 @@
 #include "runtime/io/FileSystemTest.h"
 #include "runtime/lcdui/Image.h"
 #include "runtime/lang/String.h"
+#include "tests/TestPaths.h"
 #include "tests/support/ImageManifest.h"
 
 // The generated test images as the resource folder: a fresh base folder whose

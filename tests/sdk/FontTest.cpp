@@ -9,6 +9,7 @@
 #include "runtime/lang/String.h"
 #include "sdk/SDKFont.h"
 #include "sdk/SDKTextUtils.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

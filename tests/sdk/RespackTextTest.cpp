@@ -12,6 +12,7 @@
 
 #include "TextTestSupport.h"
 #include "sdk/SDKTextUtils.h"
+#include "tests/TestPaths.h"
 
 using namespace sdktest;
 

@@ -7,6 +7,7 @@
 
 #include "TextTestSupport.h"
 #include "sdk/SDKTextUtils.h"
+#include "tests/TestPaths.h"
 
 using namespace sdktest;
 

@@ -16,6 +16,7 @@
 #include "runtime/lcdui/Image.h"
 #include "sdk/SDKFont.h"
 #include "sdk/SDKUtils.h"
+#include "tests/TestPaths.h"
 #include "tests/runtime/GLContextFixture.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/loop/AppEngine.h"
 #include "framework/ResourceManager.h"
 #include "m3g/Group.h"
+#include "tests/TestPaths.h"
 #include "tests/engine/EngineFixture.h"
 #include "track/CarModel.h"
 
