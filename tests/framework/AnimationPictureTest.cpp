@@ -19,7 +19,7 @@ class SampleAnimations : public GLContextFixture {
 protected:
     void SetUp() override {
         GLContextFixture::SetUp();
-        midp::test::setBaseFolder(std::string(VOSKET_RESPACK_DIR) + "/folder");
+        midp::test::setBaseFolder((std::string(VOSKET_RESPACK_DIR) + "/folder").c_str());
     }
     void TearDown() override { midp::test::setBaseFolder(nullptr); }
     ResourceManager resources;
