@@ -6,12 +6,12 @@
 // folder, and the compiler cache serves the test files of one checkout to every other.
 
 namespace test_paths {
-extern const char source_dir[];     // the checkout
-extern const char test_data[];      // tests/data of the checkout
-extern const char respack_dir[];    // build/<kind>/respack: the sample folder and fixtures
-extern const char picture_dir[];    // where a binary's pictures land for a look
-extern const char program[];        // the built program
-extern const char journey_dir[];    // where the program journeys keep their runs
+extern const char source_dir[];   // the checkout
+extern const char test_data[];    // tests/data of the checkout
+extern const char respack_dir[];  // build/<kind>/respack: the sample folder and fixtures
+extern const char picture_dir[];  // where a binary's pictures land for a look
+extern const char program[];      // the built program
+extern const char journey_dir[];  // where the program journeys keep their runs
 extern const char loader_fixtures[];
 extern const char car_fixtures[];
 extern const char respack_names[];

@@ -143,7 +143,7 @@ TEST_F(QuadPictureTest, ARegionIsDrawnUprightAndMirroredByANegativeWidth) {
 // drawn whole, at its own size, comes out upright: the generator stores texture rows bottom first.
 TEST_F(QuadPictureTest, ASampleTextureIsDrawnUpright) {
     std::ifstream file(std::string(VOSKET_RESPACK_DIR) +
-                       "/folder/app/native/res/texture_QuickRace_palm_harbor_01_sprint.m3g",
+                           "/folder/app/native/res/texture_QuickRace_palm_harbor_01_sprint.m3g",
                        std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     midp::array<signed char> data(static_cast<int>(bytes.size()));

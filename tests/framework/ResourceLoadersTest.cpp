@@ -121,7 +121,9 @@ TEST_F(ResourceLoaders, StreamAndPictureOfARow) {
 // texture row (69-409) holds an image first, every other scene file a node, every picture decodes.
 class SampleFolder : public ::testing::Test {
 protected:
-    void SetUp() override { midp::test::setBaseFolder((std::string(VOSKET_RESPACK_DIR) + "/folder").c_str()); }
+    void SetUp() override {
+        midp::test::setBaseFolder((std::string(VOSKET_RESPACK_DIR) + "/folder").c_str());
+    }
     void TearDown() override { midp::test::setBaseFolder(nullptr); }
     ResourceManager resources;
 };

@@ -1,5 +1,5 @@
-#include "tests/TestPaths.h"
 #include "tests/game/Journey.h"
+#include "tests/TestPaths.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,5 +1,5 @@
-#include "tests/TestPaths.h"
 #include "tests/game/RandomWalk.h"
+#include "tests/TestPaths.h"
 
 #include <algorithm>
 #include <random>

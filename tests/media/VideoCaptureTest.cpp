@@ -28,7 +28,8 @@ const std::string kMedia = std::string(VOSKET_RESPACK_DIR) + "/media/";
 class VideoCapture : public mediatest::MediaTest {};
 
 TEST_F(VideoCapture, TheTitleCardOfAPlayingVideoReachesTheCapturedFrame) {
-    const std::vector<mediamanifest::Probe> probes = mediamanifest::manifestEntry(kMedia, "Movie01.m4v").probes;
+    const std::vector<mediamanifest::Probe> probes =
+        mediamanifest::manifestEntry(kMedia, "Movie01.m4v").probes;
     const int tolerance = mediamanifest::probeTolerance(kMedia);
     ASSERT_FALSE(probes.empty()) << "no probes for Movie01.m4v in " << kMedia;
 

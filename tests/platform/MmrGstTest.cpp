@@ -10,9 +10,9 @@
 #include <gmock/gmock.h>
 
 #include "MmrFixture.h"
-#include "tests/TestPaths.h"
 #include "platform/screen/Screen.h"
 #include "platform/screen/ScreenTest.h"
+#include "tests/TestPaths.h"
 #include "tests/runtime/XServer.h"
 #include "tests/support/MediaManifest.h"
 

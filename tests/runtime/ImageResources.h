@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/io/FileSystemTest.h"
-#include "runtime/lcdui/Image.h"
 #include "runtime/lang/String.h"
+#include "runtime/lcdui/Image.h"
 #include "tests/TestPaths.h"
 #include "tests/support/ImageManifest.h"
 

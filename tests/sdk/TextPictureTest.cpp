@@ -59,7 +59,8 @@ protected:
         sheetWidth = w;
         sheet.assign(static_cast<size_t>(w * h), 0);
         for (int k = 0; k < w * h; ++k)
-            sheet[static_cast<size_t>((h - 1 - k / w) * w + k % w)] = static_cast<uint32_t>(argb[k]) >> 24;  // stored rows go bottom-up
+            sheet[static_cast<size_t>((h - 1 - k / w) * w + k % w)] =
+                static_cast<uint32_t>(argb[k]) >> 24;  // stored rows go bottom-up
         glyphs = decoded;
         midp::array<signed char> rff = readArray(folder.res() / "0font_large.rff");
         font.reset(SDKUtils::loadFont(glyphs, rff));
