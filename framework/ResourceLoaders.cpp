@@ -95,6 +95,6 @@ m3g::Image2D* ResourceManager::loadM3GImage2D(int id) const {
     return takeFirstRoot<m3g::Image2D>(loadM3GFile(id));
 }
 
-m3g::Node* ResourceManager::loadM3GNode(int id) const {
-    return takeFirstRoot<m3g::Node>(loadM3GFile(id));
+m3g::Node* ResourceManager::loadM3GNode(int id, bool* said) const {
+    return takeFirstRoot<m3g::Node>(loadM3GFile(id, said));
 }

@@ -128,8 +128,8 @@ public:
     // One reference for the caller.
     m3g::Image2D* loadM3GImage2D(int id) const;
     // The file's first root object when it is a node, else null; all other roots are destroyed.
-    // One reference for the caller.
-    m3g::Node* loadM3GNode(int id) const;
+    // One reference for the caller. `said` as for loadM3GFile.
+    m3g::Node* loadM3GNode(int id, bool* said = nullptr) const;
 
     void setConvertBitmapsToNativeFlag(bool convert) { m_convertBitmapsToNative = convert; }
 

@@ -66,12 +66,14 @@ void CarModel::releaseCar() {
 }
 
 void CarModel::refuse(int resource, const char* what) {
-    const char* name = ResourceManager::getFileName(resource);
-    midp::String line(name ? name : "(no resource)");
-    line += ": ";
-    line += what;
-    line += ", car not loaded";
-    midp::System::println(line);
+    if (what) {
+        const char* name = ResourceManager::getFileName(resource);
+        midp::String line(name ? name : "(no resource)");
+        line += ": ";
+        line += what;
+        line += ", car not loaded";
+        midp::System::println(line);
+    }
     releaseCar();
 }
 

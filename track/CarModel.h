@@ -170,7 +170,8 @@ public:
 
     // ---- Loading (CarModelLoading.cpp) ----
     // Each load first releases whatever the model held. A chassis scene or rig that lacks a
-    // required node is refused with one printed line naming it; the model then stays unloaded.
+    // required node is refused with one printed line naming it; the model then stays unloaded. A
+    // file that is missing, unreadable or refused by the scene loader has the loader's line only.
     void loadInGameCar(int car);
     void loadMenuCar(int car, bool flipped, bool flag);
     void loadMenuLockedCar(int car, bool flipped, bool flag);
@@ -326,7 +327,8 @@ private:
     void addHealthbarAt(m3g::Node* bar, int x, int y, int z);
     // The wheel carriers at the locators of the current body kit state.
     void placeWheels();
-    // One printed line naming the refused resource; then the model is released.
+    // One printed line naming the refused resource and what it lacks (none when `what` is null:
+    // its file was named by the resource loader's own line); then the model is released.
     void refuse(int resource, const char* what);
 
     midp::array<m3g::Node*> m_nodes;

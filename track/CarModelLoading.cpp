@@ -107,10 +107,12 @@ void CarModel::loadCar() {
         resources.cachedLoadM3GImage2D(locked ? RES_LOCKED_TEXTURE : engine->getCarTextureResID(car));
 
     const int chassis = engine->getCarMeshChassisResID(car);
-    m_scene = resources.loadM3GNode(chassis);
+    bool said = false;
+    m_scene = resources.loadM3GNode(chassis, &said);
     bool refused = false;
     if (const char* fault = chassisFault(m_scene)) {
-        refuse(chassis, fault);
+        // A file that gave nothing at all was named by the resource loader's own line.
+        refuse(chassis, said && !m_scene ? nullptr : fault);
         refused = true;
     } else {
         AppEngine::helperApplyCarAppearance(m3g::m3g_cast<m3g::Node>(m_scene),
@@ -118,7 +120,8 @@ void CarModel::loadCar() {
         if (texture) AppEngine::helperApplyTexture(m3g::m3g_cast<m3g::Node>(m_scene), texture);
         extractBoundingBoxes();
         if (!prepareNodes(shadow)) {
-            refuse(RES_ANIMRIG, "no groups 12 and 13 in the rig");
+            // A rig that gave no scene at all was named by the resource loader when it was read.
+            refuse(RES_ANIMRIG, m_nodes[SLOT_RIG] ? "no groups 12 and 13 in the rig" : nullptr);
             refused = true;
         }
     }

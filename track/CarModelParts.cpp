@@ -91,11 +91,14 @@ void CarModel::loadWheels(int item) {
                                 {SLOT_CARRIER_RL, SLOT_WHEEL_RL},
                                 {SLOT_CARRIER_RR, SLOT_WHEEL_RR}};
     if (!wheel) {
-        midp::String line(ResourceManager::getFileName(RES_WHEELS));
-        line += ": no wheel ";
-        line += mesh;
         for (int i = 0; i < 4; ++i) addWheel(carriers[i][0], carriers[i][1], nullptr);
-        midp::System::println(line);
+        // A wheel scene that gave nothing at all was named by the resource loader when it was read.
+        if (scene) {
+            midp::String line(ResourceManager::getFileName(RES_WHEELS));
+            line += ": no wheel ";
+            line += mesh;
+            midp::System::println(line);
+        }
         midp::DECREF(scene);
         return;
     }

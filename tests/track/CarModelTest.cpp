@@ -594,9 +594,9 @@ TEST(CarModelRectangle, ScaledBiasedTruncatedAndSaturated) {
 // ---- Damaged scenes ----
 
 struct Damage {
-    const char* fixture;
+    const char* fixture;  // a name car_fixtures.py does not write: the file is missing
     int resource;
-    int lines;  // a file the scene loader refuses gets the loader's own line too
+    int lines;
 };
 
 class DamagedCarTest : public CarModelTest {};
@@ -610,9 +610,14 @@ TEST_F(DamagedCarTest, RefusedWithOneLineLeavingAnUnloadedModelThatIgnoresEveryt
         {"no_ride_height.m3g", chassis, 1},
         {"no_ground_rect.m3g", chassis, 1},
         {"ground_rect_without_mesh.m3g", chassis, 1},
+        // a file that gives no scene has the resource loader's line alone; one read in part has
+        // the loader's line and what the car lacks
         {"garbage.m3g", chassis, 2},
+        {"absent.m3g", chassis, 1},
         {"rig_no_ride.m3g", C::RES_ANIMRIG, 1},
         {"rig_no_shadow.m3g", C::RES_ANIMRIG, 1},
+        {"garbage.m3g", C::RES_ANIMRIG, 2},
+        {"absent.m3g", C::RES_ANIMRIG, 1},
     };
     m3g::Group* templ = new m3g::Group();
     templ->_incRef();
@@ -629,7 +634,7 @@ TEST_F(DamagedCarTest, RefusedWithOneLineLeavingAnUnloadedModelThatIgnoresEveryt
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), d.lines) << out;
         const std::string last = out.substr(out.rfind('\n', out.size() - 2) + 1);
-        EXPECT_EQ(last.find(ResourceManager::getFileName(d.resource)), 0u) << out;
+        EXPECT_NE(last.find(ResourceManager::getFileName(d.resource)), std::string::npos) << out;
         EXPECT_FALSE(model.isLoaded());
         EXPECT_EQ(model.getCarIndex(), -1);
         EXPECT_EQ(model.getRenderGroup(), nullptr);
@@ -687,18 +692,23 @@ TEST_F(DamagedCarTest, RefusedWithOneLineLeavingAnUnloadedModelThatIgnoresEveryt
 
 TEST_F(DamagedCarTest, AWheelIdTheWheelSceneLacksLeavesTheWheelsEmpty) {
     prepareReplacements();
-    replaceResource(C::RES_WHEELS, "rig.m3g");
-    CarModel model;
-    testing::internal::CaptureStdout();
-    model.loadInGameCar(0);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-    EXPECT_NE(out.find("wheels.m3g"), std::string::npos) << out;
-    ASSERT_TRUE(model.isLoaded());
-    for (int slot = C::SLOT_WHEEL_RL; slot <= C::SLOT_WHEEL_FL; ++slot)
-        EXPECT_EQ(model.getNode(slot), nullptr);
-    model.setWheelRotation(ONE);
-    model.setModulationColor(-1);
+    // A scene without the wheel, one the loader reads in part (its line and the wheel's), none.
+    const std::pair<const char*, int> cases[] = {{"rig.m3g", 1}, {"garbage.m3g", 2}, {"absent.m3g", 1}};
+    for (const auto& [fixture, lines] : cases) {
+        SCOPED_TRACE(fixture);
+        replaceResource(C::RES_WHEELS, fixture);
+        CarModel model;
+        testing::internal::CaptureStdout();
+        model.loadInGameCar(0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), lines) << out;
+        EXPECT_NE(out.find("wheels.m3g"), std::string::npos) << out;
+        ASSERT_TRUE(model.isLoaded());
+        for (int slot = C::SLOT_WHEEL_RL; slot <= C::SLOT_WHEEL_FL; ++slot)
+            EXPECT_EQ(model.getNode(slot), nullptr);
+        model.setWheelRotation(ONE);
+        model.setModulationColor(-1);
+    }
 }
 
 }  // namespace
