@@ -53,9 +53,11 @@ public:
     // Runs the program for at most `frames` frames with the script (its lines as --input reads
     // them), capturing the script's `capture` frames and those of --capture-frames `captureFrames`
     // (empty: none but the script's); extra arguments follow. A run that has not ended after
-    // `seconds` is killed.
+    // `seconds` is killed: a guard against a hang only, since a run counts frames, not time. It is
+    // set for a two-core machine under a heavy load of other work, where a tutorial race has taken
+    // 300 s; ctest's bound of a journey's entry covers two such runs.
     Run run(const std::string& script, int frames, const std::string& captureFrames = "",
-            const std::vector<std::string>& extra = {}, int seconds = 280);
+            const std::vector<std::string>& extra = {}, int seconds = 600);
 
     std::string work() const { return m_work; }
     std::string dataFile(const std::string& store) const { return m_work + "/data/" + store; }
