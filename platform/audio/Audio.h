@@ -46,7 +46,10 @@
 // Sample-rate converter: snd_pcm_plugin_update_src(pcm, setup, level) plays the channel at
 // 1 + level / 1000 times its rate (the factor kept between 0.001 and 4) and returns how many
 // bytes of input fill one fragment at that speed, in whole frames: at least one frame and at most
-// four fragments.
+// four fragments. The ring holds the converted sound, as the device plays it: from then on a
+// write of that many bytes takes one fragment of the ring (a part of it, its share rounded up),
+// and the status's frag, count, free and scount count ring bytes. Without the converter a byte
+// written is a byte of the ring.
 //
 // Two backends play the channels: the null device (the default, and the one the tests use), which
 // consumes every running queue at its rate on a clock (the steady clock, or the tests' clock), and

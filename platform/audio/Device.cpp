@@ -32,11 +32,41 @@ ChannelRecord* Device::findGroup(const snd_mixer_gid_t& gid) {
     return &it->second;
 }
 
+// A write of `writePerFragment` bytes fills one fragment of the ring, whatever the converter's rate:
+// the ring holds what the device plays, at the channel's rate. A part of such a write takes its
+// share of the fragment, rounded up, so that the room of what was taken never exceeds the room there was.
+size_t ChannelRecord::fits(size_t size) const {
+    const size_t perFragment = static_cast<size_t>(writePerFragment);
+    return std::min(size, freeRoom() * perFragment / static_cast<size_t>(fragSize));
+}
+
+void ChannelRecord::addWrite(size_t bytes) {
+    const size_t perFragment = static_cast<size_t>(writePerFragment);
+    const size_t room = (bytes * static_cast<size_t>(fragSize) + perFragment - 1) / perFragment;
+    writes.push_back(RingWrite{bytes, room, 0});
+    queued += bytes;
+    ringQueued += room;
+}
+
+size_t ChannelRecord::playWrites(size_t n) {
+    size_t freed = 0;
+    while (n > 0 && !writes.empty()) {
+        RingWrite& w = writes.front();
+        const size_t step = std::min(n, w.bytes - w.played);
+        freed += w.roomPlayed(w.played + step) - w.roomPlayed(w.played);
+        w.played += step;
+        n -= step;
+        if (w.played == w.bytes) writes.pop_front();
+    }
+    ringQueued -= std::min(freed, ringQueued);
+    return freed;
+}
+
 void Device::catchUp(ChannelRecord& channel) {
     if (!channel.open || channel.status != SND_PCM_STATUS_RUNNING) return;
     const size_t n = std::min(channel.output->played(channel.queued, now()), channel.queued);
     channel.queued -= n;
-    channel.sincePrepare += static_cast<int64_t>(n);
+    channel.sincePrepare += static_cast<int64_t>(channel.playWrites(n));
     channel.consumed += static_cast<int64_t>(n);
     if (recording) {
         const size_t kept = std::min(n, channel.queueBytes.size());
@@ -58,6 +88,8 @@ void Device::catchUpAll() {
 
 void Device::dropQueue(ChannelRecord& channel) {
     channel.queued = 0;
+    channel.ringQueued = 0;
+    channel.writes.clear();
     channel.queueBytes.clear();
     channel.sincePrepare = 0;
     if (channel.output) channel.output->drop();

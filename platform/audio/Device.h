@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -26,6 +28,17 @@ struct snd_mixer_t {
     int device;
 };
 
+// One write still in the ring: its bytes as written, the ring room they take once converted to
+// the channel's rate, and how many of the bytes have played.
+struct RingWrite {
+    size_t bytes = 0;
+    size_t room = 0;
+    size_t played = 0;
+
+    // The room given back by the first `n` bytes played, in whole bytes; all of it at the end.
+    size_t roomPlayed(size_t n) const { return n >= bytes ? room : n * room / bytes; }
+};
+
 struct ChannelRecord {
     int id = 0;
     bool open = false;
@@ -43,9 +56,13 @@ struct ChannelRecord {
     int srcMode = 0;
     int srcLevel = 0;
     int ratePerMille = 1000;
-    size_t queued = 0;         // bytes in the ring
-    int64_t sincePrepare = 0;  // bytes played since prepare
-    int64_t consumed = 0;      // bytes played since open
+    // Bytes written per fragment of the ring: the converter's chunk, the fragment size without it.
+    int writePerFragment = 0;
+    size_t queued = 0;             // bytes written and not yet played, as written
+    size_t ringQueued = 0;         // the room they take in the ring, at the channel's rate
+    int64_t sincePrepare = 0;      // ring bytes played since prepare
+    int64_t consumed = 0;          // bytes played since open, as written
+    std::deque<RingWrite> writes;  // the writes in the ring, oldest first
     int underruns = 0;
     uint32_t mixerChannels = 0;
     int levels[SND_MIXER_CHN_LAST + 1] = {};
@@ -54,6 +71,13 @@ struct ChannelRecord {
     std::unique_ptr<Output> output;
 
     size_t capacity() const { return static_cast<size_t>(fragSize) * static_cast<size_t>(frags); }
+    size_t freeRoom() const { return capacity() - std::min(ringQueued, capacity()); }
+    // How many of `size` bytes written now the ring has room for.
+    size_t fits(size_t size) const;
+    // Queues the accounting of a write of `bytes` (taken by fits).
+    void addWrite(size_t bytes);
+    // `n` bytes played, oldest first: the ring room they give back.
+    size_t playWrites(size_t n);
 };
 
 struct Device {

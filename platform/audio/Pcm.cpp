@@ -2,6 +2,7 @@
 // converter.
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -191,6 +192,7 @@ int snd_pcm_plugin_params(snd_pcm_t* pcm, snd_pcm_channel_params_t* params) {
             channel.fragsMax = params->buf.block.frags_max;
             channel.srcLevel = 0;
             channel.ratePerMille = 1000;
+            channel.writePerFragment = channel.fragSize;
             channel.name.assign(params->sw_mixer_subchn_name,
                                 strnlen(params->sw_mixer_subchn_name, sizeof params->sw_mixer_subchn_name));
             channel.mixerChannels = voices == 1
@@ -239,8 +241,8 @@ int snd_pcm_plugin_status(snd_pcm_t* pcm, snd_pcm_channel_status_t* status) {
             status->status = channel.status;
             if (channel.configured) {
                 status->frag = static_cast<int>((channel.sincePrepare / channel.fragSize) % channel.frags);
-                status->count = static_cast<int>(channel.queued);
-                status->free = static_cast<int>(channel.capacity() - channel.queued);
+                status->count = static_cast<int>(std::min(channel.ringQueued, channel.capacity()));
+                status->free = static_cast<int>(channel.freeRoom());
             }
             status->underrun = channel.underruns;
             status->scount = channel.sincePrepare;
@@ -253,15 +255,15 @@ ssize_t snd_pcm_plugin_write(snd_pcm_t* pcm, const void* buffer, size_t size) {
     return onChannel("snd_pcm_plugin_write", pcm, [&](Device& d, ChannelRecord& channel) -> long {
         if (buffer == nullptr && size > 0) return -EINVAL;
         if (!acceptsData(channel.status)) return -EIO;
-        const size_t taken = std::min(size, channel.capacity() - channel.queued);
+        const size_t taken = channel.fits(size);
         if (taken > 0) {
             const auto* bytes = static_cast<const uint8_t*>(buffer);
             channel.output->queue(bytes, taken);
-            channel.queued += taken;
+            channel.addWrite(taken);
             if (d.recording) channel.queueBytes.insert(channel.queueBytes.end(), bytes, bytes + taken);
         }
         const bool start = (channel.startMode == SND_PCM_START_DATA && taken > 0) ||
-                           (channel.startMode == SND_PCM_START_FULL && channel.queued == channel.capacity());
+                           (channel.startMode == SND_PCM_START_FULL && channel.fits(SIZE_MAX) == 0);
         if (channel.status == SND_PCM_STATUS_PREPARED && start) {
             channel.status = SND_PCM_STATUS_RUNNING;
             channel.output->play(d.now());
@@ -283,7 +285,9 @@ int snd_pcm_plugin_update_src(snd_pcm_t* pcm, snd_pcm_channel_setup_t* setup, in
             if (setup != nullptr) fillSetup(channel, setup);
             const int64_t frame = channel.format.frameBytes;
             const int64_t frames = static_cast<int64_t>(channel.fragSize) * perMille / 1000 / frame;
-            return std::clamp<int64_t>(frames * frame, frame, 4 * static_cast<int64_t>(channel.fragSize));
+            channel.writePerFragment = static_cast<int>(
+                std::clamp<int64_t>(frames * frame, frame, 4 * static_cast<int64_t>(channel.fragSize)));
+            return channel.writePerFragment;
         }));
 }
 

@@ -374,6 +374,29 @@ TEST_F(WavPlayerTest, EngineSoundFollowsItsPitchWithinItsChunk) {
     EXPECT_EQ(audiotest::channel(again).srcLevel, 500);
 }
 
+// In a race the engine's pitch moves every frame between 0.95 and 2.2; the channel takes every
+// chunk the player's count of fragments says it has room for, so no write falls short (each one
+// would print the engine's "UPDATE(3)" line) and the loop never runs dry.
+TEST_F(WavPlayerTest, EngineSoundWritesAreNeverShortWhateverItsPitch) {
+    PlayerIPhoneCoreAudioWav* player = wav("car_cruise_hi.wav", wave(pattern(22050)));
+    int id = play(player, -1);
+    ASSERT_NE(id, 0);
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 900; ++frame) {
+        // Up through a gear in 3 s, then the next gear from lower down; a little jitter.
+        const float revs = static_cast<float>(frame % 90) / 90.0f;
+        player->setPitchFactor(0.95f + 1.25f * revs + 0.01f * static_cast<float>(frame % 3));
+        run(player, 1, 33333);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    size_t shortWrites = 0;
+    for (size_t at = out.find("UPDATE(3)"); at != std::string::npos; at = out.find("UPDATE(3)", at + 1))
+        ++shortWrites;
+    EXPECT_EQ(shortWrites, 0u) << out.substr(0, 400);
+    EXPECT_EQ(audiotest::channel(id).underruns, 0);
+    EXPECT_EQ(out.find("SND_PCM_STATUS_UNDERRUN"), std::string::npos);
+}
+
 TEST_F(WavPlayerTest, ChangedDeviceClosesThePlayer) {
     PlayerIPhoneCoreAudioWav* player = wav("siren_loop.wav", wave(pattern(8000)));
     int id = play(player, -1);

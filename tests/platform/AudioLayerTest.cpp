@@ -432,7 +432,44 @@ TEST_F(AudioLayer, RateConverterSetsTheRateAndReturnsWholeFramesWithinFourFragme
     ASSERT_EQ(snd_pcm_plugin_write(pcm, bytes.data(), bytes.size()), 8192);
     ASSERT_EQ(snd_pcm_playback_go(pcm), 0);
     test::advance(100000);  // 2205 frames at the rate, 3307.5 at the converted rate
-    EXPECT_EQ(statusOf(pcm).count, 8192 - 3307 * 2);
+    EXPECT_EQ(test::channel(test::channelOf(pcm)).queuedBytes, 8192 - 3307 * 2);
+}
+
+// The engine sounds' streaming: the converter's chunk is one fragment of the ring whatever the
+// rate, so a player that counts its writes in fragments and reads the fragment being played never
+// writes into a full ring. Each step plays one chunk, on cumulative times so no rounding builds up.
+TEST_F(AudioLayer, WithTheConverterEachChunkTakesOneFragmentOfTheRing) {
+    for (int level : {0, 500, 1234, -50, 1200}) {
+        SCOPED_TRACE(level);
+        snd_pcm_t* pcm = prepared(Params{.startMode = SND_PCM_START_FULL, .fragsMax = 15});
+        ASSERT_EQ(snd_pcm_plugin_set_src_mode(pcm, SND_SRC_MODE_PITCH, 0), 0);
+        snd_pcm_channel_setup_t setup = setupOf(pcm);
+        const int chunk = snd_pcm_plugin_update_src(pcm, &setup, level);
+        const std::vector<uint8_t> bytes = ramp(static_cast<size_t>(chunk));
+        for (int i = 0; i < 15; ++i) {
+            ASSERT_EQ(statusOf(pcm).free, (15 - i) * 4096) << i;
+            ASSERT_EQ(snd_pcm_plugin_write(pcm, bytes.data(), bytes.size()), chunk) << i;
+        }
+        snd_pcm_channel_status_t status = statusOf(pcm);
+        EXPECT_EQ(status.status, SND_PCM_STATUS_RUNNING) << "a full ring starts the channel";
+        EXPECT_EQ(status.free, 0);
+        EXPECT_EQ(snd_pcm_plugin_write(pcm, bytes.data(), bytes.size()), 0);
+
+        const int64_t frames = chunk / 2;
+        const int64_t perMille = 1000 + level;
+        int64_t clock = 0;
+        for (int64_t k = 1; k <= 40; ++k) {
+            const int64_t due = (k * frames * 1000000000 + 22050 * perMille - 1) / (22050 * perMille);
+            test::advance(due - clock);
+            clock = due;
+            status = statusOf(pcm);
+            ASSERT_EQ(status.frag, k % 15) << k;
+            ASSERT_EQ(status.free, 4096) << k;
+            ASSERT_EQ(snd_pcm_plugin_write(pcm, bytes.data(), bytes.size()), chunk) << k;
+        }
+        EXPECT_EQ(statusOf(pcm).underrun, 0);
+        close(pcm);
+    }
 }
 
 TEST_F(AudioLayer, APlannedFailureFailsTheNextCallOfThatNameOnce) {
