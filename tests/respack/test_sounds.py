@@ -79,7 +79,35 @@ class SoundsTest(unittest.TestCase):
         data = self.read("sfx_game_slipstream.wav")
         self.assertGreaterEqual(len(data), 22050 * 3.5)
         late = data[int(22050 * 3.0):int(22050 * 3.4)]
-        self.assertGreater(max(abs(v) for v in late), 6000)
+        self.assertGreater(max(abs(v) for v in late), 0.25 * max(abs(v) for v in data))
+
+    def test_each_kind_of_sound_peaks_at_its_level(self):
+        cases = [("sfx_911_cruise_lo.wav", sounds.ENGINE_PEAK), ("sfx_game_skyline_idle.wav", sounds.ENGINE_PEAK),
+                 ("sfx_game_collision_crash_0.wav", sounds.RACE_PEAK), ("sfx_game_tire_asphalt.wav", sounds.RACE_PEAK),
+                 ("sfx_race_win.wav", sounds.RACE_PEAK), ("sfx_menu_button.wav", sounds.MENU_PEAK),
+                 ("sfx_menu_upgrade_purchase_accel.wav", sounds.MENU_PEAK), ("sfx_Accept.wav", sounds.MENU_PEAK)]
+        for name, level in cases:
+            with self.subTest(name=name):
+                self.assertEqual(max(abs(v) for v in self.read(name)), round(level * 32767))
+
+    def test_the_loudest_moment_of_a_race_stays_below_full_scale(self):
+        # The device adds the channels up. At full effects volume the player's car group plays at
+        # 1.0 and the race's other groups at 0.75; each sound at the highest volume the race gives
+        # it: the engine's three layers (their volumes add up to 103), the turbo (40), nitro (70)
+        # and gear change (25) loops; the tyres on the road (up to 100) and skidding (100), the
+        # slipstream's wind, a crash, a HUD chime, a passing car (75) and one sound of an event's
+        # own (a siren, a horn or a tunnel at 100). Their peaks added up stay below full scale,
+        # whatever their phases.
+        car = [(f"sfx_911_cruise_{k}.wav", v) for k, v in (("lo", 35), ("med", 34), ("hi", 34))]
+        car += [("sfx_game_skyline_turbo.wav", 40), ("sfx_game_nitro_loop.wav", 70),
+                ("sfx_game_skyline_shift_up.wav", 25)]
+        race = [("sfx_game_tire_sidewalk.wav", 100), ("sfx_game_tire_skids_01.wav", 100),
+                ("sfx_game_slipstream.wav", 100), ("sfx_game_collision_crash_0.wav", 100),
+                ("sfx_game_style_points_in.wav", 100), ("sfx_game_car_passing_1.wav", 75),
+                ("sfx3d_police_siren_manual_01.wav", 100)]
+        peak = lambda name: max(abs(v) for v in self.read(name))
+        total = sum(peak(n) * v / 100 for n, v in car) + 0.75 * sum(peak(n) * v / 100 for n, v in race)
+        self.assertLess(total, 32767)
 
     def test_kinds_sound_different(self):
         # The same car's layers differ in pitch: count zero crossings.
@@ -110,7 +138,8 @@ class SoundsTest(unittest.TestCase):
         # per light, 1225 ms apart; the tally's counting loop ticks; a horn holds its note.
         def bursts(name):
             data = self.read(name)
-            loud = [abs(v) > 1500 for v in data]
+            peak = max(abs(v) for v in data)
+            loud = [abs(v) > 0.075 * peak for v in data]
             runs, quiet, start = [], 0, None
             for i, on in enumerate(loud + [False] * 441):
                 if on:

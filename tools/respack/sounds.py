@@ -10,6 +10,13 @@ two-note chords, the start lights single beeps, a won race a fanfare and a lost 
 lament, HUD messages bell chimes, the tally a ticking counter and a coin, and each interface sound
 a short sound of its own (clicks, chimes, sweeps, a till, a spray, a hiss), no two alike. Sounds
 are made from a seed taken from the name, so a name always gives the same bytes.
+
+Every sound is then brought to the peak level of its kind (`peak_level`). The device adds up every
+channel that plays, and a race plays a dozen at once: the player's engine (three layers whose
+volumes add up to about one), its turbo and nitro loops, the tyres, the wind, crashes, HUD chimes
+and passing cars. Each sound made as loud as it can be would take the sum far past full scale, so
+the race's sounds keep a peak that leaves room for all of its loudest moment together, and the
+menus, which play one sound at a time over the music, are louder.
 """
 
 import math
@@ -20,6 +27,11 @@ import zlib
 from . import names, wav
 
 RATE = 22050
+# Peak levels, as a fraction of full scale: the player's engine, every other sound of a race, and
+# the menus' sounds.
+ENGINE_PEAK = 0.2
+RACE_PEAK = 0.11
+MENU_PEAK = 0.3
 LOOP_SECONDS = 0.5  # a loop holds whole cycles of every frequency that is a multiple of 2 Hz
 # The slipstream's rush plays once and swells over the 3.5 s the player rides the wake before the
 # slipstream boost: it lasts that long.
@@ -280,7 +292,7 @@ def _impact(rng, name):
     for i, b in enumerate(burst):
         t = i / RATE
         tone = sum(a * math.exp(-t / d) * math.sin(2 * math.pi * f * t) for f, a, d in partials)
-        out.append(max(-1.0, min(1.0, 0.7 * b + tone)))
+        out.append(0.7 * b + tone)
     fade = _envelope(len(out), attack=0.001)
     return [v * e for v, e in zip(out, fade)]
 
@@ -296,16 +308,17 @@ def _engine_pitch(name):
 def _mix(*parts):
     """The parts played together (each a list of samples), as long as the longest."""
     n = max(len(p) for p in parts)
-    return [max(-1.0, min(1.0, sum(p[i] for p in parts if i < len(p)))) for i in range(n)]
+    return [sum(p[i] for p in parts if i < len(p)) for i in range(n)]
 
 
 def _rest(seconds):
     return [0.0] * int(seconds * RATE)
 
 
-def _ui_sound(name, rng):
-    """The menus' own sounds, each short and unlike the others: None for any other name."""
-    table = {
+def _ui_table(rng):
+    """The menus' own sounds, each short and unlike the others, by the end of their name: each made
+    when called."""
+    return {
         "Accept": lambda: _notes([1047, 1568], 0.07, decay=0.05),
         "menu_back": lambda: _chirp(900, 600, 0.09, decay=0.06),
         "menu_button": lambda: _chirp(1200, 1500, 0.06, decay=0.03),
@@ -334,12 +347,38 @@ def _ui_sound(name, rng):
         "mod_susheight_down": lambda: _mix(_chirp(260, 180, 0.22, decay=0.15), [0.3 * v for v in _burst(rng, 0.22, 0.2, 0.1)]),
         "mod_susheight_up": lambda: _mix(_chirp(180, 260, 0.22, decay=0.15), [0.3 * v for v in _burst(rng, 0.22, 0.2, 0.1)]),
     }
-    key = next((k for k in table if name.endswith(k + ".wav")), None)
-    return table[key]() if key else None
+
+
+def _ui_key(name):
+    """The key of the menus' sound with this file name, None for any other name."""
+    return next((k for k in _ui_table(None) if name.endswith(k + ".wav")), None)
+
+
+def _ui_sound(name, rng):
+    """The menus' sound with this file name, None for any other name."""
+    key = _ui_key(name)
+    return _ui_table(rng)[key]() if key else None
+
+
+def peak_level(name):
+    """The peak level of the sound with this file name (see the module's description)."""
+    if _ui_key(name) is not None:
+        return MENU_PEAK
+    if "_cruise_" in name or "skyline_idle" in name:
+        return ENGINE_PEAK
+    return RACE_PEAK
 
 
 def samples_for(name):
-    """The samples (-1.0..1.0) of the sound with this file name."""
+    """The samples (-1.0..1.0) of the sound with this file name, at the peak level of its kind."""
+    shaped = _shape(name)
+    peak = max(abs(v) for v in shaped)
+    scale = peak_level(name) / peak if peak > 0 else 0.0
+    return [v * scale for v in shaped]
+
+
+def _shape(name):
+    """The sound with this file name, at whatever level its making gives it."""
     rng = random.Random(zlib.crc32(name.encode()))
     ui = _ui_sound(name, rng)
     if ui is not None:
