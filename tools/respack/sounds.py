@@ -15,8 +15,8 @@ Every sound is then brought to the peak level of its kind (`peak_level`). The de
 channel that plays, and a race plays a dozen at once: the player's engine (three layers whose
 volumes add up to about one), its turbo and nitro loops, the tyres, the wind, crashes, HUD chimes
 and passing cars. Each sound made as loud as it can be would take the sum far past full scale, so
-the race's sounds keep a peak that leaves room for all of its loudest moment together, and the
-menus, which play one sound at a time over the music, are louder.
+the race's sounds keep a peak that leaves room for all of its loudest moment together. The menus
+play one or two sounds at a time over the music: a tap is as loud as the engine.
 """
 
 import math
@@ -31,7 +31,7 @@ RATE = 22050
 # the menus' sounds.
 ENGINE_PEAK = 0.2
 RACE_PEAK = 0.11
-MENU_PEAK = 0.3
+MENU_PEAK = 0.2
 LOOP_SECONDS = 0.5  # a loop holds whole cycles of every frequency that is a multiple of 2 Hz
 # The slipstream's rush plays once and swells over the 3.5 s the player rides the wake before the
 # slipstream boost: it lasts that long.
