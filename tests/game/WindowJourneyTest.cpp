@@ -98,18 +98,40 @@ bool traced(const std::string& out, const std::string& line) {
     return out.find("\n" + line + "\n") != std::string::npos || out.rfind(line + "\n", 0) == 0;
 }
 
-class WindowJourney : public MenuPlaces {
+class WindowJourney : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
-        MenuPlaces::SetUp();
-        if (HasFatalFailure()) return;
         m_display = m_server.start();
         ASSERT_FALSE(m_display.empty()) << "Xvfb did not start";
     }
 
     XServer m_server;
     std::string m_display;
+};
+
+// The race's journey also needs the places its script taps, from the front end built here.
+class WindowRaceJourney : public MenuPlaces {
+protected:
+    void SetUp() override {
+        // Over a minute of driving to the race: scripts/window-journeys runs it, CI does not.
+        const char* which = std::getenv("VOSKET_WINDOW_JOURNEYS");
+        if (which == nullptr || std::string(which) != "all") GTEST_SKIP() << "run by scripts/window-journeys";
+        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
+        MenuPlaces::SetUp();
+        m_builtFrontEnd = true;
+        if (HasFatalFailure()) return;
+        m_display = m_server.start();
+        ASSERT_FALSE(m_display.empty()) << "Xvfb did not start";
+    }
+    // A skipped journey built no front end to take down.
+    void TearDown() override {
+        if (m_builtFrontEnd) MenuPlaces::TearDown();
+    }
+
+    XServer m_server;
+    std::string m_display;
+    bool m_builtFrontEnd = false;
 };
 
 // A first start in a window (no PPS root, no stores): closing the window ends the game with exit
@@ -139,10 +161,7 @@ TEST_F(WindowJourney, ClosingTheWindowOfAFirstStartEndsTheGameAndSavesIt) {
 // A race in a window: minimised (unmapped), the race stops; restored (mapped), its pause menu
 // opens over the race; then the window is closed. Each step waits until the game has read the
 // navigator's object the window layer rewrote (an open of its file after the rewrite).
-TEST_F(WindowJourney, MinimisedAndRestoredDuringARaceTheGameOpensThePauseMenu) {
-    // Over a minute of driving to the race: scripts/window-journeys runs it, CI does not.
-    const char* which = std::getenv("VOSKET_WINDOW_JOURNEYS");
-    if (which == nullptr || std::string(which) != "all") GTEST_SKIP() << "run by scripts/window-journeys";
+TEST_F(WindowRaceJourney, MinimisedAndRestoredDuringARaceTheGameOpensThePauseMenu) {
     const std::vector<Place> icons = mainMenuIcons();
     ASSERT_EQ(icons.size(), 5u);
     const Place career = icons[1];
