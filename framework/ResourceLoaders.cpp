@@ -52,8 +52,10 @@ std::string ResourceManager::folderProblem() {
     if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
     std::string base = folder.substr(0, folder.size() - std::strlen("/app/native/res/"));
     folder.pop_back();
+    // The generator's command names the project's folder, so that it works from where the game runs.
     return "no resource folder " + folder + " (the game reads app/native/res under its working folder); " +
-           "make one with scripts/run, or with python3 -m tools.respack folder " + base;
+           "make one with scripts/run, or with PYTHONPATH=" + VOSKET_PROJECT_DIR +
+           " python3 -m tools.respack folder " + base;
 }
 
 std::string ResourceManager::fileProblem(const midp::InputStream* stream) {

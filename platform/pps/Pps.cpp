@@ -84,20 +84,27 @@ bool writeAll(int fd, const char* bytes, size_t size) {
 }
 
 // Writes a whole file through a temporary file and a rename, so that a reader sees either the
-// old or the new text and the watchers see one event.
+// old or the new text and the watchers see one event. On failure errno says why (the folders'
+// making, the temporary file's or the rename's error).
 bool replaceFile(const std::string& file, const std::string& text) {
     static std::atomic<unsigned> counter{0};
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-    std::string temporary =
-        std::filesystem::path(file).parent_path() /
-        ("." + baseName(file) + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp");
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        errno = error.value();
+        return false;
+    }
+    std::string temporary = folder / ("." + baseName(file) + "." + std::to_string(getpid()) + "." +
+                                      std::to_string(counter++) + ".tmp");
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = writeAll(fd, text.data(), text.size());
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(temporary.c_str(), file.c_str()) == 0) return true;
+    const int why = errno;
     ::unlink(temporary.c_str());
+    errno = why;
     return false;
 }
 
@@ -123,10 +130,26 @@ std::string rootProblem() {
     const std::string folder = root();
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0) {
-        return S_ISDIR(info.st_mode) ? std::string() : "the PPS root " + folder + " is not a folder";
+        if (!S_ISDIR(info.st_mode)) return "the PPS root " + folder + " is not a folder";
+        if (::access(folder.c_str(), W_OK) != 0)
+            return "the PPS root " + folder + " cannot be written: " + std::strerror(errno);
+        return {};
     }
-    if (errno == ENOENT) return {};
-    return "the PPS root " + folder + " cannot be used: " + std::strerror(errno);
+    if (errno != ENOENT) return "the PPS root " + folder + " cannot be used: " + std::strerror(errno);
+    // A root still to be made: the nearest folder that exists must take it.
+    std::error_code error;
+    std::filesystem::path above = std::filesystem::absolute(folder, error).parent_path();
+    while (!above.empty() && ::stat(above.c_str(), &info) != 0 && errno == ENOENT &&
+           above != above.parent_path())
+        above = above.parent_path();
+    if (::stat(above.c_str(), &info) != 0)
+        return "the PPS root " + folder + " cannot be made: " + std::strerror(errno);
+    if (!S_ISDIR(info.st_mode))
+        return "the PPS root " + folder + " cannot be made: " + above.string() + " is not a folder";
+    if (::access(above.c_str(), W_OK) != 0)
+        return "the PPS root " + folder + " cannot be made: " + above.string() +
+               " cannot be written: " + std::strerror(errno);
+    return {};
 }
 
 std::string hostPath(const char* objectPath) {
@@ -157,10 +180,8 @@ int open(const char* path, int flags, ...) {
     int access = flags & O_ACCMODE;
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) {
-        if (!(flags & O_CREAT) || !replaceFile(file, "@" + baseName(file) + "\n")) {
-            errno = ENOENT;
-            return -1;
-        }
+        // Without O_CREAT the stat's error stands; with it, the making's.
+        if (!(flags & O_CREAT) || !replaceFile(file, "@" + baseName(file) + "\n")) return -1;
     } else if (S_ISDIR(info.st_mode)) {
         errno = EISDIR;
         return -1;

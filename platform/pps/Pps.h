@@ -13,7 +13,8 @@
 // (plain strings have an empty encoding: "msg::exit").
 //
 // - open() gives a descriptor of its own numbering (it never collides with a real file descriptor);
-//   an object opened without O_CREAT must exist.
+//   an object opened without O_CREAT must exist; with it, a missing object is made (with its
+//   folders). A failure leaves errno as the file system gave it.
 // - read() returns the whole object from its start, up to the size asked for, each time.
 // - ionotify() in poll mode reports input when the object's file was rewritten since the last
 //   read through this descriptor (or since the open): a change is reported once, however many
@@ -41,8 +42,9 @@ int ionotify(int fd, int action, int conditions, const struct sigevent* event);
 // The root folder: set explicitly, else $VOSKET_PPS_ROOT, else "<cwd>/pps".
 void setRoot(const std::string& folder);
 std::string root();
-// Empty when the root is a folder or does not exist yet (it is made with the first object);
-// else what is wrong with it, in words for a printed line ("<root> is a file, not a folder").
+// Empty when the root is a folder this process can write, or can be made (it is made with the
+// first object); else what is wrong with it, in words for a printed line ("the PPS root <root>
+// cannot be written: Read-only file system"). The services' stand-ins write their messages there.
 std::string rootProblem();
 // The file of an object path ("/pps/..."); empty for a path outside "/pps" or one with "..".
 std::string hostPath(const char* objectPath);

@@ -70,10 +70,9 @@ void setDisplaysLocked(State& s, const std::vector<test::DisplayState>& displays
     }
 }
 
-// A tap of touch 0 on one of the places the game draws now: down in this frame, up in the next.
-void tapPlace(State& s, int place) {
-    std::vector<std::pair<int, int>> places;
-    if (s.placeSource) s.placeSource(places);
+// A tap of touch 0 on one of the places the game draws now (`places`, as its source gave them):
+// down in this frame, up in the next.
+void tapPlace(State& s, int place, const std::vector<std::pair<int, int>>& places) {
     if (places.empty()) return;
     const auto [x, y] = places[static_cast<size_t>(place) % places.size()];
     EventData event;
@@ -86,7 +85,9 @@ void tapPlace(State& s, int place) {
     s.nextFrameFrom = s.frames + 1;
 }
 
-// Moves the script entries due at the current frame into the queue (or to their services).
+// Moves the script entries due at the current frame into the queue (or to their services). It
+// stops at a "tap-place" entry, which needs the game's places: its number is left in
+// s.pendingPlace for the caller to resolve outside the lock.
 void releaseScript(State& s) {
     // Events are collected at every call of a drain: those of the next frame wait until it began.
     if (!s.nextFrame.empty() && s.frames >= s.nextFrameFrom) {
@@ -101,10 +102,11 @@ void releaseScript(State& s) {
             // Met when its section was left in time; otherwise the run ends where it stands.
             if (entry.section < s.section) continue;
             const std::string from = s.section > 0 ? "\"" + s.anchors[s.section - 1] + "\"" : "the start";
-            const std::string next =
-                s.section < static_cast<int>(s.anchors.size()) ? "\"" + s.anchors[s.section] + "\"" : "the end";
-            std::fprintf(stderr, "screen: input script: no %s within %d frames of %s; the run ends\n", next.c_str(),
-                         entry.frame, from.c_str());
+            const std::string next = s.section < static_cast<int>(s.anchors.size())
+                                         ? "\"" + s.anchors[s.section] + "\""
+                                         : "the end";
+            std::fprintf(stderr, "screen: input script: no %s within %d frames of %s; the run ends\n",
+                         next.c_str(), entry.frame, from.c_str());
             if (!postNavigator("msg::exit\n"))
                 std::fprintf(stderr, "screen: the deadline cannot post the navigator's exit to %s\n",
                              pps::hostPath(kNavigatorObject).c_str());
@@ -117,7 +119,8 @@ void releaseScript(State& s) {
         } else if (entry.tilt) {
             accel::setTilt(entry.tiltDegrees);
         } else if (entry.place >= 0) {
-            tapPlace(s, entry.place);
+            s.pendingPlace = entry.place;
+            return;
         } else if (entry.capture) {
             // Drained entries belong to the frame this drain ends, whose swap counts it.
             s.scriptedCaptures.push_back(s.frames);
@@ -131,6 +134,7 @@ void loadScript(State& s) {
     s.anchors.clear();
     s.scriptedCaptures.clear();
     s.scriptNext = 0;
+    s.pendingPlace = -1;
     s.section = 0;
     s.sectionStart = 0;
     const std::string& path = currentSettings(s).inputScript;
@@ -138,13 +142,14 @@ void loadScript(State& s) {
     s.scriptLoaded = true;
 }
 
-// A run with a frame limit ends through the navigator's "exit": the game can only hear it when
-// its object exists at start, so it is made (with its folders) when missing.
-bool makeNavigatorObject(int frameLimit) {
+// The navigator's object, made (with its folders) when missing, as the tablet's system has it
+// before any application starts: the game opens it once, at its start, and hears the window's
+// close and minimise, the end of a frame-limited run and a script's deadline through it.
+bool makeNavigatorObject() {
     int fd = pps::open(kNavigatorObject, O_RDONLY | O_CREAT);
     if (fd < 0) {
         const int error = errno;
-        std::fprintf(stderr, "screen: a run of %d frames needs the navigator's object %s: %s\n", frameLimit,
+        std::fprintf(stderr, "screen: the navigator's object %s cannot be made: %s\n",
                      pps::hostPath(kNavigatorObject).c_str(), std::strerror(error));
         errno = error;
         return false;
@@ -153,9 +158,24 @@ bool makeNavigatorObject(int frameLimit) {
     return true;
 }
 
-void collectEvents(State& s) {
+// Takes X input and the due script entries. The game's place source is called without the
+// layer's lock: it takes the game's own locks, which the game holds while it calls this layer.
+void collectEvents(State& s, std::unique_lock<std::recursive_mutex>& lock) {
     if (currentSettings(s).backend == Backend::X11) x11::pump(s);
     releaseScript(s);
+    while (s.pendingPlace >= 0) {
+        const int place = s.pendingPlace;
+        s.pendingPlace = -1;
+        const PlaceSource source = s.placeSource;
+        std::vector<std::pair<int, int>> places;
+        if (source != nullptr) {
+            lock.unlock();
+            source(places);
+            lock.lock();
+        }
+        tapPlace(s, place, places);
+        releaseScript(s);
+    }
 }
 
 }  // namespace
@@ -286,7 +306,7 @@ int screen_create_context(screen_context_t* context, int type) {
     const Settings& settings = currentSettings(s);
     if (settings.backend == Backend::X11 && x11::connection(settings.x11Display) == nullptr)
         return fail(ENXIO);
-    if (s.contexts.empty() && settings.frameLimit > 0 && !makeNavigatorObject(settings.frameLimit)) return -1;
+    if (s.contexts.empty() && !makeNavigatorObject()) return -1;
     if (s.displays.empty() && s.allDisplays.empty()) setDisplaysLocked(s, {test::DisplayState{}});
     if (!s.scriptLoaded) loadScript(s);
     auto created = std::make_unique<_screen_context>();
@@ -511,13 +531,15 @@ int screen_get_event(screen_context_t context, screen_event_t event, uint64_t ti
     std::unique_lock<std::recursive_mutex> lock(s.mutex);
     if (enter(s, "screen_get_event")) return -1;
     if (!isLive(s.contexts, context) || !isLive(s.events, event)) return fail(EINVAL);
-    collectEvents(s);
+    collectEvents(s, lock);
+    if (!isLive(s.events, event)) return fail(EINVAL);  // destroyed while the places were asked for
     while (s.queue.empty() && (forever || std::chrono::steady_clock::now() < deadline)) {
         lock.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         lock.lock();
         if (!isLive(s.events, event)) return fail(EINVAL);
-        collectEvents(s);
+        collectEvents(s, lock);
+        if (!isLive(s.events, event)) return fail(EINVAL);
     }
     if (s.queue.empty()) {
         event->data = EventData{};
@@ -710,6 +732,13 @@ unsigned long x11Window(screen_window_t window) {
     return w != nullptr ? w->xWindow : 0;
 }
 
+bool lockTaken() {
+    std::recursive_mutex& mutex = state().mutex;
+    if (!mutex.try_lock()) return true;
+    mutex.unlock();
+    return false;
+}
+
 int frames() {
     Lock lock(state().mutex);
     return state().frames;
@@ -738,6 +767,7 @@ void reset() {
     s.script.clear();
     s.scriptLoaded = false;
     s.scriptNext = 0;
+    s.pendingPlace = -1;
     s.frames = 0;
     s.swaps = 0;
     s.captureParsed = false;

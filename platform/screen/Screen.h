@@ -15,6 +15,9 @@
 // - X11 (with DISPLAY): each window is also an X window; the left mouse button is touch id 0,
 //   closing the window posts the navigator's "exit", minimising it a "thumbnail" window state
 //   and restoring it "fullscreen"; the left and right arrow keys tilt the accelerometer.
+// The navigator's object ("/pps/services/navigator/control") is made, when missing, with the first
+// context of either backend, as the tablet has it before the game starts (the game opens it once);
+// a context cannot be made when the object cannot, with one line saying why.
 // Every property set is recorded and can be read back (ScreenTest.h), and a test can make any
 // call fail. Calls return 0, or -1 with errno set.
 namespace platform::screen {
@@ -136,9 +139,7 @@ struct Settings {
     std::string x11Display;   // the X display name (":0")
     std::string inputScript;  // headless input script file, or empty
     // A run of this many frames (0: no limit): once the game has drained the screen's events
-    // that often, the navigator's "exit" is posted, so the game ends as if it was closed. The
-    // navigator's object is made when the first context is, so that the game can open it; a
-    // context cannot be made when the object cannot.
+    // that often, the navigator's "exit" is posted, so the game ends as if it was closed.
     int frameLimit = 0;
     // Frame capture (Capture.h): the folder the chosen frames are written to (empty: none) and
     // which frames (a FrameSet list; empty: kDefaultCaptureFrames).

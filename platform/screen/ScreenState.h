@@ -60,9 +60,9 @@ struct ScriptEntry {
     std::string ppsAttributes;
     bool tilt = false;
     float tiltDegrees = 0;
-    bool capture = false;  // the frame's picture is written (with a capture folder)
+    bool capture = false;   // the frame's picture is written (with a capture folder)
     bool deadline = false;  // the run ends here unless the next "after" state came first
-    int place = -1;        // "tap-place": taps place number `place` (modulo their count)
+    int place = -1;         // "tap-place": taps place number `place` (modulo their count)
 };
 
 struct State {
@@ -82,8 +82,9 @@ struct State {
     std::vector<std::string> anchors;  // the states the sections after the first wait for
     bool scriptLoaded = false;         // the settings' script was read (it may have no entries)
     size_t scriptNext = 0;
-    int section = 0;       // the last section whose anchor was reported (0: none yet)
-    int sectionStart = 0;  // the frame count when it was
+    int pendingPlace = -1;  // a "tap-place" entry released, waiting for the game's places
+    int section = 0;        // the last section whose anchor was reported (0: none yet)
+    int sectionStart = 0;   // the frame count when it was
     int frames = 0;
     int swaps = 0;
     bool captureParsed = false;  // captureSet holds the settings' frame list

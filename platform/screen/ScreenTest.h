@@ -43,6 +43,9 @@ size_t windowsAlive();
 int flushCount(screen_context_t context);
 // The X window of a window (0 headless).
 unsigned long x11Window(screen_window_t window);
+// Whether the layer's lock is held now by a thread other than the caller (probes of what the layer
+// calls under it).
+bool lockTaken();
 // Frames ended so far (calls of screen_get_event that found no event).
 int frames();
 // Buffer swaps of window surfaces so far (eglSwapFor), and the capture files written, in order.

@@ -11,6 +11,7 @@
 #include "runtime/lcdui/DisplayIPhone.h"
 #include "runtime/lcdui/Displayable.h"
 #include "runtime/program/MIDlet.h"
+#include "runtime/program/Program.h"
 
 namespace midp {
 
@@ -90,6 +91,8 @@ bool Runtime::initialize() {
         std::fprintf(stderr, "Runtime: no display: the window or its OpenGL ES context could not be made\n");
         return false;
     }
+    // The sound device opens once the window is there, before the application can play.
+    openSoundOutput();
 
     MIDlet* midlet = implementation_getMIDlet();
     if (midlet == nullptr) {

@@ -15,18 +15,25 @@ namespace midp {
 
 namespace {
 
-// The sound output: the option, else $VOSKET_AUDIO, else OpenAL Soft's default device in a window
-// (the null device, with one line, when none opens) and the null device headless.
-void applyAudioOption(const std::string& option, bool window) {
+// The sound output the options choose: the option, else $VOSKET_AUDIO, else OpenAL Soft's default
+// device in a window and the null device headless. A bad $VOSKET_AUDIO is reported in one line and
+// leaves the null device.
+platform::audio::Backend chosenSoundOutput(const std::string& option, bool window) {
     const char* name = option.empty() ? std::getenv("VOSKET_AUDIO") : option.c_str();
     platform::audio::Backend backend =
         window ? platform::audio::Backend::OpenAL : platform::audio::Backend::Null;
     if (name != nullptr && *name != '\0' && !platform::audio::parseBackend(name, &backend)) {
         std::fprintf(stderr, "vosket: VOSKET_AUDIO must be null or openal, not \"%s\"; no sound output\n",
                      name);
-        return;
+        return platform::audio::Backend::Null;
     }
-    platform::audio::selectBackend(backend);
+    return backend;
+}
+
+// The sound output the applied options chose, opened by openSoundOutput.
+platform::audio::Backend& soundOutput() {
+    static platform::audio::Backend backend = platform::audio::Backend::Null;
+    return backend;
 }
 
 // Under --fixed-step a medium's preroll is bounded only against a stalled file: on a busy machine
@@ -180,7 +187,7 @@ void applyProgramOptions(const ProgramOptions& options) {
     screen::configure(settings);
     if (!options.ppsRoot.empty()) platform::pps::setRoot(options.ppsRoot);
     const bool fixedStep = options.fixedStep || environmentFlag("VOSKET_FIXED_STEP");
-    applyAudioOption(options.audio, settings.backend == screen::Backend::X11);
+    soundOutput() = chosenSoundOutput(options.audio, settings.backend == screen::Backend::X11);
     applyMmrOptions(options.mmr, options.mmrAudio, fixedStep);
     ProgramOptions& applied = appliedOptions();
     applied = options;
@@ -188,11 +195,15 @@ void applyProgramOptions(const ProgramOptions& options) {
     applied.traceStates = options.traceStates || environmentFlag("VOSKET_TRACE_STATES");
 }
 
+void openSoundOutput() {
+    platform::audio::selectBackend(soundOutput());
+}
+
 int runProgram(int argc, char** argv) {
     ProgramOptions options;
     std::string error;
     if (!parseProgramOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "vosket: %s\n%s", error.c_str(), programUsage());
+        std::fprintf(stderr, "vosket: %s (vosket --help lists the options)\n", error.c_str());
         return 2;
     }
     if (options.help) {
@@ -208,8 +219,9 @@ int runProgram(int argc, char** argv) {
     }
     applyProgramOptions(options);
     applySaveCut();
-    // Every service's objects live under the PPS root: one that cannot hold them ends the start
-    // here, in one line, before the window needs the navigator's object.
+    // Every service's objects live under the PPS root, and the navigator's stand-in writes its
+    // messages there (the window's close, the end of --frames): a root that cannot hold them
+    // ends the start here, in one line, before the window needs the navigator's object.
     const std::string ppsProblem = platform::pps::rootProblem();
     if (!ppsProblem.empty()) {
         std::fprintf(stderr, "vosket: %s\n", ppsProblem.c_str());

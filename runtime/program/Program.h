@@ -23,8 +23,12 @@ struct ProgramOptions {
 
 // False, with one line in *error, for an unknown option, a missing or bad value.
 bool parseProgramOptions(int argc, char** argv, ProgramOptions* options, std::string* error);
-// Configures the service layers: the options given, the environment for the rest.
+// Configures the service layers: the options given, the environment for the rest. The sound
+// output is only chosen here: openSoundOutput opens it.
 void applyProgramOptions(const ProgramOptions& options);
+// Opens the sound output the applied options chose (OpenAL Soft's device, or the null device). The
+// runtime calls it once the window is there, so that a start without one prints only its own line.
+void openSoundOutput();
 const char* programUsage();
 // The options the program last applied (the defaults before that); the application reads the
 // ones the service layers do not take (--fixed-step, --trace-states).

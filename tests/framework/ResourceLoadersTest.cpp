@@ -1,6 +1,7 @@
 // The resource loaders: ids to streams, images and the roots of scene files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -174,3 +175,26 @@ TEST_F(SampleFolder, EveryRowLoads) {
 }
 
 }  // namespace
+
+// The line for a missing resource folder gives a command that makes one from where the game runs
+// (the player's working folder, not the project's): its generator is found from there.
+TEST(ResourceFolderProblem, ItsCommandWorksFromTheGamesFolder) {
+    char folder[] = "/tmp/vosket-nores-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    midp::test::setBaseFolder(folder);
+    const std::string line = ResourceManager::folderProblem();
+    midp::test::setBaseFolder(nullptr);
+    const std::string marker = "make one with scripts/run, or with ";
+    const size_t at = line.find(marker);
+    ASSERT_NE(at, std::string::npos) << line;
+    std::string command = line.substr(at + marker.size());
+    const std::string ending = " folder " + std::string(folder);
+    ASSERT_GT(command.size(), ending.size()) << line;
+    ASSERT_EQ(command.substr(command.size() - ending.size()), ending) << line;
+    // The same command with the generator's own help in place of its work: it runs when the
+    // generator's module is found.
+    command.replace(command.size() - ending.size(), ending.size(), " folder --help");
+    const std::string shell = "cd " + std::string(folder) + " && " + command + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(shell.c_str()), 0) << command;
+    std::filesystem::remove_all(folder);
+}

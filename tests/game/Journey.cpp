@@ -84,14 +84,14 @@ Run Journey::run(const std::string& script, int frames, const std::string& captu
     const std::string capture = m_work + "/capture";
     fs::remove_all(capture);
 
-    std::vector<std::string> args = {VOSKET_PROGRAM, "--headless",
-                                     "--fixed-step", "--trace-states",
-                                     "--frames",     std::to_string(frames),
-                                     "--input",      "input.txt",
-                                     "--capture",    "capture",
-                                     "--pps-root",   "pps",
-                                     "--audio",      "null",
-                                     "--mmr-audio",  "fake"};
+    std::vector<std::string> args = {
+        VOSKET_PROGRAM, "--fixed-step", "--trace-states", "--input", "input.txt",   "--capture", "capture",
+        "--pps-root",   "pps",          "--audio",        "null",    "--mmr-audio", "fake"};
+    if (m_display.empty()) args.push_back("--headless");
+    if (frames > 0) {
+        args.push_back("--frames");
+        args.push_back(std::to_string(frames));
+    }
     // Without a list the default would capture every 30th frame: only the script's are wanted.
     args.push_back("--capture-frames");
     args.push_back(captureFrames.empty() ? "0" : captureFrames);
@@ -110,6 +110,8 @@ Run Journey::run(const std::string& script, int frames, const std::string& captu
     env.erase("VOSKET_HEADLESS");
     env.erase("VOSKET_INPUT");
     env.erase("VOSKET_FRAMES");
+    env.erase("DISPLAY");
+    if (!m_display.empty()) env["DISPLAY"] = m_display;
     for (const auto& [name, value] : m_env) env[name] = value;
     std::vector<std::string> entries;
     for (const auto& [name, value] : env) entries.push_back(name + "=" + value);
@@ -142,6 +144,11 @@ Run Journey::run(const std::string& script, int frames, const std::string& captu
                 break;
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (m_watcher) {
+                    std::ifstream sofar(out);
+                    m_watcher(
+                        std::string(std::istreambuf_iterator<char>(sofar), std::istreambuf_iterator<char>()));
+                }
             }
         }
         if (!ended) {

@@ -6,6 +6,7 @@
 // chosen), with the stores of a seed in its data folder. Each run's captured frames and output are
 // kept under the build folder (journeys/<name>/run-N) for a look.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -49,8 +50,13 @@ public:
     void setEnv(const std::string& name, const std::string& value);
     // Whether a run's standard error is passed on to the test's own (the default) or only kept.
     void passOnErrors(bool on) { m_passOnErrors = on; }
+    // The runs that follow open a window on the X display `display` (empty: headless, the default).
+    void inWindow(const std::string& display) { m_display = display; }
+    // Called about every 20 ms while a run goes on, with its standard output so far (the test's
+    // hand on the window, for example); null: none.
+    void whileRunning(std::function<void(const std::string& out)> watcher) { m_watcher = std::move(watcher); }
 
-    // Runs the program for at most `frames` frames with the script (its lines as --input reads
+    // Runs the program for at most `frames` frames (0: no limit) with the script (its lines as --input reads
     // them), capturing the script's `capture` frames and those of --capture-frames `captureFrames`
     // (empty: none but the script's); extra arguments follow. A run that has not ended after
     // `seconds` is killed: a guard against a hang only, since a run counts frames, not time. It is
@@ -68,6 +74,8 @@ private:
     std::string m_work;
     int m_runs = 0;
     bool m_passOnErrors = true;
+    std::string m_display;
+    std::function<void(const std::string& out)> m_watcher;
     std::map<std::string, std::string> m_env;
 };
 

@@ -110,8 +110,25 @@ TEST_F(Capture, WritesRowsTopDownOrBottomUp) {
     EXPECT_THAT(err, HasSubstr("cannot write the picture " + m_folder + "/missing/folder/x.png"));
 }
 
-// A fresh folder: the navigator's object is made with the context (so that the game can open it),
-// and the exit is posted once, at the limit.
+// A fresh folder: the navigator's object is made with the first context of every run, with or
+// without a frame limit, in either backend's place (so that the game, which opens it once at its
+// start, hears the window's close and minimise).
+TEST_F(Capture, TheNavigatorsObjectIsMadeWithTheFirstContext) {
+    for (const int limit : {0, 5}) {
+        const std::string root = m_folder + "/pps-" + std::to_string(limit);
+        platform::pps::setRoot(root);
+        Settings settings;
+        settings.frameLimit = limit;
+        configure(settings);
+        screen_context_t context = nullptr;
+        ASSERT_EQ(screen_create_context(&context, SCREEN_APPLICATION_CONTEXT), 0);
+        std::ifstream in(root + "/services/navigator/control");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "@control\n") << limit;
+        screen_destroy_context(context);
+    }
+}
+
+// The exit is posted once, at the limit.
 TEST_F(Capture, AFrameLimitPostsTheNavigatorsExitOnce) {
     platform::pps::setRoot(m_folder + "/pps");
     Settings settings;
@@ -137,8 +154,8 @@ TEST_F(Capture, AFrameLimitPostsTheNavigatorsExitOnce) {
     screen_destroy_context(context);
 }
 
-// Where the navigator's object cannot be, a frame-limited run does not start; a post that fails
-// later is reported in one line.
+// Where the navigator's object cannot be, no run starts (the line says why, as the file system
+// does); a post that fails later is reported in one line.
 TEST_F(Capture, AFrameLimitWithoutItsNavigatorObjectIsReported) {
     const std::string file = m_folder + "/a-file";
     std::ofstream(file) << "x";
@@ -150,8 +167,8 @@ TEST_F(Capture, AFrameLimitWithoutItsNavigatorObjectIsReported) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(screen_create_context(&context, SCREEN_APPLICATION_CONTEXT), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "screen: a run of 2 frames needs the navigator's object " + file +
-                  "/services/navigator/control: No such file or directory\n");
+              "screen: the navigator's object " + file +
+                  "/services/navigator/control cannot be made: Not a directory\n");
 
     const std::string root = m_folder + "/pps";
     platform::pps::setRoot(root);

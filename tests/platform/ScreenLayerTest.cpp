@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -217,7 +218,8 @@ TEST(ScreenInputScript, ReleasesEntriesFrameByFrameAndSkipsBadLines) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     EXPECT_THAT(drain(), ElementsAre(SCREEN_EVENT_MTOUCH_TOUCH, SCREEN_EVENT_MTOUCH_MOVE));
-    EXPECT_EQ(object("/pps/services/navigator/control"), "");
+    EXPECT_EQ(object("/pps/services/navigator/control"), "@control\n")
+        << "made with the context, no message yet";
     EXPECT_THAT(drain(), ElementsAre());
     EXPECT_EQ(object("/pps/services/navigator/control"), "@control\nmsg::windowState\ndat::thumbnail\n");
     EXPECT_EQ(object("/pps/services/input/control"), "@control\nmsg::show\n");
@@ -389,10 +391,53 @@ TEST(ScreenInputScript, ADeadlineEndsTheRunWhenTheNextStateDoesNotCome) {
     EXPECT_EQ(drain() + drain(), "");
     reportState("race 4");  // in time: its deadline is met
     EXPECT_EQ(drain() + drain(), "");
-    EXPECT_FALSE(std::filesystem::exists(navigator));
+    auto posted = [&] {
+        std::ifstream in(navigator);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(posted(), "@control\n") << "made with the context, no exit posted";
     EXPECT_EQ(drain(), "screen: input script: no \"race 6\" within 2 frames of \"race 4\"; the run ends\n");
-    std::ifstream posted(navigator);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(posted), {}), "@control\nmsg::exit\n");
+    EXPECT_EQ(posted(), "@control\nmsg::exit\n");
+}
+
+// The game's place source takes the game's own locks, which the game holds while it calls the
+// layer (the window's start): it is called with the layer's lock free, or the two would be taken
+// in both orders.
+TEST(ScreenInputScript, ThePlaceSourceIsAskedWithoutTheLayersLock) {
+    char folder[] = "/tmp/vosket-script-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string script = std::string(folder) + "/input.txt";
+    std::ofstream(script) << "0 tap-place 0\n";
+    static int asked;
+    static bool lockTakenMeanwhile;
+    asked = 0;
+    lockTakenMeanwhile = false;
+    test::reset();
+    setPlaceSource([](std::vector<std::pair<int, int>>& places) {
+        ++asked;
+        // Another thread tries the layer's lock while the source runs.
+        std::thread([] { lockTakenMeanwhile = test::lockTaken(); }).join();
+        places = {{40, 50}};
+    });
+    Settings settings;
+    settings.inputScript = script;
+    configure(settings);
+    screen_context_t context = nullptr;
+    screen_event_t event = nullptr;
+    ASSERT_EQ(screen_create_context(&context, SCREEN_APPLICATION_CONTEXT), 0);
+    ASSERT_EQ(screen_create_event(&event), 0);
+    ASSERT_EQ(screen_get_event(context, event, 0), 0);
+    int type = -1;
+    screen_get_event_property_iv(event, SCREEN_PROPERTY_TYPE, &type);
+    EXPECT_EQ(type, SCREEN_EVENT_MTOUCH_TOUCH);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(lockTakenMeanwhile);
+
+    setPlaceSource(nullptr);
+    screen_destroy_event(event);
+    screen_destroy_context(context);
+    test::reset();
+    std::filesystem::remove_all(folder);
 }
 
 // tap-place touches one of the places the game draws then (modulo their count), down in its frame

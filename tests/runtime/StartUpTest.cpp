@@ -2,7 +2,11 @@
 // timer, start) with the test application of TestApplication.cpp, driven by input scripts.
 
 #include <png.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -149,6 +153,51 @@ TEST_F(StartUp, AFrameLimitEndsTheRunWithoutANavigatorObject) {
             EXPECT_EQ(printed, "vosket: the PPS root " + c.root + " is not a folder\n");
         }
         resetWindow();
+    }
+}
+
+// Mounts an empty read-only file system on `folder`, in a mount namespace of this process's own.
+bool mountReadOnly(const std::string& folder) {
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("tmpfs", folder.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+}
+
+// Whether this machine lets a test process mount (in a child, which leaves no trace).
+bool readOnlyMountsWork() {
+    char folder[] = "/tmp/vosket-ro-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return false;
+    const pid_t child = fork();
+    if (child == 0) _exit(mountReadOnly(folder) ? 0 : 1);
+    int status = 1;
+    if (child > 0) waitpid(child, &status, 0);
+    rmdir(folder);
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A PPS root the program cannot write (on a read-only file system, as the root itself or as the
+// folder it would be made in) ends the start in one line that says so and why: the navigator's
+// stand-in could post nothing there (the window's close, the end of --frames), and the game could
+// not be ended.
+TEST_F(StartUp, AnUnwritablePPSRootEndsTheStartInOneLine) {
+    if (!readOnlyMountsWork()) GTEST_SKIP() << "no read-only mount can be made here";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const std::string under : {"", "/made/here"}) {
+        auto body = [this, &under] {
+            const std::string mounted = m_root + "/read-only";
+            std::filesystem::create_directory(mounted);
+            if (!mountReadOnly(mounted)) std::_Exit(30);
+            testing::internal::CaptureStderr();
+            const int code = run("", {"--frames", "3", "--pps-root", mounted + under});
+            const std::string printed = testing::internal::GetCapturedStderr();
+            std::fputs(printed.c_str(), stderr);
+            std::_Exit(code == 1 && testapp::appLog().midletsMade == 0 ? 1 : 10 + code);
+        };
+        const std::string line =
+            under.empty()
+                ? "^vosket: the PPS root [^\n]*/read-only cannot be written: Read-only file system\n$"
+                : "^vosket: the PPS root [^\n]*/read-only/made/here cannot be made: [^\n]*/read-only "
+                  "cannot be written: Read-only file system\n$";
+        EXPECT_EXIT(body(), ::testing::ExitedWithCode(1), line) << under;
     }
 }
 
@@ -335,6 +384,36 @@ TEST(StartUpDeathTest, WithoutAMIDletItPrintsWhyAndFails) {
     EXPECT_EXIT(body(), ::testing::ExitedWithCode(1), "Runtime: the application made no MIDlet");
 }
 
+// A start that cannot make its window prints only its own lines and never opens the sound device,
+// whose library would add lines of its own before them; a bad command line is one line that points
+// at --help, not the whole list of options.
+TEST(StartUpDeathTest, AFailedStartPrintsOnlyItsOwnLines) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto noDisplay = [] {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        setenv("DISPLAY", ":9731", 1);  // no X server there
+        unsetenv("VOSKET_HEADLESS");
+        unsetenv("VOSKET_AUDIO");
+        platform::screen::test::reset();
+        char program[] = "vosket";
+        char audio[] = "--audio";
+        char openal[] = "openal";
+        char* argv[] = {program, audio, openal};
+        const int code = midp::runProgram(3, argv);
+        std::_Exit(
+            code == 1 && platform::audio::currentBackend() == platform::audio::Backend::Null ? 1 : 10 + code);
+    };
+    EXPECT_EXIT(noDisplay(), ::testing::ExitedWithCode(1), "Runtime: no display");
+
+    testing::internal::CaptureStderr();
+    char program[] = "vosket";
+    char bad[] = "--window";
+    char* argv[] = {program, bad};
+    EXPECT_EQ(midp::runProgram(2, argv), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vosket: unknown option --window (vosket --help lists the options)\n");
+}
+
 // The sound output: OpenAL Soft's default device in a window, the null device headless; the
 // option or VOSKET_AUDIO chooses either way. Each case runs in a fresh process, as OpenAL Soft
 // reads its settings once (its "null" driver opens without a sound card).
@@ -361,6 +440,7 @@ TEST(StartUpDeathTest, TheSoundOutputIsOpenALInAWindowAndNullHeadless) {
             options.headless = c.headless;
             options.audio = c.option;
             midp::applyProgramOptions(options);
+            midp::openSoundOutput();
             std::_Exit(platform::audio::currentBackend() == platform::audio::Backend::OpenAL ? 3 : 4);
         };
         EXPECT_EXIT(body(), ::testing::ExitedWithCode(c.openal ? 3 : 4), "")
