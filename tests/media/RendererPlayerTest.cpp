@@ -310,7 +310,8 @@ TEST_F(RendererPlayerTest, AFailedPlayIsReportedAndPlaysNothing) {
     testing::internal::CaptureStdout();
     track->start();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, std::string(std::strerror(EIO)) + "\nUnable to play the sound \n");
+    // The renderer's words of the failure, not the bare error number's text.
+    EXPECT_EQ(out, "mmr_play: failed as planned\nUnable to play the sound \n");
     EXPECT_EQ(track->getState(), Player::STARTED);
     EXPECT_TRUE(argumentsOf("mmr_seek", nameOf(track)).empty());
     EXPECT_FALSE(track->isPlaying());

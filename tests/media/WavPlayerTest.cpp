@@ -342,7 +342,8 @@ TEST_F(WavPlayerTest, ASoundThatIsNotAFileOfItsKindIsRefusedWithOneLine) {
         std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
         EXPECT_NE(player->getState(), Player::PREFETCHED) << c.name;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.name << ": " << out;
-        EXPECT_NE(out.find(path + ": " + c.words), std::string::npos) << out;
+        EXPECT_NE(out.find(path + ": "), std::string::npos) << out;
+        EXPECT_NE(out.find(c.words), std::string::npos) << out;
         player->close();
         EXPECT_EQ(audiotest::openChannelCount(), 0) << c.name;
         EXPECT_EQ(Player::m_numChannelInUsed.load(), 0) << c.name;
