@@ -406,6 +406,30 @@ TEST_F(RendererPlayerTest, AVideoWhosePlayFailsIsStartedAndEndsAtItsNextUpdate) 
     EXPECT_FALSE(mmrtest::context(nameOf(film)).exists);
 }
 
+// A medium the renderer refuses (here one it has no medium for) is named in the attach's one line;
+// the start plays nothing and says nothing more, and a video still ends at its next update.
+TEST_F(RendererPlayerTest, ARefusedMediumIsNamedInOneLineAndItsStartSaysNothingMore) {
+    for (const char* name : {"refused.mp3", "refused.m4v"}) {
+        writeAsset(name, "");
+        midp::Player* player = create(name);
+        ASSERT_NE(player, nullptr) << name;
+        const bool film = std::string(name).find(".m4v") != std::string::npos;
+        if (film) player->addPlayerListener(&listener);
+        listener.events.clear();
+        testing::internal::CaptureStdout();
+        player->prefetch();
+        player->start();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "mmr_input_attach: no such medium: " + assetPath(name) + "\n");
+        EXPECT_EQ(player->getState(), Player::STARTED) << name;
+        if (!film) continue;
+        Manager::update();
+        EXPECT_EQ(listener.events,
+                  (std::vector<const char*>{PlayerListener::STARTED, PlayerListener::END_OF_MEDIA,
+                                            PlayerListener::STOPPED}));
+    }
+}
+
 TEST_F(RendererPlayerTest, AVideoStoppedFromOutsideKeepsItsContextUntilClosed) {
     PlayerIPhoneVideo* film = playing(video("film.m4v", 5000));
     film->addPlayerListener(&listener);
