@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/io/FileOutputStreamIPhone.h"
@@ -27,7 +29,8 @@ FileInputStreamIPhone::FileInputStreamIPhone(const char* path) {
     file = openResourceFile(path, &openFailure, &length);
     if (!file) return;
     eof = false;
-    size = static_cast<int>(length);
+    // A file without a bound of its kind may pass what the size can hold.
+    size = static_cast<int>(std::min<int64_t>(length, INT_MAX));
 }
 
 FileInputStreamIPhone::~FileInputStreamIPhone() {

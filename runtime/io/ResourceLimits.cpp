@@ -35,15 +35,16 @@ ResourceKind resourceKind(const char* fileName) {
     if (endsWith(name, ".wav")) return {"a sound", 64 * MB};
     if (std::strcmp(name, "hdr") == 0 || std::strcmp(name, "charmap") == 0 || startsWith(name, "t_"))
         return {"a text table", 4 * MB};
-    // Record stores and any other file.
-    return {"a file of the game", 64 * MB};
+    // Record stores (and any other file) have no bound here: their reader bounds what it takes by
+    // the bytes present and keeps a damaged store aside, which a store refused as missing would not.
+    return {"a file", 0};
 }
 
 std::FILE* openResourceFile(const char* path, std::string* refusal, int64_t* size) {
     int64_t length = 0;
     std::FILE* file = platform::storage::openRegularStream(path, refusal, &length);
     const ResourceKind kind = resourceKind(path);
-    if (file != nullptr && length > kind.largest) {
+    if (file != nullptr && kind.largest > 0 && length > kind.largest) {
         std::fclose(file);
         file = nullptr;
         if (refusal != nullptr) *refusal = platform::storage::tooLarge(length, kind.largest, kind.words);

@@ -12,7 +12,7 @@ namespace midp {
 // true size, before any of it is read.
 struct ResourceKind {
     const char* words;  // "a table", "a scene file", ... for the line that refuses a file
-    int64_t largest;    // bytes
+    int64_t largest;    // bytes; 0: no bound (record stores)
 };
 
 ResourceKind resourceKind(const char* fileName);

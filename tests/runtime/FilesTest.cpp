@@ -157,7 +157,8 @@ TEST_F(FileStreams, MissingFileReadsAsEnded) {
 }
 
 // A sparse file larger than any file of its kind (its bytes are never read) is refused at its open
-// with its true size; one at the bound of its kind opens.
+// with its true size; one at the bound of its kind opens. (A record store has no such bound: its
+// reader keeps a damaged store aside.)
 TEST_F(FileStreams, AFileLargerThanAnyOfItsKindIsRefusedWithItsTrueSize) {
     constexpr long long kHuge = 4LL << 30;
     struct Case {
@@ -170,7 +171,6 @@ TEST_F(FileStreams, AFileLargerThanAnyOfItsKindIsRefusedWithItsTrueSize) {
         {"hdr", kHuge, "is 4294967296 bytes, more than the 4194304 bytes a text table may be"},
         {"downtown.m3g", kHuge, "is 4294967296 bytes, more than the 67108864 bytes a scene file may be"},
         {"sfx_Accept.wav", kHuge, "is 4294967296 bytes, more than the 67108864 bytes a sound may be"},
-        {"gamedata", kHuge, "is 4294967296 bytes, more than the 67108864 bytes a file of the game may be"},
         {"events.bin", 16LL << 20, ""},
     };
     for (const Case& c : cases) {
