@@ -129,11 +129,12 @@ void PlayerIPhoneCoreAudio::SelectSound(String* path) {
         renderer = m_renderer;
     }
     // The preroll, with no lock of the player's held.
-    if (mmr::mmr_input_attach(renderer->context, path->c_str(), "track") != 0)
-        logRendererError(renderer->context);
+    const bool refused = mmr::mmr_input_attach(renderer->context, path->c_str(), "track") != 0;
+    if (refused) logRendererError(renderer->context);
     renderer->inputAttached.store(true, std::memory_order_release);
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_attaching = false;
+    m_inputRefused = refused;
     if (!m_renderer) return;  // closed meanwhile: the input ends with the context
     if (!m_metadataObject.open(m_contextName->c_str(), "metadata")) {
         std::printf("Failed to open metadata file. Current time will not be handle \n");
@@ -149,7 +150,8 @@ void PlayerIPhoneCoreAudio::start() {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         if (m_state == STARTED) return;
         m_state = STARTED;
-        if (!m_renderer) return;
+        // A medium the renderer refused was named by the attach's line; a play would only fail again.
+        if (!m_renderer || m_inputRefused) return;
         renderer = m_renderer;
         seek = m_seekPending;
         seekTime = m_seekTime;
@@ -219,6 +221,7 @@ void PlayerIPhoneCoreAudio::detach() {
                 left, m_resURL->c_str());
         }
         m_inputAttached = false;
+        m_inputRefused = false;
         // An attach in progress, or a close, leaves the input to the context's end.
         if (m_attaching || !m_renderer || m_state == CLOSED) return;
         renderer = m_renderer;

@@ -114,6 +114,7 @@ private:
     String* m_contextName = nullptr;  // counted
     bool m_inputAttached = false;     // the input's channel is counted
     bool m_attaching = false;         // an attach runs outside the mutex
+    bool m_inputRefused = false;      // the renderer refused the medium (its line named the file)
 };
 
 }  // namespace midp

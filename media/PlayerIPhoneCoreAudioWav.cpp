@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "media/AudioRoute.h"
 #include "media/WaveFile.h"
+#include "runtime/io/ResourceLimits.h"
 #include "runtime/lang/String.h"
 
 namespace audio = platform::audio;
@@ -312,9 +314,11 @@ bool PlayerIPhoneCoreAudioWav::selectLocked(String* path) {
         std::perror("snd_pcm_nonblock_mode failed");
         return false;
     }
-    m_file = std::fopen(path->c_str(), "r");
+    // Never a pipe, a folder or a file larger than any sound: the open would wait or the read run on.
+    std::string refusal;
+    m_file = openResourceFile(path->c_str(), &refusal);
     if (!m_file) {
-        std::printf("Failed to open audio file=%s\n", path->c_str());
+        std::printf("Failed to open audio file=%s: %s\n", path->c_str(), refusal.c_str());
         return false;
     }
     if (!readHeaderLocked(path)) return false;

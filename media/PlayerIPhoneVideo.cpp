@@ -100,7 +100,8 @@ void PlayerIPhoneVideo::SelectMedia(String* path) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!m_context) return;
     // Marked also after a failure, so that stop detaches whatever the renderer holds.
-    if (mmr::mmr_input_attach(m_context, path->c_str(), "track") != 0) logRendererError(m_context);
+    m_inputRefused = mmr::mmr_input_attach(m_context, path->c_str(), "track") != 0;
+    if (m_inputRefused) logRendererError(m_context);
     m_inputAttached = true;
 }
 
@@ -114,7 +115,8 @@ void PlayerIPhoneVideo::start() {
     }
     notifyListeners(PlayerListener::STARTED, nullptr);
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (!m_context) return;
+    // A medium the renderer refused was named by the attach's line; a play would only fail again.
+    if (!m_context || m_inputRefused) return;
     keepScreenAwake(true);
     if (mmr::mmr_play(m_context) != 0) {
         logRendererError(m_context);
@@ -143,6 +145,7 @@ void PlayerIPhoneVideo::detach() {
     if (!m_inputAttached) return;
     if (m_context && mmr::mmr_input_detach(m_context) != 0) logRendererError(m_context);
     m_inputAttached = false;
+    m_inputRefused = false;
 }
 
 void PlayerIPhoneVideo::update(bool) {

@@ -96,7 +96,8 @@ private:
     RendererObject m_statusObject;
     String* m_contextName = nullptr;  // counted
     bool m_inputAttached = false;
-    bool m_frameShown = false;  // "frameShown" was sent since the last start
+    bool m_inputRefused = false;  // the renderer refused the medium (its line named the file)
+    bool m_frameShown = false;    // "frameShown" was sent since the last start
 };
 
 }  // namespace midp

@@ -16,8 +16,14 @@ mmr::mmr_connection_t* rendererConnection() {
 
 void logRendererError(mmr::mmr_context_t* context) {
     if (!context) return;
+    // The renderer's own words name the file and what is wrong with it; the error number alone
+    // ("No such file or directory" for a folder) would not.
     if (const mmr::mmr_error_info_t* info = mmr::mmr_error_info(context)) {
-        std::printf("%s\n", std::strerror(info->error_code));
+        if (info->extra_text != nullptr && info->extra_text[0] != '\0') {
+            std::printf("%s\n", info->extra_text);
+        } else {
+            std::printf("%s\n", std::strerror(info->error_code));
+        }
     }
 }
 

@@ -9,7 +9,8 @@ namespace midp {
 // The renderer connection made by the media manager (null before the first player was made).
 platform::mmr::mmr_connection_t* rendererConnection();
 
-// Prints the text of the context's last failure and a line end; nothing for a null context or a
+// Prints the text of the context's last failure (the renderer's words, which name the file of a failed
+// attach; the error number's text when it gives none) and a line end; nothing for a null context or a
 // context whose last call succeeded.
 void logRendererError(platform::mmr::mmr_context_t* context);
 

@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <sstream>
 
 #include "platform/FailurePlan.h"
 #include "platform/accel/AccelTest.h"
+#include "platform/storage/LineReader.h"
+#include "platform/storage/RegularFile.h"
 
 namespace platform::accel {
 
@@ -28,6 +28,8 @@ struct Sample {
 
 constexpr Sample kResting{0.0, -1.0, 0.0};
 constexpr ConfigBlock kDefaultConfig{1, 50.0f};
+// Longer than any sample line ("x y z" and a comment): a longer one is not a sample.
+constexpr size_t kMaxSampleLine = 512;
 
 // The race scene's worker thread reads the device while the main thread may tilt it.
 struct State {
@@ -55,26 +57,27 @@ void reportSkipped(const std::string& path, int first, int count) {
 }
 
 // Queues every sample of the file; the lines that are not three numbers are skipped, each run of
-// them reported in one line.
+// them reported in one line. A line longer than any sample is skipped as it is read, so a file of
+// any length costs a bounded amount of memory.
 void loadSampleFile(State& s, const std::string& path) {
-    // A folder opens as a stream that reads nothing: it is refused like a missing file.
-    std::error_code error;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, error)) in.open(path);
-    if (!in.is_open()) {
-        std::fprintf(stderr, "accel: cannot read the sample file %s: not a readable file\n", path.c_str());
+    const storage::OpenedFile file = storage::openRegularFile(path.c_str());
+    if (file.fd < 0) {
+        std::fprintf(stderr, "accel: cannot read the sample file %s: %s\n", path.c_str(),
+                     file.refusal.c_str());
         return;
     }
+    storage::LineReader lines(file.fd, kMaxSampleLine);
     std::string line;
+    bool tooLong = false;
     int skippedFrom = 0;
     int skipped = 0;
-    for (int number = 1; std::getline(in, line); ++number) {
+    for (int number = 1; lines.next(line, tooLong); ++number) {
         size_t start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos || line[start] == '#') continue;
+        if (!tooLong && (start == std::string::npos || line[start] == '#')) continue;
         std::istringstream fields(line);
         Sample sample{};
         std::string rest;
-        if (!(fields >> sample.x >> sample.y >> sample.z) || (fields >> rest) ||
+        if (tooLong || !(fields >> sample.x >> sample.y >> sample.z) || (fields >> rest) ||
             !isPlausibleSample(sample.x, sample.y, sample.z)) {
             if (skipped++ == 0) skippedFrom = number;
             continue;
@@ -84,6 +87,10 @@ void loadSampleFile(State& s, const std::string& path) {
         s.queued.push_back(sample);
     }
     reportSkipped(path, skippedFrom, skipped);
+    if (lines.error() != 0)
+        std::fprintf(stderr, "accel: the sample file %s cannot be read to its end: %s\n", path.c_str(),
+                     std::strerror(lines.error()));
+    ::close(file.fd);
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 //
 // A read of at least 24 bytes gives the current sample, three doubles x, y, z in the processor's
 // byte order (in g), and returns 24. A sample file's lines that are not plausible samples
-// (isPlausibleSample) are reported and skipped. Samples come, in this order of precedence, from samples
-// queued by tests, from a sample file (one "x y z" line per read; the last one stays), or from
-// the window's arrow keys (setTilt); without any the device rests at (0, -1, 0), which has a roll
-// of 0 degrees.
+// (isPlausibleSample), or longer than any sample, are reported and skipped; a sample file that is
+// not a regular file is refused in one line, never waited on. Samples come, in this order of precedence, from
+// samples queued by tests, from a sample file (one "x y z" line per read; the last one stays), or from the
+// window's arrow keys (setTilt); without any the device rests at (0, -1, 0), which has a roll of 0 degrees.
 //
 // Two device commands take an 8-byte block of an int (the device's mode word) and a float (the
 // sample rate in Hz): CONFIG_GET fills the block with the device's settings, CONFIG_SET stores

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/FailurePlan.h"
 #include "platform/img/ImgTest.h"
+#include "platform/storage/RegularFile.h"
 
 namespace platform::img {
 
@@ -215,10 +217,12 @@ int img_load_file(img_lib_t lib, const char* path, const void* callouts, img_t* 
     if (img != nullptr) *img = img_t{};
     if (lib == nullptr || path == nullptr || callouts != nullptr || img == nullptr) return IMG_ERR_PARM;
     Source source;
-    source.file = std::fopen(path, "rb");
+    // Only a regular file: a named pipe would hold the open until a writer came.
+    std::string refusal;
+    source.file = storage::openRegularStream(path, &refusal);
     if (source.file == nullptr) {
         state().loads.fetch_add(1, std::memory_order_relaxed);
-        noteError(lib, std::strerror(errno));
+        noteError(lib, refusal.c_str());
         return IMG_ERR_FILE;
     }
     const int error = load(lib, source, img);

@@ -7,7 +7,7 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 #include <gst/video/videooverlay.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +17,7 @@
 
 #include "platform/mmr/Layer.h"
 #include "platform/screen/Screen.h"
+#include "platform/storage/RegularFile.h"
 
 namespace platform::mmr {
 
@@ -68,11 +69,14 @@ public:
 
     bool attach(const std::string& path, Failure* failure) override {
         detach();
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-            *failure = {ENOENT, "no such file: " + path};
+        // Only a regular file goes to the pipeline: its source would wait on a named pipe, and the
+        // failure says which file and what is wrong with it.
+        const storage::OpenedFile file = storage::openRegularFile(path.c_str());
+        if (file.fd < 0) {
+            *failure = {errno, path + " " + file.refusal};
             return false;
         }
+        ::close(file.fd);
         GError* error = nullptr;
         gchar* uri = gst_filename_to_uri(path.c_str(), &error);
         if (uri == nullptr) {

@@ -65,9 +65,10 @@ private:
 
     static void poll(mmr_context& context) {
         const PollResult result = context.media->poll();
+        // The line names the file: a damaged medium that prerolled may fail only once it plays.
         if (result.failed)
-            std::fprintf(stderr, "mmr: %s: playback failed: %s\n", context.name.c_str(),
-                         result.error.c_str());
+            std::fprintf(stderr, "mmr: %s: playback of %s failed: %s\n", context.name.c_str(),
+                         context.input.c_str(), result.error.c_str());
         if ((result.ended || result.failed) && context.playing) {
             context.playing = false;
             publishState(context);

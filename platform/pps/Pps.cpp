@@ -7,14 +7,17 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/FailurePlan.h"
 #include "platform/pps/PpsTest.h"
+#include "platform/storage/RegularFile.h"
 
 namespace platform::pps {
 
@@ -34,6 +37,7 @@ struct State {
     std::map<int, OpenObject> objects;
     std::string root;  // empty: the default
     FailurePlan failures;
+    std::set<std::string> refusedSaid;  // object files already reported as unreadable
 };
 
 State& state() {
@@ -70,6 +74,16 @@ void collectChanges(int fd, OpenObject& object) {
             at += sizeof(struct inotify_event) + event->len;
         }
     }
+}
+
+// One line for an object file that cannot be read, the first time it is refused.
+void sayRefused(const std::string& file, const std::string& refusal) {
+    State& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.refusedSaid.insert(file).second) return;
+    }
+    std::fprintf(stderr, "pps: the object file %s %s\n", file.c_str(), refusal.c_str());
 }
 
 bool writeAll(int fd, const char* bytes, size_t size) {
@@ -221,8 +235,16 @@ ssize_t read(int fd, void* buffer, size_t size) {
     }
     // The file is read without the layer's lock, which other threads' objects share (the frame
     // loop polls its objects every frame).
-    int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return -1;
+    // Only a regular file is read: a named pipe in an object's place would hold the open until a
+    // writer came. A refused object is named once in a run, however often it is read.
+    const storage::OpenedFile opened = storage::openRegularFile(path.c_str());
+    if (opened.fd < 0) {
+        const int error = errno;
+        if (!opened.refusal.empty()) sayRefused(path, opened.refusal);
+        errno = error;
+        return -1;
+    }
+    const int file = opened.fd;
     size_t total = 0;
     char* out = static_cast<char*>(buffer);
     while (total < size) {
@@ -339,6 +361,7 @@ void reset() {
     s.objects.clear();
     s.root.clear();
     s.failures.clear();
+    s.refusedSaid.clear();
 }
 
 int openCount() {

@@ -15,7 +15,9 @@
 // - open() gives a descriptor of its own numbering (it never collides with a real file descriptor);
 //   an object opened without O_CREAT must exist; with it, a missing object is made (with its
 //   folders). A failure leaves errno as the file system gave it.
-// - read() returns the whole object from its start, up to the size asked for, each time.
+// - read() returns the whole object from its start, up to the size asked for, each time. An object
+//   whose file is not a regular file (a named pipe, a folder, a link loop) is never waited on: the
+//   read fails, and the first such failure of each file prints one line naming it.
 // - ionotify() in poll mode reports input when the object's file was rewritten since the last
 //   read through this descriptor (or since the open): a change is reported once, however many
 //   file events the writer caused, and the state found at open counts as seen.

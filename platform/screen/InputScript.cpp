@@ -17,23 +17,28 @@
 // Frame n is the (n+1)-th time the game drains the screen's events; entries of one frame keep
 // their order. After an "after" line (for example "after menu 15"), frame n is the (n+1)-th drain
 // after the game reported that state (reportState), so a script waits on states, not on frame
-// numbers across a load. A line that does not parse is reported with its number and skipped.
+// numbers across a load. A line that does not parse, or is longer than any entry, is reported with
+// its number and skipped.
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/screen/ScreenState.h"
+#include "platform/storage/LineReader.h"
+#include "platform/storage/RegularFile.h"
 
 namespace platform::screen {
 
 namespace {
+
+// Longer than any entry or "after" line: a longer one is skipped as not an input entry.
+constexpr size_t kMaxScriptLine = 1024;
 
 bool parseInt(const std::string& text, int* value) {
     if (text.empty()) return false;
@@ -106,16 +111,22 @@ bool parseLine(const std::vector<std::string>& words, ScriptEntry* entry) {
 std::vector<ScriptEntry> loadInputScript(const std::string& path, std::vector<std::string>* anchors) {
     std::vector<ScriptEntry> entries;
     anchors->clear();
-    // A folder opens as a stream that reads nothing: it is refused like a missing file.
-    std::error_code error;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, error)) in.open(path);
-    if (!in.is_open()) {
-        std::fprintf(stderr, "screen: cannot read the input script %s: not a readable file\n", path.c_str());
+    // Only a regular file, never waited on; a line longer than any entry is skipped as it is read.
+    const storage::OpenedFile file = storage::openRegularFile(path.c_str());
+    if (file.fd < 0) {
+        std::fprintf(stderr, "screen: cannot read the input script %s: %s\n", path.c_str(),
+                     file.refusal.c_str());
         return entries;
     }
+    storage::LineReader lines(file.fd, kMaxScriptLine);
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    bool tooLong = false;
+    for (int number = 1; lines.next(line, tooLong); ++number) {
+        if (tooLong) {
+            std::fprintf(stderr, "screen: %s:%d: not an input entry (longer than %zu bytes)\n", path.c_str(),
+                         number, kMaxScriptLine);
+            continue;
+        }
         size_t comment = line.find('#');
         if (comment != std::string::npos) line.erase(comment);
         std::istringstream fields(line);
@@ -136,6 +147,7 @@ std::vector<ScriptEntry> loadInputScript(const std::string& path, std::vector<st
         }
         entries.push_back(entry);
     }
+    ::close(file.fd);
     std::stable_sort(entries.begin(), entries.end(), [](const ScriptEntry& a, const ScriptEntry& b) {
         return a.section != b.section ? a.section < b.section : a.frame < b.frame;
     });

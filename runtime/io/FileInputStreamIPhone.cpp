@@ -1,16 +1,14 @@
 #include "runtime/io/FileInputStreamIPhone.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/io/FileOutputStreamIPhone.h"
 #include "runtime/io/FileSystem.h"
+#include "runtime/io/ResourceLimits.h"
 #include "runtime/lang/String.h"
 
 namespace midp {
@@ -23,34 +21,16 @@ std::string systemReason(int error) {
 
 }  // namespace
 
-// Only regular files are read. The open does not wait (a named pipe would block it until a writer
-// came), and a folder, which stdio opens but cannot read, is refused with the other kinds.
+// Only regular files are read (the open never waits on a named pipe), and none larger than the
+// largest of its kind: such a file is refused with its true size before any byte is read.
 FileInputStreamIPhone::FileInputStreamIPhone(const char* path) {
     eof = true;
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        openFailure = systemReason(errno);
-        return;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        openFailure = systemReason(errno);
-    } else if (S_ISDIR(info.st_mode)) {
-        openFailure = "is a folder, not a file";
-    } else if (!S_ISREG(info.st_mode)) {
-        openFailure = "is not a regular file";
-    } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        openFailure = systemReason(errno);
-    } else {
-        file = fdopen(fd, "rb");
-        if (!file) openFailure = systemReason(errno);
-    }
-    if (!file) {
-        ::close(fd);
-        return;
-    }
+    int64_t length = 0;
+    file = openResourceFile(path, &openFailure, &length);
+    if (!file) return;
     eof = false;
-    size = static_cast<int>(std::min<off_t>(info.st_size, INT_MAX));
+    // A file without a bound of its kind may pass what the size can hold.
+    size = static_cast<int>(std::min<int64_t>(length, INT_MAX));
 }
 
 FileInputStreamIPhone::~FileInputStreamIPhone() {

@@ -16,8 +16,9 @@ public:
     long markPosition = 0;
     bool eof = false;  // the end-of-file flag; set at construction when the open failed
 
-    // Opens the full path for reading. Only a regular file opens: a folder, a pipe or a device is
-    // refused (failure() says which), as is a file the system will not open.
+    // Opens the full path for reading. Only a regular file opens: a folder, a pipe, a socket or a
+    // device is refused (failure() says which), as is a file the system will not open and a file
+    // larger than the largest of its kind (ResourceLimits.h), whose true size failure() gives.
     explicit FileInputStreamIPhone(const char* path);
     ~FileInputStreamIPhone() override;
 

@@ -88,8 +88,10 @@ bool FileSystem::makeDataFolder() {
 }
 
 bool FileSystem::pathResolves(const char* path) {
+    // A link that leads back to itself is there all the same: its open says what is wrong with it,
+    // where taking it as missing would name the wrong fault.
     char* resolved = realpath(path, nullptr);
-    if (!resolved) return false;
+    if (!resolved) return errno == ELOOP;
     std::free(resolved);
     return true;
 }

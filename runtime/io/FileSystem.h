@@ -19,7 +19,8 @@ public:
     // when it cannot be made; a save then fails as it would without the folder.
     static bool makeDataFolder();
 
-    // True when the path names an existing file or folder (resolved with realpath).
+    // True when the path names an existing file or folder (resolved with realpath), or a symbolic
+    // link that loops (whose open then fails with the reason).
     static bool pathResolves(const char* path);
 
     // The steps of writing a data file that a test can make fail (FileSystemTest.h).

@@ -1,15 +1,22 @@
 #include "runtime/net/ServiceSettings.h"
 
 #include <arpa/inet.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <string>
+
+#include "platform/storage/LineReader.h"
+#include "platform/storage/RegularFile.h"
 
 namespace net {
 
 namespace {
+
+// Longer than any setting (a credential of a few hundred characters at most).
+constexpr size_t kMaxSettingLine = 4096;
 
 std::string trimmed(const std::string& s) {
     size_t first = s.find_first_not_of(" \t\r");
@@ -21,10 +28,24 @@ std::string trimmed(const std::string& s) {
 }  // namespace
 
 bool loadServiceSettings(const char* path, ServiceSettings& out) {
-    std::ifstream in(path);
-    if (!in) return false;
+    // Only a regular file, never waited on; a line longer than any setting is refused as it is read.
+    const platform::storage::OpenedFile file = platform::storage::openRegularFile(path);
+    if (file.fd < 0) {
+        // A missing file is the usual case (no service configured) and says nothing.
+        if (errno != ENOENT)
+            std::fprintf(stderr, "%s: the service settings %s\n", path, file.refusal.c_str());
+        return false;
+    }
+    platform::storage::LineReader lines(file.fd, kMaxSettingLine);
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    bool tooLong = false;
+    for (int number = 1; lines.next(line, tooLong); ++number) {
+        if (tooLong) {
+            std::fprintf(stderr, "%s:%d: line is longer than %zu bytes, not a setting\n", path, number,
+                         kMaxSettingLine);
+            out.refused = true;
+            continue;
+        }
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         if (trimmed(line).empty()) continue;
@@ -68,6 +89,7 @@ bool loadServiceSettings(const char* path, ServiceSettings& out) {
             refuse("is unknown (credential, server, port, account, product, legal_host)");
         }
     }
+    ::close(file.fd);
     return true;
 }
 

@@ -28,7 +28,8 @@ ServiceSettings& serviceSettings();
 // Reads "key = value" lines (credential, server, port, account, product, legal_host; # starts a
 // comment) into out. A line with an unknown key, a server that is not an IPv4 address or a port
 // outside 1..65535 is refused with one printed line naming the key, and marks out refused.
-// False when the file cannot be read.
+// A line longer than any setting is refused the same way. False when the file cannot be read: a
+// missing file says nothing, anything else that is not a regular file is named in one line.
 bool loadServiceSettings(const char* path, ServiceSettings& out);
 
 }  // namespace net

@@ -1,6 +1,7 @@
-// Files the start-up reads that cannot be read at all: missing, a folder, a named pipe, or a socket
-// (which the system will not open for reading). Each reader names the file in one line that says
-// which, and takes nothing from it; none waits on the pipe.
+// Files the start-up reads that cannot be read at all: missing, a folder, a named pipe, a socket
+// (which the system will not open for reading), a symbolic link to itself, or a sparse file of
+// 4 GB (larger than any file of its kind). Each reader names the file in one line that says which,
+// and takes nothing from it; none waits on the pipe or reads the huge file.
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -24,7 +26,7 @@
 
 namespace {
 
-enum Kind { MISSING, FOLDER, PIPE, SOCKET };
+enum Kind { MISSING, FOLDER, PIPE, SOCKET, LINK_LOOP, HUGE };
 
 // Puts the kind of non-file at the path (a missing file is left missing).
 void make(Kind kind, const std::string& path) {
@@ -41,6 +43,11 @@ void make(Kind kind, const std::string& path) {
         std::strcpy(address.sun_path, path.c_str());
         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         close(fd);
+    }
+    if (kind == LINK_LOOP) std::filesystem::create_symlink(std::filesystem::path(path).filename(), path);
+    if (kind == HUGE) {
+        std::ofstream(path, std::ios::binary) << "real bytes first";
+        std::filesystem::resize_file(path, 4ULL << 30);
     }
 }
 
@@ -90,8 +97,10 @@ TEST_F(UnreadableResources, EveryStartUpReaderNamesTheFileAndWhatIsWrongInOneLin
     };
     const std::pair<Kind, std::string> kinds[] = {{MISSING, "missing from "},
                                                   {FOLDER, "is a folder, not a file"},
-                                                  {PIPE, "is not a regular file"},
-                                                  {SOCKET, "cannot be read: No such device or address"}};
+                                                  {PIPE, "is a named pipe, not a file"},
+                                                  {SOCKET, "cannot be read: No such device or address"},
+                                                  {LINK_LOOP, "Too many levels of symbolic links"},
+                                                  {HUGE, "is 4294967296 bytes, more than the "}};
     for (const Reader& reader : readers) {
         for (const auto& [kind, said] : kinds) {
             TearDown();  // a fresh engine over a fresh folder

@@ -1,16 +1,19 @@
 // Damaged resource folders: the sample folder with one file that the start-up or the first race
-// reads missing, emptied, cut to half or zero-filled, run as a player's first start runs: the logo,
-// the intro, the new career's tutorial race, its pause menu's quit and back to the menus. Every run
-// ends with exit 0 (the game ran with the file refused) or exit 1 with one line naming the file;
-// never a signal, a sanitizer report, a hang or a screen that sits in one state for 600 frames with
-// no input to wait for there.
+// reads missing, emptied, cut to half or zero-filled (or, for one file of each kind and the PPS
+// objects read at the start, a named pipe, a folder, a link to itself or a sparse file of 4 GB), run as a
+// player's first start runs: the logo, the intro, the new career's tutorial race, its pause menu's quit and
+// back to the menus. Every run ends with exit 0 (the game ran with the file refused) or exit 1 with one line
+// naming the file; never a signal, a sanitizer report, a hang or a screen that sits in one state for 600
+// frames with no input to wait for there.
 //
 // CI runs the fixed sample below. VOSKET_DAMAGE_ROWS=all runs every row with every damage, a
-// comma-separated list of file names runs those rows; VOSKET_DAMAGE_JOBS runs that many at once
+// comma-separated list of file names runs those rows, "kinds" the rows of one file of each kind with
+// what is not a file of its kind in its place; VOSKET_DAMAGE_JOBS runs that many at once
 // (scripts/damaged runs them all). Each run is kept under journeys/damaged-folder/, and
 // summary.txt there lists every run's outcome.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,8 +38,13 @@ namespace fs = std::filesystem;
 const std::string kSampleRes = std::string(journey::Journey::kSampleFolder) + "/app/native/res";
 const std::string kKept = std::string(VOSKET_JOURNEY_DIR) + "/damaged-folder";
 
-enum Damage { MISSING, EMPTIED, HALVED, ZEROED, DAMAGE_COUNT };
-const char* const kDamageNames[DAMAGE_COUNT] = {"missing", "emptied", "cut-to-half", "zero-filled"};
+// The first four damage a file's bytes; the others put something that is not a file of its kind in
+// its place: a named pipe, a folder, a symbolic link to itself, a sparse file of 4 GB (its real
+// bytes first).
+enum Damage { MISSING, EMPTIED, HALVED, ZEROED, PIPE, FOLDER, SELF_LINK, HUGE, DAMAGE_COUNT };
+const char* const kDamageNames[DAMAGE_COUNT] = {"missing", "emptied", "cut-to-half", "zero-filled",
+                                                "pipe",    "folder",  "self-link",   "4-GB-sparse"};
+constexpr int kByteDamages = PIPE;
 
 // The files the first start and the tutorial race read, but for sounds, music and videos.
 const char* const kRows[] = {
@@ -80,6 +88,23 @@ const char* const kRows[] = {
     "lightning_B_02.m3g", "lightning_C_01.m3g", "lightning_C_02.m3g", "lightning_D_01.m3g",
     "lightning_D_02.m3g", "texture_skyline_lightning_01.m3g", "texture_skyline_lightning_02.m3g"};
 
+// One file of each kind, and the PPS objects read at the start (under the PPS root, named from it),
+// with each of the damages that are not a file of the kind.
+const char* const kKindRows[] = {"cars.bin",
+                                 "0font_med.rff",
+                                 "title.png",
+                                 "downtown.m3g",
+                                 "sfx_Accept.wav",
+                                 "bgm_lowtide_harbour_lights.mp3",
+                                 "Movie01.m4v",
+                                 "t_en1",
+                                 "services/confstr/_CS_LOCALE",
+                                 "services/audio/status"};
+
+bool isPpsObject(const std::string& file) {
+    return file.rfind("services/", 0) == 0;
+}
+
 struct Case {
     std::string file;
     Damage damage;
@@ -93,24 +118,50 @@ const Case kRefusedSample[] = {
     {"quads.bin", ZEROED},  {"cars.bin", MISSING},
 };
 const Case kRunSample[] = {{"0font_med.rff", HALVED}, {"downtown_tutorial.bin", ZEROED}};
+// Of the kinds that are not files: a table of 4 GB (refused at its open with its true size), and a
+// named pipe in place of the sound the first tap plays and of the locale's PPS object, run to the
+// race and back (neither may hold the game).
+const Case kKindSample[] = {
+    {"cars.bin", HUGE}, {"sfx_Accept.wav", PIPE}, {"services/confstr/_CS_LOCALE", PIPE}};
 
-// The cases VOSKET_DAMAGE_ROWS names: "all" rows, or a comma-separated list of files, each with
-// every damage; none when it is not set.
+// The cases VOSKET_DAMAGE_ROWS names: "all" rows, "kinds" (the rows of one file of each kind), or
+// a comma-separated list of files; each row of the file rows with every damage of its bytes, each
+// of the kind rows with every damage that is not a file. None when it is not set.
 std::vector<Case> chosenCases() {
     const char* rows = std::getenv("VOSKET_DAMAGE_ROWS");
     if (rows == nullptr || *rows == '\0') return {};
-    std::vector<std::string> files;
-    if (std::string(rows) == "all") {
-        files.assign(std::begin(kRows), std::end(kRows));
-    } else {
-        std::istringstream list(rows);
-        for (std::string file; std::getline(list, file, ',');)
-            if (!file.empty()) files.push_back(file);
-    }
+    auto listed = [](const auto& list, const std::string& file) {
+        return std::find(std::begin(list), std::end(list), file) != std::end(list);
+    };
     std::vector<Case> cases;
-    for (const std::string& file : files)
-        for (int d = 0; d < DAMAGE_COUNT; ++d) cases.push_back({file, static_cast<Damage>(d)});
+    auto add = [&](const std::string& file, int from, int to) {
+        for (int d = from; d < to; ++d) cases.push_back({file, static_cast<Damage>(d)});
+    };
+    const std::string chosen = rows;
+    if (chosen == "all" || chosen == "kinds") {
+        if (chosen == "all")
+            for (const char* file : kRows) add(file, 0, kByteDamages);
+        for (const char* file : kKindRows) add(file, kByteDamages, DAMAGE_COUNT);
+        return cases;
+    }
+    std::istringstream list(chosen);
+    for (std::string file; std::getline(list, file, ',');) {
+        if (file.empty()) continue;
+        if (listed(kRows, file) || !listed(kKindRows, file)) add(file, 0, kByteDamages);
+        if (listed(kKindRows, file)) add(file, kByteDamages, DAMAGE_COUNT);
+    }
     return cases;
+}
+
+// Puts the damage that is not a file of the kind at the path (its real bytes, when any, are there).
+void makeNotAFile(const std::string& path, Damage damage) {
+    fs::remove_all(path);
+    fs::create_directories(fs::path(path).parent_path());
+    if (damage == PIPE) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+    }
+    if (damage == FOLDER) fs::create_directory(path);
+    if (damage == SELF_LINK) fs::create_symlink(fs::path(path).filename(), path);
 }
 
 int jobs() {
@@ -136,7 +187,11 @@ void makeFolder(const std::string& root, const Case& c) {
         fs::create_hard_link(entry.path(), res / name, linked);
         if (linked) fs::copy_file(entry.path(), res / name);
     }
-    if (c.damage == MISSING) return;
+    if (c.damage == MISSING || isPpsObject(c.file)) return;
+    if (c.damage >= kByteDamages && c.damage != HUGE) {
+        makeNotAFile((res / c.file).string(), c.damage);
+        return;
+    }
     std::vector<char> bytes = fileBytes(kSampleRes + "/" + c.file);
     ASSERT_FALSE(bytes.empty()) << c.file << " is not in the sample folder";
     if (c.damage == EMPTIED) bytes.clear();
@@ -144,6 +199,17 @@ void makeFolder(const std::string& root, const Case& c) {
     if (c.damage == ZEROED) std::fill(bytes.begin(), bytes.end(), '\0');
     std::ofstream(res / c.file, std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (c.damage == HUGE) fs::resize_file(res / c.file, 4ULL << 30);
+}
+
+// A damaged PPS object under the run's PPS root: its usual text, then 4 GB of nothing, or a
+// named pipe, a folder or a link to itself.
+void damagePpsObject(const std::string& ppsRoot, const Case& c) {
+    const fs::path object = fs::path(ppsRoot) / c.file;
+    if (c.damage != HUGE) return makeNotAFile(object.string(), c.damage);
+    fs::create_directories(object.parent_path());
+    std::ofstream(object) << "@" << object.filename().string() << "\n";
+    fs::resize_file(object, 4ULL << 30);
 }
 
 // The lines of a run's output that name the file.
@@ -255,12 +321,14 @@ struct Result {
 
 // Runs the case in a folder of its own, with the stores of a seed (none: a first start).
 Result runCase(const Case& c, const Places& at, const std::string& seed = "") {
-    const std::string name = c.file + "-" + kDamageNames[c.damage];
+    std::string name = c.file + "-" + kDamageNames[c.damage];
+    std::replace(name.begin(), name.end(), '/', '_');
     const std::string root = kKept + "/folders/" + name;
     fs::remove_all(root);
     makeFolder(root, c);
     journey::Journey j("damaged-folder/" + name);
     j.useResources(root);
+    if (isPpsObject(c.file)) damagePpsObject(j.ppsRoot(), c);
     if (!seed.empty()) j.seed(seed);
     j.passOnErrors(false);
     const std::vector<Section> sections = path(at);
@@ -295,7 +363,9 @@ protected:
 const std::string kSeed = std::string(VOSKET_RESPACK_DIR) + "/e2e/seeds/one-car";
 
 TEST(DamagedFolderStart, AFileTheGameCannotRunWithoutEndsTheStartInOneLine) {
-    for (const Case& c : kRefusedSample) {
+    std::vector<Case> refused(std::begin(kRefusedSample), std::end(kRefusedSample));
+    refused.push_back(kKindSample[0]);
+    for (const Case& c : refused) {
         const Result r = runCase(c, Places{}, kSeed);
         const std::string label = c.file + " " + kDamageNames[c.damage];
         EXPECT_EQ(r.failure, "") << label << ": " << r.outcome;
@@ -307,6 +377,7 @@ TEST_F(DamagedFolder, DamagedFilesAreRunWithOrRefusedInOneLine) {
     std::vector<Case> cases = chosenCases();
     if (cases.empty()) {
         cases.assign(std::begin(kRunSample), std::end(kRunSample));
+        cases.insert(cases.end(), std::begin(kKindSample) + 1, std::end(kKindSample));
     } else {
         // The intact folder first: the path itself must hold, or every row would fail for its sake.
         const Result intact = runCase({"(intact)", MISSING}, at);

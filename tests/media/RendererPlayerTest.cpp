@@ -310,7 +310,8 @@ TEST_F(RendererPlayerTest, AFailedPlayIsReportedAndPlaysNothing) {
     testing::internal::CaptureStdout();
     track->start();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, std::string(std::strerror(EIO)) + "\nUnable to play the sound \n");
+    // The renderer's words of the failure, not the bare error number's text.
+    EXPECT_EQ(out, "mmr_play: failed as planned\nUnable to play the sound \n");
     EXPECT_EQ(track->getState(), Player::STARTED);
     EXPECT_TRUE(argumentsOf("mmr_seek", nameOf(track)).empty());
     EXPECT_FALSE(track->isPlaying());
@@ -403,6 +404,30 @@ TEST_F(RendererPlayerTest, AVideoWhosePlayFailsIsStartedAndEndsAtItsNextUpdate) 
               (std::vector<const char*>{PlayerListener::STARTED, PlayerListener::END_OF_MEDIA,
                                         PlayerListener::STOPPED}));
     EXPECT_FALSE(mmrtest::context(nameOf(film)).exists);
+}
+
+// A medium the renderer refuses (here one it has no medium for) is named in the attach's one line;
+// the start plays nothing and says nothing more, and a video still ends at its next update.
+TEST_F(RendererPlayerTest, ARefusedMediumIsNamedInOneLineAndItsStartSaysNothingMore) {
+    for (const char* name : {"refused.mp3", "refused.m4v"}) {
+        writeAsset(name, "");
+        midp::Player* player = create(name);
+        ASSERT_NE(player, nullptr) << name;
+        const bool film = std::string(name).find(".m4v") != std::string::npos;
+        if (film) player->addPlayerListener(&listener);
+        listener.events.clear();
+        testing::internal::CaptureStdout();
+        player->prefetch();
+        player->start();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "mmr_input_attach: no such medium: " + assetPath(name) + "\n");
+        EXPECT_EQ(player->getState(), Player::STARTED) << name;
+        if (!film) continue;
+        Manager::update();
+        EXPECT_EQ(listener.events,
+                  (std::vector<const char*>{PlayerListener::STARTED, PlayerListener::END_OF_MEDIA,
+                                            PlayerListener::STOPPED}));
+    }
 }
 
 TEST_F(RendererPlayerTest, AVideoStoppedFromOutsideKeepsItsContextUntilClosed) {

@@ -1,10 +1,13 @@
 // The PCM effect player on the null device: formats, chunk placement, one-shots and loops, the
 // channel limit, pitch, volume, route changes, and failures at every step of a selection.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -303,6 +306,47 @@ TEST_F(WavPlayerTest, DamagedFilesAreRefusedWithOneLine) {
         EXPECT_NE(out.find(c.name), std::string::npos) << out;
         player->close();
         EXPECT_EQ(audiotest::openChannelCount(), 0) << c.name;
+    }
+}
+
+// A sound's name given to a named pipe, a folder, a link to itself or a sparse file of 4 GB: the
+// selection neither waits on the pipe nor reads the huge file; one line names the file and says why.
+TEST_F(WavPlayerTest, ASoundThatIsNotAFileOfItsKindIsRefusedWithOneLine) {
+    const std::string riff = "RIFF" + std::string("\x40\0\0\0", 4) + "WAVE";
+    const std::string whole = riff + mediatest::chunk("fmt ", mediatest::fmtPayload(1, 1, 22050, 16)) +
+                              mediatest::chunk("data", pattern(64));
+    struct Case {
+        const char* name;
+        const char* words;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"pipe.wav", "is a named pipe, not a file",
+         [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"folder.wav", "is a folder, not a file",
+         [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"loop.wav", "Too many levels of symbolic links",
+         [](const std::string& p) { std::filesystem::create_symlink("loop.wav", p); }},
+        {"huge.wav", "is 4294967296 bytes, more than the 67108864 bytes a sound may be",
+         [](const std::string& p) { std::filesystem::resize_file(p, 4ULL << 30); }},
+    };
+    for (const Case& c : cases) {
+        PlayerIPhoneCoreAudioWav* player = wav(c.name, whole);
+        ASSERT_NE(player, nullptr) << c.name;
+        const std::string path = assetPath(c.name);
+        if (std::string(c.name) != "huge.wav") std::filesystem::remove(path);
+        c.make(path);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(player->prefetch(), 1) << c.name;
+        std::fflush(stdout);
+        std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_NE(player->getState(), Player::PREFETCHED) << c.name;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.name << ": " << out;
+        EXPECT_NE(out.find(path + ": "), std::string::npos) << out;
+        EXPECT_NE(out.find(c.words), std::string::npos) << out;
+        player->close();
+        EXPECT_EQ(audiotest::openChannelCount(), 0) << c.name;
+        EXPECT_EQ(Player::m_numChannelInUsed.load(), 0) << c.name;
     }
 }
 

@@ -134,7 +134,7 @@ TEST_F(AccelLayer, AFolderAsSampleFileIsRefusedInOneLine) {
     int fd = accel::open("/dev/accel", O_RDWR);
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed,
-              "accel: cannot read the sample file " + testing::TempDir() + ": not a readable file\n");
+              "accel: cannot read the sample file " + testing::TempDir() + ": is a folder, not a file\n");
     double xyz[3];
     ASSERT_EQ(readSample(fd, xyz), 24);
     EXPECT_EQ(xyz[1], -1.0) << "at rest";

@@ -1,6 +1,9 @@
 // The GStreamer backend on the generated sample media, with the fake audio sink.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -158,7 +161,9 @@ TEST_F(MmrGst, VolumeReachesThePipeline) {
 }
 
 // A damaged file fails the attach with a decoding error or, when the decoder stalls on it without
-// reporting one (GStreamer's demuxer sometimes does so with a cut index), once the bound is over.
+// reporting one (GStreamer's demuxer sometimes does so with a cut index), once the bound is over. A
+// name that is not a regular file is refused before the pipeline sees it (it would wait on a named
+// pipe). Every failure's words name the file.
 TEST_F(MmrGst, DamagedMediaFailTheAttach) {
     Settings bounded = settings();
     bounded.prerollTimeoutMs = 2000;
@@ -173,8 +178,12 @@ TEST_F(MmrGst, DamagedMediaFailTheAttach) {
         {kFixtures + "truncated.m4v", {EIO, ETIMEDOUT}},
         {kFixtures + "garbage.m4v", {EIO, ETIMEDOUT}},
         {kMedia + "missing.mp3", {ENOENT}},
-        {kMedia, {ENOENT}},  // a folder
+        {kMedia, {EISDIR}},  // a folder
+        {m_root + "/pipe.mp3", {EINVAL}},
+        {m_root + "/loop.m4v", {ELOOP}},
     };
+    ASSERT_EQ(mkfifo((m_root + "/pipe.mp3").c_str(), 0644), 0);
+    std::filesystem::create_symlink("loop.m4v", m_root + "/loop.m4v");
     mmr_context_t* context = mmr_context_create(connection, "ZVTQ0", 0, 0777);
     ASSERT_NE(context, nullptr);
     for (const Case& c : cases) {
@@ -182,6 +191,9 @@ TEST_F(MmrGst, DamagedMediaFailTheAttach) {
         ASSERT_NE(mmr_error_info(context), nullptr) << c.path;
         EXPECT_THAT(c.errors, ::testing::Contains(mmr_error_info(context)->error_code))
             << c.path << ": " << mmr_error_info(context)->extra_text;
+        // The words name the file.
+        EXPECT_NE(std::string(mmr_error_info(context)->extra_text).find(c.path), std::string::npos)
+            << mmr_error_info(context)->extra_text;
         EXPECT_EQ(object("ZVTQ0", "metadata"), "@metadata\n") << c.path;
         EXPECT_EQ(mmr_play(context), -1) << c.path;
     }

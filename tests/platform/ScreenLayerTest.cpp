@@ -253,7 +253,8 @@ TEST(ScreenInputScript, IsReadOnceAndAFolderIsRefused) {
         std::string printed;
     } cases[] = {
         {script, "screen: " + script + ":1: not an input entry\n"},
-        {folder, std::string("screen: cannot read the input script ") + folder + ": not a readable file\n"},
+        {folder,
+         std::string("screen: cannot read the input script ") + folder + ": is a folder, not a file\n"},
     };
     for (const Case& c : cases) {
         test::reset();

@@ -156,6 +156,33 @@ TEST_F(FileStreams, MissingFileReadsAsEnded) {
     EXPECT_EQ(in.size, 0);
 }
 
+// A sparse file larger than any file of its kind (its bytes are never read) is refused at its open
+// with its true size; one at the bound of its kind opens. (A record store has no such bound: its
+// reader keeps a damaged store aside.)
+TEST_F(FileStreams, AFileLargerThanAnyOfItsKindIsRefusedWithItsTrueSize) {
+    constexpr long long kHuge = 4LL << 30;
+    struct Case {
+        const char* name;
+        long long size;
+        const char* refusal;  // empty: it opens
+    } cases[] = {
+        {"cars.bin", kHuge, "is 4294967296 bytes, more than the 16777216 bytes a table may be"},
+        {"0font_med.rff", kHuge, "is 4294967296 bytes, more than the 1048576 bytes a font's metrics may be"},
+        {"hdr", kHuge, "is 4294967296 bytes, more than the 4194304 bytes a text table may be"},
+        {"downtown.m3g", kHuge, "is 4294967296 bytes, more than the 67108864 bytes a scene file may be"},
+        {"sfx_Accept.wav", kHuge, "is 4294967296 bytes, more than the 67108864 bytes a sound may be"},
+        {"events.bin", 16LL << 20, ""},
+    };
+    for (const Case& c : cases) {
+        put(res(c.name), {1, 2, 3});
+        ASSERT_EQ(truncate(res(c.name).c_str(), c.size), 0) << c.name;
+        FileInputStreamIPhone in(res(c.name).c_str());
+        EXPECT_EQ(in.failure(), c.refusal) << c.name;
+        EXPECT_EQ(in.loadSuccessful(), c.refusal[0] == '\0') << c.name;
+        EXPECT_EQ(in.size, c.refusal[0] == '\0' ? c.size : 0) << c.name;
+    }
+}
+
 TEST_F(FileStreams, DataStreamOverAFile) {
     put(res("values"), {0x00, 0x00, 0x01, 0x00, 0x00, 0x02, 0x68, 0x69, 0xAB});
     midp::InputStream* file = midp::Class::getResourceAsStream(new String("values"));

@@ -1,4 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include <cstring>
 #include <fstream>
@@ -117,6 +123,36 @@ TEST(ServiceSettings, ReadsTheConfigurationFile) {
     EXPECT_EQ(s.legalHost, "https://legal.example.com:8443");
     EXPECT_FALSE(s.refused);
     EXPECT_FALSE(net::loadServiceSettings((path + ".missing").c_str(), s));
+}
+
+// A named pipe in the file's place is refused without waiting for a writer, and a line longer than
+// any setting is refused as it is read (the lines after it are read).
+TEST(ServiceSettings, APipeOrAnOverlongLineIsRefusedInOneLine) {
+    const std::string pipe = testing::TempDir() + "/service-pipe.conf";
+    std::remove(pipe.c_str());
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    net::ServiceSettings s;
+    testing::internal::CaptureStderr();
+    std::future<bool> loaded =
+        std::async(std::launch::async, [&] { return net::loadServiceSettings(pipe.c_str(), s); });
+    if (loaded.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the reader waits on the pipe";  // a hang guard: a writer frees it
+        const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) close(writer);
+    }
+    EXPECT_FALSE(loaded.get());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              pipe + ": the service settings is a named pipe, not a file\n");
+    std::remove(pipe.c_str());
+
+    const std::string path = testing::TempDir() + "/service-long.conf";
+    std::ofstream(path) << "credential = " << std::string(1 << 20, 'a') << "\nport = 8080\n";
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(net::loadServiceSettings(path.c_str(), s));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              path + ":1: line is longer than 4096 bytes, not a setting\n");
+    EXPECT_TRUE(s.refused);
+    EXPECT_EQ(s.port, 8080);
 }
 
 // Each bad setting is refused in one line naming its key, and the settings then build no request.
