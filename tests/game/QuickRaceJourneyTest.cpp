@@ -27,10 +27,10 @@ const std::string kE2E = std::string(VOSKET_RESPACK_DIR) + "/e2e";
 const std::string kStores = kE2E + "/stores.json";
 const std::string kSeed = kE2E + "/seeds/sector0-last";
 
-// The chooser's circuit list in the e2e career lists the straight of sector 0 event 7 fifth:
-// after the right arrow it is the first track of the grid's second column.
+// The chooser's circuit list in the e2e career lists the straight of sector 0 event 7 third: after
+// the right arrow it is the first track of the grid.
 constexpr int kStraightSector = 0, kStraightEvent = 7;
-constexpr int kArrowRight = 71, kFirstTapTarget = 56, kStraightSlot = 2;
+constexpr int kArrowRight = 71, kFirstTapTarget = 56, kStraightSlot = 0;
 
 class QuickRaceJourney : public MenuPlaces {};
 
