@@ -136,12 +136,12 @@ TEST_F(EventTableTest, TheSampleCareerLoadsWithItsSectorsEventsAndStory) {
     // The first career event as the sample describes it.
     const Event& first = e.getEvent(0, 0);
     EXPECT_EQ(first.m_titleId, 384);
-    EXPECT_EQ(first.m_type, Event::TYPE_SPRINT);
-    EXPECT_EQ(first.m_track, 11);
+    EXPECT_EQ(first.m_type, Event::TYPE_CIRCUIT);
+    EXPECT_EQ(first.m_track, 18);
     EXPECT_EQ(first.m_purse, 1000);
     EXPECT_EQ(first.m_quadIds[0], 289);
     ASSERT_EQ(first.m_opponentCars.length, 3);
-    EXPECT_EQ(first.m_opponentCars[0], 3);
+    EXPECT_EQ(first.m_opponentCars[0], 2);
     EXPECT_EQ(first.m_opponentSpoilers.length, 3);
     const midp::array<CutsceneStep>& before = first.m_cutscenes[Event::CUTSCENE_BEFORE].m_steps;
     ASSERT_EQ(before.length, 2);
@@ -229,7 +229,7 @@ TEST_F(EventTableTest, TheLobbySetsTheTutorialRivalsItHas) {
     EXPECT_EQ(rivals[0], before[0]);
     EXPECT_EQ(rivals[1], before[1]);
     EXPECT_EQ(rivals[2], 17);
-    EXPECT_EQ(e.getEvent(0, 0).m_opponentCars[2], 5);
+    EXPECT_EQ(e.getEvent(0, 0).m_opponentCars[2], 4);
 }
 
 // One damaged file per rule: each is refused with its line and the previous table stays.

@@ -114,7 +114,7 @@ TEST_F(RaceSetup, AHotCarEventIgnoresThePlayersUpgrades) {
         int sector, event;
         bool hotCar;
     };
-    const Case cases[] = {{0, 6, true}, {1, 1, true}, {0, 5, false}, {1, 5, false}};
+    const Case cases[] = {{0, 6, true}, {1, 0, true}, {0, 5, false}, {1, 5, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "sector " << c.sector << " event " << c.event);
         careerEvent(c.sector, c.event);

@@ -89,12 +89,13 @@ TEST_F(CareerMapPicture, EventSelectWithTheEventWindow) {
     drawFrame();
     platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/event_select.png");
 
-    // The window's rows are written down its left column (white text on the dark window).
+    // The window's rows are written down its left column (white text on the dark window): the
+    // type, distance and best race of the selected sprint.
     const int labelX = kWidth * 22 / 480, top = kHeight * 104 / 320;
     int lit = 0;
     for (int y = top; y < top + 6 * kHeight * 16 / 320; y += 2)
         for (int x = labelX; x < labelX + 200; x += 2) lit += brightness(pixel(x, y)) > 600 ? 1 : 0;
-    EXPECT_GT(lit, 150);
+    EXPECT_GT(lit, 100);
     // The first open, uncleared event is selected: its marker stands on its start point.
     EXPECT_EQ(engine().getCurrentRaceEventIndex(), 1);
     const Sector& sector = engine().getSector(0);

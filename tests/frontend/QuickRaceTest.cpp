@@ -3,6 +3,7 @@
 // list, and the race and car choice it leads to through the front end's frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "tests/frontend/MainMenuFixture.h"
 #include "tests/frontend/QuickRaceProbe.h"
 #include "tests/frontend/SceneMenuMenusProbe.h"
+#include "tests/race/SceneFixture.h"
 
 namespace {
 
@@ -75,9 +77,9 @@ TEST_F(QuickRaceTest, TrackListsByTypeAndCareerBoundedTo127) {
         int count, unlocked;
         std::vector<int> titles;  // the whole list when given
     } cases[] = {
-        {"sample circuit, new career", 0, {}, 0, 8, 1, {384, 385, 386, 388, 393, 398, 401, 403}},
-        {"sample sprint, new career", 1, {}, 0, 7, 2, {384, 386, 393, 398, 400, 401, 403}},
-        {"sample circuit, four cleared", 0, {}, 4, 8, 4, {384, 385, 386, 388, 393, 398, 401, 403}},
+        {"sample circuit, new career", 0, {}, 0, 6, 1, {384, 386, 393, 398, 401, 403}},
+        {"sample sprint, new career", 1, {}, 0, 8, 2, {384, 385, 386, 393, 398, 400, 401, 403}},
+        {"sample circuit, four cleared", 0, {}, 4, 6, 2, {384, 386, 393, 398, 401, 403}},
         {"no event of the type", 2, {3, 3, 3}, 0, 0, 0, {}},
         {"more than 127 events", 0, {72, 72, 72}, 0, 127, 113, {}},
     };
@@ -243,6 +245,17 @@ protected:
         const int mesh = AppEngine::getCommandMeshId(command);
         tap(quads().getMeshX(mesh), quads().getMeshY(mesh));
     }
+    // A swipe across a scroller (dir -1 leftward: the next item, 1 rightward: the previous), then
+    // frames until its slide has ended.
+    void swipeScroller(int hitMesh, int dir) {
+        const int x = quads().getMeshX(hitMesh), y = quads().getMeshY(hitMesh);
+        press(x - 40 * dir, y);
+        for (int step = 1; step <= 4; ++step) drag(x - 40 * dir + 20 * step * dir, y);
+        release(x + 40 * dir, y);
+        frames(UIScroller::SLIDE_MS / 33 + 3);
+    }
+    static constexpr int kDifficultyScroller = 46;  // the scrollers' swipe areas
+    static constexpr int kTypeScroller = 50;
 };
 
 // The race key launches a quick race of the chosen event: the engine's quick-race event, race
@@ -268,6 +281,62 @@ TEST_F(QuickRaceScreen, RaceKeyLaunchesTheChosenEvent) {
     EXPECT_EQ(engine().getCurrentRaceSectorIndex(), chosen.m_sectorIndex);
     EXPECT_EQ(engine().getCurrentRaceEventIndex(), chosen.m_eventIndex);
     EXPECT_EQ(&engine().getCurrentEvent(), &engine().getQuickRaceEvent());
+}
+
+// A quick race of each type and difficulty as the chooser opened from the main menu offers it (its
+// first track, the type and difficulty chosen on the scrollers) runs the laps the chooser shows
+// against the opponents of the difficulty: the race loaded after the race key counts those laps and
+// puts those cars on its grid (easy: sector 0 event 0's rivals; medium: sector 1 event 6's with car
+// 7 third; hard: sector 2 event 3's).
+TEST_F(QuickRaceScreen, TheRaceRunsTheLapsAndRivalsTheChooserShows) {
+    constexpr int kLaps[3] = {3, 1, 3};  // circuit, sprint, lap knock-out
+    const std::pair<int, int> presets[3] = {{0, 0}, {1, 6}, {2, 3}};
+    for (int type : {Event::TYPE_CIRCUIT, Event::TYPE_SPRINT, Event::TYPE_LAP_KO}) {
+        for (int difficulty : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << ", difficulty " << difficulty);
+            if (m == nullptr) {
+                m = &startMenu(SceneMenu::STATE_MAIN_MENU);
+                ASSERT_TRUE(loadHere());
+            }
+            ASSERT_TRUE(openChooser());
+            // The scrollers open on circuit and medium: a leftward swipe brings the next item.
+            for (int i = 0; i < type; ++i) swipeScroller(kTypeScroller, -1);
+            if (difficulty != 1) swipeScroller(kDifficultyScroller, difficulty > 1 ? -1 : 1);
+            const Event shown = Probe::selected(chooser());
+            ASSERT_EQ(shown.m_type, type);
+            ASSERT_EQ(shown.m_difficulty, difficulty);
+            EXPECT_EQ(shown.m_titleId, Probe::entry(chooser(), 0).m_titleId);
+            EXPECT_EQ(shown.m_laps, kLaps[type]);
+            std::vector<int> rivals =
+                carsOf(engine().getEvent(presets[difficulty].first, presets[difficulty].second));
+            if (difficulty == 1 && rivals.size() > 2) rivals[2] = 7;
+            ASSERT_GE(rivals.size(), 3u);
+            EXPECT_EQ(carsOf(shown), rivals);
+
+            tapKey(SceneMenu::COMMAND_NEXT);
+            ASSERT_TRUE(framesUntil([&] { return m->getNextState() == SceneMenu::STATE_START_RACE; }, 100));
+            closeMenu();
+            m = nullptr;
+            SceneGame race(&engine(), engine().getAnimationManager3D());
+            race.preLoadSetup();
+            for (int i = 0; i < 100 && race.getLoadingControl() != SceneGame::LOADING_FINISHED; ++i)
+                race.updateLoadingState(SceneGame::LOADING_THREAD_DT);
+            ASSERT_EQ(race.getLoadingControl(), SceneGame::LOADING_FINISHED);
+            race.stateTransition(SceneGame::STATE_START_RACE);
+            EXPECT_EQ(SceneGameTestAccess::lapCount(race), shown.m_laps);
+            std::vector<int> grid;
+            for (int i = 0; i < race.getAllObjects().length; ++i) {
+                const TrackObject* o = race.getAllObjects()[i];
+                if (o->isInitialised() && o->getObjectType() == TrackObject::TYPE_ENEMY)
+                    grid.push_back(o->getAppearance());
+            }
+            std::sort(grid.begin(), grid.end());
+            std::sort(rivals.begin(), rivals.end());
+            EXPECT_EQ(grid, rivals);
+            EXPECT_EQ(race.getRaceOrder().length, static_cast<int>(rivals.size()) + 1)
+                << "the player and the rivals";
+        }
+    }
 }
 
 // The car button leads to the garage's car choice; the chooser comes back from it with the
@@ -307,7 +376,7 @@ TEST_F(QuickRaceScreen, TrackPageArrowsTurnByTwoAndWrap) {
     tapButton(Probe::trackButton(chooser()));
     ASSERT_FALSE(Probe::onEventPage(chooser()));
     const int count = Probe::trackCount(chooser());
-    ASSERT_EQ(count, 8);  // the sample's circuit list
+    ASSERT_EQ(count, 6);  // the sample's circuit list
     EXPECT_TRUE(quads().getGroupVisible(4));
     EXPECT_EQ(engine().getRightCommandID(), 0);
     const auto tapMesh = [&](int mesh) {

@@ -1,7 +1,9 @@
 // A quick race from the main menu to its results and back, on the e2e folder from the
 // sector0-last seed: the chooser's track page, the straight that sector 0 event 7 races on (open
-// in that career), the race the car finishes by itself alone on the road, the results page, and
-// the store keeping the quick race's records while the career's track records stay as they were.
+// in that career), the race against the medium difficulty's rivals that the car finishes by
+// holding its lane with the nitro fired at the start (won or lost: the rivals' grid places are
+// drawn at random), the results page, and the store keeping the quick race's records in the slot
+// of its type, track and difficulty while the career's track records stay as they were.
 
 #include <gtest/gtest.h>
 
@@ -27,10 +29,10 @@ const std::string kE2E = std::string(VOSKET_RESPACK_DIR) + "/e2e";
 const std::string kStores = kE2E + "/stores.json";
 const std::string kSeed = kE2E + "/seeds/sector0-last";
 
-// The chooser's circuit list in the e2e career lists the straight of sector 0 event 7 fifth:
-// after the right arrow it is the first track of the grid's second column.
+// The chooser's circuit list in the e2e career lists the straight of sector 0 event 7 third: after
+// the right arrow it is the first track of the grid.
 constexpr int kStraightSector = 0, kStraightEvent = 7;
-constexpr int kArrowRight = 71, kFirstTapTarget = 56, kStraightSlot = 2;
+constexpr int kArrowRight = 71, kFirstTapTarget = 56, kStraightSlot = 0;
 
 class QuickRaceJourney : public MenuPlaces {};
 
@@ -49,6 +51,13 @@ TEST_F(QuickRaceJourney, AQuickRaceOnTheTrackPageRunsToItsResultsAndKeepsItsReco
         },
         300));
     const Place raceKey = rightKey(S::COMMAND_NEXT);
+    // The retry prompt's no (a lost race asks whether to race again).
+    engine().initWindowConfirm(20, 600 * 100 / 320, 600 * 150 / 320);
+    for (int i = 0; i < 200 && engine().getWindowState() != AppEngine::WINDOW_OPEN; ++i)
+        engine().updateWindow(33);
+    ASSERT_EQ(engine().getWindowState(), AppEngine::WINDOW_OPEN);
+    const Place no = centreOf(AppEngine::WINDOW_MESH_DECLINE);
+    engine().clearWindow(true);
     const int difficulty = QuickRaceProbe::difficulty(m.getQuickRace());
     const QuadMesh* trackMesh = QuickRaceProbe::trackButton(m.getQuickRace()).getBackingMesh();
     ASSERT_NE(trackMesh, nullptr);
@@ -65,27 +74,31 @@ TEST_F(QuickRaceJourney, AQuickRaceOnTheTrackPageRunsToItsResultsAndKeepsItsReco
     journey::Journey j("quick-race");
     j.useResources(kE2E);
     j.seed(kSeed);
-    const std::string script = "after menu 15\n" + tapAt(20, icons[0]) + "after menu 49\n" +
-                               tapAt(30, trackButton) + tapAt(50, arrow) + tapAt(90, slot) +
-                               tapAt(130, raceKey) + "after race 11\n60 capture\n" + tapAt(70, {920, 563}) +
-                               tapAt(130, {920, 563}) + tapAt(190, {920, 563}) +
-                               "after menu 15\n30 capture\n40 navigator exit\n";
+    const std::string script =
+        "after menu 15\n" + tapAt(20, icons[0]) + "after menu 49\n" + tapAt(30, trackButton) +
+        tapAt(50, arrow) + tapAt(90, slot) + tapAt(130, raceKey) + "after race 6\n" +
+        journey::swipe(5, 4, 512, 420, 512, 260) + "30 capture\nafter race 11\n60 capture\n" +
+        tapAt(70, {920, 563}) + tapAt(130, no) + tapAt(190, {920, 563}) + tapAt(250, {920, 563}) +
+        "after menu 15\n30 capture\n40 navigator exit\n";
     const journey::Run run = j.run(script, 4000);
     ASSERT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_TRUE(run.traced({"menu 15", "menu 49", "menu 43", "race start", "race 6", "race 8", "race 11",
-                            "race 13", "menu start", "menu 15"}))
+    EXPECT_TRUE(run.traced({"menu 15", "menu 49", "menu 43", "race start", "race 6", "race 11", "race 13",
+                            "menu start", "menu 15"}))
         << run.out;
-    ASSERT_EQ(run.frames.size(), 3u);
+    EXPECT_TRUE(run.traced({"race 6", "race 8", "race 11"}) ||
+                run.traced({"race 6", "race 9", "race 11", "race 12"}))
+        << "won, or lost and not raced again";
+    ASSERT_EQ(run.frames.size(), 4u);
     // The results page: its window's light frame and dark header band over the race dimmed, the
     // continue key at the bottom right; then the main menu's five icons, each a coloured disc.
-    const CapturedFrame results(run.frames[1]);
+    const CapturedFrame results(run.frames[2]);
     const auto near = [](const Rgb& p, const Rgb& q, int tol) {
         return std::abs(p[0] - q[0]) <= tol && std::abs(p[1] - q[1]) <= tol && std::abs(p[2] - q[2]) <= tol;
     };
     EXPECT_TRUE(near(results.at(115, 290), {200, 210, 230}, 16)) << "the window's frame";
     EXPECT_TRUE(near(results.at(512, 238), {16, 25, 34}, 16)) << "the header band";
     EXPECT_TRUE(near(results.at(924, 564), {140, 120, 70}, 24)) << "the continue key";
-    const CapturedFrame back(run.frames[2]);
+    const CapturedFrame back(run.frames[3]);
     for (const Place& icon : icons) {
         const Rgb disc = back.at(icon.first - 36, icon.second);
         EXPECT_GT(std::max({disc[0], disc[1], disc[2]}) - std::min({disc[0], disc[1], disc[2]}), 40)

@@ -54,6 +54,7 @@ public:
     static bool& copSpawnAllowed(SceneGame& s) { return s.m_copSpawnAllowed; }
     static bool& hotCarFailed(SceneGame& s) { return s.m_hotCarFailed; }
     static signed char& trackFlags(SceneGame& s) { return s.m_trackFlags; }
+    static int lapCount(SceneGame& s) { return s.m_lapCount; }
     static midp::array<StatEntry>& newRecordRows(SceneGame& s) { return s.m_newRecordRows; }
     static StylePointStats& stylePoints(SceneGame& s) { return s.m_stylePointStats; }
     static TrackObject*& playerCar(SceneGame& s) { return s.m_playerCar; }

@@ -85,8 +85,8 @@ class SeedsTest(unittest.TestCase):
             for slot, steps in enumerate(c.shown[0][e]):
                 self.assertEqual(all(steps), slot != events.AFTER_LOSS or not steps, (e, slot))
         self.assertFalse(any(any(steps) for steps in c.shown[0][7]))
-        # The hints of the cleared races' types: cop takeout, circuit, bounty, chasedown, hot car.
-        shown = {events.COP_TAKEOUT, events.CIRCUIT, events.BOUNTY, events.CHASEDOWN, events.HOT_CAR}
+        # The hints of the cleared races' types: cop takeout, sprint, circuit, hot car, bounty, chasedown.
+        shown = {events.COP_TAKEOUT, events.SPRINT, events.CIRCUIT, events.HOT_CAR, events.BOUNTY, events.CHASEDOWN}
         self.assertEqual(c.hints, [t in shown for t in range(10)])
 
 

@@ -102,6 +102,20 @@ class SampleCareerTest(unittest.TestCase):
                 self.assertLessEqual(e["skill_min"], e["skill_max"])
                 self.assertTrue(texts.text(0, e["title"]))
 
+    def test_quick_races_run_their_laps_against_rivals(self):
+        # Every event a quick race of a lap type may take lies on a circuit, so its laps are raced;
+        # each difficulty's opponents are three rivals or more (the medium one's third is replaced).
+        layouts = tracks.game_tracks()
+        for s, n, e in _all_events()[:sum(len(sector["events"]) for sector in READ[:3])]:
+            if e["title"] in events.QUICK_RACE_TITLES or e["type"] in (events.CIRCUIT, events.LAP_KO):
+                with self.subTest(sector=s, event=n):
+                    self.assertTrue(layouts[e["track"]].flags & tracks.TRACK_FLAG_COUNT_LAPS)
+        self.assertEqual({e["title"] for _, _, e in _all_events()} & set(events.QUICK_RACE_TITLES),
+                         set(events.QUICK_RACE_TITLES))
+        for s, n in events.QUICK_RACE_PRESETS:
+            with self.subTest(preset=(s, n)):
+                self.assertGreaterEqual(len(READ[s]["events"][n]["rivals"]), 3)
+
     def test_the_tutorial_holds_what_its_lessons_use(self):
         tutorial = READ[4]["events"][0]
         self.assertTrue(tutorial["rivals"], "the slipstream lesson's rival is the first opponent")

@@ -9,6 +9,11 @@ The sample career: three city sectors of eight events (0 to 2), the drift sector
 tutorial (sector 4, event 0) and a small sector of two extra races (5). Every track is used, each
 event on the track whose layout is made for its type, so every event type appears; the rivals and
 hot cars are shop cars, faster from sector to sector.
+
+The quick race lists the events titled QUICK_RACE_TITLES for each of its types (circuit, sprint,
+lap knock-out) and runs them with their laps: those events lie on circuits (tracks that count laps).
+Its three difficulties race the opponents of QUICK_RACE_PRESETS, three rivals or more each (the
+medium one's third is replaced).
 """
 
 import struct
@@ -23,6 +28,11 @@ TRACK_COUNT = len(tracks.game_tracks())
 CAR_COUNT = len(cartable.sample_cars())
 
 CIRCUIT, SPRINT, LAP_KO, COP_TAKEOUT, CHASEDOWN, HOT_CAR, BOUNTY, HWY_BATTLE, DRIFT_MODE, TUTORIAL = range(10)
+
+# The events every type of the quick race lists (by title), and the events whose opponents race its
+# easy, medium and hard quick races (sector, event).
+QUICK_RACE_TITLES = (384, 386, 393, 398, 401, 403)
+QUICK_RACE_PRESETS = ((0, 0), (1, 6), (2, 3))
 
 # Cutscene slots.
 BEFORE, AFTER, AFTER_WIN, AFTER_LOSS, NEXT_EVENT, VIDEO, POST_RACE_WIN = 0, 1, 2, 3, 5, 6, 7
@@ -219,21 +229,21 @@ def _sector(sector, name, events):
 def _harbour():
     q = _quads(0)
     return _sector(0, 225, [
-        _race(384, SPRINT, "portcrescent_sprint", 1000, 0.20, _rivals(3, 4, 5), quads=q(0), scripts=[
+        _race(384, CIRCUIT, "palmharbour_circuit", 1000, 0.20, _rivals(2, 6, 4), laps=3, quads=q(0), scripts=[
             (NEXT_EVENT, say("boss", 313)), (BEFORE, say("boss", 310, 311)), (VIDEO, video(645)),
             (AFTER, say("boss", 312))]),
-        _race(385, CIRCUIT, "palmharbour_circuit", 1200, 0.22, _rivals(2, 6, 4), laps=3, quads=q(1),
+        _race(385, SPRINT, "portcrescent_sprint", 1200, 0.22, _rivals(3, 4, 5), quads=q(1),
               scripts=[(NEXT_EVENT, say("carmen", 315)), (BEFORE, say("carmen", 316)), (VIDEO, video(646))]),
-        _race(386, BOUNTY, "portcrescent_bounty", 1500, 0.25, target_score=20000, quads=q(2),
-              scripts=[(NEXT_EVENT, say("boss", 351)), (BEFORE, say("gmac", 329, 330))]),
-        _race(387, COP_TAKEOUT, "portcrescent_coptakeout", 1800, 0.25, cop_target=4, quads=q(3),
-              scripts=[(BEFORE, say("rose", 319)), (VIDEO, video(647))]),
-        _race(388, CIRCUIT, "portcrescent_circuit", 2000, 0.28, _rivals(5, 8, 7), laps=3, quads=q(4),
+        _race(386, CIRCUIT, "portcrescent_circuit", 1500, 0.25, _rivals(5, 8, 7), laps=3, quads=q(2),
               scripts=[(AFTER_WIN, say("chase", 317)), (AFTER_LOSS, say("chase", 318))]),
+        _hot(387, "portcrescent_hotcar_decoy", 1800, 0.25, 6, 0xC01818, 40.0, quads=q(3),
+             scripts=[(BEFORE, say("speak", 356))]),
+        _race(388, BOUNTY, "portcrescent_bounty", 2000, 0.28, target_score=20000, quads=q(4),
+              scripts=[(NEXT_EVENT, say("boss", 351)), (BEFORE, say("gmac", 329, 330))]),
         _race(389, CHASEDOWN, "palmharbour_chasedown_nickel", 2400, 0.30, _rivals(13), quads=q(5),
               scripts=[(BEFORE, say("nickel", 336)), (AFTER_WIN, say("nickel", 338)),
                        (AFTER_LOSS, say("nickel", 339)), (VIDEO, video(648))]),
-        _hot(390, "portcrescent_hotcar_decoy", 2700, 0.30, 6, 0xC01818, 40.0, quads=q(6),
+        _hot(390, "portcrescent_hotcar_versus", 2700, 0.30, 9, 0x1850C0, 50.0, quads=q(6),
              scripts=[(BEFORE, say("speak", 322)), (AFTER_WIN, say("speak", 323)),
                       (AFTER_LOSS, say("speak", 324))]),
         _race(391, LAP_KO, "portcrescent_lapko", 3000, 0.32, _rivals(12, 9, 14, 10), laps=4, quads=q(7),
@@ -244,10 +254,10 @@ def _harbour():
 def _downtown():
     q = _quads(1)
     return _sector(1, 226, [
-        _race(392, LAP_KO, "downtown_lapko", 3200, 0.35, _rivals(11, 17, 16, 18), laps=4, quads=q(0),
-              scripts=[(NEXT_EVENT, say("boss", 320)), (BEFORE, say("boss", 321)), (VIDEO, video(650))]),
-        _hot(393, "portcrescent_hotcar_versus", 3500, 0.36, 9, 0x1850C0, 50.0, quads=q(1),
-             scripts=[(BEFORE, say("speak", 356))]),
+        _hot(392, "palmharbour_hotcar_betrayed", 3200, 0.35, 14, 0x202020, 65.0, quads=q(0),
+             scripts=[(NEXT_EVENT, say("boss", 320)), (BEFORE, say("boss", 321)), (VIDEO, video(650))]),
+        _race(393, COP_TAKEOUT, "portcrescent_coptakeout", 3500, 0.36, cop_target=4, quads=q(1),
+              scripts=[(BEFORE, say("rose", 319)), (VIDEO, video(647))]),
         _race(394, CHASEDOWN, "causeway_chasedown_hector", 3800, 0.38, _rivals(10), quads=q(2),
               scripts=[(BEFORE, say("gmac", 352)), (VIDEO, video(651))]),
         _race(395, CHASEDOWN, "downtown_chasedown_gmac", 4000, 0.40, _rivals(14), quads=q(3),
@@ -257,8 +267,8 @@ def _downtown():
         _race(397, HWY_BATTLE, "causeway_hwybattle", 4800, 0.42, _rivals(16), quads=q(5),
               scripts=[(BEFORE, say("zack", 325, 326)), (AFTER_WIN, say("zack", 327)),
                        (AFTER_LOSS, say("zack", 328))]),
-        _hot(398, "palmharbour_hotcar_betrayed", 5200, 0.45, 14, 0x202020, 65.0, quads=q(6),
-             scripts=[(BEFORE, say("nickel", 350)), (VIDEO, video(653))]),
+        _race(398, LAP_KO, "downtown_lapko", 5200, 0.45, _rivals(11, 17, 16, 18), laps=4, quads=q(6),
+              scripts=[(BEFORE, say("nickel", 350)), (VIDEO, video(653))]),
         _race(399, BOUNTY, "palmharbour_bounty", 5600, 0.45, target_score=35000, quads=q(7),
               scripts=[(BEFORE, say("carmen", 329, 330)), (POST_RACE_WIN, say("boss", 357))]),
     ])
@@ -269,15 +279,15 @@ def _ridge():
     return _sector(2, 227, [
         _race(400, SPRINT, "sunsethills_sprint", 6000, 0.50, _rivals(13, 17, 18), quads=q(0),
               scripts=[(NEXT_EVENT, say("boss", 331)), (BEFORE, say("boss", 332)), (VIDEO, video(654))]),
-        _race(401, CIRCUIT, "sunsethills_circuit", 6500, 0.52, _rivals(12, 16, 11), laps=3, quads=q(1),
-              scripts=[(BEFORE, say("speak", 342, 343))]),
-        _race(402, CHASEDOWN, "palmharbour_chasedown_chase", 7000, 0.55, _rivals(17), quads=q(2),
-              scripts=[(BEFORE, say("chase", 336)), (AFTER_WIN, say("chase", 334)), (VIDEO, video(655))]),
-        _race(403, HWY_BATTLE, "sunsethills_hwybattle", 7500, 0.58, _rivals(18), quads=q(3),
-              scripts=[(BEFORE, say("speak", 345)), (VIDEO, video(657))]),
-        _race(404, COP_TAKEOUT, "sunsethills_coptakeout", 8000, 0.60, cop_target=6, quads=q(4),
+        _race(401, COP_TAKEOUT, "sunsethills_coptakeout", 6500, 0.52, cop_target=6, quads=q(1),
               scripts=[(BEFORE, say("rose", 335, 353)), (AFTER_WIN, say("rose", 354)),
                        (AFTER_LOSS, say("rose", 355))]),
+        _race(402, CHASEDOWN, "palmharbour_chasedown_chase", 7000, 0.55, _rivals(17), quads=q(2),
+              scripts=[(BEFORE, say("chase", 336)), (AFTER_WIN, say("chase", 334)), (VIDEO, video(655))]),
+        _race(403, CIRCUIT, "sunsethills_circuit", 7500, 0.58, _rivals(12, 16, 11), laps=3, quads=q(3),
+              scripts=[(BEFORE, say("speak", 342, 343))]),
+        _race(404, HWY_BATTLE, "sunsethills_hwybattle", 8000, 0.60, _rivals(18), quads=q(4),
+              scripts=[(BEFORE, say("speak", 345)), (VIDEO, video(657))]),
         _race(405, CHASEDOWN, "sunsethills_chasedown_zack", 9000, 0.62, _rivals(16), quads=q(5),
               scripts=[(BEFORE, say("zack", 346)), (VIDEO, video(658))]),
         _hot(406, "sunsethills_hotcar_chop", 10000, 0.65, 17, 0xE0C020, 70.0, quads=q(6),

@@ -314,16 +314,16 @@ TEXTS[227] = ("Ridge Hills", "Les Crêtes", "Холмы")
 
 # Event titles (384 to 407, then 480 to 484).
 _EVENT_TITLES = (
-    ("Dockside Dash", "Course des quais", "Рывок по докам"),
     ("Harbour Loop", "Boucle du port", "Портовое кольцо"),
+    ("Dockside Dash", "Course des quais", "Рывок по докам"),
     ("Crane Yard", "Parc des grues", "Краны"),
     ("Fish Market Run", "Marché aux poissons", "Рыбный рынок"),
-    ("Lighthouse Sprint", "Sprint du phare", "Спринт к маяку"),
+    ("Lighthouse Bounty", "Prime du phare", "Награда у маяка"),
     ("Warehouse Chase", "Poursuite aux entrepôts", "Погоня у складов"),
     ("Container Maze", "Labyrinthe de conteneurs", "Лабиринт контейнеров"),
     ("Pier Pressure", "Pression sur la jetée", "Давление на пирсе"),
     ("Main Street", "Grand-rue", "Главная улица"),
-    ("Tower Circuit", "Circuit des tours", "Кольцо у башен"),
+    ("Tower Takedown", "Traque des tours", "Облава у башен"),
     ("Midnight Express", "Express de minuit", "Полуночный экспресс"),
     ("Neon Alley", "Allée des néons", "Неоновый переулок"),
     ("City Hall Heist", "Casse de la mairie", "Налёт на мэрию"),
