@@ -1,3 +1,5 @@
+// The screen service's calls: contexts, windows and their groups and buffers, displays, and the
+// events the game drains each frame.
 #include "platform/screen/Screen.h"
 
 #include <fcntl.h>
@@ -20,11 +22,8 @@ namespace platform::screen {
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
-
 constexpr int kDefaultWidth = 1024;
 constexpr int kDefaultHeight = 600;
-constexpr const char* kNavigatorObject = "/pps/services/navigator/control";
 
 // How many ints a property carries.
 int valueCount(int property) {
@@ -39,22 +38,16 @@ int valueCount(int property) {
     }
 }
 
-template <class T>
-bool isLive(const std::vector<std::unique_ptr<T>>& list, const T* object) {
-    if (object == nullptr) return false;
-    return std::any_of(list.begin(), list.end(), [object](const auto& p) { return p.get() == object; });
-}
-
-template <class T>
-void eraseLive(std::vector<std::unique_ptr<T>>& list, const T* object) {
-    list.erase(
-        std::remove_if(list.begin(), list.end(), [object](const auto& p) { return p.get() == object; }),
-        list.end());
-}
-
 int fail(int error) {
     errno = error;
     return -1;
+}
+
+}  // namespace
+
+State& state() {
+    static State s;
+    return s;
 }
 
 void setDisplaysLocked(State& s, const std::vector<test::DisplayState>& displays) {
@@ -68,121 +61,6 @@ void setDisplaysLocked(State& s, const std::vector<test::DisplayState>& displays
         s.displays.push_back(display.get());
         s.allDisplays.push_back(std::move(display));
     }
-}
-
-// A tap of touch 0 on one of the places the game draws now (`places`, as its source gave them):
-// down in this frame, up in the next.
-void tapPlace(State& s, int place, const std::vector<std::pair<int, int>>& places) {
-    if (places.empty()) return;
-    const auto [x, y] = places[static_cast<size_t>(place) % places.size()];
-    EventData event;
-    event.type = SCREEN_EVENT_MTOUCH_TOUCH;
-    event.x = x;
-    event.y = y;
-    s.queue.push_back(event);
-    event.type = SCREEN_EVENT_MTOUCH_RELEASE;
-    s.nextFrame.push_back(event);
-    s.nextFrameFrom = s.frames + 1;
-}
-
-// Moves the script entries due at the current frame into the queue (or to their services). It
-// stops at a "tap-place" entry, which needs the game's places: its number is left in
-// s.pendingPlace for the caller to resolve outside the lock.
-void releaseScript(State& s) {
-    // Events are collected at every call of a drain: those of the next frame wait until it began.
-    if (!s.nextFrame.empty() && s.frames >= s.nextFrameFrom) {
-        for (const EventData& event : s.nextFrame) s.queue.push_back(event);
-        s.nextFrame.clear();
-    }
-    while (s.scriptNext < s.script.size() && s.script[s.scriptNext].section <= s.section &&
-           (s.script[s.scriptNext].section < s.section ||
-            s.script[s.scriptNext].frame + s.sectionStart <= s.frames)) {
-        const ScriptEntry& entry = s.script[s.scriptNext++];
-        if (entry.deadline) {
-            // Met when its section was left in time; otherwise the run ends where it stands.
-            if (entry.section < s.section) continue;
-            const std::string from = s.section > 0 ? "\"" + s.anchors[s.section - 1] + "\"" : "the start";
-            const std::string next = s.section < static_cast<int>(s.anchors.size())
-                                         ? "\"" + s.anchors[s.section] + "\""
-                                         : "the end";
-            std::fprintf(stderr, "screen: input script: no %s within %d frames of %s; the run ends\n",
-                         next.c_str(), entry.frame, from.c_str());
-            if (!postNavigator("msg::exit\n"))
-                std::fprintf(stderr, "screen: the deadline cannot post the navigator's exit to %s\n",
-                             pps::hostPath(kNavigatorObject).c_str());
-        } else if (entry.event.type != SCREEN_EVENT_NONE) {
-            EventData event = entry.event;
-            if (event.type == SCREEN_EVENT_DISPLAY && !s.displays.empty()) event.display = s.displays.front();
-            s.queue.push_back(event);
-        } else if (!entry.ppsObject.empty()) {
-            pps::publish(entry.ppsObject, entry.ppsAttributes);
-        } else if (entry.tilt) {
-            accel::setTilt(entry.tiltDegrees);
-        } else if (entry.place >= 0) {
-            s.pendingPlace = entry.place;
-            return;
-        } else if (entry.capture) {
-            // Drained entries belong to the frame this drain ends, whose swap counts it.
-            s.scriptedCaptures.push_back(s.frames);
-        }
-    }
-}
-
-// Reads the settings' input script, once for each configuration (a script without entries too).
-void loadScript(State& s) {
-    s.script.clear();
-    s.anchors.clear();
-    s.scriptedCaptures.clear();
-    s.scriptNext = 0;
-    s.pendingPlace = -1;
-    s.section = 0;
-    s.sectionStart = 0;
-    const std::string& path = currentSettings(s).inputScript;
-    if (!path.empty()) s.script = loadInputScript(path, &s.anchors);
-    s.scriptLoaded = true;
-}
-
-// The navigator's object, made (with its folders) when missing, as the tablet's system has it
-// before any application starts: the game opens it once, at its start, and hears the window's
-// close and minimise, the end of a frame-limited run and a script's deadline through it.
-bool makeNavigatorObject() {
-    int fd = pps::open(kNavigatorObject, O_RDONLY | O_CREAT);
-    if (fd < 0) {
-        const int error = errno;
-        std::fprintf(stderr, "screen: the navigator's object %s cannot be made: %s\n",
-                     pps::hostPath(kNavigatorObject).c_str(), std::strerror(error));
-        errno = error;
-        return false;
-    }
-    pps::close(fd);
-    return true;
-}
-
-// Takes X input and the due script entries. The game's place source is called without the
-// layer's lock: it takes the game's own locks, which the game holds while it calls this layer.
-void collectEvents(State& s, std::unique_lock<std::recursive_mutex>& lock) {
-    if (currentSettings(s).backend == Backend::X11) x11::pump(s);
-    releaseScript(s);
-    while (s.pendingPlace >= 0) {
-        const int place = s.pendingPlace;
-        s.pendingPlace = -1;
-        const PlaceSource source = s.placeSource;
-        std::vector<std::pair<int, int>> places;
-        if (source != nullptr) {
-            lock.unlock();
-            source(places);
-            lock.lock();
-        }
-        tapPlace(s, place, places);
-        releaseScript(s);
-    }
-}
-
-}  // namespace
-
-State& state() {
-    static State s;
-    return s;
 }
 
 // The size a window is drawn at: its buffer size, else its size, else the display's.
@@ -199,14 +77,6 @@ void windowSize(const _screen_window* window, int* width, int* height) {
     *height = kDefaultHeight;
 }
 
-const Settings& currentSettings(State& s) {
-    if (!s.configured) {
-        s.settings = environmentSettings();
-        s.configured = true;
-    }
-    return s.settings;
-}
-
 bool enter(State& s, const char* call, int property) {
     std::string name = call;
     if (property >= 0) name += ":" + std::to_string(property);
@@ -216,86 +86,6 @@ bool enter(State& s, const char* call, int property) {
     s.calls.push_back(name);
     if (property >= 0 && s.failures.shouldFail(name)) return true;
     return s.failures.shouldFail(call);
-}
-
-bool postNavigator(const std::string& attributes) {
-    return pps::publish(kNavigatorObject, attributes);
-}
-
-bool parseFrameCount(const char* text, int* frames) {
-    if (text == nullptr || *text == '\0' || std::strlen(text) > 9) return false;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9') return false;
-    }
-    const int count = std::atoi(text);
-    if (count <= 0) return false;
-    *frames = count;
-    return true;
-}
-
-Settings environmentSettings() {
-    Settings settings;
-    const char* headless = std::getenv("VOSKET_HEADLESS");
-    const char* display = std::getenv("DISPLAY");
-    const char* input = std::getenv("VOSKET_INPUT");
-    bool forceHeadless = headless != nullptr && headless[0] != '\0' && std::strcmp(headless, "0") != 0;
-    if (!forceHeadless && display != nullptr && display[0] != '\0') {
-        settings.backend = Backend::X11;
-        settings.x11Display = display;
-    }
-    if (input != nullptr) settings.inputScript = input;
-    const char* frames = std::getenv("VOSKET_FRAMES");
-    if (frames != nullptr && frames[0] != '\0' && !parseFrameCount(frames, &settings.frameLimit)) {
-        std::fprintf(stderr, "screen: VOSKET_FRAMES needs a positive number, not \"%s\": no frame limit\n",
-                     frames);
-    }
-    if (const char* capture = std::getenv("VOSKET_CAPTURE")) settings.captureFolder = capture;
-    if (const char* which = std::getenv("VOSKET_CAPTURE_FRAMES")) settings.captureFrames = which;
-    return settings;
-}
-
-void configure(const Settings& settings) {
-    State& s = state();
-    Lock lock(s.mutex);
-    s.settings = settings;
-    s.configured = true;
-    s.captureParsed = false;
-    s.captureFailed = false;
-    // The script starts over with the settings, also when the window was made before them.
-    loadScript(s);
-}
-
-namespace {
-
-std::atomic<test::StateObserver>& stateObserver() {
-    static std::atomic<test::StateObserver> observer{nullptr};
-    return observer;
-}
-
-}  // namespace
-
-void setPlaceSource(PlaceSource source) {
-    State& s = state();
-    Lock lock(s.mutex);
-    s.placeSource = source;
-}
-
-void reportState(const std::string& name) {
-    State& s = state();
-    {
-        Lock lock(s.mutex);
-        if (s.section < static_cast<int>(s.anchors.size()) && s.anchors[s.section] == name) {
-            ++s.section;
-            s.sectionStart = s.frames;
-        }
-    }
-    if (test::StateObserver observer = stateObserver().load(std::memory_order_acquire)) observer(name);
-}
-
-Settings settings() {
-    State& s = state();
-    Lock lock(s.mutex);
-    return currentSettings(s);
 }
 
 int screen_create_context(screen_context_t* context, int type) {
@@ -607,179 +397,5 @@ unsigned long groupX11Window(const char* name) {
     }
     return 0;
 }
-
-namespace test {
-
-void setStateObserver(StateObserver observer) {
-    stateObserver().store(observer, std::memory_order_release);
-}
-
-void injectTouch(int type, int touchId, int x, int y) {
-    State& s = state();
-    Lock lock(s.mutex);
-    EventData event;
-    event.type = type;
-    event.touchId = touchId;
-    event.x = x;
-    event.y = y;
-    if (!s.windows.empty()) event.window = s.windows.front().get();
-    s.queue.push_back(event);
-}
-
-void injectDisplayEvent() {
-    State& s = state();
-    Lock lock(s.mutex);
-    EventData event;
-    event.type = SCREEN_EVENT_DISPLAY;
-    if (!s.displays.empty()) event.display = s.displays.front();
-    s.queue.push_back(event);
-}
-
-void injectEvent(int type) {
-    State& s = state();
-    Lock lock(s.mutex);
-    EventData event;
-    event.type = type;
-    s.queue.push_back(event);
-}
-
-void setDisplays(const std::vector<DisplayState>& displays) {
-    State& s = state();
-    Lock lock(s.mutex);
-    setDisplaysLocked(s, displays);
-}
-
-void failNext(const std::string& call, int property, int error) {
-    std::string name = call;
-    if (property >= 0) name += ":" + std::to_string(property);
-    state().failures.failNext(name, error);
-}
-
-std::vector<std::string> calls() {
-    Lock lock(state().mutex);
-    return state().calls;
-}
-
-namespace {
-
-const _screen_window* liveWindow(State& s, screen_window_t window) {
-    return isLive(s.windows, window) ? window : nullptr;
-}
-
-}  // namespace
-
-std::vector<int> windowProperty(screen_window_t window, int property) {
-    State& s = state();
-    Lock lock(s.mutex);
-    const _screen_window* w = liveWindow(s, window);
-    if (w == nullptr) return {};
-    auto it = w->properties.find(property);
-    return it != w->properties.end() ? it->second : std::vector<int>{};
-}
-
-void* windowPointerProperty(screen_window_t window, int property) {
-    State& s = state();
-    Lock lock(s.mutex);
-    const _screen_window* w = liveWindow(s, window);
-    if (w == nullptr) return nullptr;
-    auto it = w->pointers.find(property);
-    return it != w->pointers.end() ? it->second : nullptr;
-}
-
-int windowType(screen_window_t window) {
-    State& s = state();
-    Lock lock(s.mutex);
-    const _screen_window* w = liveWindow(s, window);
-    return w != nullptr ? w->type : -1;
-}
-
-std::string createdGroup(screen_window_t window) {
-    State& s = state();
-    Lock lock(s.mutex);
-    const _screen_window* w = liveWindow(s, window);
-    return w != nullptr ? w->createdGroup : std::string();
-}
-
-std::vector<std::string> joinedGroups(screen_window_t window) {
-    State& s = state();
-    Lock lock(s.mutex);
-    const _screen_window* w = liveWindow(s, window);
-    return w != nullptr ? w->joinedGroups : std::vector<std::string>{};
-}
-
-int bufferCount(screen_window_t window) {
-    State& s = state();
-    Lock lock(s.mutex);
-    const _screen_window* w = liveWindow(s, window);
-    return w != nullptr ? w->buffers : 0;
-}
-
-size_t windowsAlive() {
-    Lock lock(state().mutex);
-    return state().windows.size();
-}
-
-int flushCount(screen_context_t context) {
-    State& s = state();
-    Lock lock(s.mutex);
-    return isLive(s.contexts, context) ? context->flushes : 0;
-}
-
-unsigned long x11Window(screen_window_t window) {
-    State& s = state();
-    Lock lock(s.mutex);
-    const _screen_window* w = liveWindow(s, window);
-    return w != nullptr ? w->xWindow : 0;
-}
-
-bool lockTaken() {
-    std::recursive_mutex& mutex = state().mutex;
-    if (!mutex.try_lock()) return true;
-    mutex.unlock();
-    return false;
-}
-
-int frames() {
-    Lock lock(state().mutex);
-    return state().frames;
-}
-
-int swaps() {
-    Lock lock(state().mutex);
-    return state().swaps;
-}
-
-std::vector<std::string> capturedFiles() {
-    Lock lock(state().mutex);
-    return state().captured;
-}
-
-void reset() {
-    State& s = state();
-    Lock lock(s.mutex);
-    for (auto& window : s.windows) {
-        if (window->xWindow != 0) x11::destroyWindow(window->xWindow);
-        window->xWindow = 0;
-    }
-    x11::disconnect();
-    s.queue.clear();
-    s.nextFrame.clear();
-    s.script.clear();
-    s.scriptLoaded = false;
-    s.scriptNext = 0;
-    s.pendingPlace = -1;
-    s.frames = 0;
-    s.swaps = 0;
-    s.captureParsed = false;
-    s.captureFailed = false;
-    s.captured.clear();
-    s.scriptedCaptures.clear();
-    s.calls.clear();
-    s.failures.clear();
-    s.configured = false;
-    setDisplaysLocked(s, {DisplayState{}});
-}
-
-}  // namespace test
 
 }  // namespace platform::screen

@@ -2,6 +2,7 @@
 
 // Inside the screen layer: the objects behind the handles and the state the backends share.
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "platform/FailurePlan.h"
 #include "platform/screen/Capture.h"
 #include "platform/screen/Screen.h"
+#include "platform/screen/ScreenTest.h"
 
 namespace platform::screen {
 
@@ -97,6 +99,25 @@ struct State {
 };
 
 State& state();
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+// Whether a handle is one of the layer's live objects of its kind; removing one.
+template <class T>
+bool isLive(const std::vector<std::unique_ptr<T>>& list, const T* object) {
+    if (object == nullptr) return false;
+    return std::any_of(list.begin(), list.end(), [object](const auto& p) { return p.get() == object; });
+}
+
+template <class T>
+void eraseLive(std::vector<std::unique_ptr<T>>& list, const T* object) {
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [object](const auto& p) { return p.get() == object; }),
+        list.end());
+}
+
+// The displays the layer reports, replacing the current ones (the state's lock held).
+void setDisplaysLocked(State& s, const std::vector<test::DisplayState>& displays);
+
 // Settings in force (the environment's unless configured).
 const Settings& currentSettings(State& s);
 // Records a call and tells whether a test asked it to fail (errno is then set).
@@ -105,9 +126,20 @@ bool enter(State& s, const char* call, int property = -1);
 // The size a window is drawn at: its buffer size, else its size, else 1024 x 600.
 void windowSize(const _screen_window* window, int* width, int* height);
 
+// The navigator's object, through which the game hears the window's close and minimise.
+inline constexpr const char* kNavigatorObject = "/pps/services/navigator/control";
+// Makes the navigator's object (and its folders) when missing, as the tablet's system has it
+// before any application starts; false, with one line, when it cannot be made.
+bool makeNavigatorObject();
 // Publishes a message as the navigator would ("msg::exit\n"); false when the object's file
 // cannot be written.
 bool postNavigator(const std::string& attributes);
+
+// The input script's runner. Reads the settings' script, once for each configuration.
+void loadScript(State& s);
+// Takes X input and the due script entries into the queue; the lock is released while the game's
+// place source is asked for its places.
+void collectEvents(State& s, std::unique_lock<std::recursive_mutex>& lock);
 
 // The input script: parses the file into entries and the anchors of its "after" lines (bad lines
 // are reported and skipped; a path that is not a readable file is reported in one line and gives
