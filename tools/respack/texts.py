@@ -109,7 +109,7 @@ TEXTS = {
     261: ("Bounty", "Prime", "Охота за наградой"),  # type 6
     262: ("Highway Battle", "Duel autoroute", "Битва на трассе"),  # type 7
     263: ("Hot Car", "Voiture volée", "Угон"),  # type 5
-    264: ("Lap Knock-out", "Élimination", "На выбывание"),  # type 2
+    264: ("Knockout", "Élimination", "Выбывание"),  # type 2
     265: ("Chasedown", "Poursuite", "Погоня"),  # type 4
     266: ("You Win!", "Victoire !", "Победа!"),  # result title: won
     267: ("You Lose", "Défaite", "Поражение"),  # result title: lost
