@@ -471,8 +471,8 @@ def _title_and_icon_menu(L):
     # edge; the title alone right of the invisible box 449 (20/480 in from its right edge, 10/320
     # below its bottom), inside the backing 448.
     L.group(59, "title bar", meshes=range(445, 446), parent=17, visible=False)
-    L.mesh(445, 59, _picture(210), "title with subtitle", x=16, y=44, width=640, height=96, anchor=ANCHOR_HCENTER,
-           layer=3)
+    L.mesh(445, 59, _picture(210), "title with subtitle, clear of the back key and the cash backing", x=-30, y=44,
+           width=540, height=96, anchor=ANCHOR_HCENTER, layer=3)
     L.group(75, "title bar without texts", meshes=range(446, 448), parent=59, visible=False)
     L.mesh(446, 75, _picture(210), "title bar backing", x=0, y=32, width=-1, height=64, anchor=ANCHOR_HCENTER, layer=2)
     L.group(76, "title only", meshes=range(448, 450), parent=59, visible=False)
@@ -674,7 +674,7 @@ def _race_hud(L):
            height=strip[1], layer=3, visible=False)
     tab_dx, tab = -110, (280, 34)
     L.mesh(96, 5, R_TAB, "header tab over the strip's top edge; its x places the header text; shown by the "
-           "message slide", x=tab_dx, y=STRIP_Y - strip[1] // 2 + 4 - tab[1] // 2, width=tab[0], height=tab[1],
+           "message slide", x=tab_dx, y=STRIP_Y - strip[1] // 2 + 8 - tab[1] // 2, width=tab[0], height=tab[1],
            layer=3, alpha=0)
     off_right, off_left = (W + STRIP_HOLD) * ONE, -STRIP_HOLD * ONE
     hold = STRIP_HOLD * ONE
