@@ -471,8 +471,8 @@ def _title_and_icon_menu(L):
     # edge; the title alone right of the invisible box 449 (20/480 in from its right edge, 10/320
     # below its bottom), inside the backing 448.
     L.group(59, "title bar", meshes=range(445, 446), parent=17, visible=False)
-    L.mesh(445, 59, _picture(210), "title with subtitle, clear of the back key and the cash backing", x=-30, y=44,
-           width=540, height=96, anchor=ANCHOR_HCENTER, layer=3)
+    L.mesh(445, 59, _picture(210), "title with subtitle, clear of the back key and the cash backing", x=-34, y=44,
+           width=548, height=96, anchor=ANCHOR_HCENTER, layer=3)
     L.group(75, "title bar without texts", meshes=range(446, 448), parent=59, visible=False)
     L.mesh(446, 75, _picture(210), "title bar backing", x=0, y=32, width=-1, height=64, anchor=ANCHOR_HCENTER, layer=2)
     L.group(76, "title only", meshes=range(448, 450), parent=59, visible=False)

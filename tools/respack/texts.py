@@ -212,7 +212,7 @@ TEXTS = {
     509: ("Licence Agreement", "Contrat de licence", "Лицензия"),  # about menu button: the licence agreement page
     510: ("Privacy Policy", "Confidentialité", "Конфиденциальность"),  # about menu button: the privacy page
     511: ("Terms of Use", "Conditions d'utilisation", "Условия"),  # about menu button: the terms page
-    517: ("Choose a track", "Choisissez un circuit", "Выберите трассу"),  # quick race track page subtitle
+    517: ("Choose a track", "Choix du circuit", "Выбор трассы"),  # quick race track page subtitle
     519: ("Quick Race Garage", "Garage course rapide", "Гараж быстрой гонки"),  # quick race garage title
     520: ("Difficulty", "Difficulté", "Сложность"),  # quick race row label
     521: ("Random", "Au hasard", "Случайно"),  # quick race button: random event
