@@ -457,9 +457,10 @@ def _menu_icons(L):
 
 def _title_and_icon_menu(L):
     """Title bar (group 59 with children 75, 76; mesh 445 title with subtitle, 448 the title-only
-    backing, 449 the title-only text box, animation 131) and icon menu (group 55 with bar 402 and children 61-67: highlight 61 with
-    meshes 403/404 and children 68 (the label stems 405/406), 69 and 70 (the label of each style:
-    left end, middle, right end 407-409 and 410-412); button groups 62-67 with meshes 413-424;
+    backing, 449 the title-only text box, animation 131) and icon menu (group 55 with bar 402 and
+    children 61-67: highlight 61 with meshes 403/404 and children 68 (the label stems 405/406), 69
+    and 70 (the label of each style: left end, middle, right end 407-409 and 410-412); button
+    groups 62-67 with meshes 413-424;
     animations 112 (label width), 113 (bar), 114-123 (buttons)). The engine places every button
     group at x 0: the slide animation of each button count carries the buttons to their places
     across the screen. Regions 195 and 197 are the two button backings the engine gives the
