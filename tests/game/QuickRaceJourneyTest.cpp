@@ -96,7 +96,7 @@ TEST_F(QuickRaceJourney, AQuickRaceOnTheTrackPageRunsToItsResultsAndKeepsItsReco
         return std::abs(p[0] - q[0]) <= tol && std::abs(p[1] - q[1]) <= tol && std::abs(p[2] - q[2]) <= tol;
     };
     EXPECT_TRUE(near(results.at(115, 290), {200, 210, 230}, 16)) << "the window's frame";
-    EXPECT_TRUE(near(results.at(512, 238), {16, 25, 34}, 16)) << "the header band";
+    EXPECT_TRUE(near(results.at(512, 250), {16, 25, 34}, 16)) << "the header band";
     EXPECT_TRUE(near(results.at(924, 564), {140, 120, 70}, 24)) << "the continue key";
     const CapturedFrame back(run.frames[3]);
     for (const Place& icon : icons) {

@@ -157,7 +157,9 @@ SMOKE_SIZE = {21: 3.0, 24: 4.0, 25: 6.0}
 def smoke(index):
     """Three crossed puffs that grow over the start animation, billow through the loop and fade
     (shrink) over the stop animation; rest size 0 outside them."""
-    region = _region(_MASTER, cartextures.MASTER_FX["smoke"])
+    left, top, right, bottom = cartextures.MASTER_FX["smoke"]
+    inset = cartextures.SMOKE_INSET
+    region = _region(_MASTER, (left + inset, top + inset, right - inset, bottom - inset))
     size = SMOKE_SIZE[index]
     table = anim3d.ranges()
     start, loop, stop = (table[a][:2] for a in SMOKE_ANIMATIONS[index])

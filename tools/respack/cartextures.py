@@ -52,6 +52,9 @@ MASTER_FX = {
     "spark": (496, 240, 512, 256),
 }
 
+# Texels between the smoke cell's edge and the part of it its sprites show.
+SMOKE_INSET = 6
+
 PAINT = (238, 238, 238)
 PAINT_SHADE = (212, 212, 216)
 GLASS = (34, 44, 60)
@@ -228,7 +231,10 @@ def master_texture():
         return (0, 0, 0, round(170 * min(1.0, edge / 0.25)))
 
     def puff(u, v):
-        r = math.hypot(u - 0.5, v - 0.5) * 2
+        # The puff ends well inside its cell (SMOKE_INSET): the sprites' texture coordinates stop
+        # short of the cell's edge, so neither the filter nor the smaller mipmap levels blend the
+        # neighbouring cells' opaque pixels into the sprites' edges.
+        r = math.hypot(u - 0.5, v - 0.5) * 2 * 64 / (64 - 2 * SMOKE_INSET - 4)
         grain = 0.85 + 0.15 * math.sin(u * 23 + v * 17)
         return (225, 225, 228, max(0, round(200 * (1 - r) ** 1.5 * grain)) if r < 1 else 0)
 

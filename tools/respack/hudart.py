@@ -35,6 +35,7 @@ NEEDLE_REST, NEEDLE_TOP = 210, -30
 INFOBANNER_SIZE = (256, 64)
 STRIP = (0, 0, 256, 40)  # x, y, width, height
 TAB = (0, 40, 160, 24)
+STRIP_CLEAR_TOP = 5  # transparent rows above the strip's band
 # The nitro fill of each upgrade level, one column each.
 NITRO_LEVEL_COLOURS = [(255, 140, 30), (255, 190, 40), (120, 230, 60), (230, 70, 220), (250, 250, 255)]
 NITRO_LEVEL_COLUMN = 25
@@ -301,8 +302,11 @@ def infobanner():
     image = Image.new("RGBA", INFOBANNER_SIZE, CLEAR)
     d = ImageDraw.Draw(image)
     x, y, w, h = STRIP
-    d.rectangle((x, y + 3, x + w - 1, y + h - 4), fill=(10, 14, 24, 200))
-    for edge in (y + 1, y + h - 3):
+    # The band starts a few rows below the strip's top: the windows' heading stands on that top
+    # edge (its baseline there), clear of the band.
+    top = y + STRIP_CLEAR_TOP
+    d.rectangle((x, top + 2, x + w - 1, y + h - 4), fill=(10, 14, 24, 200))
+    for edge in (top, y + h - 3):
         d.rectangle((x, edge, x + w - 1, edge + 1), fill=(255, 150, 30, 255))
     x, y, w, h = TAB
     d.rounded_rectangle((x + 1, y + 1, x + w - 2, y + h + 8), radius=8, fill=(0, 0, 0, 255),

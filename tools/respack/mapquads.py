@@ -262,12 +262,16 @@ def quick_race(L):
     for m, (what, y) in rows.items():
         _centred(L, m, 3, 89, f"quick race: {what} row; its centre y places the row's label", (290, y), (540, 64),
                  layer=1)
-    for hit, hint, box, y, what in ((46, 47, 48, 202, "difficulty"), (50, 51, 52, 322, "event type")):
-        _centred(L, hit, 3, _picture(42), f"quick race: {what} scroller's swipe area", (294, y), (300, 52), layer=2,
-                 alpha=ONE // 3)
+    # A scroller's items stand its swipe area's width / 3 + 34 apart (the game's rule): the side items
+    # keep clear of the row's label on the left, of the swipe hint on the right and of the value box
+    # between them in every language.
+    for hit, hint, box, y, what, width in ((46, 47, 48, 202, "difficulty", 210),
+                                           (50, 51, 52, 322, "event type", 246)):
+        _centred(L, hit, 3, _picture(42), f"quick race: {what} scroller's swipe area", (294, y), (width, 52),
+                 layer=2, alpha=ONE // 3)
         _centred(L, hint, 3, _picture(149), f"quick race: {what} scroller's swipe hint", (510, y), (36, 36),
                  layer=3, alpha=ONE * 2 // 3)
-        _centred(L, box, 3, _picture(43), f"quick race: {what} scroller's value box", (294, y), (170, 44), layer=3)
+        _centred(L, box, 3, _picture(43), f"quick race: {what} scroller's value box", (294, y), (126, 44), layer=3)
 
     L.group(4, "quick race: track page", meshes=range(54, 96), visible=False)
     for s in range(6):

@@ -201,21 +201,26 @@ def city_map():
 
 
 def progress_badge():
-    """Three rows of three district lights, one, two and three of them lit: the map's badge of how
-    much of the city is open."""
+    """Three rows, one, two and all three districts open: the map's badge of how much of the city
+    is open. Each district shows its emblem, in its colour when open, dim under a padlock while
+    locked, so that the badge never reads as a row of page dots."""
+    from .textures import padlock
+
     image = Image.new("RGBA", (128, 128), CLEAR)
     d = ImageDraw.Draw(image)
     row_h = 128 // PROGRESS_ROWS
     for row in range(PROGRESS_ROWS):
         top = row * row_h
-        d.rounded_rectangle((2, top + 4, 125, top + row_h - 4), radius=12, fill=(10, 14, 24, 200),
+        d.rounded_rectangle((2, top + 3, 125, top + row_h - 3), radius=8, fill=(10, 14, 24, 210),
                             outline=(120, 140, 170, 255), width=2)
-        for k in range(3):
-            cx, cy, r = 24 + k * 40, top + row_h // 2, 11
-            lit = k <= row
-            colour = DISTRICT_COLOURS[k] + (255,) if lit else (50, 56, 70, 255)
-            d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=colour, outline=INK if lit else (90, 96, 110, 255),
-                      width=2)
+        cy = top + row_h // 2
+        for k, emblem in enumerate((_anchor, _towers, _peaks)):
+            cx = 24 + k * 40
+            if k <= row:
+                emblem(d, (cx, cy), 11, DISTRICT_COLOURS[k] + (255,))
+            else:
+                emblem(d, (cx, cy), 11, (58, 64, 78, 255))
+                padlock(d, (cx + 7, cy + 2), 8, (200, 206, 220, 255))
     return image
 
 
@@ -238,12 +243,14 @@ def district_backdrop(sector):
 # --- panels under the texts the game writes ------------------------------------------------------
 
 
-def _panel(size, fill, edge, radius=14, edge_width=3):
+def _panel(size, fill, edge, radius=14, edge_width=3, shine=True):
+    """A rounded panel; `shine` draws a faint light line along its top edge."""
     image = Image.new("RGBA", size, CLEAR)
     d = ImageDraw.Draw(image)
     w, h = size
     d.rounded_rectangle((1, 1, w - 2, h - 2), radius=radius, fill=fill, outline=edge, width=edge_width)
-    d.line((radius, 4, w - radius, 4), fill=(255, 255, 255, 70), width=2)
+    if shine:
+        d.line((radius, 4, w - radius, 4), fill=(255, 255, 255, 70), width=2)
     return image
 
 
@@ -278,8 +285,15 @@ _PANELS = {
     "menu_element_playercash_backing": lambda: _panel((256, 64), (12, 28, 20, 225), (120, 210, 140, 255)),
     "menu_element_colourbar_backing": lambda: _panel((32, 256), (6, 8, 14, 235), (150, 160, 180, 255), radius=10),
     "menu_element_carstats_backing": lambda: _panel((256, 128), (10, 16, 30, 220), (110, 150, 210, 255)),
-    # The about menu's and the leaderboard's panel: dark enough to read rows of text over a map.
-    "menu_element_about_help_backing": lambda: _panel((256, 128), (8, 12, 24, 240), (110, 150, 210, 255)),
+    # The about menu's and the leaderboard's panel: dark enough to read rows of text over a map. Drawn
+    # at about the size it shows, so that its edge stays thin: the leaderboard's heading stands
+    # just below the top edge.
+    "menu_element_about_help_backing": lambda: _panel((512, 256), (8, 12, 24, 240), (110, 150, 210, 255),
+                                                      shine=False),
+    # The title bar: dark under the light title font, its edge thin, since the titles stand close to
+    # its right and bottom edges.
+    "menu_element_title_backing": lambda: _panel((512, 64), (10, 16, 30, 225), (110, 150, 210, 255), radius=12,
+                                                 shine=False),
     "QuickRaceSelectionBKGD": lambda: _panel((256, 256), (8, 14, 28, 225), (90, 140, 210, 255)),
     "QuickRaceSelectionButton_Background": lambda: _panel((256, 64), (30, 40, 60, 200), (80, 100, 140, 255), radius=20),
     "QuickRaceSelectionButton_Foreground": lambda: _panel((256, 64), (40, 90, 160, 240), (180, 215, 255, 255),

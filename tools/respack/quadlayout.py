@@ -254,9 +254,9 @@ def _front_end(L):
     for i in range(3):
         track, knob = 376 + 2 * i, 377 + 2 * i
         # Above the item backing (group 52), which the page shows below them.
-        L.mesh(track, 28, _picture(152), f"paint knob track {i}", x=-300 + 90 * i, y=-30, width=32, height=280,
+        L.mesh(track, 28, _picture(152), f"paint knob track {i}", x=-390 + 130 * i, y=-30, width=32, height=280,
                anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=2)
-        L.mesh(knob, 28, _picture(208), f"paint knob {i}", x=-300 + 90 * i, y=-30, width=64, height=24,
+        L.mesh(knob, 28, _picture(208), f"paint knob {i}", x=-390 + 130 * i, y=-30, width=64, height=24,
                anchor=ANCHOR_RIGHT | ANCHOR_VCENTER, layer=3)
     # The smooth loading of 40 loads its child groups, the backings the screens show and hide.
     L.group(40, "front end smooth-loaded group")
@@ -319,7 +319,9 @@ def _volume(L):
     bar_x, bar_w, music_y, effects_y = (left + right) // 2, right - left, top + band // 2, top + band + band // 2
     L.mesh(439, 58, _picture(209), "music bar backing; its centre is the music bar's y", x=bar_x, y=music_y,
            width=bar_w + 12, height=40)
-    L.mesh(440, 58, _picture(210), "volume title backing", x=0, y=150, width=560, height=64, anchor=ANCHOR_HCENTER)
+    # The title bar names the screen: nothing is written on this backing, so it stays hidden.
+    L.mesh(440, 58, _picture(210), "volume title backing", x=0, y=150, width=560, height=64, anchor=ANCHOR_HCENTER,
+           visible=False)
     L.mesh(441, 58, _picture(208), "music fill, drawn under a clip", x=bar_x, y=music_y, width=bar_w, height=28,
            scope=SCOPE_VOLUME_FILL, layer=2, visible=False)
     L.mesh(442, 58, _picture(209), "effects bar backing; its centre is the effects bar's y", x=bar_x, y=effects_y,
@@ -454,24 +456,33 @@ def _menu_icons(L):
 
 
 def _title_and_icon_menu(L):
-    """Title bar (group 59 with children 75, 76; mesh 445 title with subtitle, 449 title-only box,
-    animation 131) and icon menu (group 55 with bar 402 and children 61-67: highlight 61 with
-    meshes 403/404 and children 68 (the label stems 405/406), 69 and 70 (the label of each style:
-    left end, middle, right end 407-409 and 410-412); button groups 62-67 with meshes 413-424;
+    """Title bar (group 59 with children 75, 76; mesh 445 title with subtitle, 448 the title-only
+    backing, 449 the title-only text box, animation 131) and icon menu (group 55 with bar 402 and
+    children 61-67: highlight 61 with meshes 403/404 and children 68 (the label stems 405/406), 69
+    and 70 (the label of each style: left end, middle, right end 407-409 and 410-412); button
+    groups 62-67 with meshes 413-424;
     animations 112 (label width), 113 (bar), 114-123 (buttons)). The engine places every button
     group at x 0: the slide animation of each button count carries the buttons to their places
     across the screen. Regions 195 and 197 are the two button backings the engine gives the
     buttons."""
     L.regions[195] = Region(image=160, x=0, y=0, width=128, height=32)
     L.regions[197] = Region(image=159, x=0, y=0, width=128, height=32)
+    # The title bar hangs from the top edge. The engine writes the title and the subtitle inside
+    # 445 at its centre + 18/320 and - 5/320 of the height, 6/480 of the width in from its right
+    # edge; the title alone right of the invisible box 449 (20/480 in from its right edge, 10/320
+    # below its bottom), inside the backing 448.
     L.group(59, "title bar", meshes=range(445, 446), parent=17, visible=False)
-    L.mesh(445, 59, _picture(210), "title with subtitle", x=0, y=40, width=640, height=72, anchor=ANCHOR_HCENTER, layer=3)
-    L.group(75, "title bar without texts", meshes=range(446, 449), parent=59, visible=False)
+    L.mesh(445, 59, _picture(210), "title with subtitle, clear of the back key and the cash backing", x=-34, y=44,
+           width=548, height=96, anchor=ANCHOR_HCENTER, layer=3)
+    L.group(75, "title bar without texts", meshes=range(446, 448), parent=59, visible=False)
     L.mesh(446, 75, _picture(210), "title bar backing", x=0, y=32, width=-1, height=64, anchor=ANCHOR_HCENTER, layer=2)
-    L.group(76, "title only", meshes=range(449, 450), parent=59, visible=False)
-    L.mesh(449, 76, 99, "title-only text box", x=-220, y=40, width=440, height=56, anchor=ANCHOR_RIGHT, layer=3)
-    L.anim(131, "title bar slides in (forward) or out (backward)", [(m, OFFSET_Y) for m in (445, 446, 449)],
-           [(250, [-120 * ONE] * 3), (0, [0] * 3)])
+    L.group(76, "title only", meshes=range(448, 450), parent=59, visible=False)
+    L.mesh(448, 76, _picture(210), "title-only backing, running off the right edge", x=-224, y=36, width=480,
+           height=80, anchor=ANCHOR_RIGHT, layer=3)
+    L.mesh(449, 76, 99, "title-only text box: its right and bottom edges place the title", x=-228, y=12, width=440,
+           height=56, anchor=ANCHOR_RIGHT, layer=3, visible=False)
+    L.anim(131, "title bar slides in (forward) or out (backward)", [(m, OFFSET_Y) for m in (445, 446, 448, 449)],
+           [(250, [-120 * ONE] * 4), (0, [0] * 4)])
 
     bar_y, slide = -110, 200
     L.group(55, "icon menu bar", meshes=range(402, 403), parent=17, visible=False)
@@ -664,7 +675,7 @@ def _race_hud(L):
            height=strip[1], layer=3, visible=False)
     tab_dx, tab = -110, (280, 34)
     L.mesh(96, 5, R_TAB, "header tab over the strip's top edge; its x places the header text; shown by the "
-           "message slide", x=tab_dx, y=STRIP_Y - strip[1] // 2 + 4 - tab[1] // 2, width=tab[0], height=tab[1],
+           "message slide", x=tab_dx, y=STRIP_Y - strip[1] // 2 + 8 - tab[1] // 2, width=tab[0], height=tab[1],
            layer=3, alpha=0)
     off_right, off_left = (W + STRIP_HOLD) * ONE, -STRIP_HOLD * ONE
     hold = STRIP_HOLD * ONE

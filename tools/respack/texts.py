@@ -109,7 +109,7 @@ TEXTS = {
     261: ("Bounty", "Prime", "Охота за наградой"),  # type 6
     262: ("Highway Battle", "Duel autoroute", "Битва на трассе"),  # type 7
     263: ("Hot Car", "Voiture volée", "Угон"),  # type 5
-    264: ("Lap Knock-out", "Élimination", "На выбывание"),  # type 2
+    264: ("Knockout", "Élimination", "Выбывание"),  # type 2
     265: ("Chasedown", "Poursuite", "Погоня"),  # type 4
     266: ("You Win!", "Victoire !", "Победа!"),  # result title: won
     267: ("You Lose", "Défaite", "Поражение"),  # result title: lost
@@ -212,7 +212,7 @@ TEXTS = {
     509: ("Licence Agreement", "Contrat de licence", "Лицензия"),  # about menu button: the licence agreement page
     510: ("Privacy Policy", "Confidentialité", "Конфиденциальность"),  # about menu button: the privacy page
     511: ("Terms of Use", "Conditions d'utilisation", "Условия"),  # about menu button: the terms page
-    517: ("Choose a track", "Choisissez un circuit", "Выберите трассу"),  # quick race track page subtitle
+    517: ("Choose a track", "Choix du circuit", "Выбор трассы"),  # quick race track page subtitle
     519: ("Quick Race Garage", "Garage course rapide", "Гараж быстрой гонки"),  # quick race garage title
     520: ("Difficulty", "Difficulté", "Сложность"),  # quick race row label
     521: ("Random", "Au hasard", "Случайно"),  # quick race button: random event
