@@ -1,5 +1,13 @@
 # Build helpers shared by every subsystem folder.
 
+# The sample-resource generator (tools/respack) and the fixture scripts run under the system's
+# interpreter, which sees the Debian packages scripts/setup installs (python3-pil), unless one is
+# chosen with -DPython3_EXECUTABLE; an interpreter found first on PATH (a version manager's) may
+# not. Set before any folder looks for Python.
+if(NOT Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "Python 3 interpreter of the sample-resource generator")
+endif()
+
 if(VOSKET_SANITIZE)
   add_compile_options(-fsanitize=${VOSKET_SANITIZE} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${VOSKET_SANITIZE})
@@ -38,16 +46,16 @@ function(vosket_library name)
   vosket_warnings(vosket_${name})
 endfunction()
 
-# The project's libraries that exist so far, in one link group: lower subsystems call a few
-# functions of higher ones through plain declarations, so the linker rescans the group.
+# The given libraries of the project in one link group: lower subsystems call a few functions of
+# higher ones through plain declarations, so the linker rescans the group. Each must be a target
+# defined before the call.
 function(vosket_link_group out)
-  set(libs)
   foreach(lib IN LISTS ARGN)
-    if(TARGET ${lib})
-      list(APPEND libs ${lib})
+    if(NOT TARGET ${lib})
+      message(FATAL_ERROR "vosket_link_group: no library target named ${lib}")
     endif()
   endforeach()
-  list(JOIN libs "," joined)
+  list(JOIN ARGN "," joined)
   set(${out} "$<LINK_GROUP:RESCAN,${joined}>" PARENT_SCOPE)
 endfunction()
 

@@ -63,10 +63,6 @@ int64_t sqrtWide(uint64_t v) {
     return static_cast<int64_t>(MathExt::Fsqrt(static_cast<int>(v >> (2 * k)))) << k;
 }
 
-int saturate(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
-
 // Float to int, truncating toward zero; out of range saturates and NaN gives 0.
 int truncToInt(float v) {
     if (std::isnan(v)) return 0;
@@ -137,6 +133,10 @@ int MathExt::clip(int v, int lo, int hi) {
     if (v > hi) v = hi;
     if (v < lo) v = lo;
     return v;
+}
+
+int MathExt::saturate(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
 
 int MathExt::floatToFixed16(float v) {
@@ -256,13 +256,13 @@ int MathExt::mag2Sqr(int a, int b) {
 // Lengths come from the untruncated squared length, so vectors longer than about 181.0 (whose
 // squared length no longer fits 32 bits) still measure right; shorter ones get Fsqrt's result.
 int MathExt::Fmag2(int x, int y) {
-    return saturate(sqrtWide(squaredLengthWide(x, y)));
+    return MathExt::saturate(sqrtWide(squaredLengthWide(x, y)));
 }
 int MathExt::Fmag2(const int* v) {
     return Fmag2(v[0], v[1]);
 }
 int MathExt::Fmag3(int x, int y, int z) {
-    return saturate(sqrtWide(squaredLengthWide(x, y, z)));
+    return MathExt::saturate(sqrtWide(squaredLengthWide(x, y, z)));
 }
 int MathExt::Fmag3(const int* v) {
     return Fmag3(v[0], v[1], v[2]);
@@ -406,7 +406,7 @@ int MathExt::Fatan2(int y, int x) {
     int64_t length = sqrtWide(squaredLengthWide(y, x));
     int64_t c = std::abs(static_cast<int64_t>(x));
     if (length > 0) c = c * ONE / length;
-    int e = Facos(saturate(c));
+    int e = Facos(MathExt::saturate(c));
     if (x < 0 && y < 0) return e - PI;
     if (y < 0 && x > 0) return -e;
     if (x < 0 && y > 0) return PI - e;
@@ -591,7 +591,7 @@ int MathExt::getVectorYawDeg(int x, int y, int z) {
 int MathExt::getVectorPitchRad(int x, int y, int z) {
     // Fmul(x, x) + Fmul(z, z), kept in 64 bits so long ground vectors do not wrap.
     uint64_t ground = static_cast<uint64_t>(product(x, x) >> 16) + static_cast<uint64_t>(product(z, z) >> 16);
-    return Fatan2(y, saturate(sqrtWide(ground)));
+    return Fatan2(y, MathExt::saturate(sqrtWide(ground)));
 }
 
 int MathExt::getVectorPitchDeg(int x, int y, int z) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/util/array.h"
 
 // The game's 16.16 fixed-point maths (1.0 = 0x10000): products and quotients with 64-bit
@@ -27,6 +29,8 @@ public:
     static int sign(int v);
     static int power(int a, int n);
     static int clip(int v, int lo, int hi);
+    // A 64-bit sum or product brought back to the int range: beyond it, the nearest limit.
+    static int saturate(int64_t v);
 
     // Conversions.
     static int floatToFixed16(float v);

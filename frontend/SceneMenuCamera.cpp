@@ -60,10 +60,6 @@ constexpr int YAW_PER_PIXEL = 24;
 constexpr int PITCH_PER_PIXEL = 4;
 constexpr float PINCH_PER_PIXEL = 32768.0f;
 
-int saturate(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // A value between start and target: a weights the target, b the start.
 int blend(int target, int start, int a, int b) {
     return MathExt::Fmul(target, a) + MathExt::Fmul(start, b);
@@ -75,7 +71,7 @@ int blend(int target, int start, int a, int b) {
 
 void SceneMenu::updateCamera(int dt) {
     // A camera left fixed for weeks stops counting rather than wrapping.
-    m_cameraTime = saturate(static_cast<int64_t>(m_cameraTime) + dt);
+    m_cameraTime = MathExt::saturate(static_cast<int64_t>(m_cameraTime) + dt);
     switch (m_cameraMode) {
         case CAMERA_ROTATING:
             updateCameraRotating();
@@ -258,7 +254,7 @@ int eyeDistance(const midp::array<int>& s, const midp::array<int>& t) {
 
 // value (16.16) times a whole number, in whole units.
 int scaledMs(int value, int perUnit) {
-    return saturate((static_cast<int64_t>(value) * perUnit) >> 16);
+    return MathExt::saturate((static_cast<int64_t>(value) * perUnit) >> 16);
 }
 
 }  // namespace
@@ -286,8 +282,8 @@ void SceneMenu::initInterpolationOver() {
     fixupRadAngles(s[3], t[3]);
     const int64_t a = s[1];
     const int64_t c = t[1];
-    m_cameraCurveA = MathExt::Fdiv(saturate(40 * a + 24 * c - OVER_ARC_BIAS), OVER_ARC_DIVISOR);
-    m_cameraCurveB = saturate(c - m_cameraCurveA - a);
+    m_cameraCurveA = MathExt::Fdiv(MathExt::saturate(40 * a + 24 * c - OVER_ARC_BIAS), OVER_ARC_DIVISOR);
+    m_cameraCurveB = MathExt::saturate(c - m_cameraCurveA - a);
     m_cameraDuration = scaledMs(eyeDistance(s, t), OVER_MS_PER_UNIT);
     m_cameraMode = CAMERA_MOVE_OVER;
     m_cameraTime = 0;
@@ -442,8 +438,9 @@ void SceneMenu::updateCameraFreeLookInput(int dt) {
         }
         const int64_t dx = static_cast<int64_t>(m_freeLookTouch1X) - m_freeLookRefX;
         const int64_t dy = static_cast<int64_t>(m_freeLookTouch1Y) - m_freeLookRefY;
-        m_freeLookYawSpeedTarget = saturate(dx * ONE * YAW_PER_PIXEL / dt);
-        t[1] = saturate(t[1] + std::clamp<int64_t>(dy * ONE * PITCH_PER_PIXEL / dt, INT32_MIN, INT32_MAX));
+        m_freeLookYawSpeedTarget = MathExt::saturate(dx * ONE * YAW_PER_PIXEL / dt);
+        t[1] = MathExt::saturate(t[1] +
+                                 std::clamp<int64_t>(dy * ONE * PITCH_PER_PIXEL / dt, INT32_MIN, INT32_MAX));
         if (!m_freeLookTouch2Down) {
             m_freeLookRefX = m_freeLookTouch1X;
             m_freeLookRefY = m_freeLookTouch1Y;
@@ -466,8 +463,9 @@ void SceneMenu::updateCameraFreeLook(int dt) {
     if (s[1] != t[1]) s[1] = MathExt::interpFilter(s[1], t[1], dt, PITCH_RATE);
     if (s[2] != t[2]) s[2] = MathExt::interpFilter(s[2], t[2], dt, DISTANCE_RATE);
     // The yaw speed times the frame, scaled by degrees-to-radians, turns the yaw in degrees.
-    const int turn = MathExt::degreesToRadiansF(saturate(static_cast<int64_t>(m_freeLookYawSpeed) * dt));
-    s[0] = MathExt::normaliseAngleDegreesF(saturate(static_cast<int64_t>(s[0]) + turn));
+    const int turn =
+        MathExt::degreesToRadiansF(MathExt::saturate(static_cast<int64_t>(m_freeLookYawSpeed) * dt));
+    s[0] = MathExt::normaliseAngleDegreesF(MathExt::saturate(static_cast<int64_t>(s[0]) + turn));
     for (int i = 3; i < 6; ++i)
         m_cameraCurrent[i] = MathExt::interpFilter(m_cameraCurrent[i], t[i], dt, LOOK_AT_RATE);
     const int yaw = MathExt::degreesToRadiansF(s[0]);

@@ -700,7 +700,6 @@ private:
     MiniMap* m_miniMap = nullptr;
 
     // ---- driving: car movement, the player car, race order and laps (SceneGameDriving.cpp)
-    // Written by the next step; declared here where the core calls them.
 public:
     void updateCarMovement(int dt);
     void trackObjectFinishedLap(TrackObject* car);
@@ -1012,7 +1011,6 @@ private:
     std::atomic<int> m_tiltGoalSpeedF{0};
 
     // ---- race cameras and 3D drawing (SceneGameCamera.cpp)
-    // Written by the next step; declared here where the core calls them.
 public:
     // Collision shake: 0.5 s at most 0.05 units, fading out.
     static constexpr int COLLISION_SHAKE_TIME = 32768;     // 0.5 s

@@ -20,12 +20,8 @@ constexpr int ONE = 0x10000;
 // 64-bit sum of the evaluation exact for any node coordinates.
 constexpr int MAX_PARAMETER_F = 16 * ONE;
 
-int saturate(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
-
 int difference(int a, int b) {
-    return saturate(static_cast<int64_t>(a) - b);
+    return MathExt::saturate(static_cast<int64_t>(a) - b);
 }
 
 // (dx^2 + dz^2) >> 16 in full, as the 32-bit squared length would be if it did not overflow
@@ -83,7 +79,7 @@ bool NonUniformSpline::addNode(int x, int y, int z, int cornerRating, int flags,
         int length = segmentLength(m_nodePositions, n - 1, n);
         m_segmentLengths[n - 1] = length;
         m_segmentLengthsInv[n - 1] = MathExt::Fdiv(ONE, length);
-        m_maxDistance = saturate(static_cast<int64_t>(m_maxDistance) + length);
+        m_maxDistance = MathExt::saturate(static_cast<int64_t>(m_maxDistance) + length);
     } else {
         m_maxDistance = 0;
     }
@@ -129,7 +125,7 @@ void NonUniformSpline::buildSpline(bool closed) {
     int closing = closed ? segmentLength(m_nodePositions, n - 1, 0) : 0;
     m_segmentLengths[n - 1] = closing;
     m_segmentLengthsInv[n - 1] = MathExt::Fdiv(ONE, closing);
-    m_maxDistance = saturate(total + closing);
+    m_maxDistance = MathExt::saturate(total + closing);
     m_maxDistanceInv = MathExt::Fdiv(ONE, m_maxDistance);
     for (int j = 0; j < n; ++j) {
         for (int c = 0; c < 3; ++c) {
@@ -188,12 +184,12 @@ int NonUniformSpline::evaluate(int distance, int* position, int* tangent) {
         if (position) {
             int64_t a = 2 * p0 - 2 * p1 + t0 + t1;
             int64_t bb = 3 * p1 - 3 * p0 - 2 * t0 - t1;
-            position[c] = saturate(((a * t3 + t0 * t + bb * t2) >> 16) + p0);
+            position[c] = MathExt::saturate(((a * t3 + t0 * t + bb * t2) >> 16) + p0);
         }
         if (tangent) {
             int64_t cc = 6 * p1 - 6 * p0 - 4 * t0 - 2 * t1;
             int64_t d = 6 * p0 - 6 * p1 + 3 * t0 + 3 * t1;
-            tangent[c] = saturate(((cc * t + d * t2) >> 16) + t0);
+            tangent[c] = MathExt::saturate(((cc * t + d * t2) >> 16) + t0);
         }
     }
     return b;
@@ -274,15 +270,16 @@ int NonUniformSpline::setTrackingDistance(int tracker, int distance) {
 }
 
 int NonUniformSpline::updateTracking(int tracker, int delta) {
-    return setTrackingDistance(tracker, saturate(static_cast<int64_t>(m_trackingDistances[tracker]) + delta));
+    return setTrackingDistance(tracker,
+                               MathExt::saturate(static_cast<int64_t>(m_trackingDistances[tracker]) + delta));
 }
 
 int NonUniformSpline::getTrackingRelativeDistance(int from, int to) const {
     int64_t diff = static_cast<int64_t>(m_trackingDistances[to]) - m_trackingDistances[from];
     int total = m_maxDistance;
-    if (diff > (total >> 1)) return saturate(diff - total);
-    if (diff < ((-total) >> 1)) return saturate(diff + total);
-    return saturate(diff);
+    if (diff > (total >> 1)) return MathExt::saturate(diff - total);
+    if (diff < ((-total) >> 1)) return MathExt::saturate(diff + total);
+    return MathExt::saturate(diff);
 }
 
 void NonUniformSpline::cacheTracking(int tracker) {
@@ -334,7 +331,7 @@ int NonUniformSpline::getDistanceOfSection(int section) const {
     for (int i = 0; i < m_nodeCount; ++i) {
         if (m_nodeSections[i] == section) sum += m_segmentLengths[i];
     }
-    return saturate(sum);
+    return MathExt::saturate(sum);
 }
 
 void NonUniformSpline::getNodePosition(int node, midp::array<int>& out) const {

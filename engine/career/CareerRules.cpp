@@ -296,6 +296,10 @@ void AppEngine::keepLowerTime(int& stored, int time) {
     if (stored <= 0 || time < stored) stored = time;
 }
 
+void AppEngine::keepHigherScore(int& stored, int score) {
+    if (stored == 0 || score > stored) stored = score;
+}
+
 void AppEngine::submitBestLapTime(int time) {
     const int track = currentTrackRecord();
     if (track < 0) return;
@@ -307,24 +311,21 @@ void AppEngine::submitBestRaceTime(int time) {
     const int track = currentTrackRecord();
     if (track < 0) return;
     std::lock_guard<std::mutex> lock(m_savedStateMutex);
-    int& stored = m_trackBestRace[track];
-    if (stored == 0 || time < stored) stored = time;
+    keepLowerTime(m_trackBestRace[track], time);
 }
 
 void AppEngine::submitBestRaceSpeed(int value) {
     const int track = currentTrackRecord();
     if (track < 0) return;
     std::lock_guard<std::mutex> lock(m_savedStateMutex);
-    int& stored = m_trackBestRace[track];
-    if (stored == 0 || value > stored) stored = value;
+    keepHigherScore(m_trackBestRace[track], value);
 }
 
 void AppEngine::submitStylepoints(int points) {
     const int track = currentTrackRecord();
     if (track < 0) return;
     std::lock_guard<std::mutex> lock(m_savedStateMutex);
-    int& stored = m_trackBestStyle[track];
-    if (stored == 0 || points > stored) stored = points;
+    keepHigherScore(m_trackBestStyle[track], points);
 }
 
 void AppEngine::submitDriftEventScore(int points) {

@@ -916,8 +916,10 @@ private:
     int quickRaceSlotOfCurrentEvent();
     // The best-record arrays' index of the current track, or -1.
     int currentTrackRecord() const;
-    // Keeps the lower positive time, as lap and race times are kept.
+    // Keeps the lower time: a stored time of 0 or less is no record, so any time replaces it.
     static void keepLowerTime(int& stored, int time);
+    // Keeps the higher score (a bounty score, style points): a stored 0 is no record.
+    static void keepHigherScore(int& stored, int score);
     signed char& carLevel(int car, int type, int group) {
         return m_upgradeTypes[type].m_groups[group].m_carLevels[car];
     }

@@ -204,7 +204,8 @@ TEST_F(CareerRules, TrackRecordsKeepTheBest) {
         int value, lap, race, style;  // the three records after submitting the value to each
     };
     e.loadTrack(5);
-    const Step steps[] = {{-5, -5, -5, -5}, {0, 0, -5, 0}, {900, 900, -5, 900}, {800, 800, -5, 900}};
+    // A stored time of 0 or less is no record (a negative race time would otherwise never be beaten).
+    const Step steps[] = {{-5, -5, -5, -5}, {0, 0, 0, 0}, {900, 900, 900, 900}, {800, 800, 800, 900}};
     for (const Step& s : steps) {
         e.submitBestLapTime(s.value);
         e.submitBestRaceTime(s.value);

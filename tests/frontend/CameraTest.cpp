@@ -332,7 +332,8 @@ TEST_F(Camera, WheelPointFollowsTheCarsFrontWheel) {
     garage.load();
     garage.loadCar(0);
     CarModel* car = garage.getCarModel();
-    if (car == nullptr) GTEST_SKIP() << "the garage builds no car model";
+    // The sample folder gives every car a model.
+    ASSERT_NE(car, nullptr) << "the garage builds no car model";
     midp::array<int> wheel(3);
     ASSERT_TRUE(car->getLocatorTranslation(wheel, CarModel::ID_LOCATOR_FRONT_WHEELS));
     m->cameraMoveToFixedPoint(SceneMenu::CARCAMERA_POINT_WHEEL, true);

@@ -1,4 +1,9 @@
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -8,15 +13,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "runtime/lang/String.h"
+#include "runtime/lang/Thread.h"
 #include "runtime/lcdui/Canvas.h"
 #include "runtime/lcdui/Display.h"
 #include "runtime/program/MIDlet.h"
-#include "runtime/lang/String.h"
-#include "runtime/lang/Thread.h"
 
 using ::testing::ElementsAre;
 
 namespace {
+
+// Whether thread `tid` of this process is asleep (blocked), from its state in /proc.
+bool threadSleeps(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
+}
 
 // A display whose repaint paints at once (no window): what the base class decides is visible.
 class PlainDisplay : public midp::Display {
@@ -162,14 +176,24 @@ TEST(Display, SetCurrentFromAnotherThreadWaitsForThePaint) {
     auto* next = held(new LoggingCanvas(&log, &mutex));
     display->setCurrent(painted);
     std::thread other;
-    std::atomic<bool> otherStarted{false};
+    std::atomic<pid_t> otherTid{0};
     painted->m_duringPaint = [&] {
         other = std::thread([&] {
-            otherStarted.store(true);
+            otherTid.store(static_cast<pid_t>(syscall(SYS_gettid)));
             display->setCurrent(next);
         });
-        while (!otherStarted.load()) std::this_thread::yield();
-        midp::Thread::sleep(20);  // the other thread now waits (or has not reached the wait yet)
+        while (otherTid.load() == 0) std::this_thread::yield();
+        // The paint goes on until the other thread is asleep inside setCurrent (waiting for it) or,
+        // were setCurrent not to wait, has already hidden this canvas.
+        for (int i = 0; i < 100000; ++i) {
+            if (threadSleeps(otherTid.load())) break;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (std::find(log.begin(), log.end(), "hideNotify") != log.end()) break;
+            }
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(threadSleeps(otherTid.load())) << "setCurrent went ahead during the paint";
         std::lock_guard<std::mutex> lock(mutex);
         log.push_back("paint ends");
     };

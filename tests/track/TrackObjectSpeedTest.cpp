@@ -172,7 +172,8 @@ TEST_F(TrackObjectSpeed, NoOffRoadSlowingOnTheExemptEnvironment) {
     while (track < engine().getNumTracks() &&
            (engine().loadTrack(track), engine().getTrackEnvironmentResID() != 37))
         ++track;
-    if (track == engine().getNumTracks()) GTEST_SKIP() << "the sample has no track on that environment";
+    // The sample folder has tracks on the exempt environment.
+    ASSERT_LT(track, engine().getNumTracks()) << "the sample has no track on that environment";
     TrackObject& player = car(T::TYPE_PLAYER);
     player.setCurrentGear(2);
     player.setSpeedF(6 * ONE);
