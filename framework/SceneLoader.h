@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "runtime/lang/Thread.h"
 
@@ -35,7 +36,7 @@ public:
 private:
     Scene* m_scene;
     const std::atomic<int>& m_control;
-    MediaClock& m_clock;     // the clock installed when it was made
-    bool m_counted = false;  // set before the thread starts
+    std::shared_ptr<MediaClock> m_clock;  // the clock installed when it was made, shared
+    bool m_counted = false;               // set before the thread starts
     std::atomic<bool> m_woken{false};
 };

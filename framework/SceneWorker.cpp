@@ -9,7 +9,7 @@
 SceneWorker::SceneWorker(const char* name) : m_name(name), m_clock(MediaClock::current()) {}
 
 void SceneWorker::startOnClock() {
-    m_clock.workStarted();
+    m_clock->workStarted();
     m_counted = true;
     start();
 }
@@ -23,19 +23,19 @@ void SceneWorker::run() {
         sleep(pollMs());
     }
     serve(true);
-    if (m_counted) m_clock.workEnded();
+    if (m_counted) m_clock->workEnded();
 }
 
 void SceneWorker::sleep(long ms) {
     // A request raised after this pass looked at the flags keeps the wake flag up, so the sleep
     // returns at once; the clock checks the flag under its own lock, so a wake is never missed.
-    m_clock.sleepMillis(ms, m_wakeRequested);
+    m_clock->sleepMillis(ms, m_wakeRequested);
     if (!m_quit.load(std::memory_order_acquire)) m_wakeRequested.store(false, std::memory_order_release);
 }
 
 void SceneWorker::wake() {
     m_wakeRequested.store(true, std::memory_order_release);
-    m_clock.wake();
+    m_clock->wake();
 }
 
 void SceneWorker::requestQuit() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "runtime/lang/Thread.h"
 
@@ -14,8 +15,9 @@ class MediaClock;
 // passes due by its time are done.
 //
 // Once quit is seen the loop makes one last pass (serve(true)), so a request raised before the
-// quit is not dropped, and ends; the scene waits for that (finish) before it goes, so the worker
-// never outlives the scene and the process never ends in the middle of a save.
+// quit is not dropped, and ends; the scene waits for that (finish) before it goes, so the process
+// does not end in the middle of a save. The wait has a bound: a worker still running past it
+// touches only what it owns, its share of the clock among them.
 class SceneWorker : public midp::Thread {
 public:
     void run() override;
@@ -49,7 +51,9 @@ private:
     void sleep(long ms);
 
     const char* m_name;
-    MediaClock& m_clock;     // the clock installed when it was made
+    // The clock installed when it was made, shared: a pass that outlasts finish's bound still
+    // sleeps on it and ends its work on it.
+    std::shared_ptr<MediaClock> m_clock;
     bool m_counted = false;  // set before the thread starts
     std::atomic<int> m_passes{0};
     // Raised by wake and requestQuit; the sleep returns once it is up, and the pass clears it.

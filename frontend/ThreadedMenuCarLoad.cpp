@@ -61,7 +61,7 @@ void ThreadedMenuCarLoad::startOnClock() {
     // Read now, not when the loader was made: a loader may wait for a car to drive out, and the
     // career may change meanwhile.
     m_settings = capture(m_car);
-    m_clock = &MediaClock::current();
+    m_clock = MediaClock::current();
     m_clock->workStarted();
     start();
 }

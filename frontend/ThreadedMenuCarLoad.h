@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "runtime/lang/Thread.h"
 
@@ -89,5 +90,5 @@ private:
     Settings m_settings;
     bool m_foundDefaultHeight = false;
     int m_foundHeight = 0;
-    MediaClock* m_clock = nullptr;  // set when started on the clock
+    std::shared_ptr<MediaClock> m_clock;  // shared; set when started on the clock
 };

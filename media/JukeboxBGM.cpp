@@ -15,6 +15,11 @@ JukeboxBGM::JukeboxBGM(MediaManager* manager, int group, long long seed)
     : m_manager(manager), m_random(seed), m_group(group) {}
 
 JukeboxBGM::~JukeboxBGM() {
+    if (!m_ended) end();
+}
+
+bool JukeboxBGM::end(long boundMs) {
+    m_ended = true;
     TrackStartThread* start;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -26,17 +31,18 @@ JukeboxBGM::~JukeboxBGM() {
     // start may still run a stop left to it, so every track's start and stop are waited for.
     if (start) start->cancel();
     auto running = [&] { return (start && start->isAlive()) || isStartingTrack(); };
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(START_END_WAIT_MS);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     while (running() && std::chrono::steady_clock::now() < deadline) midp::Thread::yield();
-    if (running()) std::printf("JukeboxBGM: a track start still runs at its end\n");
+    bool ended = !running();
+    if (!ended) std::printf("JukeboxBGM: a track start still runs at its end\n");
     if (start) DECREF(start);
     // No fade may tell this jukebox anything from now on. The tracks go with m_tracks; a started
     // one stops then.
-    m_manager->removeFadeListener(this);
+    return m_manager->removeFadeListener(this) && ended;
 }
 
 long long JukeboxBGM::now() const {
-    return MediaClock::current().nowMillis();
+    return MediaClock::current()->nowMillis();
 }
 
 void JukeboxBGM::addTrack(int soundId) {

@@ -34,10 +34,14 @@ public:
     // The random generator is seeded from the clock.
     JukeboxBGM(MediaManager* manager, int group);
     JukeboxBGM(MediaManager* manager, int group, long long seed);
-    // Waits (bounded) for a pending track start, makes sure no fade of the manager will call this
-    // jukebox any more, and releases the tracks (a started one is stopped). Delete the jukebox
-    // before its manager.
+    // Ends the jukebox (end, unless done already) and releases the tracks (a started one is
+    // stopped). Delete the jukebox before its manager.
     ~JukeboxBGM() override;
+    // Holds the music, waits at most boundMs of real time for the track starts and stops still
+    // running, and makes sure no fade of the manager calls this jukebox any more (within the
+    // manager's own bound). False, with a line printed, when one of them still runs: it goes on
+    // into the tracks, the manager and this jukebox, which must then outlive it (endSound).
+    bool end(long boundMs = START_END_WAIT_MS);
     JukeboxBGM(const JukeboxBGM&) = delete;
     JukeboxBGM& operator=(const JukeboxBGM&) = delete;
 
@@ -81,4 +85,5 @@ private:
     bool m_changing = false;                    // the current track fades out for a change
     bool m_betweenTracks = false;               // a change stops its track; the next starts after
     TrackStartThread* m_startThread = nullptr;  // the latest start, counted
+    bool m_ended = false;                       // end has run (on the owner's thread)
 };

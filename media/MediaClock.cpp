@@ -31,17 +31,48 @@ private:
     std::condition_variable m_woken;
 };
 
-std::atomic<MediaClock*> s_installed{nullptr};
+struct Installed {
+    std::mutex mutex;
+    std::shared_ptr<MediaClock> clock;  // null: the system's
+};
 
-}  // namespace
+// Never destroyed: a thread past its owner's bound may still sleep on the system's clock while
+// the process exits.
+Installed& installed() {
+    static Installed& instance = *new Installed;
+    return instance;
+}
 
-MediaClock& MediaClock::current() {
-    MediaClock* clock = s_installed.load(std::memory_order_acquire);
-    if (clock) return *clock;
-    static SystemMediaClock system;
+const std::shared_ptr<MediaClock>& systemClock() {
+    static const std::shared_ptr<MediaClock>& system = *new std::shared_ptr<MediaClock>(new SystemMediaClock);
     return system;
 }
 
+}  // namespace
+
+std::shared_ptr<MediaClock> MediaClock::current() {
+    Installed& i = installed();
+    {
+        std::lock_guard<std::mutex> lock(i.mutex);
+        if (i.clock) return i.clock;
+    }
+    return systemClock();
+}
+
+void MediaClock::installShared(std::shared_ptr<MediaClock> clock) {
+    Installed& i = installed();
+    std::lock_guard<std::mutex> lock(i.mutex);
+    i.clock = std::move(clock);
+}
+
 void MediaClock::install(MediaClock* clock) {
-    s_installed.store(clock, std::memory_order_release);
+    // A share that owns nothing: the caller keeps the clock.
+    installShared(std::shared_ptr<MediaClock>(std::shared_ptr<MediaClock>(), clock));
+}
+
+void MediaClock::uninstall(const MediaClock* clock) {
+    std::shared_ptr<MediaClock> gone;  // released after the lock
+    Installed& i = installed();
+    std::lock_guard<std::mutex> lock(i.mutex);
+    if (i.clock.get() == clock) gone = std::move(i.clock);
 }

@@ -11,11 +11,12 @@ MediaFadeThread::MediaFadeThread(MediaManager* manager, int kind, int group, int
       m_soundId(soundId),
       m_target(target),
       m_duration(durationMs),
-      m_listener(listener) {}
+      m_listener(listener),
+      m_clock(MediaClock::current()) {}
 
 void MediaFadeThread::run() {
     m_ran.store(true, std::memory_order_release);
-    MediaClock& clock = MediaClock::current();
+    MediaClock& clock = *m_clock;
     bool goesOn = false;
     // The start value stays the one read here, so the fade is linear in time from it.
     float start = m_manager->fadeStartValue(this, goesOn);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "runtime/lang/Thread.h"
 
+class MediaClock;
 class MediaManager;
 class MediaManagerFadeListener;
 
@@ -29,6 +31,8 @@ public:
     int getSoundId() const { return m_soundId; }
     float getTarget() const { return m_target; }
     MediaManagerFadeListener* getListener() const { return m_listener; }
+    // The media clock in use when the fade was made: its steps and its count as work are on it.
+    MediaClock& clock() const { return *m_clock; }
     // Whether run has begun (false after a start that could not make a thread).
     bool hasRun() const { return m_ran.load(std::memory_order_acquire); }
     // Marks the fade cancelled; the caller wakes the clock's sleepers so that it ends soon.
@@ -43,6 +47,7 @@ private:
     float m_target;
     int m_duration;  // milliseconds
     MediaManagerFadeListener* m_listener;
+    std::shared_ptr<MediaClock> m_clock;  // shared: the fade keeps it to its end
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_ran{false};
 };

@@ -66,16 +66,16 @@ MediaManager::~MediaManager() {
     delete m_mutex;
 }
 
-void MediaManager::endFades() {
+bool MediaManager::endFades() {
     {
         Lock lock(m_mutex);
         for (MediaFadeThread* fade : m_fades) fade->cancel();
     }
-    MediaClock::current().wake();
+    MediaClock::current()->wake();
     // The fade threads call into the manager until they end: wait for them, within a bound.
-    if (!waitForFades(nullptr, true)) {
-        std::printf("MediaManager: %d fades still running at its end\n", getRunningFadeCount());
-    }
+    if (waitForFades(nullptr, true)) return true;
+    std::printf("MediaManager: %d fades still running at its end\n", getRunningFadeCount());
+    return false;
 }
 
 bool MediaManager::slotRange(int group, int soundId, int& first, int& last) const {
@@ -168,7 +168,7 @@ void MediaManager::freeMedia(int group, int soundId) {
         player->close();
         DECREF(player);
     }
-    MediaClock::current().wake();
+    MediaClock::current()->wake();
 }
 
 void MediaManager::playMedia(int group, int soundId, int volume) {
@@ -572,8 +572,8 @@ void MediaManager::fadeMediaVolumeTo(int group, int soundId, float target, int d
 void MediaManager::startFade(int kind, int group, int soundId, float target, int durationMs,
                              MediaManagerFadeListener* listener) {
     auto* fade = new MediaFadeThread(this, kind, group, soundId, target, durationMs, listener);
-    MediaClock::current().workStarted();  // ended in fadeEnded
-    INCREF(fade);                         // the list's reference, dropped when the fade ends
+    fade->clock().workStarted();  // ended in fadeEnded
+    INCREF(fade);                 // the list's reference, dropped when the fade ends
     {
         Lock lock(m_mutex);
         m_fades.push_back(fade);
@@ -584,17 +584,19 @@ void MediaManager::startFade(int kind, int group, int soundId, float target, int
     DECREF(fade);
 }
 
-void MediaManager::removeFadeListener(MediaManagerFadeListener* listener) {
-    if (!listener) return;
+bool MediaManager::removeFadeListener(MediaManagerFadeListener* listener) {
+    if (!listener) return true;
     {
         Lock lock(m_mutex);
         for (MediaFadeThread* fade : m_fades) {
             if (fade->getListener() == listener) fade->cancel();
         }
     }
-    MediaClock::current().wake();
+    MediaClock::current()->wake();
     // A fade ends its listener call before it leaves the list.
-    if (!waitForFades(listener, false)) std::printf("MediaManager: a fade listener is still in use\n");
+    if (waitForFades(listener, false)) return true;
+    std::printf("MediaManager: a fade listener is still in use\n");
+    return false;
 }
 
 bool MediaManager::waitForFades(MediaManagerFadeListener* listener, bool all) {
@@ -673,6 +675,6 @@ void MediaManager::fadeEnded(MediaFadeThread* fade) {
     auto it = std::find(m_fades.begin(), m_fades.end(), fade);
     if (it == m_fades.end()) return;
     m_fades.erase(it);
+    fade->clock().workEnded();
     DECREF(fade);
-    MediaClock::current().workEnded();
 }

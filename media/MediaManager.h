@@ -124,8 +124,14 @@ public:
     // empty slot.
     bool markMusicPlayer(int group, int soundId);
     // Cancels every fade that would tell `listener`, and waits (bounded) until none of them runs
-    // any more, so the listener may be destroyed.
-    void removeFadeListener(MediaManagerFadeListener* listener);
+    // any more, so the listener may be destroyed. False (a line printed) when one still runs at the
+    // bound: it may still call the listener.
+    bool removeFadeListener(MediaManagerFadeListener* listener);
+    // Cancels every fade and waits (bounded) for the fade threads to end. False (a line printed)
+    // when one still runs at the bound: it goes on into the manager, which must then outlive it
+    // (endSound). The fade threads call the virtual setters: a subclass that overrides them calls
+    // this first in its own destructor, before its part of the object is gone.
+    bool endFades();
 
     // Called by the engine once per frame on the main thread. When the audio device refused a
     // channel to playMedia since the last call (on any thread), probes how many channels the
@@ -145,12 +151,6 @@ public:
 
     // Fades running now (started and not yet ended).
     int getRunningFadeCount() const;
-
-protected:
-    // Cancels every fade and waits (bounded) for the fade threads to end. The fade threads call
-    // the virtual setters: a subclass that overrides them calls this first in its own destructor,
-    // before its part of the object is gone.
-    void endFades();
 
 private:
     friend class MediaFadeThread;
@@ -180,8 +180,10 @@ private:
     class Levels {
     public:
         void add(const Level& level) {
-            if (m_count < INLINE) m_inline[m_count++] = level;
-            else m_more.push_back(level);
+            if (m_count < INLINE)
+                m_inline[m_count++] = level;
+            else
+                m_more.push_back(level);
         }
         template <class F>
         void forEach(F f) const {

@@ -148,10 +148,14 @@ void PlayerIPhoneCoreAudio::start() {
     int32_t seekTime;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        if (m_state == STARTED) return;
+        // A close on another thread since the caller looked at the player wins: it stays closed.
+        if (m_state == STARTED || m_state == CLOSED) return;
         m_state = STARTED;
         // A medium the renderer refused was named by the attach's line; a play would only fail again.
         if (!m_renderer || m_inputRefused) return;
+        // Until the play has been asked for, the renderer still reads stopped: update leaves the
+        // player alone meanwhile.
+        m_starting = true;
         renderer = m_renderer;
         seek = m_seekPending;
         seekTime = m_seekTime;
@@ -159,6 +163,8 @@ void PlayerIPhoneCoreAudio::start() {
     if (mmr::mmr_play(renderer->context) != 0) {
         logRendererError(renderer->context);
         std::printf("Unable to play the sound \n");
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        m_starting = false;
         return;
     }
     if (seek) {
@@ -171,6 +177,7 @@ void PlayerIPhoneCoreAudio::start() {
     SetNativeVolume();
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_playing = true;
+    m_starting = false;
 }
 
 void PlayerIPhoneCoreAudio::stop() {
@@ -237,7 +244,7 @@ void PlayerIPhoneCoreAudio::update(bool) {
         // The main thread never waits for the player: held by another thread, it is looked at
         // again at the next frame.
         std::unique_lock<std::recursive_mutex> lock(m_mutex, std::try_to_lock);
-        if (!lock.owns_lock() || m_state != STARTED || !m_renderer) return;
+        if (!lock.owns_lock() || m_state != STARTED || !m_renderer || m_starting) return;
         if (isPlaying() || m_loopCount != -1) return;
         m_state = PREFETCHED;
         renderer = m_renderer;

@@ -42,7 +42,8 @@ public:
     Control* getControl(String* name) override;
     bool isExclusive() override { return false; }
     // While STARTED with a context: a looping track that no longer plays is rewound and
-    // PREFETCHED. The argument is not used. Nothing when another thread holds the player.
+    // PREFETCHED. The argument is not used. Nothing when another thread holds the player, or
+    // while a start has not yet had its play done.
     void update(bool exclusiveAndStarted) override;
     Class* getClass() override;
     // CLOSED; the PPS objects, the input (uncounting its channel), the output and the context
@@ -61,6 +62,7 @@ public:
     // Keeps the low 32 bits as the seek time, applied at the next start; getMediaTime().
     int64_t setMediaTime(int64_t time) override;
     // Prefetches when needed, then STARTED and plays (seeking first when a seek is pending).
+    // Nothing for a CLOSED player: once closed it never becomes STARTED.
     void start() override;
     // Stops the renderer, tells the listeners "stopped", then closes.
     void stop() override;
@@ -115,6 +117,7 @@ private:
     bool m_inputAttached = false;     // the input's channel is counted
     bool m_attaching = false;         // an attach runs outside the mutex
     bool m_inputRefused = false;      // the renderer refused the medium (its line named the file)
+    bool m_starting = false;          // a start's play runs outside the mutex
 };
 
 }  // namespace midp

@@ -5,6 +5,7 @@
 namespace {
 
 std::atomic<void (*)()> s_beforeTrackStart{nullptr};
+std::atomic<void (*)()> s_afterTrackStart{nullptr};
 
 }  // namespace
 
@@ -12,6 +13,10 @@ namespace jukeboxtest {
 
 void setBeforeTrackStart(void (*hook)()) {
     s_beforeTrackStart.store(hook, std::memory_order_release);
+}
+
+void setAfterTrackStart(void (*hook)()) {
+    s_afterTrackStart.store(hook, std::memory_order_release);
 }
 
 }  // namespace jukeboxtest
@@ -28,4 +33,7 @@ TrackStartThread::~TrackStartThread() {
 void TrackStartThread::run() {
     if (auto hook = s_beforeTrackStart.load(std::memory_order_acquire)) hook();
     m_track->startTrack(m_offset, &m_cancelled);
+    // The track's reference goes now: the last of a jukebox that has gone stops it here.
+    releaseRef(m_track);
+    if (auto hook = s_afterTrackStart.load(std::memory_order_acquire)) hook();
 }

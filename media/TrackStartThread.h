@@ -25,8 +25,10 @@ private:
     std::atomic<bool> m_cancelled{false};
 };
 
-// Test control: a function the next track-start threads call before they start their track (null:
-// none), so a test can hold a start at the moment it races a suspend.
+// Test controls: functions the next track-start threads call before they start their track and
+// after they are done with it (null: none), so a test can hold a start at the moment it races a
+// suspend, or know that a start has let go of everything.
 namespace jukeboxtest {
 void setBeforeTrackStart(void (*hook)());
-}
+void setAfterTrackStart(void (*hook)());
+}  // namespace jukeboxtest

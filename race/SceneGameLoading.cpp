@@ -122,6 +122,8 @@ void SceneGame::stopWorker() {
     stopLoading();
     if (m_worker) {
         m_worker->finish(WORKER_QUIT_WAIT_MS);
+        // A pass still running past the bound hands nothing more to this scene.
+        m_worker->detachScene();
         midp::releaseRef(m_worker);
     }
 }

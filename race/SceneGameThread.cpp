@@ -55,15 +55,27 @@ float SceneGameThread::foldRoll(float roll, float filteredRoll) {
 // The tilt reading: the device's latest sample, its roll folded against the scene's filtered
 // roll, and the instant roll (0 when it cannot be had), handed to the scene.
 void SceneGameThread::updateAccelerometer() {
-    if (!m_scene) return;
+    if (!getScene()) return;
     midp::AccelerometerIPhone* accelerometer = midp::AccelerometerIPhone::getStaticAccelerometer();
     accelerometer->updateAccelerometer();
     float roll = 0.0f;
     const bool valid = accelerometer->getRoll(&roll);
-    roll = valid ? foldRoll(roll, m_scene->getFilteredRoll()) : 0.0f;
     float instantRoll = 0.0f;
     if (!accelerometer->getInstantRoll(&instantRoll)) instantRoll = 0.0f;
+    std::lock_guard<std::mutex> lock(m_sceneLink);
+    if (!m_scene) return;
+    roll = valid ? foldRoll(roll, m_scene->getFilteredRoll()) : 0.0f;
     m_scene->updateAccelerometerValues(valid, roll, instantRoll);
+}
+
+SceneGame* SceneGameThread::getScene() const {
+    std::lock_guard<std::mutex> lock(m_sceneLink);
+    return m_scene;
+}
+
+void SceneGameThread::detachScene() {
+    std::lock_guard<std::mutex> lock(m_sceneLink);
+    m_scene = nullptr;
 }
 
 bool SceneGameThread::writeGameData() {

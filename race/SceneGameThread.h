@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "framework/SceneWorker.h"
 
@@ -15,7 +16,9 @@ MIDP_DECLARE_CLASS_DESCRIPTOR(SceneGameThread);
 // serves the raised flags in order (accelerometer, game data, settings); a save request is taken
 // before its write, so one raised during the write is served by the next pass. Between passes it
 // sleeps FAST_POLL_MS, or IDLE_POLL_MS while idle (paused, or while loading). The last pass after
-// quit serves the saves still pending.
+// quit serves the saves still pending. A pass still running past the scene's bounded wait touches
+// only what it owns (the stores, the clock): the scene detaches itself, and a reading handed over
+// after that goes nowhere.
 class SceneGameThread : public SceneWorker {
 public:
     static constexpr long FAST_POLL_MS = 22;
@@ -31,7 +34,9 @@ public:
     std::atomic<bool> m_saveSettings{false};
     std::atomic<bool> m_idle{true};
 
-    SceneGame* getScene() const { return m_scene; }
+    SceneGame* getScene() const;
+    // The scene is going: waits for a reading being handed to it, and hands none over from now on.
+    void detachScene();
     // A roll reading (degrees) as the scene filters it: beyond a quarter turn either way it is held
     // at +-90 (90 above 90 or below -180, else -90 below -90), then moved by a full turn when it
     // lies more than half a turn from the filtered roll.
@@ -47,7 +52,8 @@ protected:
     virtual bool writeSettings();
 
 private:
-    SceneGame* m_scene;  // plain back link
+    mutable std::mutex m_sceneLink;  // guards m_scene and every hand-over to the scene
+    SceneGame* m_scene;              // plain back link; null once detached
     // The engine's stores, shared: a save still writing when the engine goes touches nothing of it.
     std::shared_ptr<StoreSaves> m_stores;
 };

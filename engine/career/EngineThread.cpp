@@ -42,7 +42,8 @@ std::atomic<EngineThread::Sleep*> s_installedSleep{nullptr};
 
 EngineThread::Sleep& currentSleep() {
     if (EngineThread::Sleep* installed = s_installedSleep.load(std::memory_order_acquire)) return *installed;
-    static SystemSleep system;
+    // Never destroyed: a saver past its bound may still sleep on it while the process exits.
+    static SystemSleep& system = *new SystemSleep;
     return system;
 }
 

@@ -155,9 +155,10 @@ private:
 
     midp::ThreadMutex* m_mutex = nullptr;      // owned; handed out by getMutex, locked by nobody
     AppEngineThread* m_frameThread = nullptr;  // counted; built by the first startThread
-    // The loop's clock, owned, for the engine's whole life: with --fixed-step also the media
-    // clock, so it is made before the media manager and deleted after it.
-    framepacing::Clock* m_clock = nullptr;
+    // The loop's clock, for the engine's whole life: with --fixed-step also the media clock, so it
+    // is made before the media manager and ended after it. Shared with the threads that use it as
+    // the media clock: one still running past its bounded wait keeps it.
+    std::shared_ptr<framepacing::Clock> m_clock;
     std::atomic<bool> m_painting{false};
     std::atomic<bool> m_updating{false};
     VosketApp* m_midlet = nullptr;

@@ -190,7 +190,7 @@ void AppEngineThread::run() {
 void AppEngine::startThread() {
     m_running.store(true, std::memory_order_release);
     if (m_frameThread != nullptr) return;
-    midp::assignRef(m_frameThread, new AppEngineThread(this, m_clock));
+    midp::assignRef(m_frameThread, new AppEngineThread(this, m_clock.get()));
     m_frameThread->startMainThread();
 }
 

@@ -26,12 +26,13 @@ void MonotonicClock::sleepMs(int ms) {
     midp::Thread::sleep(ms);
 }
 
+// Installed (not owned) while it exists; makeClock installs the program's shared in place of that.
 FixedStepClock::FixedStepClock() {
     MediaClock::install(this);
 }
 
 FixedStepClock::~FixedStepClock() {
-    MediaClock::install(nullptr);
+    MediaClock::uninstall(this);
 }
 
 long long FixedStepClock::nowMs() {
@@ -85,9 +86,16 @@ void FixedStepClock::workEnded() {
     m_changed.notify_all();
 }
 
-Clock* makeClock(bool fixedStep) {
-    if (fixedStep) return new FixedStepClock();
-    return new MonotonicClock();
+std::shared_ptr<Clock> makeClock(bool fixedStep) {
+    if (!fixedStep) return std::make_shared<MonotonicClock>();
+    auto clock = std::make_shared<FixedStepClock>();
+    MediaClock::installShared(clock);
+    return clock;
+}
+
+void endClock(std::shared_ptr<Clock>& clock) {
+    if (auto* media = dynamic_cast<MediaClock*>(clock.get())) MediaClock::uninstall(media);
+    clock.reset();
 }
 
 }  // namespace framepacing

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "media/MediaClock.h"
@@ -42,11 +43,11 @@ public:
 };
 
 // Fixed-step: time moves by one slot at the start of every pass and sleeps take no time. While it
-// exists it is also the media clock, so the sound manager's volume fades and the jukebox's track
-// changes follow the frames. A pass waits until every fade has done what the time allows, before
-// and after moving it (each fade counts as working from its start to its end, except while it
-// sleeps on the clock), within a bound of real time, so the volumes a frame sees do not depend on
-// the machine's speed.
+// exists (or, made by makeClock, until the engine uninstalls it) it is also the media clock, so the sound
+// manager's volume fades and the jukebox's track changes follow the frames. A pass waits until every fade has
+// done what the time allows, before and after moving it (each fade counts as working from its start to its
+// end, except while it sleeps on the clock), within a bound of real time, so the volumes a frame sees do not
+// depend on the machine's speed.
 class FixedStepClock : public Clock, public MediaClock {
 public:
     // How long a pass waits, in real milliseconds, for the fades to catch up.
@@ -76,7 +77,12 @@ private:
     std::multimap<long long, const std::atomic<bool>*> m_sleepers;
 };
 
-// The program's clock: fixed-step with --fixed-step, else the monotonic one.
-Clock* makeClock(bool fixedStep);
+// The program's clock: fixed-step with --fixed-step, else the monotonic one. The fixed-step clock
+// is installed as the media clock, shared: the threads that took it (loaders, workers, fades)
+// keep it for as long as they run, even past their owners' bounded waits; its owner ends it with
+// endClock.
+std::shared_ptr<Clock> makeClock(bool fixedStep);
+// Uninstalls the clock as the media clock when it is that, and lets go of the owner's share.
+void endClock(std::shared_ptr<Clock>& clock);
 
 }  // namespace framepacing

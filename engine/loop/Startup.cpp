@@ -10,6 +10,7 @@
 #include "m3g/Graphics3D.h"
 #include "media/JukeboxBGM.h"
 #include "media/MediaManager.h"
+#include "media/SoundEnd.h"
 #include "runtime/io/InputStream.h"
 #include "runtime/lang/Thread.h"
 #include "runtime/program/Program.h"
@@ -58,15 +59,15 @@ void AppEngine::endLifeCycle() {
     midp::assignRef(m_scene, static_cast<Scene*>(nullptr));
     m_midlet = nullptr;
     releaseVideoPlayer();
-    // The jukebox plays through the media manager, so it goes first.
-    delete m_jukebox;
+    // The jukebox plays through the media manager, so it goes first; a track start or a fade past
+    // its bound keeps them both.
+    media::endSound(m_jukebox, m_mediaManager, JukeboxBGM::START_END_WAIT_MS);
     m_jukebox = nullptr;
-    delete m_mediaManager;
     m_mediaManager = nullptr;
     delete m_mutex;
     m_mutex = nullptr;
-    delete m_clock;
-    m_clock = nullptr;
+    // Threads past their bounds (a save, a fade) keep their shares of the clock.
+    framepacing::endClock(m_clock);
 }
 
 void AppEngine::loadAnimManager3D() {

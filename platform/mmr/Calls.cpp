@@ -285,6 +285,8 @@ int mmr_input_detach(mmr_context_t* context) {
 int mmr_play(mmr_context_t* context) {
     static const char kCall[] = "mmr_play";
     if (context == nullptr) return logged(kCall, "", "", -1);
+    // The backend is fixed when the context is made.
+    if (context->backend == Backend::Scripted) passGate(&Layer::plays);
     Lock lock(context->mutex);
     if (!begin(*context, kCall, "")) return -1;
     Failure failure;
@@ -335,8 +337,16 @@ bool mmr_video_shows_frame(mmr_context_t* context) {
 
 const mmr_error_info_t* mmr_error_info(mmr_context_t* context) {
     if (context == nullptr) return nullptr;
+    // The context's record changes with every call on any thread: the caller reads a copy of its
+    // own, taken under the context's lock.
+    thread_local std::string text;
+    thread_local mmr_error_info_t info{};
     Lock lock(context->mutex);
-    return context->failed ? &context->errorInfo : nullptr;
+    if (!context->failed) return nullptr;
+    text = context->errorText;
+    info.error_code = context->errorInfo.error_code;
+    info.extra_text = text.c_str();
+    return &info;
 }
 
 }  // namespace platform::mmr

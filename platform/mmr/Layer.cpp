@@ -22,14 +22,15 @@ bool scriptedMedium(const std::string& path, int64_t* durationMs) {
     return true;
 }
 
-void passAttachGate() {
+void passGate(Layer::Gate Layer::*gate) {
     Layer& l = layer();
+    Layer::Gate& g = l.*gate;
     std::unique_lock<std::mutex> lock(l.gateMutex);
-    if (!l.attachesHeld) return;
-    ++l.attachesWaiting;
+    if (!g.held) return;
+    ++g.waiting;
     l.gateChanged.notify_all();
-    l.gateChanged.wait(lock, [&l] { return !l.attachesHeld; });
-    --l.attachesWaiting;
+    l.gateChanged.wait(lock, [&g] { return !g.held; });
+    --g.waiting;
     l.gateChanged.notify_all();
 }
 

@@ -62,11 +62,16 @@ struct Layer {
     std::mutex mediaMutex;
     std::map<std::string, int64_t> media;
 
-    // The tests' gate for scripted attaches (MmrTest.h): a lock of its own, taken last.
+    // The tests' gates for scripted attaches and plays (MmrTest.h): a lock of their own, taken
+    // last.
+    struct Gate {
+        bool held = false;
+        int waiting = 0;
+    };
     std::mutex gateMutex;
     std::condition_variable gateChanged;
-    bool attachesHeld = false;
-    int attachesWaiting = 0;
+    Gate attaches;
+    Gate plays;
 
     std::mutex logMutex;
     bool recording = false;  // the calls are kept (tests: from their first reset on)
@@ -76,8 +81,9 @@ struct Layer {
 
 Layer& layer();
 
-// A scripted attach waits here while the tests hold attaches.
-void passAttachGate();
+// A scripted attach (its context's lock held) or play (before it takes that lock) waits here while
+// the tests hold attaches or plays.
+void passGate(Layer::Gate Layer::*gate);
 
 // Stops a context that is no longer in the table, releases its media, removes its objects and
 // frees it.

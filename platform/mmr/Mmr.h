@@ -84,7 +84,9 @@ int mmr_seek(mmr_context_t* context, const char* position);
 // hooks ask it every frame, so it is neither logged nor counted as a call (the last failure stays).
 bool mmr_video_shows_frame(mmr_context_t* context);
 
-// The context's last failure, or null when its last call succeeded (or the context is null).
+// The context's last failure, or null when its last call succeeded (or the context is null). The
+// record is the calling thread's own copy, valid until that thread's next mmr_error_info: calls on
+// the context from other threads leave it as it was.
 const mmr_error_info_t* mmr_error_info(mmr_context_t* context);
 
 // Dictionaries of string keys and values.

@@ -34,6 +34,13 @@ void holdAttaches();
 void releaseAttaches();
 int heldAttaches();
 
+// Holds every mmr_play on a scripted context from now on, before it takes its context's lock (so
+// other calls on the context go on meanwhile), until releasePlays() (reset releases them too).
+// heldPlays() counts the plays waiting there now.
+void holdPlays();
+void releasePlays();
+int heldPlays();
+
 // The next call of `call` (a function name such as "mmr_play") fails with `error`.
 void failNext(const std::string& call, int error = EIO);
 

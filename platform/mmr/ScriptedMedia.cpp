@@ -8,7 +8,7 @@
 namespace platform::mmr {
 
 bool ScriptedMedia::attach(const std::string& path, Failure* failure) {
-    passAttachGate();
+    passGate(&Layer::attaches);
     int64_t duration = -1;
     if (!scriptedMedium(path, &duration)) {
         *failure = {ENOENT, "no such medium: " + path};

@@ -18,10 +18,30 @@ void moved(mmr_context& context, bool ended) {
     publishPosition(context, context.media->position());
 }
 
+void hold(Layer::Gate Layer::*gate) {
+    Layer& l = layer();
+    Lock lock(l.gateMutex);
+    (l.*gate).held = true;
+}
+
+void release(Layer::Gate Layer::*gate) {
+    Layer& l = layer();
+    Lock lock(l.gateMutex);
+    (l.*gate).held = false;
+    l.gateChanged.notify_all();
+}
+
+int waiting(Layer::Gate Layer::*gate) {
+    Layer& l = layer();
+    Lock lock(l.gateMutex);
+    return (l.*gate).waiting;
+}
+
 }  // namespace
 
 void reset() {
     releaseAttaches();
+    releasePlays();
     stopRenderer();
     Layer& l = layer();
     std::vector<mmr_context*> contexts;
@@ -74,22 +94,27 @@ void endMedium(const std::string& contextName) {
 }
 
 void holdAttaches() {
-    Layer& l = layer();
-    Lock lock(l.gateMutex);
-    l.attachesHeld = true;
+    hold(&Layer::attaches);
 }
 
 void releaseAttaches() {
-    Layer& l = layer();
-    Lock lock(l.gateMutex);
-    l.attachesHeld = false;
-    l.gateChanged.notify_all();
+    release(&Layer::attaches);
 }
 
 int heldAttaches() {
-    Layer& l = layer();
-    Lock lock(l.gateMutex);
-    return l.attachesWaiting;
+    return waiting(&Layer::attaches);
+}
+
+void holdPlays() {
+    hold(&Layer::plays);
+}
+
+void releasePlays() {
+    release(&Layer::plays);
+}
+
+int heldPlays() {
+    return waiting(&Layer::plays);
 }
 
 void failNext(const std::string& call, int error) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,26 @@ TEST(SceneMenuThreadTest, PollsSlowlyUntilToldAndARequestWakesIt) {
     EXPECT_EQ(clock.awaitSleeps(3), (std::vector<long>{1000, 1000, 50}));
     bool ended = false;
     RecordingSaver::end(saver, ended);
+    EXPECT_TRUE(ended);
+}
+
+// A save that outlasts finish's bound, on a clock its owner lets go of meanwhile (the engine's
+// clock under --fixed-step goes with the engine): the saver's share keeps the clock until its last
+// pass has ended its work on it.
+TEST(SceneMenuThreadTest, ASavePastItsBoundKeepsTheClockItRunsOn) {
+    auto clock = std::make_shared<HeldClock>();
+    MediaClock::installShared(clock);
+    auto* saver = new RecordingSaver();
+    saver->shutGate();
+    saver->startOnClock();
+    saver->request(saver->m_saveGameData);
+    saver->awaitHeldWrite();
+    EXPECT_FALSE(saver->finish(0));  // the bound gives up at once: the write is held
+    MediaClock::uninstall(clock.get());
+    clock.reset();
+    saver->openGate();
+    bool ended = false;
+    EXPECT_EQ(RecordingSaver::end(saver, ended), (Writes{"game"}));
     EXPECT_TRUE(ended);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "SoundManagerFixture.h"
 #include "media/JukeboxBGM.h"
 #include "media/Manager.h"
+#include "media/SoundEnd.h"
 #include "media/SoundFiles.h"
 #include "media/TrackStartThread.h"
 #include "platform/mmr/MmrTest.h"
@@ -336,6 +338,48 @@ TEST_F(JukeboxTest, ATrackFreedWhileItPrerollsOutlivesItsStart) {
     EXPECT_TRUE(end->playerFreed());
     EXPECT_FALSE(manager->isMediaPlaying(MUSIC, 2));
     EXPECT_EQ(mmrtest::contextCount(), 0);
+}
+
+// Counts the track starts that have let go of everything.
+struct StartsEnded {
+    static void ended() {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++count;
+        changed.notify_all();
+    }
+    static bool waitFor(int n) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [n] { return count >= n; });
+    }
+    static inline std::mutex mutex;
+    static inline std::condition_variable changed;
+    static inline int count = 0;
+};
+
+// The owner's end while a track prerolls for longer than the jukebox waits: the start goes on
+// into the manager, which is kept for it rather than deleted under it.
+TEST_F(JukeboxTest, ATrackStartPastTheEndBoundStillFindsItsManager) {
+    addTracks();
+    MediaManager* kept = manager;
+    const int ended = StartsEnded::count;
+    jukeboxtest::setAfterTrackStart(StartsEnded::ended);
+    {
+        mediatest::HeldAttaches held;
+        jukebox->resume();
+        clock.advance(500);
+        jukebox->update();
+        ASSERT_TRUE(held.waitFor(1));
+        // A bound of 0 gives up at once, with the start in its preroll.
+        EXPECT_FALSE(media::endSound(jukebox.release(), manager, 0));
+        manager = nullptr;
+    }
+    // Released: the start plays its track and fades it in through the kept manager.
+    ASSERT_TRUE(StartsEnded::waitFor(ended + 1));
+    jukeboxtest::setAfterTrackStart(nullptr);
+    EXPECT_TRUE(kept->isMediaPlaying(MUSIC, 2));
+    // The fade runs on the test's clock, which goes with the test.
+    EXPECT_TRUE(kept->endFades());
+    kept->freeAllMedia();
 }
 
 TEST_F(JukeboxTest, DeletingJukeboxAndManagerWhileFadesRun) {

@@ -440,6 +440,44 @@ TEST_F(MediaManagerTest, AFreedSlotsPlayerOutlivesTheFadeThatSetsItsVolume) {
     EXPECT_EQ(manager->getRunningFadeCount(), 0);
 }
 
+// Frees its slot from inside the first volume change of its player (playMedia's, between its
+// check that the slot still holds the player and the start).
+class FreeOnVolume : public midp::PlayerListener {
+public:
+    FreeOnVolume(MediaManager* manager, int group, int soundId)
+        : m_manager(manager), m_group(group), m_soundId(soundId) {}
+    midp::Class* getClass() override { return nullptr; }
+    void playerUpdate(const Player*, const char* event, midp::Object*) override {
+        if (event != VOLUME_CHANGED || m_freed) return;
+        m_freed = true;
+        m_manager->freeMedia(m_group, m_soundId);
+    }
+
+private:
+    MediaManager* m_manager;
+    int m_group;
+    int m_soundId;
+    bool m_freed = false;
+};
+
+// A music slot freed while playMedia sets the player's volume: the start that follows finds the
+// player closed and leaves it so, and update lets it go.
+TEST_F(MediaManagerTest, APlayerClosedBeforeItsStartIsNeverStarted) {
+    addMusic(0, 5000);
+    ASSERT_TRUE(manager->loadMedia(MUSIC, 0, 1));
+    ASSERT_TRUE(manager->markMusicPlayer(MUSIC, 0));
+    Player* music = player(MUSIC, 0);
+    mediatest::PlayerEndWatch end(music);
+    music->addPlayerListener(new FreeOnVolume(manager, MUSIC, 0));
+    music->_incRef();
+    manager->playMedia(MUSIC, 0, 0);
+    EXPECT_EQ(music->getState(), Player::CLOSED);
+    EXPECT_EQ(manager->getPlayer(MUSIC, 0), nullptr);
+    midp::DECREF(music);
+    midp::Manager::update();
+    EXPECT_TRUE(end.playerFreed());
+}
+
 // Loading and freeing on the main thread while fades step through the same slot on the system
 // clock: the slot is guarded (run under ThreadSanitizer).
 TEST_F(MediaManagerTest, SlotsChangeSafelyUnderRunningFades) {

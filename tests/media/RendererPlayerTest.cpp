@@ -277,7 +277,7 @@ TEST_F(RendererPlayerTest, AStoppedTrackIsClosedForGood) {
     mmrtest::clearCalls();
     track->prefetch();
     track->start();
-    EXPECT_EQ(track->getState(), Player::STARTED);
+    EXPECT_EQ(track->getState(), Player::CLOSED);  // so update lets it go
     EXPECT_TRUE(mmrtest::calls().empty());
     EXPECT_EQ(track->getDuration(), -1);
 }
@@ -300,6 +300,24 @@ TEST_F(RendererPlayerTest, ALoopingTrackAtItsEndIsRewoundAndWaitsForStart) {
     loop->start();
     EXPECT_TRUE(mmrtest::context(nameOf(loop)).playing);
     EXPECT_EQ(mmrtest::context(nameOf(loop)).positionMs, 0);
+}
+
+// The main thread's update between a start's STARTED and its play, while the renderer still reads
+// stopped: the looping track is left alone, and plays STARTED.
+TEST_F(RendererPlayerTest, ALoopingTrackIsNotRewoundWhileItsStartPlays) {
+    PlayerIPhoneCoreAudio* loop = music("loop.mp3", 1000);
+    loop->setLoopCount(-1);
+    loop->prefetch();
+    mmrtest::holdPlays();
+    std::thread start([loop] { loop->start(); });
+    while (mmrtest::heldPlays() == 0) std::this_thread::yield();
+    Manager::update();
+    EXPECT_EQ(loop->getState(), Player::STARTED);
+    mmrtest::releasePlays();
+    start.join();
+    EXPECT_TRUE(mmrtest::context(nameOf(loop)).playing);
+    EXPECT_EQ(loop->getState(), Player::STARTED);
+    EXPECT_TRUE(argumentsOf("mmr_seek", nameOf(loop)).empty());
 }
 
 TEST_F(RendererPlayerTest, AFailedPlayIsReportedAndPlaysNothing) {

@@ -313,6 +313,26 @@ TEST_F(MmrScripted, FailuresAreRecordedUntilTheNextCall) {
     mmr_context_destroy(context);
 }
 
+// A failure read on one thread while another thread's calls on the context record theirs: the
+// reader keeps the description of the failure it saw.
+TEST_F(MmrScripted, AFailureReadStaysWhileAnotherThreadCallsTheContext) {
+    mmr_context_t* context = mmr_context_create(m_connection, "ZVTQ0", 0, 0777);
+    ASSERT_EQ(mmr_input_attach(context, "/missing.mp3", "track"), -1);
+    const mmr_error_info_t* error = mmr_error_info(context);
+    ASSERT_NE(error, nullptr);
+    std::thread other([context] {
+        test::addMedium("/music/a.mp3", 1000);
+        EXPECT_EQ(mmr_seek(context, "x"), -1);
+        EXPECT_EQ(mmr_input_attach(context, "/music/a.mp3", "track"), 0);
+    });
+    other.join();
+    EXPECT_EQ(error->error_code, ENOENT);
+    ASSERT_NE(error->extra_text, nullptr);
+    EXPECT_NE(std::string(error->extra_text).find("/missing.mp3"), std::string::npos);
+    EXPECT_EQ(mmr_error_info(context), nullptr);
+    mmr_context_destroy(context);
+}
+
 TEST_F(MmrScripted, CallLog) {
     mmr_context_t* context = trackContext();
     test::clearCalls();
