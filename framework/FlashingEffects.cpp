@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
 
@@ -11,15 +10,6 @@ const int FlashingEffects::ANIMATION_IDS[FLASH_COUNT] = {3,  4,  5,  6,  7,  8, 
                                                          12, 13, 14, 15, 16, 17, 18, 19, 20};
 const int FlashingEffects::MESH_IDS[FLASH_COUNT] = {6,  7,  8,  9,  10, 11, 12, 13, 14,
                                                     15, 16, 17, 18, 19, 20, 21, 22, 23};
-
-namespace {
-
-bool playing(const QuadEffectManager& quads, int anim) {
-    const AnimPlayerQuad* player = quads.getAnim(anim);
-    return player && player->m_playing;
-}
-
-}  // namespace
 
 FlashingEffects::FlashingEffects(QuadEffectManager& quads) : m_quadManager(&quads) {
     m_quadManager->loadQuads(FLASH_GROUP);
@@ -40,15 +30,15 @@ void FlashingEffects::update(int ms, AppEngine*) {
     QuadEffectManager& quads = *m_quadManager;
     if (m_flashesRunning != 0) {
         for (int i = 0; i < FLASH_COUNT; ++i) {
-            if (!playing(quads, ANIMATION_IDS[i])) continue;
+            if (!quads.isAnimPlaying(ANIMATION_IDS[i])) continue;
             quads.updateAnim(ANIMATION_IDS[i], ms);
-            if (!playing(quads, ANIMATION_IDS[i])) --m_flashesRunning;
+            if (!quads.isAnimPlaying(ANIMATION_IDS[i])) --m_flashesRunning;
         }
     }
     if (!m_flashActive) return;
     if (framework::engineRand(0, 65535) >= static_cast<long long>(ms) * 1024) return;
     const int i = framework::engineRand(m_firstFlash, m_firstFlash + m_flashCount - 1);
-    if (playing(quads, ANIMATION_IDS[i])) return;
+    if (quads.isAnimPlaying(ANIMATION_IDS[i])) return;
     const int left = quads.getMeshLeft(m_areaMesh);
     const int top = quads.getMeshTop(m_areaMesh);
     const int x = framework::engineRand(left, left + quads.getMeshWidth(m_areaMesh));
@@ -57,5 +47,5 @@ void FlashingEffects::update(int ms, AppEngine*) {
                           QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::ANCHOR_VCENTER);
     quads.playAnim(ANIMATION_IDS[i], QuadEffectManager::QUAD_PLAY_RESTART);
     // Counted only when it runs, so a flash without keyframes never keeps the effect waiting.
-    if (playing(quads, ANIMATION_IDS[i])) ++m_flashesRunning;
+    if (quads.isAnimPlaying(ANIMATION_IDS[i])) ++m_flashesRunning;
 }

@@ -141,6 +141,8 @@ public:
     void stopAnim(int anim);
     // The player of an animation number, or null.
     AnimPlayerQuad* getAnim(int anim) const;
+    // Whether that animation is playing (false for an animation number without a player).
+    bool isAnimPlaying(int anim) const;
 
     // The tables, read-only, for inspection.
     const midp::array<QuadImage>& images() const { return m_images; }

@@ -158,6 +158,11 @@ AnimPlayerQuad* QuadEffectManager::getAnim(int anim) const {
     return validAnim(anim) ? m_anims[anim] : nullptr;
 }
 
+bool QuadEffectManager::isAnimPlaying(int anim) const {
+    const AnimPlayerQuad* player = getAnim(anim);
+    return player != nullptr && player->m_playing;
+}
+
 void QuadEffectManager::playAnim(int anim, int flags) {
     if (AnimPlayerQuad* player = getAnim(anim)) player->playAnim(flags);
 }

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "engine/loop/AppEngine.h"
-#include "framework/AnimPlayerQuad.h"
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
 #include "frontend/MenuIds.h"
+#include "frontend/SceneMenu.h"
 #include "media/MediaManager.h"
 
 namespace {
@@ -77,12 +77,6 @@ constexpr int ANCHOR_BASELINE = 0x40;
 constexpr int ANCHOR_BASELINE_LEFT = ANCHOR_BASELINE | QuadEffectManager::ANCHOR_LEFT;
 constexpr int ANCHOR_BASELINE_HCENTER = ANCHOR_BASELINE | QuadEffectManager::ANCHOR_HCENTER;
 constexpr int ANCHOR_CENTRE = QuadEffectManager::ANCHOR_VCENTER | QuadEffectManager::ANCHOR_HCENTER;
-
-// Rows of the event facts.
-constexpr int ROW_DISTANCE = 0x04;
-constexpr int ROW_LAPS = 0x08;
-constexpr int ROW_BEST_RACE = 0x20;
-constexpr int ROW_BEST_LAP = 0x40;
 
 // The presets' source events: easy sector 0 event 0, medium sector 1 event (15 mod n) - 1, hard
 // sector 2 event (20 mod n) - 1; the medium preset races car 7 third.
@@ -196,15 +190,15 @@ void QuickRace::update(int dt) {
             m_eventType = static_cast<signed char>(m_eventTypeScroller.getCurrentIndex());
             convertTrackEvent(m_eventType);
         }
-        if (animPlaying(ANIM_SLIDE_RIGHT)) {
+        if (m_quadManager->isAnimPlaying(ANIM_SLIDE_RIGHT)) {
             quads.updateAnim(ANIM_SLIDE_RIGHT, dt);
             // The previous two tracks have slid in: they become the first visible column.
-            if (!animPlaying(ANIM_SLIDE_RIGHT) && m_trackCount > 0)
+            if (!m_quadManager->isAnimPlaying(ANIM_SLIDE_RIGHT) && m_trackCount > 0)
                 m_firstVisibleTrack =
                     static_cast<signed char>(wrapIndex(m_firstVisibleTrack - 2, m_trackCount));
             updateAllTracksPosition();
         }
-        if (animPlaying(ANIM_SLIDE_LEFT)) {
+        if (m_quadManager->isAnimPlaying(ANIM_SLIDE_LEFT)) {
             quads.updateAnim(ANIM_SLIDE_LEFT, dt);
             updateAllTracksPosition();
         }
@@ -221,7 +215,7 @@ void QuickRace::update(int dt) {
         }
         if (!m_layoutBuilt) buildWidgets();
     }
-    if ((m_garagePressed || m_racePressed || m_backPressed) && !animPlaying(ANIM_TITLE) &&
+    if ((m_garagePressed || m_racePressed || m_backPressed) && !m_quadManager->isAnimPlaying(ANIM_TITLE) &&
         !m_appEngine->isFading())
         m_running = false;
 }
@@ -509,16 +503,10 @@ int QuickRace::getTrackMapMeshDisabled(int track) {
 }
 
 int QuickRace::getEventStatsRenderFlags(int type) {
-    switch (type) {
-        case Event::TYPE_CIRCUIT:
-            return ROW_DISTANCE | ROW_LAPS | ROW_BEST_RACE | ROW_BEST_LAP;
-        case Event::TYPE_SPRINT:
-            return ROW_DISTANCE | ROW_BEST_RACE;
-        case Event::TYPE_LAP_KO:
-            return ROW_DISTANCE | ROW_BEST_RACE | ROW_BEST_LAP;
-        default:
-            return 0;
-    }
+    // The rows of the career's event window, for the three types a quick race offers.
+    return type >= Event::TYPE_CIRCUIT && type <= Event::TYPE_LAP_KO
+               ? SceneMenu::getEventStatsRenderFlags(type)
+               : 0;
 }
 
 // ---- touches
@@ -538,11 +526,6 @@ void QuickRace::finish(bool, bool) {
     setAllTracksMapsVisible(false);
     m_quadManager->setGroupVisible(GROUP_EVENT_PAGE, false);
     m_quadManager->setGroupVisible(GROUP_TRACK_PAGE, false);
-}
-
-bool QuickRace::animPlaying(int anim) const {
-    const AnimPlayerQuad* player = m_quadManager->getAnim(anim);
-    return player != nullptr && player->m_playing;
 }
 
 void QuickRace::processPointer(int kind, int x, int y, int id, int extra) {
@@ -599,7 +582,8 @@ void QuickRace::processPointer(int kind, int x, int y, int id, int extra) {
     if (kind == 0) engine.swipePress(x, 0, id);
     quads.setMeshVisible(MESH_ARROW_LEFT_GLOW, kind == 0 && quads.isPointWithinMesh(MESH_ARROW_LEFT, x, y));
     quads.setMeshVisible(MESH_ARROW_RIGHT_GLOW, kind == 0 && quads.isPointWithinMesh(MESH_ARROW_RIGHT, x, y));
-    const bool sliding = animPlaying(ANIM_SLIDE_RIGHT) || animPlaying(ANIM_SLIDE_LEFT);
+    const bool sliding =
+        m_quadManager->isAnimPlaying(ANIM_SLIDE_RIGHT) || m_quadManager->isAnimPlaying(ANIM_SLIDE_LEFT);
     if (kind == 1 && !sliding && engine.isCheckingSwipe()) {
         const int swipe = engine.swipeDrag(x, 0, id, 0x8000, 20, INT32_MAX);
         if (swipe == AppEngine::SWIPE_LEFT) {
@@ -618,7 +602,7 @@ void QuickRace::processPointer(int kind, int x, int y, int id, int extra) {
         quads.playAnim(ANIM_SLIDE_LEFT, QuadEffectManager::QUAD_PLAY_RESTART);
     } else if ((quads.isPointWithinMesh(MESH_ARROW_LEFT, x, y) || m_swipedRight) && noPendingTap) {
         quads.playAnim(ANIM_SLIDE_RIGHT, QuadEffectManager::QUAD_PLAY_RESTART);
-        if (!animPlaying(ANIM_SLIDE_RIGHT)) {  // no slide to wait for
+        if (!m_quadManager->isAnimPlaying(ANIM_SLIDE_RIGHT)) {  // no slide to wait for
             m_firstVisibleTrack = static_cast<signed char>(wrapIndex(m_firstVisibleTrack - 2, m_trackCount));
             updateAllTracksPosition();
         }
@@ -700,21 +684,21 @@ void QuickRace::renderInfoStrings(midp::Graphics* g) {
         engine.drawString(g, m_valueText, FONT_ROW, valueX, y, ANCHOR_BASELINE_LEFT);
         y += row;
     };
-    if (flags & ROW_DISTANCE) {
+    if (flags & SceneMenu::EVENT_ROW_DISTANCE) {
         distanceText(event.m_track, event.m_laps, m_valueText);
         drawRow(TEXT_DISTANCE);
     }
-    if (flags & ROW_LAPS) {
+    if (flags & SceneMenu::EVENT_ROW_LAPS) {
         engine.intToSDKString(event.m_laps, false, m_valueText);
         drawRow(TEXT_LAPS);
     }
-    if (flags & ROW_BEST_LAP) {
+    if (flags & SceneMenu::EVENT_ROW_BEST_LAP) {
         recordText(
             engine.rmsGetQuickRaceTrackBestLapTime(event.m_type, event.m_track - 1, event.m_difficulty),
             m_valueText);
         drawRow(TEXT_BEST_LAP);
     }
-    if (flags & ROW_BEST_RACE) {
+    if (flags & SceneMenu::EVENT_ROW_BEST_RACE_TIME) {
         recordText(
             engine.rmsGetQuickRaceTrackBestRaceTime(event.m_type, event.m_track - 1, event.m_difficulty),
             m_valueText);

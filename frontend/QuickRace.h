@@ -111,7 +111,6 @@ private:
     void distanceText(int track, int laps, SDKStringIM& out);
     // A best time (one fraction digit) or the no-record text into out.
     void recordText(int ms, SDKStringIM& out);
-    bool animPlaying(int anim) const;
 
     static int trackMap(int track);
     static int getTrackMapMeshEnabled(int track);

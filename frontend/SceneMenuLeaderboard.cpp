@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/loop/AppEngine.h"
-#include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
 #include "frontend/MenuIds.h"
@@ -39,11 +38,6 @@ constexpr int ANCHOR_TOP_RIGHT = QuadEffectManager::ANCHOR_TOP | QuadEffectManag
 constexpr int ANCHOR_TOP_LEFT = QuadEffectManager::ANCHOR_TOP | QuadEffectManager::ANCHOR_LEFT;
 constexpr int ANCHOR_TOP_HCENTER = QuadEffectManager::ANCHOR_TOP | QuadEffectManager::ANCHOR_HCENTER;
 constexpr int ANCHOR_CENTRE = QuadEffectManager::ANCHOR_VCENTER | QuadEffectManager::ANCHOR_HCENTER;
-
-bool playing(const QuadEffectManager& quads, int anim) {
-    const AnimPlayerQuad* player = quads.getAnim(anim);
-    return player != nullptr && player->m_playing;
-}
 
 // The events the book lists: the career's, and the drift events once enough are cleared.
 int bookEventCount(const AppEngine& engine) {
@@ -92,15 +86,15 @@ void SceneMenu::updateLeaderboard(int dt) {
     quads.updateAnim(ANIM_RIPPLE, dt);
     if (m_statePhase == PHASE_ENTERING) {
         quads.updateAnim(ANIM_PANEL_OPEN, dt);
-        if (!playing(quads, ANIM_PANEL_OPEN)) {
+        if (!quads.isAnimPlaying(ANIM_PANEL_OPEN)) {
             engine.setSoftKeys(COMMAND_BACK, 0);
             stateActive();
         }
     } else if (m_statePhase == PHASE_LEAVING) {
         quads.updateAnim(ANIM_PANEL_CLOSE, dt);
-        if (!playing(quads, ANIM_SOFT_KEYS) && !engine.isSoftKeysAnimating()) engine.setSoftKeys(0, 0);
-        if (engine.isSoftKeysAnimating() || playing(quads, ANIM_SOFT_KEYS_OUT) ||
-            playing(quads, ANIM_PANEL_CLOSE))
+        if (!quads.isAnimPlaying(ANIM_SOFT_KEYS) && !engine.isSoftKeysAnimating()) engine.setSoftKeys(0, 0);
+        if (engine.isSoftKeysAnimating() || quads.isAnimPlaying(ANIM_SOFT_KEYS_OUT) ||
+            quads.isAnimPlaying(ANIM_PANEL_CLOSE))
             return;
         quads.setMeshVisible(MESH_LEADERBOARD_PANEL, false);
         for (int mesh : MESHES_SHOWN_AFTER_PANEL) quads.setMeshVisible(mesh, true);

@@ -117,11 +117,6 @@ int fixed(int pixels) {
     return pixels * 65536;
 }
 
-bool animPlaying(const QuadEffectManager& quads, int anim) {
-    const AnimPlayerQuad* player = quads.getAnim(anim);
-    return player != nullptr && player->m_playing;
-}
-
 void playUiSound(AppEngine& engine, int sound, int volume) {
     if (MediaManager* media = engine.getMediaManager())
         media->playMedia(AppEngine::MEDIA_GROUP_UI, sound, volume);
@@ -315,7 +310,7 @@ void SceneMenu::updateSectorSelect(int dt) {
     quads.updateAnim(ANIM_OVERLAY_A, dt);
     quads.updateAnim(ANIM_OVERLAY_B, dt);
     if (!isCameraInterpolating() && quads.getMeshVisible(MESH_NEXT_RACE)) {
-        if (!animPlaying(quads, ANIM_NEXT_RACE_PULSE)) {
+        if (!quads.isAnimPlaying(ANIM_NEXT_RACE_PULSE)) {
             quads.playAnim(ANIM_NEXT_RACE_PULSE, PLAY_RESTART);
             playUiSound(engine, SOUND_PULSE, VOLUME_PULSE);
         }
@@ -337,11 +332,11 @@ void SceneMenu::updateSectorSelect(int dt) {
                 }
             } else {
                 quads.updateAnim(ANIM_MAP_SLIDE, dt);
-                done = !animPlaying(quads, ANIM_MAP_SLIDE);
+                done = !quads.isAnimPlaying(ANIM_MAP_SLIDE);
             }
         } else if (m_previousState == STATE_EVENT_SELECT) {
             quads.updateAnim(transition, dt);
-            done = !animPlaying(quads, transition);
+            done = !quads.isAnimPlaying(transition);
         }
         if (done) {
             stateActive();
@@ -354,26 +349,26 @@ void SceneMenu::updateSectorSelect(int dt) {
             const int zoom = sector != nullptr ? sector->m_quadIds[SECTOR_ZOOM_ANIM] : -1;
             if (m_mapStep == 0) {
                 quads.updateAnim(zoom, dt);
-                if (!animPlaying(quads, zoom)) {
+                if (!quads.isAnimPlaying(zoom)) {
                     quads.playAnim(transition, PLAY_RESTART);
                     playUiSound(engine, SOUND_ZOOM, 100);
                     m_mapStep = 1;
                 }
             } else {
                 quads.updateAnim(transition, dt);
-                if (!animPlaying(quads, transition)) {
+                if (!quads.isAnimPlaying(transition)) {
                     quads.setGroupVisible(GROUP_SECTOR_SELECT, false);
                     stateTransitionIn();
                 }
             }
         } else if (m_nextState == STATE_LEADERBOARD) {
-            if (!animPlaying(quads, ANIM_SOFT_KEYS)) {
+            if (!quads.isAnimPlaying(ANIM_SOFT_KEYS)) {
                 engine.setSoftKeys(0, 0);
                 if (!engine.isSoftKeysAnimating()) stateTransitionIn();
             }
         } else {
             quads.updateAnim(ANIM_MAP_SLIDE, dt);
-            if (!animPlaying(quads, ANIM_MAP_SLIDE)) {
+            if (!quads.isAnimPlaying(ANIM_MAP_SLIDE)) {
                 quads.setGroupVisible(GROUP_MAP, false);
                 quads.setGroupVisible(GROUP_SECTOR_SELECT, false);
                 stateTransitionIn();
@@ -495,7 +490,7 @@ void SceneMenu::updateEventSelect(int dt) {
     quads.updateAnim(ANIM_EVENT_PREVIEW, dt);
     quads.updateAnim(sectorQuad(SECTOR_BACKGROUND_ANIM), dt);
     const int loop = sectorQuad(SECTOR_LOOP_ANIM);
-    if (quads.getAnim(loop) != nullptr && !animPlaying(quads, loop)) {
+    if (quads.getAnim(loop) != nullptr && !quads.isAnimPlaying(loop)) {
         quads.playAnim(loop, PLAY_RESTART);
         playUiSound(engine, SOUND_PULSE, VOLUME_PULSE);
     }
@@ -508,7 +503,7 @@ void SceneMenu::updateEventSelect(int dt) {
             done = false;
             if (!isCameraInterpolating()) {
                 quads.updateAnim(intro, dt);
-                done = !animPlaying(quads, intro);
+                done = !quads.isAnimPlaying(intro);
             }
         }
         if (done) {
@@ -520,10 +515,10 @@ void SceneMenu::updateEventSelect(int dt) {
         bool done;
         if (m_nextState == STATE_SECTOR_SELECT || m_nextState == STATE_MAIN_MENU) {
             quads.updateAnim(intro, dt);
-            done = !animPlaying(quads, intro);
+            done = !quads.isAnimPlaying(intro);
         } else {
             // The movie state or the leaderboard: the soft keys go and the fade is awaited.
-            if (!animPlaying(quads, ANIM_SOFT_KEYS)) engine.setSoftKeys(0, 0);
+            if (!quads.isAnimPlaying(ANIM_SOFT_KEYS)) engine.setSoftKeys(0, 0);
             done = AppEngine::fadeColourReached() && !engine.isSoftKeysAnimating();
         }
         if (done) {

@@ -2,7 +2,6 @@
 // the help and about pages, the about menu with its document buttons, the soft keys of every
 // state, and the texts that depend on the language.
 #include "engine/loop/AppEngine.h"
-#include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
 #include "frontend/MenuIds.h"
@@ -75,11 +74,6 @@ constexpr AboutLabel ABOUT_LABELS[4] = {{25, 26}, {30, 509}, {35, 510}, {40, 511
 constexpr int LABEL_FONT = 8;
 constexpr int LABEL_FONT_NARROW = 4;
 constexpr int LABEL_ANCHOR = QuadEffectManager::ANCHOR_HCENTER | QuadEffectManager::ANCHOR_VCENTER;
-
-bool isPlaying(const QuadEffectManager& quads, int anim) {
-    const AnimPlayerQuad* player = quads.getAnim(anim);
-    return player != nullptr && player->m_playing;
-}
 
 bool isWindowOpening(const AppEngine& engine) {
     const int state = engine.getWindowState();
@@ -206,7 +200,7 @@ void SceneMenu::updateOptionsSound(int dt) {
     updateVolumes(dt);
     QuadEffectManager& quads = m_engine->m_quads;
     if (m_statePhase == PHASE_ENTERING) {
-        if (!isPlaying(quads, ANIM_SOUND_OPTIONS)) stateActive();
+        if (!quads.isAnimPlaying(ANIM_SOUND_OPTIONS)) stateActive();
     } else if (m_statePhase == PHASE_LEAVING) {
         if (!quads.getGroupVisible(GROUP_SOUND_OPTIONS)) stateTransitionIn();
     }
@@ -280,7 +274,7 @@ void SceneMenu::updateAboutMenu(int dt) {
     for (const AboutButton& button : ABOUT_BUTTONS) quads.updateAnim(button.anim, dt);
     m_engine->updateWindow(dt);
     for (int i = 0; i < 4; ++i) {
-        if (!m_aboutButtonReleased[i] || isPlaying(quads, ABOUT_BUTTONS[i].anim)) continue;
+        if (!m_aboutButtonReleased[i] || quads.isAnimPlaying(ABOUT_BUTTONS[i].anim)) continue;
         quads.setMeshVisible(ABOUT_BUTTONS[i].pressed[0], false);
         quads.setMeshVisible(ABOUT_BUTTONS[i].pressed[1], false);
     }

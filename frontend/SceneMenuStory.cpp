@@ -3,7 +3,6 @@
 // new-career transition (11) and the career-complete screen (48).
 #include "engine/career/EngineThread.h"
 #include "engine/loop/AppEngine.h"
-#include "framework/AnimPlayerQuad.h"
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEngine.h"
@@ -37,11 +36,6 @@ constexpr int STEP_FIRST_RUN = 0;
 constexpr int STEP_SECOND_RUN = 1;
 constexpr int STEP_SLIDE = 2;
 constexpr int STEP_KEY_WAIT = 3;
-
-bool animPlaying(const QuadEffectManager& quads, int anim) {
-    const AnimPlayerQuad* player = quads.getAnim(anim);
-    return player != nullptr && player->m_playing;
-}
 
 // A step the message window shows as text: not a video and with a string.
 bool isTextStep(const CutsceneStep& step) {
@@ -85,7 +79,7 @@ void SceneMenu::checkSmsMessage(int slot) {
 int SceneMenu::updateSMS(int dt) {
     if (!m_smsShowing) return 0;
     AppEngine& engine = *m_engine;
-    if (m_smsPageRequested && !animPlaying(engine.m_quads, ANIM_SOFT_KEYS)) {
+    if (m_smsPageRequested && !engine.m_quads.isAnimPlaying(ANIM_SOFT_KEYS)) {
         m_smsPageRequested = false;
         if (engine.getWindowState() != AppEngine::WINDOW_SPEAKING) {
             engine.unsetSMSKeys();
@@ -180,9 +174,9 @@ void SceneMenu::updateGameComplete(int dt) {
     switch (m_gameCompleteStep) {
         case STEP_FIRST_RUN:
         case STEP_SECOND_RUN:
-            if (animPlaying(quads, GAME_COMPLETE_ANIM)) {
+            if (quads.isAnimPlaying(GAME_COMPLETE_ANIM)) {
                 quads.updateAnim(GAME_COMPLETE_ANIM, dt);
-                if (!animPlaying(quads, GAME_COMPLETE_ANIM)) m_gameCompleteTimer = GAME_COMPLETE_WAIT_MS;
+                if (!quads.isAnimPlaying(GAME_COMPLETE_ANIM)) m_gameCompleteTimer = GAME_COMPLETE_WAIT_MS;
                 break;
             }
             m_gameCompleteTimer -= dt;

@@ -7,7 +7,6 @@
 
 #include "engine/loop/AppEngine.h"
 #include "engine/tables/UpgradeTree.h"
-#include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/QuadEffects.h"
 #include "framework/QuadEngine.h"
@@ -67,11 +66,6 @@ int groupNameId(AppEngine& engine, int type, int group) {
     return g != nullptr ? g->m_nameId : TEXT_NONE;
 }
 
-bool isPlaying(const QuadEffectManager& quads, int anim) {
-    const AnimPlayerQuad* player = quads.getAnim(anim);
-    return player != nullptr && player->m_playing;
-}
-
 // The first preview of a page that offers any item but the installed one: 1 over an installed 0,
 // else 0; with fewer than two items there is nothing else to offer and the installed one shows.
 int firstOtherItem(AppEngine& engine, int group) {
@@ -123,7 +117,7 @@ void SceneMenu::updateTunerShopPerformanceUpgrade(int dt) {
             break;
         case PHASE_LEAVING:
             // The panels, the title and the statistics are gone first.
-            if (!isPlaying(quads, ANIM_CAR_PANEL) && !quads.getGroupVisible(GROUP_TITLE) &&
+            if (!quads.isAnimPlaying(ANIM_CAR_PANEL) && !quads.getGroupVisible(GROUP_TITLE) &&
                 m_carStatsState == CAR_STATS_HIDDEN) {
                 quads.setMeshVisible(MESH_CASH_BACKING, false);
                 quads.setGroupVisible(GROUP_ITEM_BACKING, false);
@@ -250,7 +244,7 @@ void SceneMenu::updateTunerShopVisualsMenu(int dt) {
     quads.updateAnim(ANIM_RIPPLE, dt);
     if (m_statePhase == PHASE_ENTERING) {
         stateActive();
-    } else if (m_statePhase == PHASE_LEAVING && !isPlaying(quads, ANIM_CAR_PANEL) &&
+    } else if (m_statePhase == PHASE_LEAVING && !quads.isAnimPlaying(ANIM_CAR_PANEL) &&
                !quads.getGroupVisible(GROUP_TITLE)) {
         quads.setMeshVisible(MESH_CASH_BACKING, false);
         for (int group : {GROUP_ITEM_BACKING, GROUP_RIPPLE, GROUP_VISUALS})
@@ -327,9 +321,9 @@ void SceneMenu::updateTunerShopPaintJob(int dt) {
         layPaintBars();
     }
     if (m_statePhase == PHASE_ENTERING) {
-        if (!isPlaying(quads, ANIM_PAINT_PAGE)) stateActive();
-    } else if (m_statePhase == PHASE_LEAVING && !isPlaying(quads, ANIM_CAR_PANEL) &&
-               !isPlaying(quads, ANIM_PAINT_PAGE) && !quads.getGroupVisible(GROUP_TITLE)) {
+        if (!quads.isAnimPlaying(ANIM_PAINT_PAGE)) stateActive();
+    } else if (m_statePhase == PHASE_LEAVING && !quads.isAnimPlaying(ANIM_CAR_PANEL) &&
+               !quads.isAnimPlaying(ANIM_PAINT_PAGE) && !quads.getGroupVisible(GROUP_TITLE)) {
         quads.setMeshVisible(MESH_CASH_BACKING, false);
         quads.setGroupVisible(GROUP_ITEM_BACKING, false);
         quads.setGroupVisible(GROUP_PAINT_PAGE, false);

@@ -1523,8 +1523,6 @@ private:
     bool findDriftSections(DriftSections& out) const;
     // A section boundary where the corner rating changes lies within DRIFT_CORNER_CHANGE_NEAR_F.
     bool isCornerChangeNear() const;
-    // The score display's animation has stopped (or does not exist).
-    bool driftDisplayAnimStopped();
 
     SignalFilter* m_driftMiniGameFilter = nullptr;  // owned; the needle's wobble
     int m_driftWobbleTimer = 0;                     // ms; a new wobble target every second
@@ -1557,6 +1555,8 @@ public:
     void renderLogin(midp::Graphics* g);
     void renderLoginError(midp::Graphics* g);
     void renderNewRecord(midp::Graphics* g);
+    // A page's rows from y down, each label at left and its value (m_pageValues) ending at right.
+    void renderPageRows(midp::Graphics* g, const midp::array<StatEntry>& rows, int left, int right, int y);
     void renderUnlockedPrompt(midp::Graphics* g);
 
     // Page phases (PAGE_PHASE_DONE above ends a page).

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "engine/loop/AppEngine.h"
-#include "framework/AnimPlayerQuad.h"
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/SignalFilter.h"
@@ -102,11 +101,6 @@ bool SceneGame::isCornerChangeNear() const {
     return false;
 }
 
-bool SceneGame::driftDisplayAnimStopped() {
-    const AnimPlayerQuad* player = quads().getAnim(DRIFT_DISPLAY_ANIM);
-    return !player || !player->m_playing;
-}
-
 // ---- starting
 
 void SceneGame::updateDriftTriggering(int dt) {
@@ -157,7 +151,7 @@ void SceneGame::updateDriftMiniGame(int dt) {
     if (!running) {
         if (m_driftMiniGameState == DRIFT_DISPLAY_CLOSING) {
             quads().updateAnim(DRIFT_DISPLAY_ANIM, dt);
-            if (driftDisplayAnimStopped()) {
+            if (!quads().isAnimPlaying(DRIFT_DISPLAY_ANIM)) {
                 m_driftMiniGameState = DRIFT_NONE;
                 quads().setMeshVisible(DRIFT_DISPLAY_MESH, false);
             }
@@ -197,7 +191,7 @@ void SceneGame::updateDriftMiniGame(int dt) {
 
     if (m_driftMiniGameState == DRIFT_DISPLAY_SLIDING_IN) {
         quads().updateAnim(DRIFT_DISPLAY_ANIM, dt);
-        if (driftDisplayAnimStopped()) m_driftMiniGameState = DRIFT_DISPLAY_SHOWN;
+        if (!quads().isAnimPlaying(DRIFT_DISPLAY_ANIM)) m_driftMiniGameState = DRIFT_DISPLAY_SHOWN;
     }
 }
 

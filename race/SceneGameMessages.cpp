@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "engine/loop/AppEngine.h"
-#include "framework/AnimPlayerQuad.h"
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"
 #include "m3g/Node.h"
@@ -76,8 +75,7 @@ void SceneGame::addMessage(int stringId, int valueType, int value) {
 void SceneGame::updateMessageQueue(int dt) {
     QuadEffectManager& quadLayer = quads();
     quadLayer.updateAnim(QUAD_ANIM_MESSAGE, dt);
-    const AnimPlayerQuad* strip = quadLayer.getAnim(QUAD_ANIM_MESSAGE);
-    const bool stripPlaying = strip && strip->m_playing;
+    const bool stripPlaying = quadLayer.isAnimPlaying(QUAD_ANIM_MESSAGE);
     for (int i = 0; i < m_messageQueue.length; ++i) {
         StatEntry& slot = m_messageQueue[i];
         if (slot.m_state != MESSAGE_ON_SCREEN) continue;

@@ -3,7 +3,6 @@
 // The set of pages and their order are the core's (setUpPages, updatePages in
 // SceneGameStates.cpp); a page here moves its phase on and sets PAGE_PHASE_DONE when finished.
 #include "engine/loop/AppEngine.h"
-#include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "media/MediaManager.h"
 #include "race/SceneGame.h"
@@ -210,8 +209,7 @@ bool SceneGame::windowBusy() const {
 
 bool SceneGame::titleStripSliding() {
     // A layer without the slide has nothing to wait for.
-    const AnimPlayerQuad* slide = quads().getAnim(QUAD_ANIM_WON);
-    return slide && slide->m_playing;
+    return quads().isAnimPlaying(QUAD_ANIM_WON);
 }
 
 int SceneGame::unlockText() const {
@@ -298,12 +296,7 @@ void SceneGame::renderRaceStats(midp::Graphics* g) {
 
     const int left = engine.getWindowTextX();
     const int right = left + engine.getWindowTextW();
-    const int line = engine.getLineHeight(ROW_FONT);
-    int y = q.getMeshBottom(RESULTS_MESH) + H * 5 / 320;
-    for (int i = 0; i < m_resultsTable.length && i < PAGE_ROWS_MAX; ++i, y += line) {
-        engine.drawString(g, m_resultsTable[i].m_stringId, ROW_FONT, left, y, ANCHOR_LABEL);
-        engine.drawString(g, m_pageValues[i], ROW_FONT, right, y, ANCHOR_VALUE);
-    }
+    renderPageRows(g, m_resultsTable, left, right, q.getMeshBottom(RESULTS_MESH) + H * 5 / 320);
 }
 
 void SceneGame::renderNewRecord(midp::Graphics* g) {
@@ -326,9 +319,15 @@ void SceneGame::renderNewRecord(midp::Graphics* g) {
     int y = q.getMeshBottom(RESULTS_MESH) + H * 5 / 320;
     engine.drawWrappedString(g, ROW_FONT, (a + b) / 2, y, ANCHOR_CENTRED_TOP);
     y += engine.getNumWrappedLines() * line;
-    for (int i = 0; i < m_newRecordRows.length && i < PAGE_ROWS_MAX; ++i, y += line) {
-        engine.drawString(g, m_newRecordRows[i].m_stringId, ROW_FONT, a, y, ANCHOR_LABEL);
-        engine.drawString(g, m_pageValues[i], ROW_FONT, b, y, ANCHOR_VALUE);
+    renderPageRows(g, m_newRecordRows, a, b, y);
+}
+
+void SceneGame::renderPageRows(midp::Graphics* g, const midp::array<StatEntry>& rows, int left, int right,
+                               int y) {
+    const int line = m_engine->getLineHeight(ROW_FONT);
+    for (int i = 0; i < rows.length && i < PAGE_ROWS_MAX; ++i, y += line) {
+        m_engine->drawString(g, rows[i].m_stringId, ROW_FONT, left, y, ANCHOR_LABEL);
+        m_engine->drawString(g, m_pageValues[i], ROW_FONT, right, y, ANCHOR_VALUE);
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include "engine/loop/AppEngine.h"
 #include "framework/AnimPlayer3D.h"
-#include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/SignalFilter.h"
 #include "race/SceneGame.h"
@@ -80,8 +79,7 @@ void SceneGame::updateBustedMeterQuads(int dt) {
     QuadEffectManager& q = quads();
     q.playAnimTo(QUAD_ANIM_POLICE_METER, m_bustedMeter != 0 ? 1 : 0);
     q.updateAnim(QUAD_ANIM_POLICE_METER, dt);
-    const AnimPlayerQuad* warning = q.getAnim(QUAD_ANIM_BUSTED_WARNING);
-    const bool warningPlays = warning && warning->m_playing;
+    const bool warningPlays = q.isAnimPlaying(QUAD_ANIM_BUSTED_WARNING);
     if (m_bustedMeter >= BUSTED_WARNING_METER) {
         if (!warningPlays) q.playAnim(QUAD_ANIM_BUSTED_WARNING, QuadEffectManager::QUAD_PLAY_LOOP);
     } else if (warningPlays) {

@@ -1353,7 +1353,6 @@ private:
     void recordWindow(int kind);
     // The page count of a text of so many lines at the current lines per page.
     int windowPagesOf(int lines);
-    bool windowAnimPlaying(int anim) const;
     // Starts one of the portrait's 2D animations from its start.
     void startWindowPortrait(int anim, bool loop);
     // Marks the current story step played, under the saved-state lock (the career save reads it).

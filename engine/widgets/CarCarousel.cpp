@@ -29,11 +29,6 @@ constexpr int SETTLE_RATE = 327;  // about 0.5 % of the gap per millisecond
 constexpr int FONT_CARD = 0;
 constexpr int FONT_CARD_HIGHLIGHTED = 1;
 
-bool playing(const QuadEffectManager& quads, int anim) {
-    const AnimPlayerQuad* player = quads.getAnim(anim);
-    return player && player->m_playing;
-}
-
 // v modulo n in 0 .. n - 1 for any sign of v (n > 0).
 int wrap(int v, int n) {
     const int r = v % n;
@@ -169,13 +164,13 @@ int AppEngine::updateCarMenu(int dt) {
         case CAR_MENU_SLIDING_IN:
             updateTitle(dt);
             m_quads.updateAnim(ANIM_SLIDE, dt);
-            if (!playing(m_quads, ANIM_SLIDE) && !playing(m_quads, ANIM_TITLE_SLIDE))
+            if (!m_quads.isAnimPlaying(ANIM_SLIDE) && !m_quads.isAnimPlaying(ANIM_TITLE_SLIDE))
                 m_carMenuState = CAR_MENU_IDLE;
             return 0;
         case CAR_MENU_SLIDING_OUT:
             updateTitle(dt);
             m_quads.updateAnim(ANIM_SLIDE, dt);
-            if (!playing(m_quads, ANIM_SLIDE) && !m_quads.getGroupVisible(GROUP_TITLE)) {
+            if (!m_quads.isAnimPlaying(ANIM_SLIDE) && !m_quads.getGroupVisible(GROUP_TITLE)) {
                 m_carMenuState = CAR_MENU_IDLE;
                 m_quads.setGroupVisible(GROUP_CAROUSEL, false);
                 m_carMenu = midp::array<short>();
@@ -184,7 +179,7 @@ int AppEngine::updateCarMenu(int dt) {
         case CAR_MENU_SELECT_PRESSED:
         case CAR_MENU_SELECT_CLOSING: {
             m_quads.updateAnim(ANIM_SELECT_PRESS, dt);
-            if (playing(m_quads, ANIM_SELECT_PRESS)) return 0;
+            if (m_quads.isAnimPlaying(ANIM_SELECT_PRESS)) return 0;
             const bool close = m_carMenuState == CAR_MENU_SELECT_CLOSING;
             m_carMenuState = CAR_MENU_IDLE;
             if (close) clearCarMenu();

@@ -49,11 +49,6 @@ int fixed(int pixels) {
     return pixels * 65536;
 }
 
-bool playing(const QuadEffectManager& quads, int anim) {
-    const AnimPlayerQuad* player = quads.getAnim(anim);
-    return player && player->m_playing;
-}
-
 bool restsAt(const QuadEffectManager& quads, int anim, int keyframe) {
     const AnimPlayerQuad* player = quads.getAnim(anim);
     return player && !player->m_playing && player->m_keyframe == keyframe && player->m_keyTime == 0;
@@ -218,8 +213,8 @@ int AppEngine::updateIconMenu(int dt) {
             updateTitle(dt);
             m_quads.updateAnim(slide, dt);
             m_quads.updateAnim(ANIM_BAR_SLIDE, dt);
-            if (!playing(m_quads, slide) && !playing(m_quads, ANIM_BAR_SLIDE) &&
-                !playing(m_quads, ANIM_TITLE_SLIDE))
+            if (!m_quads.isAnimPlaying(slide) && !m_quads.isAnimPlaying(ANIM_BAR_SLIDE) &&
+                !m_quads.isAnimPlaying(ANIM_TITLE_SLIDE))
                 m_iconMenuState = ICON_MENU_IDLE;
             return 0;
         }
@@ -228,7 +223,7 @@ int AppEngine::updateIconMenu(int dt) {
             updateTitle(dt);
             m_quads.updateAnim(slide, dt);
             m_quads.updateAnim(ANIM_BAR_SLIDE, dt);
-            if (!playing(m_quads, slide) && !playing(m_quads, ANIM_BAR_SLIDE) &&
+            if (!m_quads.isAnimPlaying(slide) && !m_quads.isAnimPlaying(ANIM_BAR_SLIDE) &&
                 !m_quads.getGroupVisible(GROUP_TITLE)) {
                 m_iconMenuState = ICON_MENU_CLOSED;
                 m_iconMenu = midp::array<short>();

@@ -32,7 +32,7 @@ void AppEngine::renderWindowText(midp::Graphics* g) {
 
 void AppEngine::renderWindow(midp::Graphics* g) {
     m_quads.render(g, WINDOW_SCOPE);
-    if (m_windowState == WINDOW_CLOSED || windowAnimPlaying(WINDOW_ANIM_OPEN)) return;
+    if (m_windowState == WINDOW_CLOSED || m_quads.isAnimPlaying(WINDOW_ANIM_OPEN)) return;
     if (m_windowAnchorX != -1 || m_windowAnchorY != -1) {
         renderWindowText(g);
         if (m_windowLinesPerPage != -1 && m_windowPageCount > 1 && m_windowCounterX != -1) {

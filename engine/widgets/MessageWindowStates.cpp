@@ -24,11 +24,6 @@ bool stepHasNoText(const CutsceneStep& step) {
 
 }  // namespace
 
-bool AppEngine::windowAnimPlaying(int anim) const {
-    const AnimPlayerQuad* player = m_quads.getAnim(anim);
-    return player != nullptr && player->m_playing;
-}
-
 void AppEngine::startWindowPortrait(int anim, bool loop) {
     m_windowPortrait.startAnim(anim, true, loop);
 }
@@ -74,7 +69,7 @@ void AppEngine::updateWindow(int dt) {
     switch (m_windowState) {
         case WINDOW_OPENING:
             m_quads.updateAnim(WINDOW_ANIM_OPEN, dt);
-            if (windowAnimPlaying(WINDOW_ANIM_OPEN)) break;
+            if (m_quads.isAnimPlaying(WINDOW_ANIM_OPEN)) break;
             if (m_windowSteps.length == 0) {
                 m_windowState = WINDOW_OPEN;
             } else if (m_windowStep >= m_windowSteps.length) {
@@ -86,7 +81,7 @@ void AppEngine::updateWindow(int dt) {
             break;
         case WINDOW_CLOSING:
             m_quads.updateAnim(WINDOW_ANIM_OPEN, dt);
-            if (!windowAnimPlaying(WINDOW_ANIM_OPEN)) m_windowState = WINDOW_CLOSED;
+            if (!m_quads.isAnimPlaying(WINDOW_ANIM_OPEN)) m_windowState = WINDOW_CLOSED;
             break;
         case WINDOW_SPEAKER_ARRIVING:
             m_windowPortrait.updateAnim(dt);
@@ -118,7 +113,8 @@ void AppEngine::updateWindow(int dt) {
         case WINDOW_BUTTON_PRESSED:
             m_quads.updateAnim(WINDOW_ANIM_ACCEPT_FLASH, dt);
             m_quads.updateAnim(WINDOW_ANIM_DECLINE_FLASH, dt);
-            if (windowAnimPlaying(WINDOW_ANIM_ACCEPT_FLASH) || windowAnimPlaying(WINDOW_ANIM_DECLINE_FLASH))
+            if (m_quads.isAnimPlaying(WINDOW_ANIM_ACCEPT_FLASH) ||
+                m_quads.isAnimPlaying(WINDOW_ANIM_DECLINE_FLASH))
                 break;
             m_windowState = WINDOW_OPEN;
             clearWindow(false);
