@@ -34,13 +34,13 @@ public:
     ThreadLock& operator=(const ThreadLock&) = delete;
 };
 
-bool endsWith(const char* text, const char* ending) {
-    size_t length = std::strlen(text);
-    size_t endingLength = std::strlen(ending);
-    return length >= endingLength && std::strcmp(text + length - endingLength, ending) == 0;
-}
-
 }  // namespace
+
+bool nameEndsWith(const char* name, const char* ending) {
+    size_t length = std::strlen(name);
+    size_t endingLength = std::strlen(ending);
+    return length >= endingLength && std::strcmp(name + length - endingLength, ending) == 0;
+}
 
 // Every player created and still of use, in creation order, guarded by the list's busy flag. Made
 // before main and never destroyed: players it holds outlive everything that may still call them
@@ -109,9 +109,9 @@ Player* Manager::createPlayer(String* name) {
     }
     INCREF(path);
     Player* player;
-    if (endsWith(path->c_str(), "m4v")) {
+    if (nameEndsWith(path->c_str(), "m4v")) {
         player = newVideoPlayer(path);
-    } else if (endsWith(path->c_str(), "wav")) {
+    } else if (nameEndsWith(path->c_str(), "wav")) {
         player = new PlayerIPhoneCoreAudioWav(path);
     } else {
         player = newRendererAudioPlayer(path);

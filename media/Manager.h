@@ -6,6 +6,9 @@ class InputStream;
 class Player;
 class String;
 
+// Whether a file name ends with `ending` (an extension: "m4v", ".caf").
+bool nameEndsWith(const char* name, const char* ending);
+
 // Makes players from asset names and feeds every player once per frame.
 //
 // Every player created stays in one global list, in creation order, for as long as it is of use:

@@ -20,12 +20,6 @@ using midp::Player;
 
 namespace {
 
-bool endsWith(const char* text, const char* ending) {
-    size_t length = std::strlen(text);
-    size_t endingLength = std::strlen(ending);
-    return length >= endingLength && std::strcmp(text + length - endingLength, ending) == 0;
-}
-
 float clampUnit(float v) {
     return v > 1.0f ? 1.0f : (v < 0.0f ? 0.0f : v);
 }
@@ -128,7 +122,7 @@ bool MediaManager::loadMedia(int group, int soundId, int) {
     // Creating a player may take a while (a renderer context, a file): outside the lock.
     Player* player = midp::Manager::createPlayer(new midp::String(name));
     if (!player) return false;
-    if (endsWith(name, ".m4v") || endsWith(name, ".caf")) player->realize();
+    if (midp::nameEndsWith(name, ".m4v") || midp::nameEndsWith(name, ".caf")) player->realize();
     {
         Lock lock(m_mutex);
         if (!slot(group, soundId)) {
