@@ -65,8 +65,12 @@ RecordStore::Kept keepAsideLocked(String* storeName) {
     String* path = FileOutputStreamIPhone::getPathToPersistantFile(storeName);
     const std::string file = path->c_str();
     delete path;
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(file, error))) {
+    // A name counts as free only when it is known to name nothing.
+    auto free = [](const std::string& name) {
+        std::error_code error;
+        return fs::symlink_status(name, error).type() == fs::file_type::not_found;
+    };
+    if (free(file)) {
         result.kept = true;
         return result;
     }
@@ -74,7 +78,7 @@ RecordStore::Kept keepAsideLocked(String* storeName) {
     // lock, so a name found free stays free until the move.
     for (int copy = 1; copy <= RecordStore::MAX_KEPT_COPIES; ++copy) {
         result.path = file + ".damaged" + (copy == 1 ? "" : "." + std::to_string(copy));
-        if (fs::exists(fs::symlink_status(result.path, error))) continue;
+        if (!free(result.path)) continue;
         result.kept = std::rename(file.c_str(), result.path.c_str()) == 0;
         if (!result.kept) result.error = std::strerror(errno);
         return result;

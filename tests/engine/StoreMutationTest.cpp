@@ -5,8 +5,8 @@
 // file kept aside byte for byte and one line naming the kept copy; the start after it takes what
 // was written without a word.
 //
-// ctest runs the named rows and a fixed sample of flips and cuts; VOSKET_STORE_ROWS=all adds a
-// one-bit flip of every byte and a cut at every length of both store files (scripts/damaged stores).
+// ctest runs the named rows and a fixed sample of flips and cuts; VOSKET_STORE_ROWS=all flips and
+// cuts at many more places (storemutations::flipAndCutRows; scripts/damaged stores).
 
 #include <gtest/gtest.h>
 

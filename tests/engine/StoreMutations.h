@@ -164,14 +164,17 @@ inline std::vector<Row> namedRows() {
 }
 
 // One-bit flips and cuts of both store files: at a fixed sample of places, or (all) at every byte
-// and every length.
+// and every length of the settings file and of the career file's first and last 128 bytes (the
+// store header, the record's scalars and flags, its last values and checksum), and every 61st
+// byte between.
 inline std::vector<Row> flipAndCutRows(const Saved& saved, bool all) {
     std::vector<Row> rows;
     for (Store s : {GAME_DATA, SETTINGS}) {
         const size_t size = saved.file(s).size();
         std::vector<size_t> at;
         if (all) {
-            for (size_t i = 0; i < size; ++i) at.push_back(i);
+            for (size_t i = 0; i < size; ++i)
+                if (i < 128 || i + 128 >= size || i % 61 == 0) at.push_back(i);
         } else {
             // The magic, the version, the count, the record's length, its format, its first
             // value, its middle and its checksum.

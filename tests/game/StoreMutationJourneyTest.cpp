@@ -39,10 +39,9 @@ const std::string kKept = std::string(VOSKET_JOURNEY_DIR) + "/store-mutations";
 constexpr int kFrames = 200;
 
 // What CI runs: a career record one byte too long (checksum right) and a store of no record, both
-// of which once began a new career over the saved one without a copy, and an older settings
-// record that must still be read.
-const char* const kSample[] = {"gamedata: one byte appended, checksum right", "gamedata: no record",
-                               "gamesett: format 57"};
+// of which once began a new career over the saved one without a copy (the engine's table runs
+// every row).
+const char* const kSample[] = {"gamedata: one byte appended, checksum right", "gamedata: no record"};
 
 bool sanitizerReport(const journey::Run& run) {
     return run.err.find("Sanitizer") != std::string::npos ||
