@@ -64,6 +64,23 @@ std::vector<std::string> keptCopies(const std::string& dataFolder) {
     return kept;
 }
 
+// The store file at path when it holds one record; when it holds more (a row adds a second
+// record, which the game keeps), a copy beside it holding record 1 alone, for the test decoder.
+std::string withRecordOneOnly(const std::string& path) {
+    const Bytes file = fileBytes(path);
+    auto intAt = [&](size_t at) {
+        int value = 0;
+        for (size_t i = at; i < at + 4 && i < file.size(); ++i) value = value << 8 | file[i];
+        return value;
+    };
+    if (file.size() < 16 || intAt(8) <= 1) return path;
+    const size_t length = static_cast<size_t>(intAt(12));
+    if (16 + length > file.size()) return path;
+    const std::string copy = path + ".record1";
+    putFile(copy, storeFile({Bytes(file.begin() + 16, file.begin() + 16 + static_cast<long>(length))}));
+    return copy;
+}
+
 struct Result {
     std::string failure;  // empty when the row came to what it allows
     Outcome outcome = EITHER;
@@ -86,9 +103,10 @@ Result runRow(const Row& row, const Saved& saved) {
     const journey::Run first = j.run("", kFrames);
     if (first.exitCode != 0) wrong += "the start ended with " + std::to_string(first.exitCode) + "; ";
     if (sanitizerReport(first)) wrong += "a sanitizer report; ";
+    const storefile::Career career =
+        storefile::readCareer(withRecordOneOnly(j.dataFile("gamedata")), kStoresJson);
+    const storefile::Settings settings = storefile::readSettings(withRecordOneOnly(j.dataFile("gamesett")));
     const std::vector<std::string> kept = keptCopies(j.work() + "/data");
-    const storefile::Career career = storefile::readCareer(j.dataFile("gamedata"), kStoresJson);
-    const storefile::Settings settings = storefile::readSettings(j.dataFile("gamesett"));
     if (!career.ok) wrong += "the career written does not read back: " + career.error + "; ";
     if (!settings.ok) wrong += "the settings written do not read back: " + settings.error + "; ";
     const bool careerBack = career.ok && career.isCleared(0, 6);
