@@ -1,5 +1,5 @@
 // libFuzzer target: the settings record reader over arbitrary bytes. Whatever it reads, the
-// volumes stay finite; a record it accepts, written again, reads back whole to the same bytes.
+// volumes stay within 0 to 1; a record it accepts, written again, reads back whole to the same bytes.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0) std::memcpy(bytes.elements(), data, size);
     SettingsRecord record;
     const bool accepted = record.decode(bytes);
-    if (!std::isfinite(record.soundVolume) || !std::isfinite(record.musicVolume)) std::abort();
+    for (float volume : {record.soundVolume, record.musicVolume})
+        if (!(volume >= 0.0f && volume <= 1.0f)) std::abort();
     if (!accepted) return 0;
     const midp::array<signed char> written = record.encode();
     SettingsRecord again;

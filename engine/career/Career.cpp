@@ -241,16 +241,29 @@ void AppEngine::loadRMSGameData() {
         record = captureCareer();  // the tables' shape; decode replaces every value
     }
     midp::array<signed char> bytes;
+    int records = -1;
+    std::string refused;
     std::vector<std::string> repairs;
-    if (SavedRecords::read(GAME_DATA_STORE, bytes) &&
-        record.decode(bytes, upgradeItemCounts(), nullptr, &repairs)) {
-        applyCareer(record);
-        // A mended record is written back, so the next start reads it as it is now.
-        if (!repairs.empty()) requestGameDataSave();
-    } else {
-        resetRMSGameData();
-        requestGameDataSave();
+    if (SavedRecords::read(GAME_DATA_STORE, bytes, &records)) {
+        if (record.decode(bytes, upgradeItemCounts(), &refused, &repairs)) {
+            applyCareer(record);
+            // A mended record is written back, so the next start reads it as it is now.
+            if (!repairs.empty()) requestGameDataSave();
+            m_stores->open(StoreSaves::GAME_DATA);
+            return;
+        }
+    } else if (records == 0) {
+        refused = "the store holds no record";
     }
+    // No store (a first start, or a damaged file the store layer keeps aside when it is next
+    // written), or a store whose record is refused: a new career. A refused record's store is kept
+    // aside first, and when it cannot be, nothing is written over it this run.
+    resetRMSGameData();
+    if (!refused.empty() && !SavedRecords::keepRefused(GAME_DATA_STORE, refused, "a new career begins")) {
+        m_stores->refuseWrites(StoreSaves::GAME_DATA);
+        return;
+    }
+    requestGameDataSave();
     m_stores->open(StoreSaves::GAME_DATA);
 }
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/career/SavedRecords.h"
-#include "engine/tables/TableReader.h"
+#include "sdk/ByteReader.h"
 
 namespace {
 
@@ -102,9 +103,21 @@ midp::array<signed char> CareerRecord::encode() const {
 bool CareerRecord::decode(const midp::array<signed char>& bytes,
                           const std::vector<std::vector<int>>& itemCounts, std::string* error,
                           std::vector<std::string>* repairs) {
-    TableReader in(bytes, STORE_NAME);
-    int format = in.s32();
-    if (format < OLDEST_FORMAT) in.refuse("format %d is older than %d", format, OLDEST_FORMAT);
+    // Only a record that is not whole (its format, its length) is refused: the layout then says
+    // nothing of what its bytes mean.
+    ByteReader in(bytes.elements(), bytes.length);
+    const int format = in.s32();
+    std::string why;
+    if (!in.failed() && format < OLDEST_FORMAT) {
+        why = "format " + std::to_string(format) + " is older than " + std::to_string(OLDEST_FORMAT);
+    } else if (bytes.length != byteSize()) {
+        why = "the record has " + std::to_string(bytes.length) + " bytes, the tables give " +
+              std::to_string(byteSize());
+    }
+    if (!why.empty()) {
+        if (error) *error = "record 1 refused: " + why;
+        return false;
+    }
     gameExists = in.u8() != 0;
     activeCar = in.s32();
     money = in.s32();
@@ -146,12 +159,6 @@ bool CareerRecord::decode(const midp::array<signed char>& bytes,
         for (auto g = t->rbegin(); g != t->rend(); ++g) {
             for (auto c = g->rbegin(); c != g->rend(); ++c) *c = in.s32();
         }
-    }
-    // Only a record that is not whole (its format, its length) is refused: the layout then says
-    // nothing of what its bytes mean.
-    if (!in.finish()) {
-        if (error) *error = in.error();
-        return false;
     }
     repair(itemCounts, repairs);
     return true;

@@ -79,8 +79,8 @@ struct CareerRecord {
     // Reads the bytes into this record, whose shape (the sizes of its vectors, set from the tables)
     // says how many of each part the record holds; itemCounts[type][group] is the number of items
     // of each upgrade group. A record that is not whole (a format older than OLDEST_FORMAT, bytes
-    // missing or left over) is refused: one line naming the store and the reason is printed (kept
-    // in error) and false returned; the values are then partly read and must not be used.
+    // missing or left over) is refused: false is returned with the reason in error (nothing is
+    // printed: the loader says what it does about it) and nothing of the record is read.
     // A whole record is taken, and each value that would index a table outside it is mended with
     // one printed line (also added to repairs), the rest kept as read:
     //   - a car-list entry that is neither -1 nor a car is dropped (-1);

@@ -1,5 +1,6 @@
 #include "engine/career/SavedRecords.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "runtime/io/FileOutputStreamIPhone.h"
@@ -17,9 +18,11 @@ midp::RecordStore* open(const char* store, bool create) {
 
 }  // namespace
 
-bool read(const char* store, midp::array<signed char>& record) {
+bool read(const char* store, midp::array<signed char>& record, int* records) {
+    if (records) *records = -1;
     midp::RecordStore* opened = open(store, false);
     if (!opened) return false;
+    if (records) *records = opened->records.length;
     const bool present = opened->records.length >= 1;
     if (present) record = opened->getRecord(1);
     midp::DECREF(opened);
@@ -34,6 +37,20 @@ bool exists(const char* store) {
     delete path;
     delete name;
     return present;
+}
+
+bool keepRefused(const char* store, const std::string& why, const char* then) {
+    midp::String name(store);
+    const midp::RecordStore::Kept kept = midp::RecordStore::keepAside(&name);
+    if (!kept.kept) {
+        std::printf("%s: %s; its file cannot be kept as %s (%s), so it is not written this run\n", store,
+                    why.c_str(), kept.path.c_str(), kept.error.c_str());
+    } else if (kept.path.empty()) {
+        std::printf("%s: %s; %s\n", store, why.c_str(), then);
+    } else {
+        std::printf("%s: %s; its file is kept as %s, %s\n", store, why.c_str(), kept.path.c_str(), then);
+    }
+    return kept.kept;
 }
 
 bool write(const char* store, midp::array<signed char>& record) {

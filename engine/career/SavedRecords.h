@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 
 #include "runtime/util/array.h"
 
@@ -10,8 +11,16 @@
 namespace SavedRecords {
 
 // Reads record 1 of the store into record. False when the store does not exist, cannot be read
-// (the record store layer prints a line for a damaged file) or holds no record.
-bool read(const char* store, midp::array<signed char>& record);
+// (the record store layer prints a line for a damaged file) or holds no record. records, when
+// given, receives the number of records the store holds, -1 when it was not read.
+bool read(const char* store, midp::array<signed char>& record, int* records = nullptr);
+
+// A store whose file was read whole but whose record the engine refuses is kept aside before
+// anything is written over it (midp::RecordStore::keepAside: an earlier kept copy is never
+// replaced), with one printed line "<store>: <why>; ..." naming the kept file, and what follows
+// (then: "a new career begins"). False when the file could not be moved: the line then says so,
+// and nothing may write the store this run.
+bool keepRefused(const char* store, const std::string& why, const char* then);
 
 // Whether the store has a file (read from nowhere and written to nowhere: a file that is present
 // but damaged exists).

@@ -112,9 +112,10 @@ midp::array<signed char> AppEngine::settingsRecord() {
 
 // The fields read before a refused one stay in force, as the record layer decodes them; the
 // volumes reach the media manager through their setters.
-bool AppEngine::applySettingsRecord(const midp::array<signed char>& bytes, int* repairs) {
+bool AppEngine::applySettingsRecord(const midp::array<signed char>& bytes, int* repairs,
+                                    std::string* refused) {
     SettingsRecord record = settingsSnapshot();
-    const bool accepted = record.decode(bytes, repairs);
+    const bool accepted = record.decode(bytes, repairs, refused);
     setSoundVolume(record.soundVolume);
     setMusicVolume(record.musicVolume);
     setVibrationEnabled(record.vibration);
@@ -133,18 +134,31 @@ void AppEngine::loadRMSAppSettings() {
     // A save in progress ends first.
     m_stores->awaitWriter(StoreSaves::SETTINGS);
     midp::array<signed char> record;
-    bool accepted = false;
+    int records = -1;
+    std::string refused;
     int repairs = 0;
-    if (SavedRecords::read(SETTINGS_STORE, record)) {
-        accepted = applySettingsRecord(record, &repairs);
-        if (!accepted)
-            std::printf("gamesett: settings record of %d bytes refused, saved anew\n", record.length);
+    bool accepted = false;
+    if (SavedRecords::read(SETTINGS_STORE, record, &records)) {
+        accepted = applySettingsRecord(record, &repairs, &refused);
+    } else if (records == 0) {
+        refused = "the store holds no record";
     }
-    // A mended record is written back as it is now.
-    if (accepted && repairs > 0 && m_saver) m_saver->m_saveSettings.store(true, std::memory_order_release);
-    if (!accepted && m_saver) {
+    if (accepted) {
+        // A mended record is written back as it is now.
+        if (repairs > 0 && m_saver) m_saver->m_saveSettings.store(true, std::memory_order_release);
+        m_stores->open(StoreSaves::SETTINGS);
+        return;
+    }
+    if (m_saver) {
         m_saver->m_saveSettings.store(true, std::memory_order_release);
         m_saver->m_saveGameData.store(true, std::memory_order_release);
+    }
+    // A refused record's store is kept aside before the settings are saved over it; when it
+    // cannot be, nothing is written over it this run.
+    if (!refused.empty() &&
+        !SavedRecords::keepRefused(SETTINGS_STORE, refused, "the settings are saved anew")) {
+        m_stores->refuseWrites(StoreSaves::SETTINGS);
+        return;
     }
     m_stores->open(StoreSaves::SETTINGS);
 }

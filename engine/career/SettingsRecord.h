@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "runtime/util/array.h"
 
 // The player's settings as record 1 of the store "gamesett", 17 bytes, big-endian: int format
@@ -23,8 +25,9 @@ struct SettingsRecord {
 
     // Reads the fields of a record over this one, in order. Reading stops at the first field that
     // is missing or refused (a format below OLDEST_FORMAT): the fields before it are replaced, the
-    // others keep their values. A volume that is not a finite number keeps its value, with one
-    // printed line (counted in repairs), and reading goes on. True when the record was read whole
-    // with no byte left over.
-    bool decode(const midp::array<signed char>& bytes, int* repairs = nullptr);
+    // others keep their values. A volume that is not a finite number keeps its value, and one
+    // outside 0 to 1 is clamped into it, each with one printed line (counted in repairs), and
+    // reading goes on. True when the record was read whole with no byte left over; otherwise
+    // error receives why (nothing is printed for it).
+    bool decode(const midp::array<signed char>& bytes, int* repairs = nullptr, std::string* error = nullptr);
 };

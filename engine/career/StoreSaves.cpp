@@ -39,6 +39,11 @@ void StoreSaves::open(Store store) {
     m_slots[store].open.store(true, std::memory_order_release);
 }
 
+void StoreSaves::refuseWrites(Store store) {
+    m_slots[store].open.store(false, std::memory_order_release);
+    m_slots[store].failed.store(true, std::memory_order_release);
+}
+
 bool StoreSaves::isOpen(Store store) const {
     return m_slots[store].open.load(std::memory_order_acquire);
 }

@@ -33,6 +33,10 @@ public:
     bool save(Store store);
     // This run has loaded the store: saves may write it from now on.
     void open(Store store);
+    // The store's file holds what must not be written over and could not be kept aside: saves
+    // write nothing more this run, and its failure flag is set, so the player is told that saving
+    // failed.
+    void refuseWrites(Store store);
     bool isOpen(Store store) const;
     // Waits until no save of the store is writing (the loaders read only what was last saved).
     void awaitWriter(Store store) const;

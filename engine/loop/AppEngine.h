@@ -618,7 +618,9 @@ public:
     bool saveRMSAppSettings();
     // Reads the settings record into the members and applies the volumes, and lets saves write
     // the store from then on. A missing or refused record raises both of the saver's requests, a
-    // mended one the settings request.
+    // mended one the settings request. A store that is read but refused (its record, or no record
+    // at all) is kept aside first, with one line (SavedRecords::keepRefused); one that cannot be
+    // is not written this run.
     void loadRMSAppSettings();
     // True on the first run: "gamesett" has no file. Writes nothing (the start-up's loaders make
     // the stores once the tables are there).
@@ -635,8 +637,9 @@ public:
     // Their record's bytes.
     midp::array<signed char> settingsRecord();
     // Applies a settings record as loadRMSAppSettings does (SettingsRecord::decode, its mended
-    // fields counted in repairs); true when it was accepted whole.
-    bool applySettingsRecord(const midp::array<signed char>& record, int* repairs = nullptr);
+    // fields counted in repairs); true when it was accepted whole, else why in refused.
+    bool applySettingsRecord(const midp::array<signed char>& record, int* repairs = nullptr,
+                             std::string* refused = nullptr);
 
     // The language index (1 to 14) of the system locale, 0 when it matches none or cannot be read.
     int getOSLanguage();
@@ -766,7 +769,9 @@ public:
     void resetRMSGameData();
     // Reads the "gamedata" record into the state, and lets saves write the store from then on. A
     // missing or damaged record (CareerRecord::decode) changes nothing read from it: the career
-    // starts anew and a save is requested; a mended one is kept and saved again.
+    // starts anew and a save is requested; a mended one is kept and saved again. A store that is
+    // read but refused (its record, or no record at all) is kept aside first, with one line
+    // (SavedRecords::keepRefused); one that cannot be is not written this run.
     void loadRMSGameData();
     // Writes the state as the "gamedata" record; true when the store was written (StoreSaves::save:
     // nothing before loadRMSGameData). The bytes are built under the saved-state lock, the file is

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -57,6 +58,36 @@ Class* RecordStore::getClass() {
 
 namespace {
 
+// RecordStore::keepAside with the store's name lock held.
+RecordStore::Kept keepAsideLocked(String* storeName) {
+    namespace fs = std::filesystem;
+    RecordStore::Kept result;
+    String* path = FileOutputStreamIPhone::getPathToPersistantFile(storeName);
+    const std::string file = path->c_str();
+    delete path;
+    // A name counts as free only when it is known to name nothing.
+    auto free = [](const std::string& name) {
+        std::error_code error;
+        return fs::symlink_status(name, error).type() == fs::file_type::not_found;
+    };
+    if (free(file)) {
+        result.kept = true;
+        return result;
+    }
+    // Only this process writes the data folder, and every writer of the store holds its name
+    // lock, so a name found free stays free until the move.
+    for (int copy = 1; copy <= RecordStore::MAX_KEPT_COPIES; ++copy) {
+        result.path = file + ".damaged" + (copy == 1 ? "" : "." + std::to_string(copy));
+        if (!free(result.path)) continue;
+        result.kept = std::rename(file.c_str(), result.path.c_str()) == 0;
+        if (!result.kept) result.error = std::strerror(errno);
+        return result;
+    }
+    result.path = file + ".damaged";
+    result.error = "all " + std::to_string(RecordStore::MAX_KEPT_COPIES) + " kept copies are there already";
+    return result;
+}
+
 // True when the store's file is the one in the data folder (no asset of that name shadows it).
 bool readFromDataFolder(String* storeName) {
     String* assetPath = FileInputStreamIPhone::getPathToAssetFile(storeName);
@@ -65,22 +96,19 @@ bool readFromDataFolder(String* storeName) {
     return !shadowed;
 }
 
-// Moves an unreadable store file of the data folder to "<file>.damaged" (replacing an older one),
-// so that the empty store made in its place never overwrites what the file held. False when the
-// file could not be moved: then no store is made over it.
+// Keeps an unreadable store file of the data folder aside, so that the empty store made in its
+// place never overwrites what the file held. False when the file could not be moved: then no
+// store is made over it. The caller holds the store's name lock.
 bool keepDamagedFile(String* storeName) {
-    String* path = FileOutputStreamIPhone::getPathToPersistantFile(storeName);
-    std::string kept = std::string(path->c_str()) + ".damaged";
-    const bool moved = std::rename(path->c_str(), kept.c_str()) == 0;
-    if (moved) {
+    const RecordStore::Kept kept = keepAsideLocked(storeName);
+    if (kept.kept) {
         std::printf("RecordStore: file of store %s is damaged, kept as %s, new empty store\n",
-                    storeName->c_str(), kept.c_str());
+                    storeName->c_str(), kept.path.c_str());
     } else {
         std::printf("RecordStore: file of store %s is damaged and cannot be kept as %s (%s), not opened\n",
-                    storeName->c_str(), kept.c_str(), std::strerror(errno));
+                    storeName->c_str(), kept.path.c_str(), kept.error.c_str());
     }
-    delete path;
-    return moved;
+    return kept.kept;
 }
 
 }  // namespace
@@ -112,6 +140,11 @@ RecordStore* RecordStore::openRecordStore(String* storeName, bool createIfNecess
     INCREF(store);
     DECREF(storeName);
     return store;
+}
+
+RecordStore::Kept RecordStore::keepAside(String* storeName) {
+    std::lock_guard<std::mutex> guard(nameLock(storeName));
+    return keepAsideLocked(storeName);
 }
 
 int RecordStore::deleteRecordStore(String& storeName) {

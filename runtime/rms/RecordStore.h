@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <string>
 
 #include "runtime/util/array.h"
 
@@ -42,13 +43,27 @@ public:
     // The store of that name, holding one reference for the caller. A missing, short or damaged
     // file gives a new empty writable store when createIfNecessary is set, else null; a file that
     // is present but refused is named in one printed line. With createIfNecessary a refused file
-    // of the data folder is first moved to "<file>.damaged" (replacing an older one), so saving
-    // the new store never destroys what the file held.
+    // of the data folder is first kept aside (keepAside), so saving the new store never destroys
+    // what the file held; a file that cannot be kept aside gives null.
     // The authorisation mode is ignored. The name is held for the call, so a name that nobody
     // else holds is deleted.
     static RecordStore* openRecordStore(String* name, bool createIfNecessary, int authMode, bool writable);
     // Removes the store's file from the data folder: remove's result (0 on success).
     static int deleteRecordStore(String& name);
+
+    // What keepAside did.
+    struct Kept {
+        bool kept = false;  // the file was moved (or there was none to move)
+        std::string path;   // where it went; where it would have gone when it could not be moved
+        std::string error;  // why it could not be moved
+    };
+    // The most kept copies of one store: "<file>.damaged", then "<file>.damaged.2" up to this.
+    static constexpr int MAX_KEPT_COPIES = 99;
+    // Moves the store's file of the data folder aside, unchanged, to the first of its kept-copy
+    // names that nothing has, so a copy kept earlier is never replaced; a store with no file there
+    // has nothing to keep. Takes the store's name lock, so no save of this process writes the
+    // file in between. Prints nothing: the caller says why in its one line.
+    static Kept keepAside(String* name);
 
     // Reads a whole record store file from the stream into records (left alone on failure). False
     // when the file is refused: too short, a count above MAX_RECORDS or running past the bytes

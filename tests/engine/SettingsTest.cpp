@@ -60,7 +60,7 @@ TEST_F(SettingsStore, TheFirstRunRecordHoldsTheDefaults) {
 
 TEST_F(SettingsStore, SettersSaveAndLoadBack) {
     loadStores();
-    engine().setSoundVolume(1.5f);
+    engine().setSoundVolume(1.0f);
     engine().setMusicVolume(0.0f);
     engine().setVibrationEnabled(true);
     engine().setCarMarkersEnabled(true);
@@ -68,13 +68,13 @@ TEST_F(SettingsStore, SettersSaveAndLoadBack) {
     engine().setNoticeShown(true);
     engine().setCallToActionCount(200);
     ASSERT_TRUE(engine().saveRMSAppSettings());
-    EXPECT_EQ(stored("gamesett"), record(58, 1.5f, 0.0f, {1, 1, 0, 1, 200}));
+    EXPECT_EQ(stored("gamesett"), record(58, 1.0f, 0.0f, {1, 1, 0, 1, 200}));
 
     engine().setSoundVolume(0.1f);
     engine().setCallToActionCount(3);
     engine().loadRMSAppSettings();
-    EXPECT_EQ(settings(), (Settings{1.5f, 0.0f, true, true, false, true, -56}))
-        << "a volume above 1 is kept; the count travels as one signed byte";
+    EXPECT_EQ(settings(), (Settings{1.0f, 0.0f, true, true, false, true, -56}))
+        << "the count travels as one signed byte";
     EXPECT_FALSE(bothSavesRequested());
 }
 
@@ -122,6 +122,17 @@ const RecordCase kRecordCases[] = {
     {"music volume infinite",
      record(58, 0.25f, kInf, {1, 1, 0, 1, 5}),
      {0.25f, 0.7f, true, true, false, true, 5},
+     true,
+     true},
+    // A volume outside 0 to 1 is clamped into it (the volume screen draws its fill from it).
+    {"volumes far outside",
+     record(58, 50.0f, -3.0f, {1, 1, 0, 1, 5}),
+     {1.0f, 0.0f, true, true, false, true, 5},
+     true,
+     true},
+    {"sound volume just above 1",
+     record(58, 1.5f, 0.25f, {1, 1, 0, 1, 5}),
+     {1.0f, 0.25f, true, true, false, true, 5},
      true,
      true},
     {"empty record", Bytes{}, kDefaults, false},

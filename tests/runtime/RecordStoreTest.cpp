@@ -197,19 +197,53 @@ TEST_F(RecordStoreFile, DamageTheFormatDetectsIsRefusedAndTheFileKeptAside) {
     }
 }
 
+// The name of the n-th copy of "career" kept aside (from 1).
+std::string keptName(int n) {
+    return "career.damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+}
+
 TEST_F(RecordStoreFile, ADamagedFileThatCannotBeKeptAsideIsNotReplaced) {
-    // A folder in the way of "career.damaged" makes the move fail: no store is made over the file.
+    // Folders in the way of every kept-copy name make the move fail: no store is made over the file.
     const Bytes valid = validStore();
     const Bytes damaged(valid.begin(), valid.begin() + 18);
     put(data("career"), damaged);
-    std::filesystem::create_directories(data("career.damaged") + "/full");
+    for (int n = 1; n <= midp::RecordStore::MAX_KEPT_COPIES; ++n)
+        std::filesystem::create_directories(data(keptName(n)) + "/full");
 
     testing::internal::CaptureStdout();
     EXPECT_FALSE(open("career", true));
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("cannot be kept"), std::string::npos) << printed;
     EXPECT_EQ(get(data("career")), damaged);
-    std::filesystem::remove_all(data("career.damaged"));
+    for (int n = 1; n <= midp::RecordStore::MAX_KEPT_COPIES; ++n)
+        std::filesystem::remove_all(data(keptName(n)));
+}
+
+// A file kept aside earlier (or anything else under a kept-copy name) is never replaced: the next
+// damaged file goes to the next free name.
+TEST_F(RecordStoreFile, AnEarlierKeptCopyIsNeverReplaced) {
+    const Bytes valid = validStore();
+    std::filesystem::create_directories(data(keptName(2)));
+    const Bytes first(valid.begin(), valid.begin() + 18);
+    const Bytes second(valid.begin(), valid.begin() + 6);
+    const Bytes third(valid.begin(), valid.end() - 1);
+    const struct {
+        const Bytes& file;
+        int keptAs;
+    } damages[] = {{first, 1}, {second, 3}, {third, 4}};
+    for (const auto& d : damages) {
+        put(data("career"), d.file);
+        testing::internal::CaptureStdout();
+        StoreRef created = open("career", true);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(created);
+        EXPECT_NE(printed.find(data(keptName(d.keptAs)) + ","), std::string::npos) << printed;
+        EXPECT_TRUE(created->closeRecordStore());
+    }
+    EXPECT_EQ(get(data(keptName(1))), first);
+    EXPECT_EQ(get(data(keptName(3))), second);
+    EXPECT_EQ(get(data(keptName(4))), third);
+    for (int n = 1; n <= 4; ++n) std::filesystem::remove_all(data(keptName(n)));
 }
 
 TEST_F(RecordStoreFile, ShapesTheFormatAllowsAreRead) {
