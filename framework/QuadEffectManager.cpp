@@ -23,6 +23,22 @@
 #include "runtime/lang/Thread.h"
 #include "runtime/lcdui/Graphics.h"
 
+namespace {
+
+std::atomic<void (*)(quadtest::Window)> s_windowHook{nullptr};
+
+void passWindow(quadtest::Window window) {
+    if (auto hook = s_windowHook.load(std::memory_order_acquire)) hook(window);
+}
+
+}  // namespace
+
+namespace quadtest {
+void setWindowHook(void (*hook)(Window window)) {
+    s_windowHook.store(hook, std::memory_order_release);
+}
+}  // namespace quadtest
+
 QuadEffectManager::QuadLock::QuadLock(const QuadEffectManager& manager) : m_busy(manager.m_busy) {
     while (m_busy.test_and_set(std::memory_order_acquire)) midp::Thread::yield();
 }
@@ -173,6 +189,7 @@ void QuadEffectManager::loadMesh(int mesh) {
     node->setScope(record.m_scope);
     node->setRenderingEnable(record.m_visible);
     midp::INCREF(node);
+    passWindow(quadtest::Window::MESH_BUILT);
     bool first;
     {
         QuadLock lock(*this);
@@ -201,6 +218,7 @@ void QuadEffectManager::freeMesh(int mesh) {
         record.m_node = nullptr;
         record.m_vertexBuffer = nullptr;
     }
+    passWindow(quadtest::Window::NODES_TAKEN_DOWN);
     freeTexture(record.m_textureIndex);
 }
 
