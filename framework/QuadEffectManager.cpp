@@ -23,6 +23,22 @@
 #include "runtime/lang/Thread.h"
 #include "runtime/lcdui/Graphics.h"
 
+namespace {
+
+std::atomic<void (*)(quadtest::Window)> s_windowHook{nullptr};
+
+void passWindow(quadtest::Window window) {
+    if (auto hook = s_windowHook.load(std::memory_order_acquire)) hook(window);
+}
+
+}  // namespace
+
+namespace quadtest {
+void setWindowHook(void (*hook)(Window window)) {
+    s_windowHook.store(hook, std::memory_order_release);
+}
+}  // namespace quadtest
+
 QuadEffectManager::QuadLock::QuadLock(const QuadEffectManager& manager) : m_busy(manager.m_busy) {
     while (m_busy.test_and_set(std::memory_order_acquire)) midp::Thread::yield();
 }
@@ -163,45 +179,68 @@ void QuadEffectManager::loadGroup(int group) {
 }
 
 void QuadEffectManager::loadMesh(int mesh) {
-    if (!validMesh(mesh) || !m_world || meshLoaded(mesh)) return;
+    if (!validMesh(mesh) || !m_world) return;
     QuadMesh& record = m_meshes[mesh];
-    loadGroup(record.m_group);
-    // Built outside the lock (its image may load); hung under it unless another thread was first.
-    const int texture = record.m_textureIndex;
-    m3g::VertexBuffer* buffer = nullptr;
-    m3g::Mesh* node = buildMesh(texture, record.m_layer, buffer);
-    node->setScope(record.m_scope);
-    node->setRenderingEnable(record.m_visible);
-    midp::INCREF(node);
-    bool first;
+    int texture;
     {
         QuadLock lock(*this);
-        first = !record.m_node;
-        if (first) {
-            m_groups[record.m_group].m_node->addChild(node);
-            record.m_node = node;
-            record.m_vertexBuffer = buffer;
-        }
+        if (record.m_node) return;
+        texture = record.m_textureIndex;
     }
-    midp::DECREF(node);
-    if (!first) {
+    loadGroup(record.m_group);
+    // Built outside the lock (its image may load) on the region the record names; hung under the
+    // lock unless another thread was first or freed the group meanwhile. A mesh retextured
+    // meanwhile is built again on its new region.
+    for (;;) {
+        m3g::VertexBuffer* buffer = nullptr;
+        m3g::Mesh* node = buildMesh(texture, record.m_layer, buffer);
+        node->setScope(record.m_scope);
+        node->setRenderingEnable(record.m_visible);
+        midp::INCREF(node);
+        passWindow(quadtest::Window::MESH_BUILT);
+        bool hung = false;
+        int retexture = -1;
+        {
+            QuadLock lock(*this);
+            m3g::Group* group = m_groups[record.m_group].m_node;
+            if (record.m_node || !group) {
+                // Loaded by another thread, or freed with its group after this load made it.
+            } else if (record.m_textureIndex != texture) {
+                retexture = record.m_textureIndex;
+            } else {
+                group->addChild(node);
+                record.m_node = node;
+                record.m_vertexBuffer = buffer;
+                hung = true;
+            }
+        }
+        midp::DECREF(node);
+        if (hung) break;
         freeTexture(texture);
-        return;
+        if (retexture < 0) return;
+        texture = retexture;
     }
     updateMesh(&record);
 }
 
+int QuadEffectManager::takeDownMesh(QuadMesh& record) {
+    if (!record.m_node) return -1;
+    m_groups[record.m_group].m_node->removeChild(record.m_node);
+    record.m_node = nullptr;
+    record.m_vertexBuffer = nullptr;
+    return record.m_textureIndex;
+}
+
 void QuadEffectManager::freeMesh(int mesh) {
     if (!validMesh(mesh)) return;
-    QuadMesh& record = m_meshes[mesh];
+    int texture;
     {
         QuadLock lock(*this);
-        if (!record.m_node) return;
-        m_groups[record.m_group].m_node->removeChild(record.m_node);
-        record.m_node = nullptr;
-        record.m_vertexBuffer = nullptr;
+        texture = takeDownMesh(m_meshes[mesh]);
     }
-    freeTexture(record.m_textureIndex);
+    if (texture < 0) return;
+    passWindow(quadtest::Window::NODES_TAKEN_DOWN);
+    freeTexture(texture);
 }
 
 void QuadEffectManager::loadQuads(int group) {
@@ -245,31 +284,33 @@ bool QuadEffectManager::loadQuads(int group, int budget) {
 
 void QuadEffectManager::freeQuads(int group) {
     if (!validGroup(group)) return;
-    // The loaded subtree in depth-first order; freed from the end, so children go before parents.
-    // Children and meshes are found by the numbers they name, which also covers records that hang
-    // under the group without lying in its ranges.
-    std::vector<int> order;
+    // The loaded subtree comes down under one hold of the lock, so that a load on another thread
+    // meets the group whole or absent, never a node hung under a parent on its way out. Children
+    // and meshes are found by the numbers they name, which also covers records that hang under the
+    // group without lying in its ranges. The regions are released afterwards.
+    std::vector<int> released;
     {
         QuadLock lock(*this);
         if (!m_groups[group].m_node) return;
-        order.push_back(group);
+        std::vector<int> order{group};  // depth first; taken down from the end, children first
         for (size_t i = 0; i < order.size(); ++i) {
             for (int c = 0; c < m_groups.length; ++c) {
                 if (m_groups[c].m_parent == order[i] && m_groups[c].m_node) order.push_back(c);
             }
         }
-    }
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const int g = *it;
-        for (int m = 0; m < m_meshes.length; ++m) {
-            if (m_meshes[m].m_group == g) freeMesh(m);
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            QuadGroup& record = m_groups[*it];
+            for (int m = 0; m < m_meshes.length; ++m) {
+                if (m_meshes[m].m_group != *it) continue;
+                const int texture = takeDownMesh(m_meshes[m]);
+                if (texture >= 0) released.push_back(texture);
+            }
+            (record.m_parent == -1 ? m_world : m_groups[record.m_parent].m_node)->removeChild(record.m_node);
+            record.m_node = nullptr;
         }
-        QuadGroup& record = m_groups[g];
-        QuadLock lock(*this);
-        if (!record.m_node) continue;
-        (record.m_parent == -1 ? m_world : m_groups[record.m_parent].m_node)->removeChild(record.m_node);
-        record.m_node = nullptr;
     }
+    passWindow(quadtest::Window::NODES_TAKEN_DOWN);
+    for (int texture : released) freeTexture(texture);
 }
 
 QuadMesh* QuadEffectManager::createMesh(int texture, int layer) {
@@ -294,10 +335,10 @@ QuadMesh* QuadEffectManager::createMesh(int texture, int layer) {
 void QuadEffectManager::setMeshTexture(int mesh, int texture) {
     if (!validMesh(mesh) || !validTexture(texture)) return;
     QuadMesh& record = m_meshes[mesh];
-    if (record.m_textureIndex == texture) return;
     {
         // Unloaded: the number only, for the next load.
         QuadLock lock(*this);
+        if (record.m_textureIndex == texture) return;
         if (!record.m_node) {
             record.m_textureIndex = texture;
             return;

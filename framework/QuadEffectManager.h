@@ -29,12 +29,14 @@ class AnimPlayerQuad;
 // and animations by number (QuadPlacement.cpp).
 //
 // Loaded groups and meshes hang in one world seen through a camera that maps one unit to one
-// pixel. Loading threads load and retexture quads while the main thread draws them: the quad lock
-// guards every change of the world tree and of node transforms, and every test, write and read of
-// a record's node (so two threads loading one group make one node, and visibility and hit tests
-// see a node whole); a table mutex (taken after the quad lock where both are held) guards the
-// region and image tables' textures and counts, so an image load never blocks a render. Record
-// writes and getters take no lock.
+// pixel. Loading threads load, retexture and free quads while the main thread draws them: the quad
+// lock guards every change of the world tree and of node transforms, and every test, write and
+// read of a record's node and of a mesh's region number (so two threads loading one group make one
+// node, a load or free counts the region the node shows, and visibility and hit tests see a node
+// whole); a table mutex (taken after the quad lock where both are held) guards the region and
+// image tables' textures and counts, so an image load never blocks a render. A group's subtree is
+// taken down under one hold of the quad lock, so a load meets a group either whole or absent. Other
+// record writes and getters take no lock.
 //
 // Numbers outside their tables are ignored: setters do nothing, getters give 0 (getMesh null).
 class QuadEffectManager {
@@ -180,6 +182,9 @@ private:
     bool validAnim(int anim) const { return anim >= 0 && anim < m_anims.length; }
 
     void loadGroup(int group);
+    // Takes a loaded mesh's node off its group; the region it showed, or -1 when it had no node.
+    // Under the quad lock.
+    int takeDownMesh(QuadMesh& record);
     // Whether the mesh has a node, under the quad lock.
     bool meshLoaded(int mesh) const;
     // A record's node shown, or shows or hides it; under the quad lock (QuadPlacement.cpp).
@@ -218,3 +223,14 @@ private:
     midp::array<QuadMesh> m_meshes;
     m3g::PolygonMode* m_polygonMode = nullptr;
 };
+
+// Test control: a function called in the windows where a load or a free holds no lock between its
+// check and its action (null: none), so that a test can hold one thread there while another frees
+// or retextures the same quads.
+namespace quadtest {
+enum class Window {
+    MESH_BUILT,       // loadMesh: the node is built on the region it read, not yet hung
+    NODES_TAKEN_DOWN  // freeMesh, freeQuads: the nodes are off the tree, their regions not yet released
+};
+void setWindowHook(void (*hook)(Window window));
+}  // namespace quadtest

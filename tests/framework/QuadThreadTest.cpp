@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "QuadEngineStubs.h"
 #include "QuadFileBuilder.h"
 #include "framework/AnimPlayerQuad.h"
 #include "framework/QuadEffectManager.h"
+#include "m3g/Appearance.h"
 #include "m3g/Group.h"
+#include "m3g/Mesh.h"
 #include "m3g/World.h"
 #include "tests/m3g/RecordingFixture.h"
 
@@ -126,6 +131,163 @@ TEST(QuadThreadTest, TwoThreadsLoadingOneGroupMakeOneNodeEach) {
     EXPECT_EQ(wrong, 0) << "rounds with a second node";
     EXPECT_EQ(quads.world()->getChildCount(), rootChildren);
     EXPECT_EQ(quads.m_textures[0].m_refCount, 0);
+}
+
+// ---- one thread held in a load's or a free's window while another frees or retextures
+
+using quadtest::Window;
+
+// Holds the next thread that reaches an armed window of the quad layer until the test releases it.
+class WindowGate {
+public:
+    static WindowGate& instance() {
+        static WindowGate gate;
+        return gate;
+    }
+    static void pass(Window window) { instance().enter(window); }
+
+    void arm(Window window) { set(window, ARMED); }
+    void release(Window window) { set(window, RELEASED); }
+    void awaitHeld(Window window) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_state[index(window)] == HELD; });
+    }
+
+private:
+    enum State { OPEN, ARMED, HELD, RELEASED };
+    static int index(Window window) { return static_cast<int>(window); }
+
+    void set(Window window, State state) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_state[index(window)] = state;
+        m_changed.notify_all();
+    }
+    void enter(Window window) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        State& state = m_state[index(window)];
+        if (state != ARMED) return;
+        state = HELD;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return state == RELEASED; });
+        state = OPEN;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    State m_state[2] = {OPEN, OPEN};
+};
+
+// Group 0 (a root group) holds meshes 0 and 1 on region 0 (image 0); region 1 lies on image 1.
+// Mesh 1 is loaded; the gate is the layer's window hook while the layer lives.
+struct WindowLayer {
+    WindowLayer() {
+        auto& engine = frameworktest::resetQuadEngine();
+        engine.addImage(158, 2, 2, std::vector<unsigned>(4, 0xFF0000FFu));
+        engine.addImage(157, 2, 2, std::vector<unsigned>(4, 0x00FF00FFu));
+        QuadFile f;
+        f.images = {{5}, {6}};
+        f.regions = {{0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}};
+        f.groups = {{-1, 1, 0, 0, 0, 2}};
+        f.meshes = {QuadFileMesh{}, QuadFileMesh{}};
+        frameworktest::loadQuadBytes(quads, f.bytes());
+        rootChildren = quads.world()->getChildCount();
+        quads.loadMesh(1);
+        quadtest::setWindowHook(&WindowGate::pass);
+    }
+    ~WindowLayer() { quadtest::setWindowHook(nullptr); }
+
+    // Every region counts exactly the loaded meshes that show it, every loaded mesh shows its
+    // region's texture under its group's node, and every loaded group hangs in the world.
+    void expectConsistent() const {
+        for (int r = 0; r < quads.m_textures.length; ++r) {
+            int users = 0;
+            for (int m = 0; m < quads.meshes().length; ++m) {
+                users += quads.meshes()[m].m_node && quads.meshes()[m].m_textureIndex == r;
+            }
+            EXPECT_EQ(quads.m_textures[r].m_refCount, users) << "region " << r;
+        }
+        for (int i = 0; i < quads.meshes().length; ++i) {
+            const QuadMesh& m = quads.meshes()[i];
+            if (!m.m_node) continue;
+            const m3g::Group* group = quads.groups()[m.m_group].m_node;
+            if (!group || m.m_node->getParent() != group) {
+                ADD_FAILURE() << "mesh " << i << " off its group";
+                continue;
+            }
+            EXPECT_EQ(m.m_node->getAppearance(0)->getTexture(0),
+                      quads.m_textures[m.m_textureIndex].m_texture);
+        }
+        for (int g = 0; g < quads.groups().length; ++g) {
+            const m3g::Group* node = quads.groups()[g].m_node;
+            EXPECT_TRUE(!node || node->getParent() == quads.world()) << "group " << g << " off the world";
+        }
+    }
+
+    QuadEffectManager quads;
+    int rootChildren = 0;
+};
+
+struct WindowCase {
+    const char* name;
+    Window window;                                  // where the first thread is held
+    std::function<void(QuadEffectManager&)> held;   // the first thread's call
+    std::function<void(QuadEffectManager&)> other;  // a second thread's call meanwhile
+    bool otherHeld;                                 // the second thread is held at NODES_TAKEN_DOWN
+    bool loaded;                                    // mesh 0 ends loaded
+    int region;                                     // on this region
+};
+
+// Loads and frees hold no lock while they build a node or release regions: a free or a retexture
+// of the same quads on another thread in that window leaves every node in the tree and every count
+// true.
+TEST(QuadWindowTest, AFreeOrRetextureInAnotherThreadsWindowKeepsTreeAndCountsTrue) {
+    const auto loadMesh0 = [](QuadEffectManager& q) { q.loadMesh(0); };
+    const auto freeGroup0 = [](QuadEffectManager& q) { q.freeQuads(0); };
+    const auto retexture0 = [](QuadEffectManager& q) { q.setMeshTexture(0, 1); };
+    const WindowCase cases[] = {
+        {"the group freed while a mesh of it loads", Window::MESH_BUILT, loadMesh0, freeGroup0, false, false,
+         0},
+        {"the group freed while a mesh of it loads, the free held in its own window", Window::MESH_BUILT,
+         loadMesh0, freeGroup0, true, false, 0},
+        {"the mesh retextured while it loads", Window::MESH_BUILT, loadMesh0, retexture0, false, true, 1},
+        {"the mesh retextured while it is freed", Window::NODES_TAKEN_DOWN,
+         [](QuadEffectManager& q) {
+             q.loadMesh(0);
+             q.freeMesh(0);
+         },
+         retexture0, false, false, 1},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowLayer layer;
+        QuadEffectManager& quads = layer.quads;
+        WindowGate& gate = WindowGate::instance();
+        gate.arm(c.window);
+        std::thread first([&] { c.held(quads); });
+        gate.awaitHeld(c.window);
+        if (c.otherHeld) gate.arm(Window::NODES_TAKEN_DOWN);
+        std::thread second([&] { c.other(quads); });
+        if (c.otherHeld) {
+            gate.awaitHeld(Window::NODES_TAKEN_DOWN);
+        } else {
+            second.join();
+        }
+        gate.release(c.window);
+        first.join();
+        if (c.otherHeld) {
+            gate.release(Window::NODES_TAKEN_DOWN);
+            second.join();
+        }
+
+        EXPECT_EQ(quads.meshes()[0].m_node != nullptr, c.loaded);
+        EXPECT_EQ(quads.meshes()[0].m_textureIndex, c.region);
+        layer.expectConsistent();
+        // Freed whole, the layer lets go of every region and image.
+        quads.freeQuads(0);
+        for (int r = 0; r < quads.m_textures.length; ++r) EXPECT_EQ(quads.m_textures[r].m_refCount, 0);
+        for (int i = 0; i < quads.images().length; ++i) EXPECT_EQ(quads.images()[i].m_image, nullptr);
+        EXPECT_EQ(quads.world()->getChildCount(), layer.rootChildren);
+    }
 }
 
 }  // namespace

@@ -142,8 +142,12 @@ protected:
         engine().rmsSetActiveCarIndex(static_cast<signed char>(car));
     }
     int level(int type, int group) { return engine().getCarAccessoryLevel(CAR, type, group); }
+    // Installs a level as a purchase does, under the career's lock (the front end's saver captures
+    // the career on its own thread), and gives back what it cost.
     void install(int type, int group, int level) {
-        engine().getUpgradeTypes()[type].m_groups[group].m_carLevels[CAR] = static_cast<signed char>(level);
+        const int money = engine().rmsGetCareerMoney();
+        engine().purchaseCareerTunerAccessory(CAR, type, group, static_cast<signed char>(level));
+        engine().awardCareerPrizeMoney(money - engine().rmsGetCareerMoney());
     }
     // Opens a group's page from the group menu and lets it arrive.
     void openPage(int type, int group, int state) {
