@@ -12,8 +12,8 @@ namespace m3g {
 // insertion the slot table is rebuilt with 4n + 1 slots when it has fewer than 2n + 1, n being the
 // item count with the new item, so it is never more than half full and every probe ends at its key
 // or at an empty slot (counting the items before the insertion would fill a one-slot table with
-// the first item, and the next lookup of another key would never end). Items are never removed. The table holds no reference to its keys; what it does with its values is
-// its owner's business.
+// the first item, and the next lookup of another key would never end). Items are never removed. The table
+// holds no reference to its keys; what it does with its values is its owner's business.
 template <class K, class V>
 class hash_table {
 public:

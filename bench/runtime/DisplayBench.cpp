@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/screen/Screen.h"
+#include "runtime/device/EAGLView.h"
 #include "runtime/lcdui/Canvas.h"
 #include "runtime/lcdui/DisplayIPhone.h"
-#include "runtime/device/EAGLView.h"
 
 namespace {
 

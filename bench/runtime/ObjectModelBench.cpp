@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "runtime/util/HashtableSE.h"
 #include "runtime/lang/String.h"
+#include "runtime/util/HashtableSE.h"
 #include "runtime/util/array.h"
 
 namespace {

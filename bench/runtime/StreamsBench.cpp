@@ -10,8 +10,8 @@
 #include "runtime/io/DataInputStream.h"
 #include "runtime/io/FileInputStreamIPhone.h"
 #include "runtime/io/FileSystemTest.h"
-#include "runtime/rms/RecordStore.h"
 #include "runtime/lang/String.h"
+#include "runtime/rms/RecordStore.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "runtime/lang/RuntimeIPhone.h"
 
-#include "runtime/lcdui/DisplayIPhone.h"
 #include "runtime/lang/String.h"
+#include "runtime/lcdui/DisplayIPhone.h"
 
 namespace midp {
 

@@ -1,9 +1,9 @@
 #include "runtime/lcdui/Display.h"
 
+#include "runtime/lang/String.h"
 #include "runtime/lcdui/Canvas.h"
 #include "runtime/lcdui/Graphics.h"
 #include "runtime/program/MIDlet.h"
-#include "runtime/lang/String.h"
 
 namespace midp {
 

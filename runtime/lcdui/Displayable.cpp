@@ -1,7 +1,7 @@
 #include "runtime/lcdui/Displayable.h"
 
-#include "runtime/lcdui/Display.h"
 #include "runtime/lang/String.h"
+#include "runtime/lcdui/Display.h"
 
 namespace midp {
 

@@ -1,7 +1,7 @@
 #include "runtime/lcdui/Graphics.h"
 
-#include "runtime/lcdui/Font.h"
 #include "runtime/lang/String.h"
+#include "runtime/lcdui/Font.h"
 
 namespace midp {
 

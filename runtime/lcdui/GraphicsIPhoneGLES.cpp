@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runtime/device/EAGLView.h"
+#include "runtime/lang/Math.h"
 #include "runtime/lcdui/DisplayIPhone.h"
 #include "runtime/lcdui/Displayable.h"
-#include "runtime/device/EAGLView.h"
 #include "runtime/lcdui/ImageIPhone.h"
-#include "runtime/lang/Math.h"
 #include "runtime/lcdui/TextureDeletionQueue.h"
 
 namespace midp {

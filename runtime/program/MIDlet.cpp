@@ -1,8 +1,8 @@
 #include "runtime/program/MIDlet.h"
 
-#include "runtime/lcdui/Display.h"
 #include "runtime/lang/Runtime.h"
 #include "runtime/lang/String.h"
+#include "runtime/lcdui/Display.h"
 
 namespace midp {
 

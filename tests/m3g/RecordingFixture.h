@@ -42,7 +42,8 @@ struct HeadlessViewEnd : ::testing::Environment {
         if (headlessViewMade) midp::test::resetWindow();
     }
 };
-inline ::testing::Environment* const headlessViewEnd = ::testing::AddGlobalTestEnvironment(new HeadlessViewEnd);
+inline ::testing::Environment* const headlessViewEnd =
+    ::testing::AddGlobalTestEnvironment(new HeadlessViewEnd);
 
 // A Graphics3D of its own and a 2D target, with the recording GL installed in place of the
 // driver (the window exists, as bindTarget asks it for its size).

@@ -79,8 +79,8 @@ public:
         record("group " + std::to_string(group) + " " + std::to_string(static_cast<int>(volume * 100)));
     }
     void fadeGroupVolumeTo(int group, float target, int ms, MediaManagerFadeListener*) override {
-        record("fade " + std::to_string(group) + " " + std::to_string(static_cast<int>(target * 100)) +
-               " " + std::to_string(ms));
+        record("fade " + std::to_string(group) + " " + std::to_string(static_cast<int>(target * 100)) + " " +
+               std::to_string(ms));
     }
     // The calls that start with prefix, taken out of the record.
     std::vector<std::string> take(const std::string& prefix) {

@@ -4,10 +4,10 @@
 
 #include "GLContextFixture.h"
 #include "ImageResources.h"
+#include "runtime/lang/String.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "runtime/lcdui/Image.h"
 #include "runtime/lcdui/ImageIPhone.h"
-#include "runtime/lang/String.h"
 #include "runtime/lcdui/TextureDeletionQueue.h"
 
 using midp::GraphicsIPhoneGLES;

@@ -12,8 +12,8 @@
 
 #include "GLContextFixture.h"
 #include "ImageResources.h"
-#include "runtime/lcdui/ImageIPhone.h"
 #include "runtime/lang/String.h"
+#include "runtime/lcdui/ImageIPhone.h"
 #include "runtime/lcdui/TextureDeletionQueue.h"
 
 using midp::array;

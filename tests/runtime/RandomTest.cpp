@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/util/JRandom.h"
 #include "runtime/lang/String.h"
+#include "runtime/util/JRandom.h"
 
 namespace {
 

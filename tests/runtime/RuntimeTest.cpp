@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "TestApplication.h"
-#include "runtime/lcdui/Canvas.h"
-#include "runtime/lcdui/Display.h"
-#include "runtime/program/MIDlet.h"
 #include "runtime/lang/Runtime.h"
 #include "runtime/lang/RuntimeIPhone.h"
 #include "runtime/lang/String.h"
+#include "runtime/lcdui/Canvas.h"
+#include "runtime/lcdui/Display.h"
+#include "runtime/program/MIDlet.h"
 #include "runtime/util/Timer.h"
 
 using ::testing::ElementsAre;

@@ -17,8 +17,8 @@
 #include "platform/screen/ScreenTest.h"
 #include "runtime/lcdui/Graphics.h"
 #include "runtime/lcdui/Image.h"
-#include "runtime/program/Program.h"
 #include "runtime/lcdui/TextureDeletionQueue.h"
+#include "runtime/program/Program.h"
 
 namespace {
 

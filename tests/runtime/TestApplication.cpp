@@ -4,11 +4,11 @@
 #include "platform/screen/Screen.h"
 #include "platform/screen/ScreenTest.h"
 #include "runtime/device/AccelerometerIPhone.h"
-#include "runtime/lcdui/Display.h"
 #include "runtime/device/EAGLView.h"
 #include "runtime/device/PPSImplementation.h"
 #include "runtime/lang/Runtime.h"
 #include "runtime/lang/RuntimeIPhone.h"
+#include "runtime/lcdui/Display.h"
 #include "tests/support/GameStubs.h"
 
 #include <cstring>

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "runtime/lcdui/Display.h"
 #include "runtime/device/WebView.h"
+#include "runtime/lcdui/Display.h"
 
 namespace {
 

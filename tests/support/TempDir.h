@@ -13,7 +13,8 @@ namespace testsupport {
 class TempDir {
 public:
     explicit TempDir(const std::string& what = "test") {
-        std::string pattern = (std::filesystem::temp_directory_path() / ("vosket-" + what + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / ("vosket-" + what + "-XXXXXX")).string();
         if (mkdtemp(pattern.data()) != nullptr) m_path = pattern;
     }
     ~TempDir() { remove(); }
