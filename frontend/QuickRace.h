@@ -65,7 +65,7 @@ public:
     bool m_quickRaceCarList = false;
 
 private:
-    friend struct QuickRaceProbe;
+    friend struct QuickRaceTestAccess;  // the tests' access class (tests/frontend/QuickRaceTestAccess.h)
 
     // The opponents of one difficulty: the three parallel opponent arrays and the AI bounds.
     struct OpponentPreset {

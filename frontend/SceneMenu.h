@@ -180,7 +180,7 @@ public:
     static int m_startupStatesDone;
 
 private:
-    friend struct SceneMenuCoreProbe;
+    friend class SceneMenuTestAccess;  // the tests' access class (tests/frontend/SceneMenuTestAccess.h)
     // The state table (SceneMenuStates.cpp).
     void enterState(int state);
     void updateState(int dt);
@@ -252,7 +252,6 @@ public:
     void setSaverSlow(bool slow);
 
 private:
-    friend struct SceneMenuLoadingProbe;
     SceneMenuThread* m_thread = nullptr;     // counted
     int m_loadingStep = 0;                   // loading thread only while it runs
     int m_smoothLoadIndex = 0;               // loading thread only while it runs
@@ -300,7 +299,6 @@ public:
     static constexpr int INTRO_FLASH_COUNT = 12;
 
 private:
-    friend struct SceneMenuStartupProbe;
     // Deletes the intro's flashes (their type is incomplete here).
     struct FlashingEffectsDeleter {
         void operator()(FlashingEffects* effects) const;
@@ -350,7 +348,6 @@ public:
     int aboutMenuLabelFont(int mesh, int string);
 
 private:
-    friend struct SceneMenuMenusProbe;
     // The frame of an icon-menu state (main menu, options): entering turns active at once, an
     // active state takes the chosen item, a leaving one waits for the menu to close (and for the
     // fade when waitForFade).
@@ -384,7 +381,6 @@ public:
     static constexpr int CONFIRM_UNLISTED = 127;
 
 private:
-    friend struct SceneMenuInputProbe;
     // The item a menu model has selected; -1 when the model is missing or has no item.
     static int selectedItemOf(const midp::array<short>& menu);
     // The release on the career map and on the event select that hit no soft key.
@@ -481,7 +477,6 @@ public:
     bool isCameraInterpolating() const;
 
 private:
-    friend struct SceneMenuCameraProbe;
     static bool isCameraMoveMode(int mode) { return mode >= CAMERA_MOVE_LINEAR && mode <= CAMERA_MOVE_OVER; }
     void updateCameraRotating();
     static void calculateRotationPositionFromAzimuth(midp::array<int>& pose, int azimuth, int radius);
@@ -599,7 +594,6 @@ public:
     SDKStringIM& carPriceText() { return m_textSlots[6]; }
 
 private:
-    friend struct SceneMenuCarsProbe;
     // One carousel step (+1 right, -1 left) in the car pages.
     void moveCarousel(int step);
     // The leaving phase of the car pages: the carousel slides out, then the next state is entered
@@ -702,7 +696,6 @@ public:
     void renderCareerTunerShopVisualsCommon(midp::Graphics* g, int group, int item);
 
 private:
-    friend struct SceneMenuTunerProbe;
     // The knobs' travel on the paint page: centre y at the top, and the length (0 or less when the
     // track is no longer than the knob, and no colour can be read).
     struct PaintTrack {
@@ -800,7 +793,6 @@ public:
     static constexpr int EVENT_ROW_DRIFT_SCORE = 0x1000;
 
 private:
-    friend struct SceneMenuMapProbe;
     // The current sector when it is a row of the table, else null; the same for its event.
     Sector* currentMapSector();
     Event* currentMapEvent();
@@ -833,7 +825,6 @@ public:
     void renderGameComplete(midp::Graphics* g);
 
 private:
-    friend struct SceneMenuStoryProbe;
     bool m_smsShowing = false;
     // The career-complete screen: panel place, text wrap and offset, step (0-3) and wait.
     int m_gameCompletePanelY = 0;
@@ -856,7 +847,6 @@ public:
     static int leaderboardPageCount(int events);
 
 private:
-    friend struct SceneMenuLeaderboardProbe;
     // The events the rows of a page list, in career order: their sectors and indices; the count.
     int leaderboardPageRows(int page, int (&sectors)[LEADERBOARD_ROWS],
                             int (&events)[LEADERBOARD_ROWS]) const;
@@ -873,7 +863,6 @@ public:
     SceneMenuGarage& getGarage() { return m_garage; }
 
 private:
-    friend struct SceneMenuGarageProbe;
     SceneMenuGarage m_garage;
     QuickRace m_quickRace;
 };

@@ -84,7 +84,7 @@ public:
     CarModel* getReflectionCarModel() const { return m_reflectionModel; }
 
 private:
-    friend struct SceneMenuGarageProbe;
+    friend class SceneMenuTestAccess;  // the tests' access class (tests/frontend/SceneMenuTestAccess.h)
     // The environment on show, null with none.
     SceneMenuGarageEnvironment* shownEnvironment() const;
     // The map the next car reflects: the shown environment's, null with none.

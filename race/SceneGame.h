@@ -218,7 +218,7 @@ protected:
     virtual bool fadeColourReached();
 
 private:
-    friend class SceneGameTestAccess;
+    friend class SceneGameTestAccess;  // the race tests' access class (tests/race/SceneGameTestAccess.h)
 
     // World time: dt, or a quarter of it (at least 1 ms) while the Chronoslip or a focus runs.
     int worldTime(int dt) const;
@@ -424,9 +424,6 @@ public:
     void requestSaveSettings();
 
 private:
-    friend struct SceneGameLoadingProbe;         // the loading tests
-    friend struct SceneGameEffectsPictureProbe;  // the loaded effect nodes' pictures
-
     SceneGameThread* m_worker = nullptr;     // counted
     SceneLoader* m_loadingThread = nullptr;  // counted; main thread only
     std::atomic<int> m_loadingControl{LOADING_RUN};
@@ -598,9 +595,6 @@ public:
     static constexpr int MESSAGE_QUEUE_SIZE = 15;
 
 private:
-    friend struct SceneGameSetupProbe;         // the set-up tests
-    friend struct SceneGameSetupPictureProbe;  // the set-up's picture
-
     // The rivals of the event on their grid places, and the race order of the racers present.
     void createGrid(const Event& event, bool pointToPoint);
     // Makes the race order hold exactly the racers on the road (the player alone in a race
@@ -741,8 +735,6 @@ public:
     static constexpr int HUD_POSITION_PANEL = 0x200;
 
 private:
-    friend struct SceneGameDrivingProbe;  // the driving tests
-
     // Resets the driving state at each start.
     void resetDriving();
     // The object update's per-object part for a car other than the player; oldH is its
@@ -866,8 +858,6 @@ public:
     bool carCanBeDamaged(TrackObject* car, bool headOn);
 
 private:
-    friend struct SceneGameCollisionsProbe;  // the collision tests
-
     // The box at the given spline distance: a pair is built with the second at the first's
     // distance plus the gap between them, so that boxes meet across the spline's wrap.
     void buildCollisionBox(TrackObject* object, TrackCollisionPolygon* box, int splineDistance);
@@ -929,8 +919,6 @@ public:
     static constexpr int SLIPSTREAM_BOOST_TIME = 3000;
 
 private:
-    friend struct SceneGameNitroProbe;  // the nitro tests
-
     // Animates both speed effect nodes (made with them by the loading step).
     AnimPlayer3D* m_speedEffectPlayer = nullptr;  // counted
     // Offsets added to the camera eye: boost jitter and collision shake write them.
@@ -980,8 +968,6 @@ public:
     int getPointerMode() const { return m_pointerMode; }
 
 private:
-    friend struct SceneGameInputProbe;  // the input tests
-
     // One finger of the touch driving; id -1 when free.
     struct Touch {
         int id = -1;
@@ -1073,8 +1059,6 @@ public:
     void renderAICar(m3g::Graphics3D* g3d, int slot);
 
 private:
-    friend struct SceneGameCameraProbe;  // the camera tests
-
     // The shot has ended: it plays no more, the chopper show is over, and outside the racing
     // state the state machine is told to move on.
     void endCameraShot();
@@ -1175,8 +1159,6 @@ public:
     void updateHornSound(int w);
 
 private:
-    friend struct SceneGameTrafficProbe;  // the traffic tests
-
     // Whether the spline node at the distance marks an intersection.
     bool isIntersectionAt(int distance) const;
     // One lane spawner: counts down its time (slow player) or the distance driven; when either
@@ -1247,8 +1229,6 @@ public:
     static constexpr int TEXT_STYLE_RECORD = 508;
 
 private:
-    friend struct SceneGameRulesProbe;  // the rules tests
-
     // The player's best lap and race time go to the track's records, or the quick race's. A time
     // that is not positive (no lap completed) or the race time of a race not finished is no
     // result: it would replace a real record, so it goes nowhere.
@@ -1302,8 +1282,6 @@ public:
     void preRenderHUD();
 
 private:
-    friend struct SceneGameHudProbe;  // the HUD tests
-
     void renderHUDMap(midp::Graphics* g);
     void renderMiniMap(midp::Graphics* g, int x, int y, int w, int h);
     void renderHUDNitro(midp::Graphics* g);
@@ -1378,8 +1356,6 @@ public:
     void updateRaceIndicators();
 
 private:
-    friend struct SceneGameMessagesProbe;  // the message queue tests
-
     // The waiting slot added first, or -1.
     int oldestWaitingMessage() const;
     // Puts the slot on screen with its composed text (a pool buffer); false when none is free.
@@ -1445,9 +1421,6 @@ public:
     int getRaceStylePoints() const { return m_raceStylePoints; }
 
 private:
-    friend struct SceneGameStyleProbe;         // the style-point tests
-    friend struct SceneGameStylePictureProbe;  // the tally page's picture
-
     // The points of a kind (8 as its row's kind 6): 0 for a kind that pays nothing now.
     int stylePointsFor(int kind) const;
     // The leading award: 24000 x the share of the track still ahead of the car at index 1 of
@@ -1504,8 +1477,6 @@ public:
     void startDriftMiniGameDisplaySlide();
 
 private:
-    friend struct SceneGameDriftProbe;  // the drift tests
-
     // The track sections around the player's spline node: the corner rating there, of the first
     // node of the next section and of the last node of the previous one, with the distance ahead
     // to the next section and back to the start of the current one (both wrapping over the
@@ -1568,8 +1539,6 @@ public:
     static constexpr int PAGE_PHASE_CLOSED = 5;
 
 private:
-    friend struct SceneGamePagesProbe;  // the post-race page tests
-
     // One page's frame by kind: the window pages (results, record, tally, unlocks), the outro
     // story, the after-race video.
     void updateWindowPage(int dt);
@@ -1605,8 +1574,6 @@ public:
     void renderMenu(midp::Graphics* g);
 
 private:
-    friend struct SceneGameMenusProbe;  // the overlay menu tests
-
     // The icon menus' bar centre: 154/320 of the screen height.
     static int iconMenuY();
     // Builds the models on first use; the options' icons and toggles follow the settings.
@@ -1667,8 +1634,6 @@ public:
     static constexpr int TUTORIAL_MESSAGE_SLIDING_OUT = 2;
 
 private:
-    friend struct SceneGameTutorialProbe;  // the tutorial tests
-
     // The strip: the text id waits as the next message; it is wrapped at once when the strip is
     // empty, otherwise once the shown one has slid out (and only while racing).
     void setTutorialMessage(int textId);
@@ -1715,8 +1680,6 @@ public:
     void renderCutscene(midp::Graphics* g);
 
 private:
-    friend struct SceneGameStoryProbe;  // the story tests
-
     // The page turn's end: the flag cleared and the worker back at work.
     void endCutsceneOpening();
 };

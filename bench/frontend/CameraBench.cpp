@@ -23,7 +23,7 @@ constexpr int MOVE_POINTS[] = {9, 6, 3, 1, 2};
 constexpr int MOVE_POINT_COUNT = sizeof(MOVE_POINTS) / sizeof(MOVE_POINTS[0]);
 
 bool moving(const SceneMenu& scene) {
-    const int mode = SceneMenuCameraProbe::mode(scene);
+    const int mode = SceneMenuTestAccess::Camera::mode(scene);
     return mode >= SceneMenu::CAMERA_MOVE_LINEAR && mode <= SceneMenu::CAMERA_MOVE_OVER;
 }
 
@@ -47,7 +47,7 @@ void BM_UpdateCamera(benchmark::State& state) {
             break;
         default:
             scene->cameraMoveToFixedPoint(1, true);
-            SceneMenuCameraProbe::enter(*scene, SceneMenu::STATE_FREE_LOOK);
+            SceneMenuTestAccess::Camera::enter(*scene, SceneMenu::STATE_FREE_LOOK);
             scene->cameraFreeLook();
             scene->pointerPressed(x, 300, 0, 1);
             break;
@@ -64,7 +64,7 @@ void BM_UpdateCamera(benchmark::State& state) {
             scene->pointerDragged(x, 300, 0);
         }
         scene->updateCamera(FRAME_MS);
-        benchmark::DoNotOptimize(SceneMenuCameraProbe::displayed(*scene)[0]);
+        benchmark::DoNotOptimize(SceneMenuTestAccess::Camera::displayed(*scene)[0]);
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocations_per_frame"] =

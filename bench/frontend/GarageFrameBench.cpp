@@ -51,8 +51,8 @@ void BM_GarageFrame(benchmark::State& state) {
     scene->_incRef();
     while (scene->getLoadingControl() != SceneMenu::LOADING_DONE) scene->updateLoadingState(100);
     // As from the main menu's garage item.
-    SceneMenuMenusProbe::enter(*scene, SceneMenu::STATE_CAREER_GARAGE, SceneMenu::PHASE_ENTERING,
-                               SceneMenu::STATE_MAIN_MENU);
+    SceneMenuTestAccess::Menus::enter(*scene, SceneMenu::STATE_CAREER_GARAGE, SceneMenu::PHASE_ENTERING,
+                                      SceneMenu::STATE_MAIN_MENU);
     scene->initStateCareerGarage();
     auto* target = new midp::GraphicsIPhoneGLES(nullptr);
     target->_incRef();

@@ -38,11 +38,11 @@ void BM_MenuFrameRecordingGL(benchmark::State& state) {
     while (scene->getLoadingControl() != SceneMenu::LOADING_DONE) scene->updateLoadingState(100);
     if (state.range(0) == MAIN_MENU) {
         // As after the intro: the menu fades in over the garage.
-        SceneMenuMenusProbe::enter(*scene, SceneMenu::STATE_MAIN_MENU, SceneMenu::PHASE_ENTERING,
-                                   SceneMenu::STATE_INTRO);
+        SceneMenuTestAccess::Menus::enter(*scene, SceneMenu::STATE_MAIN_MENU, SceneMenu::PHASE_ENTERING,
+                                          SceneMenu::STATE_INTRO);
         scene->initStateMainMenu();
     } else {
-        SceneMenuMenusProbe::enter(*scene, -1, -1);
+        SceneMenuTestAccess::Menus::enter(*scene, -1, -1);
     }
     auto* target = new midp::GraphicsIPhoneGLES(nullptr);
     target->_incRef();

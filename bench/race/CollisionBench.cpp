@@ -12,10 +12,11 @@
 #include "bench/race/BenchRace.h"
 #include "engine/loop/AppEngine.h"
 #include "race/SceneGame.h"
+#include "tests/race/SceneGameTestAccess.h"
 #include "track/TrackObject.h"
 
 // The driving step's track order, which the collision pass walks.
-struct SceneGameCollisionsProbe {
+struct SceneGameTestAccess::CollisionBench {
     static void orderByDistance(SceneGame& s) {
         if (s.m_trackOrder.length != SceneGame::MAX_TRACK_OBJECTS)
             s.m_trackOrder = midp::array<TrackObject*>(SceneGame::MAX_TRACK_OBJECTS);
@@ -77,7 +78,7 @@ struct CrowdedRace {
             p.object->updateSpline(0);
             p.object->setSpeedF(p.speed);
         }
-        SceneGameCollisionsProbe::orderByDistance(*scene);
+        SceneGameTestAccess::CollisionBench::orderByDistance(*scene);
     }
 
     benchrace::SampleEngine sample;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Probe = SceneMenuCameraProbe;
+using Probe = SceneMenuTestAccess::Camera;
 
 constexpr float UNIT = 65536.0f;
 constexpr int FRAME = 33;

@@ -11,10 +11,11 @@
 #include "framework/AnimPlayerQuad.h"
 #include "tests/engine/SavedCareer.h"
 #include "tests/frontend/MainMenuFixture.h"
-#include "tests/frontend/QuickRaceProbe.h"
+#include "tests/frontend/QuickRaceTestAccess.h"
 #include "tests/frontend/SceneMenuCameraProbe.h"
+#include "tests/frontend/SceneMenuTestAccess.h"
 
-struct SceneMenuCarsProbe {
+struct SceneMenuTestAccess::Cars {
     static void enter(SceneMenu& m, int state, int phase, int previous) {
         m.m_previousState = previous;
         m.m_state = state;
@@ -39,7 +40,7 @@ struct SceneMenuCarsProbe {
 
 namespace {
 
-using Probe = SceneMenuCarsProbe;
+using Probe = SceneMenuTestAccess::Cars;
 constexpr int ONE = 0x10000;
 constexpr int FRAME = 33;
 
@@ -218,7 +219,7 @@ TEST_F(Cars, CarChoiceListSelectsTheRightRow) {
     for (const Case& c : cases) {
         setActive(c.active);
         Probe::setCarBeforeFreeLook(*m, 1);
-        QuickRaceProbe::setGaragePressed(m->getQuickRace(), c.quickRaceList);
+        QuickRaceTestAccess::setGaragePressed(m->getQuickRace(), c.quickRaceList);
         m->getQuickRace().m_quickRaceCarList = c.quickRaceList;
         enterFrom(c.previous, SceneMenu::STATE_CAR_SELECT);
         EXPECT_EQ(items(Probe::ownedList(*m)), c.list) << c.name;
@@ -227,7 +228,7 @@ TEST_F(Cars, CarChoiceListSelectsTheRightRow) {
         EXPECT_EQ(m->getGarage().getLoadedCar(), c.list[c.row]) << c.name;
         EXPECT_EQ(Probe::statsState(*m), SceneMenu::CAR_STATS_SLIDING_IN) << c.name;
     }
-    QuickRaceProbe::setGaragePressed(m->getQuickRace(), false);
+    QuickRaceTestAccess::setGaragePressed(m->getQuickRace(), false);
     m->getQuickRace().m_quickRaceCarList = false;
 }
 
@@ -332,7 +333,7 @@ TEST_F(Cars, GarageStatesCountTheirTimeTwice) {
 // The garage menu and the tuner shop's first page ask for the same orbit: going from one to the
 // other keeps the camera turning where it is, with no move in between.
 TEST_F(Cars, GarageToTunerShopKeepsTheOrbit) {
-    using Camera = SceneMenuCameraProbe;
+    using Camera = SceneMenuTestAccess::Camera;
     own(0);
     setActive(0);
     enterFrom(SceneMenu::STATE_MAIN_MENU, SceneMenu::STATE_CAREER_GARAGE);

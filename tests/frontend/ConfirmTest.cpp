@@ -19,7 +19,7 @@
 
 namespace {
 
-using Probe = SceneMenuInputProbe;
+using Probe = SceneMenuTestAccess::Input;
 
 constexpr int FRAME = 33;
 

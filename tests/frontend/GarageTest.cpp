@@ -17,9 +17,10 @@
 #include "m3g/Mesh.h"
 #include "m3g/Texture2D.h"
 #include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/SceneMenuTestAccess.h"
 #include "track/CarModel.h"
 
-struct SceneMenuGarageProbe {
+struct SceneMenuTestAccess::Garage {
     static ThreadedMenuCarLoad* loader(const SceneMenuGarage& g) { return g.m_loader; }
     static SceneMenuGarageEnvironment* environment(const SceneMenuGarage& g, int e) {
         return g.m_environments[e];
@@ -30,7 +31,7 @@ struct SceneMenuGarageProbe {
 
 namespace {
 
-using Probe = SceneMenuGarageProbe;
+using Probe = SceneMenuTestAccess::Garage;
 constexpr int ONE = 1 << 16;
 
 // Holds every background load at its start while shut and records the car of each load that

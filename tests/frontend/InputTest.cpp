@@ -16,7 +16,7 @@
 
 namespace {
 
-using Probe = SceneMenuInputProbe;
+using Probe = SceneMenuTestAccess::Input;
 
 class Input : public MainMenuFixture {
 protected:

@@ -45,12 +45,12 @@ protected:
     std::vector<int> rowInk(SceneMenu& m) {
         drawOver({0, 0, 0, 255});
         const std::vector<std::vector<int>> withText = rowBands();
-        SceneMenuMenusProbe::enter(m, SceneMenu::STATE_LEADERBOARD, SceneMenu::PHASE_ENTERING,
-                                   SceneMenu::STATE_SECTOR_SELECT);
+        SceneMenuTestAccess::Menus::enter(m, SceneMenu::STATE_LEADERBOARD, SceneMenu::PHASE_ENTERING,
+                                          SceneMenu::STATE_SECTOR_SELECT);
         drawOver({0, 0, 0, 255});
         const std::vector<std::vector<int>> without = rowBands();
-        SceneMenuMenusProbe::enter(m, SceneMenu::STATE_LEADERBOARD, SceneMenu::PHASE_ACTIVE,
-                                   SceneMenu::STATE_SECTOR_SELECT);
+        SceneMenuTestAccess::Menus::enter(m, SceneMenu::STATE_LEADERBOARD, SceneMenu::PHASE_ACTIVE,
+                                          SceneMenu::STATE_SECTOR_SELECT);
         std::vector<int> ink;
         for (size_t r = 0; r < withText.size(); ++r) {
             int changed = 0;
@@ -76,7 +76,7 @@ TEST_F(LeaderboardPicture, PagesListTheirEventsRowByRow) {
     startMenu(SceneMenu::STATE_MAIN_MENU);
     ASSERT_TRUE(loadHere());
     SceneMenu& m = menu();
-    SceneMenuMenusProbe::enter(m, SceneMenu::STATE_SECTOR_SELECT, SceneMenu::PHASE_ACTIVE);
+    SceneMenuTestAccess::Menus::enter(m, SceneMenu::STATE_SECTOR_SELECT, SceneMenu::PHASE_ACTIVE);
     m.stateTransitionOut(SceneMenu::STATE_LEADERBOARD);
     m.stateTransitionIn();
     ASSERT_TRUE(framesUntil([&] { return m.getPhase() == SceneMenu::PHASE_ACTIVE; }, 300));

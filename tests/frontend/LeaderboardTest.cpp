@@ -9,8 +9,9 @@
 #include "framework/QuadEffectManager.h"
 #include "tests/frontend/MainMenuFixture.h"
 #include "tests/frontend/SceneMenuMenusProbe.h"
+#include "tests/frontend/SceneMenuTestAccess.h"
 
-struct SceneMenuLeaderboardProbe {
+struct SceneMenuTestAccess::Leaderboard {
     static int page(const SceneMenu& m) { return m.m_leaderboardPage; }
     static int pageCount(const SceneMenu& m) { return m.m_leaderboardPageCount; }
     static std::vector<std::pair<int, int>> rows(const SceneMenu& m, int page) {
@@ -24,7 +25,7 @@ struct SceneMenuLeaderboardProbe {
 
 namespace {
 
-using Probe = SceneMenuLeaderboardProbe;
+using Probe = SceneMenuTestAccess::Leaderboard;
 constexpr int PANEL_MESH = 438;
 
 class Leaderboard : public MainMenuFixture {
@@ -52,8 +53,8 @@ protected:
     }
     // The leaderboard opened over the career map.
     void openFromMap() {
-        SceneMenuMenusProbe::enter(*m, SceneMenu::STATE_LEADERBOARD, SceneMenu::PHASE_ENTERING,
-                                   SceneMenu::STATE_SECTOR_SELECT);
+        SceneMenuTestAccess::Menus::enter(*m, SceneMenu::STATE_LEADERBOARD, SceneMenu::PHASE_ENTERING,
+                                          SceneMenu::STATE_SECTOR_SELECT);
         m->initLeaderboard();
     }
     void tapPanel() {
@@ -90,8 +91,8 @@ TEST_F(Leaderboard, PageCountsAndTurns) {
         openFromMap();
         ASSERT_EQ(Probe::pageCount(*m), c.pages);
         ASSERT_EQ(Probe::page(*m), 0);
-        SceneMenuMenusProbe::enter(*m, SceneMenu::STATE_LEADERBOARD, SceneMenu::PHASE_ACTIVE,
-                                   SceneMenu::STATE_SECTOR_SELECT);
+        SceneMenuTestAccess::Menus::enter(*m, SceneMenu::STATE_LEADERBOARD, SceneMenu::PHASE_ACTIVE,
+                                          SceneMenu::STATE_SECTOR_SELECT);
         std::vector<int> seen;
         for (int t = 0; t <= c.pages; ++t) {
             seen.push_back(Probe::page(*m));
@@ -125,7 +126,7 @@ TEST_F(Leaderboard, PagesListTheCareerEventsInOrder) {
 // again before the map's state is entered.
 TEST_F(Leaderboard, BackReturnsToTheMap) {
     ASSERT_TRUE(framesUntil([&] { return m->getPhase() == SceneMenu::PHASE_ACTIVE; }, 300));
-    SceneMenuMenusProbe::enter(*m, SceneMenu::STATE_SECTOR_SELECT, SceneMenu::PHASE_ACTIVE);
+    SceneMenuTestAccess::Menus::enter(*m, SceneMenu::STATE_SECTOR_SELECT, SceneMenu::PHASE_ACTIVE);
     m->stateTransitionOut(SceneMenu::STATE_LEADERBOARD);
     m->stateTransitionIn();
     ASSERT_EQ(m->getState(), SceneMenu::STATE_LEADERBOARD);

@@ -96,7 +96,7 @@ TEST_F(LegalLinks, EachDocumentAsksTheNavigatorToOpenItsPage) {
 
 // A release over the privacy button of the about menu, through the engine's touch queue.
 TEST_F(LegalLinks, ReleaseOnTheAboutMenuButtonOpensItsPage) {
-    SceneMenuMenusProbe::enter(*m, SceneMenu::STATE_ABOUT_MENU, SceneMenu::PHASE_ACTIVE);
+    SceneMenuTestAccess::Menus::enter(*m, SceneMenu::STATE_ABOUT_MENU, SceneMenu::PHASE_ACTIVE);
     m->initStateAboutMenu();
     QuadEffectManager& quads = engine().m_quads;
     tap(quads.getMeshX(35), quads.getMeshY(35));

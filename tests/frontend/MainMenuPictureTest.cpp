@@ -80,7 +80,7 @@ TEST_F(MainMenuPicture, AboutMenuButtonsCarryTheirLabelsOnceActive) {
     std::vector<Rgba> active(static_cast<size_t>(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) active[static_cast<size_t>(y) * kWidth + x] = pixel(x, y);
-    SceneMenuMenusProbe::enter(menu(), SceneMenu::STATE_ABOUT_MENU, SceneMenu::PHASE_ENTERING);
+    SceneMenuTestAccess::Menus::enter(menu(), SceneMenu::STATE_ABOUT_MENU, SceneMenu::PHASE_ENTERING);
     drawFrame();
 
     const QuadEffectManager& quads = engine().m_quads;

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Probe = SceneMenuMapProbe;
+using Probe = SceneMenuTestAccess::Map;
 using S = SceneMenu;
 
 constexpr int NEXT_RACE_MARKER = 240;
@@ -311,7 +311,7 @@ TEST_F(Map, ChoosingASectorSelectsOneOfItsEventsAtOnce) {
     clearFirst(8);  // sector 1 opens; each sector's first open event is its event 0
     ASSERT_TRUE(untilActive(S::STATE_MAIN_MENU));
     constexpr short ITEM_BONUS_EVENTS = 477;
-    midp::array<short>& main = SceneMenuMenusProbe::mainMenu(*m);
+    midp::array<short>& main = SceneMenuTestAccess::Menus::mainMenu(*m);
     midp::array<int> icons(1);
     AppEngine::menuClear(main);
     AppEngine::menuAppendItem(main, ITEM_BONUS_EVENTS, icons, 0);

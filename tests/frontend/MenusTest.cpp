@@ -15,7 +15,7 @@
 
 namespace {
 
-using Probe = SceneMenuMenusProbe;
+using Probe = SceneMenuTestAccess::Menus;
 
 constexpr int ICON_MESHES[] = {414, 416, 418, 420, 422, 424};
 

@@ -11,7 +11,7 @@
 #include "platform/screen/Capture.h"
 #include "tests/TestPaths.h"
 #include "tests/frontend/MenuPicture.h"
-#include "tests/frontend/QuickRaceProbe.h"
+#include "tests/frontend/QuickRaceTestAccess.h"
 
 namespace {
 
@@ -50,17 +50,17 @@ TEST_F(QuickRacePicture, EventPageShowsTheSelectedTrackMap) {
     ASSERT_TRUE(framesUntil([&] { return menu().getPhase() == SceneMenu::PHASE_ACTIVE; }, 300));
     frames(30);  // the window and the title have opened
     QuickRace& chooser = menu().getQuickRace();
-    ASSERT_TRUE(QuickRaceProbe::onEventPage(chooser));
-    const Event& selected = QuickRaceProbe::selected(chooser);
-    ASSERT_GE(QuickRaceProbe::selectedTrack(chooser), 0);
-    ASSERT_NE(QuickRaceProbe::trackMap(selected.m_track), -1);
+    ASSERT_TRUE(QuickRaceTestAccess::onEventPage(chooser));
+    const Event& selected = QuickRaceTestAccess::selected(chooser);
+    ASSERT_GE(QuickRaceTestAccess::selectedTrack(chooser), 0);
+    ASSERT_NE(QuickRaceTestAccess::trackMap(selected.m_track), -1);
 
     drawOver({0, 0, 0, 255});
     platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/quick_race_chooser.png");
 
     // The track map is drawn where its button stands: its box holds far more light pixels with the
     // map than without it.
-    UIButton& mapButton = QuickRaceProbe::trackMapButton(chooser);
+    UIButton& mapButton = QuickRaceTestAccess::trackMapButton(chooser);
     const QuadMesh* map = mapButton.getBackingMesh();
     ASSERT_NE(map, nullptr);
     const int left = (map->m_x - map->m_width / 2) >> 16, right = (map->m_x + map->m_width / 2) >> 16;
@@ -73,8 +73,9 @@ TEST_F(QuickRacePicture, EventPageShowsTheSelectedTrackMap) {
     EXPECT_GT(withMap, withoutMap + 200);
     int lit = 0, spread = 0;
     // The car, random and track buttons stand on the page.
-    for (UIButton* button : {&QuickRaceProbe::carButton(chooser), &QuickRaceProbe::randomButton(chooser),
-                             &QuickRaceProbe::trackButton(chooser)}) {
+    for (UIButton* button :
+         {&QuickRaceTestAccess::carButton(chooser), &QuickRaceTestAccess::randomButton(chooser),
+          &QuickRaceTestAccess::trackButton(chooser)}) {
         const QuadMesh* backing = button->getBackingMesh();
         ASSERT_NE(backing, nullptr);
         probe(backing->m_x >> 16, backing->m_y >> 16, (backing->m_width >> 17) - 2,

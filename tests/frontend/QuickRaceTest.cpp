@@ -10,13 +10,13 @@
 
 #include "framework/QuadEffectManager.h"
 #include "tests/frontend/MainMenuFixture.h"
-#include "tests/frontend/QuickRaceProbe.h"
+#include "tests/frontend/QuickRaceTestAccess.h"
 #include "tests/frontend/SceneMenuMenusProbe.h"
 #include "tests/race/SceneFixture.h"
 
 namespace {
 
-using Probe = QuickRaceProbe;
+using Probe = QuickRaceTestAccess;
 
 // A synthetic event of a career sector: title 1000 + 100 s + e, its own rivals (cars
 // 100 s + 10 e + i) and skill bounds, on the first sample track.
@@ -352,7 +352,7 @@ TEST_F(QuickRaceScreen, CarChoiceKeepsTheSelection) {
     EXPECT_EQ(engine().getQuickRaceEvent().m_titleId, chosen.m_titleId);
 
     // The car choice hands the quick-race event back and returns.
-    SceneMenuMenusProbe::enter(*m, SceneMenu::STATE_CAR_SELECT, SceneMenu::PHASE_LEAVING);
+    SceneMenuTestAccess::Menus::enter(*m, SceneMenu::STATE_CAR_SELECT, SceneMenu::PHASE_LEAVING);
     chooser().setNewTrack(engine().getQuickRaceEvent());
     m->stateTransitionOut(SceneMenu::STATE_QUICK_RACE);
     m->stateTransitionIn();

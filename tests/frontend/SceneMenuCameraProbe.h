@@ -3,8 +3,9 @@
 // The garage camera's poses, modes and free-look state, for the camera tests and benchmark.
 
 #include "frontend/SceneMenu.h"
+#include "tests/frontend/SceneMenuTestAccess.h"
 
-struct SceneMenuCameraProbe {
+struct SceneMenuTestAccess::Camera {
     // Puts the scene in a state and phase without running an entry step.
     static void enter(SceneMenu& m, int state, int phase = SceneMenu::PHASE_ACTIVE, int previous = -1,
                       int next = -1) {

@@ -17,8 +17,9 @@
 #include "runtime/io/FileSystemTest.h"
 #include "tests/engine/SavedCareer.h"
 #include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/SceneMenuTestAccess.h"
 
-struct SceneMenuCoreProbe {
+struct SceneMenuTestAccess::Core {
     static int blankBgConfirm(const SceneMenu& m) { return m.m_blankBgConfirm; }
     static void delaySound(SceneMenu& m, int id, int ms) {
         m.m_delayedSoundId = id;
@@ -28,7 +29,7 @@ struct SceneMenuCoreProbe {
 
 namespace {
 
-using Probe = SceneMenuCoreProbe;
+using Probe = SceneMenuTestAccess::Core;
 
 // A soft-key pair no state of the menu asks for, to see whether the entry set the keys.
 constexpr int KEYS_BEFORE_LEFT = AppEngine::COMMAND_PURCHASE;

@@ -7,8 +7,9 @@
 
 #include "engine/loop/AppEngine.h"
 #include "frontend/SceneMenu.h"
+#include "tests/frontend/SceneMenuTestAccess.h"
 
-struct SceneMenuInputProbe {
+struct SceneMenuTestAccess::Input {
     // Puts the scene in a state and phase without running an entry step.
     static void enter(SceneMenu& m, int state, int phase = SceneMenu::PHASE_ACTIVE, int previous = -1) {
         m.m_previousState = previous;

@@ -10,9 +10,10 @@
 #include "tests/frontend/HeldClock.h"
 #include "tests/frontend/MenuFixture.h"
 #include "tests/frontend/RecordingSaver.h"
+#include "tests/frontend/SceneMenuTestAccess.h"
 
 // Reaches the scene's loading and saver state for the tests.
-struct SceneMenuLoadingProbe {
+struct SceneMenuTestAccess::Loading {
     // Puts saver (counted) in the place of the scene's own, which is ended first.
     static void setSaver(SceneMenu& scene, SceneMenuThread* saver) {
         if (scene.m_thread) scene.m_thread->finish(SceneMenu::SAVER_QUIT_WAIT_MS);
@@ -28,7 +29,7 @@ struct SceneMenuLoadingProbe {
 
 namespace {
 
-using Probe = SceneMenuLoadingProbe;
+using Probe = SceneMenuTestAccess::Loading;
 
 class SceneMenuLoadingTest : public MenuFixture {
 protected:

@@ -8,8 +8,9 @@
 
 #include "frontend/SceneMenu.h"
 #include "runtime/lang/String.h"
+#include "tests/frontend/SceneMenuTestAccess.h"
 
-struct SceneMenuMapProbe {
+struct SceneMenuTestAccess::Map {
     static void enter(SceneMenu& m, int state, int phase, int previous = -1) {
         m.m_previousState = previous;
         m.m_state = state;

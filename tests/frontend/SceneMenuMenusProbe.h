@@ -3,8 +3,9 @@
 // Puts the front end in a state and phase without running an entry step, and reads its menus.
 
 #include "frontend/SceneMenu.h"
+#include "tests/frontend/SceneMenuTestAccess.h"
 
-struct SceneMenuMenusProbe {
+struct SceneMenuTestAccess::Menus {
     static void enter(SceneMenu& m, int state, int phase, int previous = -1) {
         m.m_previousState = previous;
         m.m_state = state;

@@ -15,8 +15,9 @@
 #include "platform/storage/StorageTest.h"
 #include "tests/engine/TempPpsRoot.h"
 #include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/SceneMenuTestAccess.h"
 
-struct SceneMenuStartupProbe {
+struct SceneMenuTestAccess::Startup {
     static void resetChecks() { SceneMenu::resetStartupChecks(); }
     static bool introQuadsLoaded(const SceneMenu& m) { return m.m_introQuadsLoaded; }
     static const FlashingEffects* flashes(const SceneMenu& m) { return m.m_flashingEffects.get(); }
@@ -39,7 +40,7 @@ protected:
         platform::storage::test::setAvailableBlocks(1u << 20);
         platform::storage::test::setFragmentSize(4096);
         ASSERT_TRUE(m_ppsRoot.make());
-        SceneMenuStartupProbe::resetChecks();
+        SceneMenuTestAccess::Startup::resetChecks();
         // Not the first run: a saved career, so the start-up decision after loading plays no video
         // and starts no race.
         this->engine().rmsSetGameExists(true);
@@ -50,7 +51,7 @@ protected:
         m_ppsRoot.remove();
         platform::storage::test::reset();
         platform::audio::test::reset();
-        SceneMenuStartupProbe::resetChecks();
+        SceneMenuTestAccess::Startup::resetChecks();
     }
 
     // The system's locale, as the locale service publishes it.

@@ -5,8 +5,9 @@
 
 #include "engine/loop/AppEngine.h"
 #include "frontend/SceneMenu.h"
+#include "tests/frontend/SceneMenuTestAccess.h"
 
-struct SceneMenuTunerProbe {
+struct SceneMenuTestAccess::Tuner {
     // Enters state through its real entry step, as if the scene were leaving from.
     static void open(SceneMenu& m, int state, int from) {
         m.m_state = from;

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Probe = SceneMenuStartupProbe;
+using Probe = SceneMenuTestAccess::Startup;
 constexpr int FRAME_MS = 100;
 
 class StartupTest : public StartupFixtureOn<::testing::Test> {

@@ -15,8 +15,9 @@
 #include "platform/pps/Pps.h"
 #include "tests/engine/SavedCareer.h"
 #include "tests/frontend/MainMenuFixture.h"
+#include "tests/frontend/SceneMenuTestAccess.h"
 
-struct SceneMenuStoryProbe {
+struct SceneMenuTestAccess::Story {
     // The scene before its first state: a request enters at once.
     static void clearState(SceneMenu& m) {
         m.m_state = -1;
@@ -32,7 +33,7 @@ struct SceneMenuStoryProbe {
 
 namespace {
 
-using Probe = SceneMenuStoryProbe;
+using Probe = SceneMenuTestAccess::Story;
 using S = SceneMenu;
 
 constexpr int NEXT_EVENT_SLOT = 5;

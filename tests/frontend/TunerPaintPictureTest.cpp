@@ -17,7 +17,7 @@
 
 namespace {
 
-using Probe = SceneMenuTunerProbe;
+using Probe = SceneMenuTestAccess::Tuner;
 
 constexpr int CAR = 0;
 constexpr int KNOBS[3] = {377, 379, 381};

@@ -20,7 +20,7 @@
 
 namespace {
 
-using Probe = SceneMenuTunerProbe;
+using Probe = SceneMenuTestAccess::Tuner;
 
 constexpr int FRAME = 33;
 constexpr int CAR = 0;

@@ -14,7 +14,7 @@
 
 #include "tests/TestPaths.h"
 #include "tests/engine/CapturedFrame.h"
-#include "tests/frontend/QuickRaceProbe.h"
+#include "tests/frontend/QuickRaceTestAccess.h"
 #include "tests/game/Journey.h"
 #include "tests/game/MenuPlaces.h"
 #include "tests/game/StoreFile.h"
@@ -58,13 +58,13 @@ TEST_F(QuickRaceJourney, AQuickRaceOnTheTrackPageRunsToItsResultsAndKeepsItsReco
     ASSERT_EQ(engine().getWindowState(), AppEngine::WINDOW_OPEN);
     const Place no = centreOf(AppEngine::WINDOW_MESH_DECLINE);
     engine().clearWindow(true);
-    const int difficulty = QuickRaceProbe::difficulty(m.getQuickRace());
-    const QuadMesh* trackMesh = QuickRaceProbe::trackButton(m.getQuickRace()).getBackingMesh();
+    const int difficulty = QuickRaceTestAccess::difficulty(m.getQuickRace());
+    const QuadMesh* trackMesh = QuickRaceTestAccess::trackButton(m.getQuickRace()).getBackingMesh();
     ASSERT_NE(trackMesh, nullptr);
     const Place trackButton = {trackMesh->m_x >> 16, trackMesh->m_y >> 16};
     tap(trackButton.first, trackButton.second);
     frames(20);
-    ASSERT_FALSE(QuickRaceProbe::onEventPage(m.getQuickRace()));
+    ASSERT_FALSE(QuickRaceTestAccess::onEventPage(m.getQuickRace()));
     const Place arrow = centreOf(kArrowRight);
     tap(arrow.first, arrow.second);
     frames(30);  // the slide ends

@@ -6,9 +6,10 @@
 
 #include "m3g/Transform.h"
 #include "race/SceneGame.h"
+#include "tests/race/SceneGameTestAccess.h"
 
 // The camera's state for the tests.
-struct SceneGameCameraProbe {
+struct SceneGameTestAccess::Camera {
     static int& cameraYaw(SceneGame& s) { return s.m_cameraYawF; }
     static int& trackYaw(SceneGame& s) { return s.m_trackYawF; }
     static m3g::World* world(SceneGame& s) { return s.m_world; }

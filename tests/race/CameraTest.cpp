@@ -25,7 +25,7 @@
 namespace {
 
 using S = SceneGame;
-using Probe = SceneGameCameraProbe;
+using Probe = SceneGameTestAccess::Camera;
 constexpr int ONE = 1 << 16;
 
 int degrees(double d) {

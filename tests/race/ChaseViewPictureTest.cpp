@@ -25,7 +25,7 @@
 
 namespace {
 
-using Probe = SceneGameCameraProbe;
+using Probe = SceneGameTestAccess::Camera;
 constexpr int ONE = 1 << 16;
 
 class ChaseViewPicture : public RacePicture {

@@ -14,7 +14,7 @@
 #include "track/NonUniformSpline.h"
 
 // Reaches the collision state of the scene.
-struct SceneGameCollisionsProbe {
+struct SceneGameTestAccess::Collisions {
     // The track order as the driving step keeps it: all slots by spline distance, behind first.
     static void orderByDistance(SceneGame& s) {
         s.m_trackOrder = midp::array<TrackObject*>(SceneGame::MAX_TRACK_OBJECTS);
@@ -45,7 +45,7 @@ namespace {
 
 using S = SceneGame;
 using T = TrackObject;
-using Probe = SceneGameCollisionsProbe;
+using Probe = SceneGameTestAccess::Collisions;
 constexpr int ONE = 1 << 16;
 
 // A car's place in the previous frame and now, its speeds and its direction along the track.

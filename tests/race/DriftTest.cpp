@@ -19,7 +19,7 @@
 #include "tests/race/SceneFixture.h"
 #include "track/NonUniformSpline.h"
 
-struct SceneGameDriftProbe {
+struct SceneGameTestAccess::Drift {
     static int& state(SceneGame& s) { return s.m_driftMiniGameState; }
     static int& needle(SceneGame& s) { return s.m_driftNeedleF; }
     static int& time(SceneGame& s) { return s.m_driftTime; }
@@ -56,7 +56,7 @@ struct SceneGameDriftProbe {
 namespace {
 
 using S = SceneGame;
-using P = SceneGameDriftProbe;
+using P = SceneGameTestAccess::Drift;
 constexpr int ONE = 1 << 16;
 constexpr int FAST = 5 * ONE;  // above the drift's least speed
 

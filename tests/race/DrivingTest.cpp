@@ -18,7 +18,7 @@
 #include "tests/race/SceneFixture.h"
 #include "track/NonUniformSpline.h"
 
-struct SceneGameDrivingProbe {
+struct SceneGameTestAccess::Driving {
     static int& steering(SceneGame& s) { return s.m_steeringF; }
     static int& steeringOffset(SceneGame& s) { return s.m_steeringOffsetF; }
     static int& baseSteering(SceneGame& s) { return s.m_baseSteering; }
@@ -50,7 +50,7 @@ struct SceneGameDrivingProbe {
 namespace {
 
 using S = SceneGame;
-using P = SceneGameDrivingProbe;
+using P = SceneGameTestAccess::Driving;
 constexpr int ONE = 1 << 16;
 
 // Records the volumes the driving sets besides the core's calls; the fade thread's volume steps

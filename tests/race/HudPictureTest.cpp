@@ -21,7 +21,7 @@
 
 namespace {
 
-using Probe = SceneGameHudProbe;
+using Probe = SceneGameTestAccess::Hud;
 constexpr int ONE = 1 << 16;
 constexpr int W = 1024, H = 600;
 constexpr int BUSTED_BAR = 139, DAMAGE_BAR = 119;

@@ -4,9 +4,10 @@
 
 #include "framework/QuadEffectManager.h"
 #include "race/SceneGame.h"
+#include "tests/race/SceneGameTestAccess.h"
 
 // The HUD's fields and those of other concerns it reads.
-struct SceneGameHudProbe {
+struct SceneGameTestAccess::Hud {
     static int& panelCycleTimer(SceneGame& s) { return s.m_panelCycleTimer; }
     static int& smoothedRevs(SceneGame& s) { return s.m_smoothedRevsF; }
     static int& lapsOrPosition(SceneGame& s) { return s.m_lapsOrPosition; }

@@ -20,7 +20,7 @@
 namespace {
 
 using S = SceneGame;
-using Probe = SceneGameHudProbe;
+using Probe = SceneGameTestAccess::Hud;
 constexpr int ONE = 1 << 16;
 constexpr int LAPS = S::HUD_LAPS_PANEL;
 constexpr int POSITION = S::HUD_POSITION_PANEL;

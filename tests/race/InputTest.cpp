@@ -19,7 +19,7 @@
 #include "tests/race/SceneFixture.h"
 
 // The input's fields and the neighbouring ones it reads and writes.
-struct SceneGameInputProbe {
+struct SceneGameTestAccess::Input {
     static int& nitroGauge(SceneGame& s) { return s.m_nitroGaugeF; }
     static int& chronoslipGauge(SceneGame& s) { return s.m_chronoslipGaugeF; }
     static int& brakeTime(SceneGame& s) { return s.m_brakeTime; }
@@ -35,7 +35,7 @@ struct SceneGameInputProbe {
 namespace {
 
 using S = SceneGame;
-using Probe = SceneGameInputProbe;
+using Probe = SceneGameTestAccess::Input;
 
 constexpr int kPress = AppEngine::POINTER_PRESSED;
 constexpr int kDrag = AppEngine::POINTER_DRAGGED;

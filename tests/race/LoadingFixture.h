@@ -11,9 +11,10 @@
 #include "media/MediaManager.h"
 #include "race/SceneGame.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/race/SceneGameTestAccess.h"
 
 // Reaches the scene's loading state for the tests.
-struct SceneGameLoadingProbe {
+struct SceneGameTestAccess::Loading {
     // The event type the scene's core reads from the engine at construction.
     static void setEventType(SceneGame& scene, int type) {
         scene.m_eventType = type;

@@ -21,7 +21,7 @@
 #include "race/SceneGameThread.h"
 #include "tests/race/SceneFixture.h"
 
-struct SceneGameMenusProbe {
+struct SceneGameTestAccess::Menus {
     static bool workerIdle(SceneGame& s) { return s.m_worker->m_idle.load(); }
     static const midp::array<short>& optionsModel(SceneGame& s) { return s.m_optionsMenuModel; }
     static int iconMenuY(SceneGame& s) { return s.m_iconMenuY; }
@@ -30,7 +30,7 @@ struct SceneGameMenusProbe {
 namespace {
 
 using S = SceneGame;
-using P = SceneGameMenusProbe;
+using P = SceneGameTestAccess::Menus;
 using Calls = std::vector<std::string>;
 namespace pps = platform::pps;
 

@@ -28,7 +28,7 @@
 
 // The queue's slots and counts, the popup, the drift state the queue follows and the nearest
 // racers and indicator nodes the markers read.
-struct SceneGameMessagesProbe {
+struct SceneGameTestAccess::Messages {
     static midp::array<StatEntry>& queue(SceneGame& s) { return s.m_messageQueue; }
     static int waiting(const SceneGame& s) { return s.m_queueWaiting; }
     static int onScreen(const SceneGame& s) { return s.m_queueOnScreen; }
@@ -67,7 +67,7 @@ std::string str(const SDKStringIM& s) {
 }
 
 using S = SceneGame;
-using P = SceneGameMessagesProbe;
+using P = SceneGameTestAccess::Messages;
 constexpr int ONE = 1 << 16;
 constexpr int STYLE = 120, COP = S::TEXT_COP_WRECKED;
 

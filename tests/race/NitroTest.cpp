@@ -20,7 +20,7 @@
 #include "track/CarModel.h"
 
 // The nitro, Chronoslip and slipstream fields, and the fields of other concerns the resets touch.
-struct SceneGameNitroProbe {
+struct SceneGameTestAccess::Nitro {
     static int& gauge(SceneGame& s) { return s.m_nitroGaugeF; }
     static int& readyTimer(SceneGame& s) { return s.m_nitroReadyTimer; }
     static bool& driftBoosting(SceneGame& s) { return s.m_driftBoosting; }
@@ -99,7 +99,7 @@ struct SceneGameNitroProbe {
 namespace {
 
 using S = SceneGame;
-using P = SceneGameNitroProbe;
+using P = SceneGameTestAccess::Nitro;
 using Calls = std::vector<std::string>;
 
 constexpr int ONE = 1 << 16;

@@ -2,8 +2,9 @@
 
 // The post-race pages' state the page tests and the results picture set up and read.
 #include "race/SceneGame.h"
+#include "tests/race/SceneGameTestAccess.h"
 
-struct SceneGamePagesProbe {
+struct SceneGameTestAccess::Pages {
     static int& currentPage(SceneGame& s) { return s.m_currentPage; }
     static bool& postRaceView(SceneGame& s) { return s.m_postRaceView; }
     static bool& cameraAnimPlaying(SceneGame& s) { return s.m_cameraAnimPlaying; }

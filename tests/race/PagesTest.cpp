@@ -22,7 +22,7 @@
 namespace {
 
 using S = SceneGame;
-using P = SceneGamePagesProbe;
+using P = SceneGameTestAccess::Pages;
 
 // Sample career events (sector, event).
 constexpr int HARBOUR = 0;

@@ -56,7 +56,7 @@ TEST_F(PauseMenuPicture, FourIconButtonsOverTheRaceDimmedLineByLine) {
     QuadEffectManager& q = engine().m_quads;
     // Racing, past the intro's camera shot.
     SceneGameTestAccess::state(scene) = SceneGame::STATE_MAIN;
-    SceneGameCameraProbe::playing(scene) = false;
+    SceneGameTestAccess::Camera::playing(scene) = false;
     for (int f = 0; f < 30; ++f) scene.updateMain(16);
     scene.render3D(target);
     const Frame race = frame();

@@ -21,7 +21,7 @@
 
 namespace {
 
-using P = SceneGamePagesProbe;
+using P = SceneGameTestAccess::Pages;
 using S = SceneGame;
 
 using PostRacePicture = PostRaceWindowPicture;

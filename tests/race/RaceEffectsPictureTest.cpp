@@ -30,7 +30,7 @@
 #include "track/TrackObject.h"
 
 // Reaches the scene's world and effect nodes for the pictures.
-struct SceneGameEffectsPictureProbe {
+struct SceneGameTestAccess::EffectsPicture {
     static m3g::World* world(const SceneGame& s) { return s.m_world; }
     static m3g::Camera* camera(const SceneGame& s) { return s.m_camera; }
     static m3g::Node* sky(const SceneGame& s) { return s.m_sky; }
@@ -43,7 +43,7 @@ struct SceneGameEffectsPictureProbe {
 
 namespace {
 
-using Probe = SceneGameEffectsPictureProbe;
+using Probe = SceneGameTestAccess::EffectsPicture;
 constexpr int ONE = 1 << 16;
 // Animations of the 3D animation table the race plays on these nodes.
 constexpr int SPEED_LINES = 9, WAKE = 10, SLIPSTREAM_BOOST = 12, SPARKS = 13;
@@ -270,7 +270,7 @@ TEST_F(RaceEffectsPicture, TheRaceFrameOnNitroShowsFlamesAndSpeedLines) {
     // Racing a few car lengths on at top speed, on nitro, with the chase camera behind.
     player->setSplineDistance(player->getSplineDistance() + 3 * ONE);
     SceneGameTestAccess::state(scene) = SceneGame::STATE_MAIN;
-    SceneGameCameraProbe::playing(scene) = false;
+    SceneGameTestAccess::Camera::playing(scene) = false;
     player->setSpeedF(player->getTopGearMaxSpeed());
     player->setBoosting(true);
     for (int frame = 0; frame < 120; ++frame) {
@@ -280,7 +280,7 @@ TEST_F(RaceEffectsPicture, TheRaceFrameOnNitroShowsFlamesAndSpeedLines) {
             o->updateWorldPos();
             o->updateNodes();
         }
-        SceneGameCameraProbe::trackYaw(scene) =
+        SceneGameTestAccess::Camera::trackYaw(scene) =
             MathExt::getVectorYawRad(player->getOrientationXF(), 0, player->getOrientationZF());
         scene.updateBoost(16);
         scene.updateCamera(16);

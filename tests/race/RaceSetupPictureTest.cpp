@@ -24,7 +24,7 @@
 #include "track/TrackObject.h"
 
 // Reaches the scene's 3D world for the picture.
-struct SceneGameSetupPictureProbe {
+struct SceneGameTestAccess::SetupPicture {
     static m3g::World* world(const SceneGame& s) { return s.m_world; }
     static m3g::Camera* camera(const SceneGame& s) { return s.m_camera; }
     static m3g::Node* sky(const SceneGame& s) { return s.m_sky; }
@@ -32,7 +32,7 @@ struct SceneGameSetupPictureProbe {
 
 namespace {
 
-using Probe = SceneGameSetupPictureProbe;
+using Probe = SceneGameTestAccess::SetupPicture;
 constexpr int ONE = 1 << 16;
 constexpr int RED = static_cast<int>(0xFFE01010u);
 

@@ -18,7 +18,7 @@
 #include "track/TrackObject.h"
 
 // Reaches the scene's set-up state for the tests.
-struct SceneGameSetupProbe {
+struct SceneGameTestAccess::Setup {
     static int trafficSuppression(const SceneGame& s) { return s.m_trafficSuppression; }
     static int introCameraAnim(const SceneGame& s) { return s.m_introCameraAnim; }
     static const midp::array<TrackObject*>& raceOrder(const SceneGame& s) { return s.m_raceOrder; }
@@ -34,7 +34,7 @@ struct SceneGameSetupProbe {
 
 namespace {
 
-using Probe = SceneGameSetupProbe;
+using Probe = SceneGameTestAccess::Setup;
 constexpr int ONE = 1 << 16;
 
 class RaceSetupTest : public LoadingFixture {

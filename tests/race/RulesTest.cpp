@@ -19,7 +19,7 @@
 #include "tests/race/SceneFixture.h"
 #include "track/NonUniformSpline.h"
 
-struct SceneGameRulesProbe {
+struct SceneGameTestAccess::Rules {
     static signed char& lapCount(SceneGame& s) { return s.m_lapCount; }
     static int& bountyScore(SceneGame& s) { return s.m_bountyScore; }
     static int& bountyHits(SceneGame& s) { return s.m_bountyHits; }
@@ -48,7 +48,7 @@ public:
         midp::INCREF(m_road);
     }
     ~RoadKept() {
-        SceneGameRulesProbe::setSpline(m_scene, m_road);
+        SceneGameTestAccess::Rules::setSpline(m_scene, m_road);
         midp::DECREF(m_road);
     }
     RoadKept(const RoadKept&) = delete;
@@ -62,7 +62,7 @@ private:
 namespace {
 
 using S = SceneGame;
-using P = SceneGameRulesProbe;
+using P = SceneGameTestAccess::Rules;
 constexpr int ONE = 1 << 16;
 
 // One row of a results or record table.

@@ -12,6 +12,7 @@
 #include "media/MediaManager.h"
 #include "race/SceneGame.h"
 #include "tests/race/LoadingFixture.h"
+#include "tests/race/SceneGameTestAccess.h"
 #include "track/TrackObject.h"
 
 // A race scene whose engine fade reaches its colour when the test says so.
@@ -22,47 +23,6 @@ public:
 
 protected:
     bool fadeColourReached() override { return fadeReached; }
-};
-
-// The core's fields the tests set up or read.
-class SceneGameTestAccess {
-public:
-    static int& state(SceneGame& s) { return s.m_state; }
-    static int& raceResult(SceneGame& s) { return s.m_raceResult; }
-    static int& menuState(SceneGame& s) { return s.m_menuState; }
-    static int& musicRestoreTimer(SceneGame& s) { return s.m_musicRestoreTimer; }
-    static int& eventTimer(SceneGame& s) { return s.m_eventTimer; }
-    static int& eventEndTimer(SceneGame& s) { return s.m_eventEndTimer; }
-    static int& sparkCooldown(SceneGame& s) { return s.m_sparkCooldown; }
-    static int& bustedMeter(SceneGame& s) { return s.m_bustedMeter; }
-    static short& wreckCount(SceneGame& s) { return s.m_wreckCount; }
-    static int& chasedownWreckTarget(SceneGame& s) { return s.m_chasedownWreckTarget; }
-    static bool& focusActive(SceneGame& s) { return s.m_focusActive; }
-    static bool& chronoslip(SceneGame& s) { return s.m_chronoslip; }
-    static bool& sectorCleared(SceneGame& s) { return s.m_sectorCleared; }
-    static int& sectorIndexAtStart(SceneGame& s) { return s.m_sectorIndexAtStart; }
-    static int& newlyUnlockedCars(SceneGame& s) { return s.m_newlyUnlockedCars; }
-    static int& pagePhase(SceneGame& s) { return s.m_pagePhase; }
-    static int& pagesToShow(SceneGame& s) { return s.m_pagesToShow; }
-    static std::atomic<int>& tiltSideBits(SceneGame& s) { return s.m_tiltSideBits; }
-    static int& slipstreamState(SceneGame& s) { return s.m_slipstreamState; }
-    static int& activeCops(SceneGame& s) { return s.m_activeCops; }
-    static int& copsInPlay(SceneGame& s) { return s.m_copsInPlay; }
-    static int civCount(SceneGame& s) { return s.m_civCount; }
-    static int latCivCount(SceneGame& s) { return s.m_latCivCount; }
-    static int racerCount(SceneGame& s) { return s.m_racerCount; }
-    static bool& copSpawnAllowed(SceneGame& s) { return s.m_copSpawnAllowed; }
-    static bool& hotCarFailed(SceneGame& s) { return s.m_hotCarFailed; }
-    static signed char& trackFlags(SceneGame& s) { return s.m_trackFlags; }
-    static int lapCount(SceneGame& s) { return s.m_lapCount; }
-    static midp::array<StatEntry>& newRecordRows(SceneGame& s) { return s.m_newRecordRows; }
-    static StylePointStats& stylePoints(SceneGame& s) { return s.m_stylePointStats; }
-    static TrackObject*& playerCar(SceneGame& s) { return s.m_playerCar; }
-    static TrackObject* focusTarget(SceneGame& s) { return s.m_focusTarget; }
-    static int focusWait(SceneGame& s) { return s.m_focusWait; }
-    static bool focusFlag(SceneGame& s) { return s.m_focusFlag; }
-    static AnimPlayer3D& countdownPlayer(SceneGame& s) { return *s.m_countdownPlayer; }
-    static int worldTime(SceneGame& s, int dt) { return s.worldTime(dt); }
 };
 
 // Records "play g id volume", "group g volume%" and "fade g target% ms" asked by the test's own

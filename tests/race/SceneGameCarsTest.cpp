@@ -23,7 +23,7 @@ class SceneGameCarsTest : public LoadingFixture {
 protected:
     // The scene's next free slot, initialised as the type and shown as the car.
     TrackObject& car(SceneGame& scene, int type, int appearance) {
-        TrackObject& object = *SceneGameLoadingProbe::slot(scene, m_nextSlot++);
+        TrackObject& object = *SceneGameTestAccess::Loading::slot(scene, m_nextSlot++);
         EXPECT_TRUE(object.init(type));
         object.setAppearance(appearance);
         return object;
@@ -146,7 +146,7 @@ TEST_F(SceneGameCarsTest, CarParametersFollowThePlayersGears) {
     SceneGame& scene = makeScene(Event::TYPE_CIRCUIT);
     TrackObject& player = car(scene, TrackObject::TYPE_PLAYER, 3);
     scene.loadPlayerCarAssets(&player);
-    SceneGameLoadingProbe::playerCar(scene) = &player;
+    SceneGameTestAccess::Loading::playerCar(scene) = &player;
     scene.setCarParameters();
 
     const int gears = std::min(engine().getCarNumGears(3), engine().getCarGearMaxSpeedData(3).length);

@@ -29,29 +29,30 @@ TEST_F(SceneGameLoadingTest, StepsRaiseTheProgressInOrderAndBuildTheRace) {
     EXPECT_EQ(progress, (std::vector<int>{0, 3, 10, 35, 40, 50, 60, 65, 85, 90, 95, 98, 99, 100}));
     EXPECT_EQ(scene.getLoadingStep(), SceneGame::LOADING_STEP_LAST);
 
-    m3g::World* world = SceneGameLoadingProbe::world(scene);
+    m3g::World* world = SceneGameTestAccess::Loading::world(scene);
     ASSERT_NE(world, nullptr);
-    EXPECT_EQ(world->getActiveCamera(), SceneGameLoadingProbe::camera(scene));
+    EXPECT_EQ(world->getActiveCamera(), SceneGameTestAccess::Loading::camera(scene));
     ASSERT_NE(world->getBackground(), nullptr);
     EXPECT_FALSE(world->getBackground()->isColorClearEnabled());
     EXPECT_TRUE(world->getBackground()->isDepthClearEnabled());
-    ASSERT_NE(SceneGameLoadingProbe::countdownNode(scene), nullptr);
-    EXPECT_FALSE(SceneGameLoadingProbe::countdownNode(scene)->renderingEnabled);
-    m3g::Node* sky = SceneGameLoadingProbe::sky(scene);
+    ASSERT_NE(SceneGameTestAccess::Loading::countdownNode(scene), nullptr);
+    EXPECT_FALSE(SceneGameTestAccess::Loading::countdownNode(scene)->renderingEnabled);
+    m3g::Node* sky = SceneGameTestAccess::Loading::sky(scene);
     ASSERT_NE(sky, nullptr);
     EXPECT_EQ(sky->getParent(), world);
-    m3g::Fog* fog = SceneGameLoadingProbe::fog(scene);
+    m3g::Fog* fog = SceneGameTestAccess::Loading::fog(scene);
     ASSERT_NE(fog, nullptr);
     EXPECT_EQ(fog->getMode(), m3g::Fog::LINEAR);
     EXPECT_FLOAT_EQ(fog->getNearDistance(), 10.0f);
     EXPECT_FLOAT_EQ(fog->getFarDistance(), 55.0f);
     EXPECT_EQ(fog->getColor(), engine().getTrackFogColor());
     for (int i = 0; i < 5; ++i) {
-        ASSERT_NE(SceneGameLoadingProbe::sparkNode(scene, i), nullptr) << i;
+        ASSERT_NE(SceneGameTestAccess::Loading::sparkNode(scene, i), nullptr) << i;
         for (int j = 0; j < i; ++j)
-            EXPECT_NE(SceneGameLoadingProbe::sparkNode(scene, i), SceneGameLoadingProbe::sparkNode(scene, j));
+            EXPECT_NE(SceneGameTestAccess::Loading::sparkNode(scene, i),
+                      SceneGameTestAccess::Loading::sparkNode(scene, j));
     }
-    for (int i = 0; i < 3; ++i) EXPECT_NE(SceneGameLoadingProbe::smokeNode(scene, i), nullptr) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_NE(SceneGameTestAccess::Loading::smokeNode(scene, i), nullptr) << i;
     EXPECT_NE(scene.getPlayerCarModel(), nullptr);
     EXPECT_NE(scene.getMiniMap(), nullptr);
 }
@@ -108,8 +109,8 @@ TEST_F(SceneGameLoadingTest, SoundSwitchMutesOnlyTheRaceGroups) {
 // the progress climbing from 40 to 50.
 TEST_F(SceneGameLoadingTest, TwoDimensionalAssetsLoadOneImagePerCall) {
     SceneGame& scene = makeScene(Event::TYPE_CIRCUIT);
-    SceneGameLoadingProbe::set2DImageMask(scene,
-                                          AppEngine::IMAGE_SET_PADLOCK | AppEngine::IMAGE_SET_PORTRAITS);
+    SceneGameTestAccess::Loading::set2DImageMask(
+        scene, AppEngine::IMAGE_SET_PADLOCK | AppEngine::IMAGE_SET_PORTRAITS);
     scene.preLoadSetup();
     for (int i = 0; i < 4; ++i) scene.updateLoadingState(100);
     std::vector<int> progress;
@@ -138,7 +139,7 @@ TEST_F(SceneGameLoadingTest, NitroMeterLevelByEvent) {
         scene.preLoadSetup();
         for (int i = 0; i < 9; ++i) scene.updateLoadingState(100);
         ASSERT_EQ(scene.getLoadingProgress(), 85);
-        EXPECT_EQ(SceneGameLoadingProbe::nitroMeterLevel(scene), c.level);
+        EXPECT_EQ(SceneGameTestAccess::Loading::nitroMeterLevel(scene), c.level);
     }
 }
 
@@ -176,7 +177,7 @@ TEST_F(SceneGameLoadingTest, PauseAndResumeNeverUndoAFinishedLoad) {
     };
     SceneGame& scene = makeScene(Event::TYPE_CIRCUIT);
     for (const auto& c : cases) {
-        SceneGameLoadingProbe::setLoadingControl(scene, c.before);
+        SceneGameTestAccess::Loading::setLoadingControl(scene, c.before);
         c.pause ? scene.pauseLoading() : scene.resumeLoading();
         EXPECT_EQ(scene.getLoadingControl(), c.after) << c.before << (c.pause ? " paused" : " resumed");
     }

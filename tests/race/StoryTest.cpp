@@ -9,7 +9,7 @@
 #include "race/SceneGameThread.h"
 #include "tests/race/SceneFixture.h"
 
-struct SceneGameStoryProbe {
+struct SceneGameTestAccess::Story {
     static bool& opening(SceneGame& s) { return s.m_cutsceneOpening; }
     static bool workerIdle(SceneGame& s) { return s.getWorker()->m_idle.load(); }
 };
@@ -17,7 +17,7 @@ struct SceneGameStoryProbe {
 namespace {
 
 using S = SceneGame;
-using P = SceneGameStoryProbe;
+using P = SceneGameTestAccess::Story;
 
 constexpr int VIDEO = CutsceneStep::VIDEO_SPEAKER;
 constexpr int ACCEPT_KEY_MESH = 387;  // the right soft key's backing

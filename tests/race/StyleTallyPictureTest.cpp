@@ -19,7 +19,7 @@
 #include "tests/race/PostRaceWindowPicture.h"
 
 // The page's state as the post-race set-up and pages leave it.
-struct SceneGameStylePictureProbe {
+struct SceneGameTestAccess::StylePicture {
     static StylePointStats& stats(SceneGame& s) { return s.m_stylePointStats; }
     static int& raceResult(SceneGame& s) { return s.m_raceResult; }
     static int& pagePhase(SceneGame& s) { return s.m_pagePhase; }
@@ -28,7 +28,7 @@ struct SceneGameStylePictureProbe {
 
 namespace {
 
-using P = SceneGameStylePictureProbe;
+using P = SceneGameTestAccess::StylePicture;
 constexpr int WINDOW_TITLE_STRIP = 97;
 constexpr int WINDOW_SLIDE = 29;
 

@@ -11,7 +11,7 @@
 #include "tests/race/SceneFixture.h"
 #include "track/NonUniformSpline.h"
 
-struct SceneGameStyleProbe {
+struct SceneGameTestAccess::Style {
     static int& eventType(SceneGame& s) { return s.m_eventType; }
     static int& driftPoints(SceneGame& s) { return s.m_driftPointsF; }
     static int& lapFlags(SceneGame& s) { return s.m_lapStyleFlags; }
@@ -30,7 +30,7 @@ namespace {
 
 using S = SceneGame;
 using T = TrackObject;
-using P = SceneGameStyleProbe;
+using P = SceneGameTestAccess::Style;
 using Calls = std::vector<std::string>;
 constexpr int ONE = 1 << 16;
 constexpr int KINDS = StylePointStats::KIND_COUNT;

@@ -15,7 +15,7 @@
 #include "track/NonUniformSpline.h"
 
 // The traffic fields the tests set up and read.
-struct SceneGameTrafficProbe {
+struct SceneGameTestAccess::Traffic {
     static int* laneTimers(SceneGame& s) { return s.m_laneTrafficTimers; }
     static int* laneDistances(SceneGame& s) { return s.m_laneTrafficDistances; }
     static int* crossTimers(SceneGame& s) { return s.m_crossTrafficTimers; }
@@ -40,7 +40,7 @@ struct SceneGameTrafficProbe {
 namespace {
 
 using S = SceneGame;
-using Probe = SceneGameTrafficProbe;
+using Probe = SceneGameTestAccess::Traffic;
 constexpr int ONE = 1 << 16;
 
 // Records the rotor and horn calls: "play g id v", "loop g id n", "volume g id v", "stop g id"

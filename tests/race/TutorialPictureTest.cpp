@@ -21,7 +21,7 @@
 namespace {
 
 using S = SceneGame;
-using P = SceneGameTutorialProbe;
+using P = SceneGameTestAccess::Tutorial;
 constexpr int W = 1024, H = 600;
 constexpr int CHRONOSLIP_GAUGE = 107;  // the gauge's frame in the quad layout
 constexpr int TRAFFIC_TEXT = 412;      // a sample instruction

@@ -6,8 +6,9 @@
 #include <atomic>
 
 #include "race/SceneGame.h"
+#include "tests/race/SceneGameTestAccess.h"
 
-struct SceneGameTutorialProbe {
+struct SceneGameTestAccess::Tutorial {
     static std::atomic<int>& step(SceneGame& s) { return s.m_tutorialStep; }
     static std::atomic<int>& goalBits(SceneGame& s) { return s.m_tutorialGoalBits; }
     static int& stepTimer(SceneGame& s) { return s.m_tutorialStepTimer; }

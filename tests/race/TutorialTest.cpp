@@ -23,7 +23,7 @@
 namespace {
 
 using S = SceneGame;
-using P = SceneGameTutorialProbe;
+using P = SceneGameTestAccess::Tutorial;
 constexpr int ONE = 1 << 16;
 constexpr int DT = 16;
 constexpr int TUTORIAL_SECTOR = 4, TUTORIAL_EVENT = 0;

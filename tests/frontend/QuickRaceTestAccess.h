@@ -4,7 +4,7 @@
 
 #include "frontend/QuickRace.h"
 
-struct QuickRaceProbe {
+struct QuickRaceTestAccess {
     static void fillTrackStrings(QuickRace& q) { q.fillTrackStrings(); }
     static void setGaragePressed(QuickRace& q, bool pressed) { q.m_garagePressed = pressed; }
     static int trackCount(const QuickRace& q) { return q.m_trackCount; }
