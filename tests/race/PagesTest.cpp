@@ -25,8 +25,8 @@ using S = SceneGame;
 using P = SceneGameTestAccess::Pages;
 
 // Sample career events (sector, event).
-constexpr int HARBOUR = 0;
-constexpr int CIRCUIT_EVENT = 1, TAKEOUT_EVENT = 3;
+constexpr int HARBOUR = 0, CIRCUIT_EVENT = 0;
+constexpr int DOWNTOWN = 1, TAKEOUT_EVENT = 1;
 constexpr int DRIFT_EVENT = 0;
 constexpr int LAP_TIME = 41000;
 constexpr int EARLIER_LAPS = 150000;
@@ -284,7 +284,7 @@ TEST_F(PagesTest, ARaceEndShowsItsPagesInOrderThenTheRetryPromptAfterALossOrTheF
          {{"lost", place(1), true, S::STATE_LOST, {R}, NO},
           {"won", place(0), true, S::STATE_WON, {R}, NONE}}},
         {"career cop takeout busted, retried, won before a video",
-         HARBOUR,
+         DOWNTOWN,
          TAKEOUT_EVENT,
          career,
          AfterRace::VIDEO,
@@ -293,7 +293,7 @@ TEST_F(PagesTest, ARaceEndShowsItsPagesInOrderThenTheRetryPromptAfterALossOrTheF
          {{"busted", busted, false, S::STATE_BUSTED, {R}, YES},
           {"won", takeoutWon, false, S::STATE_WON, {R, STY, VID}, NONE}}},
         {"quick cop takeout",
-         HARBOUR,
+         DOWNTOWN,
          TAKEOUT_EVENT,
          quick,
          AfterRace::VIDEO,

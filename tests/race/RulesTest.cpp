@@ -92,9 +92,9 @@ std::u16string text(const SDKStringIM& s) {
 
 // Sample career events (sector, event) by type.
 constexpr int HARBOUR = 0;
-constexpr int SPRINT_EVENT = 0, CIRCUIT_EVENT = 1, BOUNTY_EVENT = 2, TAKEOUT_EVENT = 3, CHASEDOWN_EVENT = 5,
-              HOT_CAR_EVENT = 6, KNOCK_OUT_EVENT = 7;
-constexpr int DOWNTOWN = 1, HIGHWAY_EVENT = 5;
+constexpr int CIRCUIT_EVENT = 0, SPRINT_EVENT = 1, BOUNTY_EVENT = 4, CHASEDOWN_EVENT = 5, HOT_CAR_EVENT = 6,
+              KNOCK_OUT_EVENT = 7;
+constexpr int DOWNTOWN = 1, TAKEOUT_EVENT = 1, HIGHWAY_EVENT = 5;
 constexpr int DRIFT_EVENT = 0;
 constexpr int TUTORIAL_SECTOR = 4;
 
@@ -187,7 +187,7 @@ TEST_F(RulesTest, EachEventTypeEndsWithItsTitleRowsAndWhatTheCareerGains) {
          true,
          S::STATE_WON,
          S::TEXT_RACE_WON,
-         {{243, 1, 0}, {244, RACE_TIME, 1}, {99, LAP_TIME, 1}, {245, 3, 0}, {242, 1200, 2}},
+         {{243, 1, 0}, {244, RACE_TIME, 1}, {99, LAP_TIME, 1}, {245, 3, 0}, {242, 1000, 2}},
          true,
          LAP_TIME,
          RACE_TIME},
@@ -219,7 +219,7 @@ TEST_F(RulesTest, EachEventTypeEndsWithItsTitleRowsAndWhatTheCareerGains) {
          LAP_TIME,
          RACE_TIME},
         {"cop takeout won",
-         HARBOUR,
+         DOWNTOWN,
          TAKEOUT_EVENT,
          career,
          false,
@@ -230,12 +230,12 @@ TEST_F(RulesTest, EachEventTypeEndsWithItsTitleRowsAndWhatTheCareerGains) {
          false,
          S::STATE_WON,
          S::TEXT_COPS_TAKEN_OUT,
-         {{240, 4, 0}, {244, THIS_LAP, 1}, {242, 1800, 2}},
+         {{240, 4, 0}, {244, THIS_LAP, 1}, {242, 3500, 2}},
          true,
          0,
          THIS_LAP},
         {"cop takeout busted",
-         HARBOUR,
+         DOWNTOWN,
          TAKEOUT_EVENT,
          career,
          false,
@@ -336,7 +336,7 @@ TEST_F(RulesTest, EachEventTypeEndsWithItsTitleRowsAndWhatTheCareerGains) {
          true,
          S::STATE_WON,
          S::TEXT_RACE_WON,
-         {{247, 25000, 2}, {248, 7, 0}, {244, RACE_TIME, 1}, {242, 1500, 2}},
+         {{247, 25000, 2}, {248, 7, 0}, {244, RACE_TIME, 1}, {242, 2000, 2}},
          true,
          0,
          25000},
@@ -353,7 +353,7 @@ TEST_F(RulesTest, EachEventTypeEndsWithItsTitleRowsAndWhatTheCareerGains) {
          true,
          S::STATE_WON,
          S::TEXT_RACE_WON,
-         {{247, 25000, 2}, {248, 7, 0}, {244, RACE_TIME, 1}, {242, 1500, 2}},
+         {{247, 25000, 2}, {248, 7, 0}, {244, RACE_TIME, 1}, {242, 2000, 2}},
          false,
          0,
          0},
@@ -530,7 +530,7 @@ TEST_F(RulesTest, AnEndingWithoutALapResultLeavesTheRecordsAlone) {
     const int career = AppEngine::RACE_MODE_CAREER;
     const Case cases[] = {
         // Its time goes in once, as the won event's race time, and only when it is better.
-        {"cop takeout won", HARBOUR, TAKEOUT_EVENT, career,
+        {"cop takeout won", DOWNTOWN, TAKEOUT_EVENT, career,
          [](SceneGame& s, TrackObject& p) {
              p.setCurrentLapTime(60000);
              Access::wreckCount(s) = 4;
@@ -547,7 +547,7 @@ TEST_F(RulesTest, AnEndingWithoutALapResultLeavesTheRecordsAlone) {
              p.setHealthPercentageF(30 * ONE);
          },
          S::STATE_BUSTED, 20000},
-        {"quick cop takeout busted", HARBOUR, TAKEOUT_EVENT, AppEngine::RACE_MODE_QUICK,
+        {"quick cop takeout busted", DOWNTOWN, TAKEOUT_EVENT, AppEngine::RACE_MODE_QUICK,
          [](SceneGame& s, TrackObject&) { Access::bustedMeter(s) = 9100; }, S::STATE_BUSTED, 30000},
         {"tutorial ended before its first lap", TUTORIAL_SECTOR, 0, AppEngine::RACE_MODE_TUTORIAL,
          [](SceneGame& s, TrackObject&) { s.stateTransition(S::STATE_WON); }, S::STATE_WON, 30000},
@@ -621,33 +621,33 @@ TEST_F(RulesTest, TheRulesDecideAtTheirBoundaries) {
     const Case cases[] = {
         // Busted: the meter counts up only with a pursuer and the player slower than 5.0; the
         // player is caught above 9000.
-        {"meter reaches 9000", HARBOUR, TAKEOUT_EVENT,
+        {"meter reaches 9000", DOWNTOWN, TAKEOUT_EVENT,
          [&](SceneGame& s, TrackObject& p) {
              pursued(s, p);
              p.setSpeedF(S::BUSTED_SPEED_LIMIT_F);
              Access::bustedMeter(s) = 8984;
          },
          1, S::STATE_MAIN, meter(9000)},
-        {"meter passes 9000", HARBOUR, TAKEOUT_EVENT,
+        {"meter passes 9000", DOWNTOWN, TAKEOUT_EVENT,
          [&](SceneGame& s, TrackObject& p) {
              pursued(s, p);
              p.setSpeedF(S::BUSTED_SPEED_LIMIT_F);
              Access::bustedMeter(s) = 8985;
          },
          1, S::STATE_BUSTED, meter(9001)},
-        {"no pursuer", HARBOUR, TAKEOUT_EVENT,
+        {"no pursuer", DOWNTOWN, TAKEOUT_EVENT,
          [](SceneGame& s, TrackObject&) { Access::bustedMeter(s) = 8985; }, 1, S::STATE_MAIN, meter(8969)},
-        {"pursued at 5.0", HARBOUR, TAKEOUT_EVENT,
+        {"pursued at 5.0", DOWNTOWN, TAKEOUT_EVENT,
          [&](SceneGame& s, TrackObject& p) {
              pursued(s, p);
              p.setSpeedF(S::BUSTED_SPEED_LIMIT_F + 1);
              Access::bustedMeter(s) = 8985;
          },
          1, S::STATE_MAIN, meter(8969)},
-        {"the meter stops at 0", HARBOUR, TAKEOUT_EVENT,
+        {"the meter stops at 0", DOWNTOWN, TAKEOUT_EVENT,
          [](SceneGame& s, TrackObject&) { Access::bustedMeter(s) = 5; }, 1, S::STATE_MAIN, meter(0)},
         // The timed events' clock.
-        {"spinning out: the clock stands", HARBOUR, TAKEOUT_EVENT,
+        {"spinning out: the clock stands", DOWNTOWN, TAKEOUT_EVENT,
          [](SceneGame& s, TrackObject& p) {
              Access::eventTimer(s) = 5000;
              p.setCollisionAnim(3);
@@ -770,7 +770,7 @@ TEST_F(RulesTest, TheHelicopterShowWaitsForOpenSkyAheadAPressedPlayerAndTheLastS
         {"a tunnel past the lap's end", {{0, 0, 0x40}}, 150 * ONE, 0, 2250, 0, false, false},
         {"a tunnel behind", {{13, 0, 0x40}}, 150 * ONE, 0, 2250, 0, false, true},
     };
-    FadeScene& scene = race(HARBOUR, TAKEOUT_EVENT);
+    FadeScene& scene = race(DOWNTOWN, TAKEOUT_EVENT);
     const RoadKept road(scene);
     TrackObject& player = *scene.getPlayerCar();
     ASSERT_GT(scene.getTrackSpline()->getMaxDistance(), 160 * ONE)
@@ -804,7 +804,7 @@ TEST_F(RulesTest, TheHelicopterShowWaitsForOpenSkyAheadAPressedPlayerAndTheLastS
 }
 
 TEST_F(RulesTest, AHelicopterShowFliesOverThePressedPlayerThenWaitsTenSeconds) {
-    FadeScene& scene = race(HARBOUR, TAKEOUT_EVENT);
+    FadeScene& scene = race(DOWNTOWN, TAKEOUT_EVENT);
     ASSERT_NE(P::helicopterNode(scene), nullptr);
     ASSERT_NE(P::policeFilter(scene), nullptr);
     const RoadKept road(scene);
@@ -843,7 +843,7 @@ TEST_F(RulesTest, AHelicopterShowFliesOverThePressedPlayerThenWaitsTenSeconds) {
 }
 
 TEST_F(RulesTest, TheBustedMeterShowsWhileItRunsAndWarnsFrom6750) {
-    FadeScene& scene = race(HARBOUR, TAKEOUT_EVENT);
+    FadeScene& scene = race(DOWNTOWN, TAKEOUT_EVENT);
     QuadEffectManager& q = engine().m_quads;
     AnimPlayerQuad* bar = q.getAnim(S::QUAD_ANIM_POLICE_METER);
     AnimPlayerQuad* warning = q.getAnim(S::QUAD_ANIM_BUSTED_WARNING);
