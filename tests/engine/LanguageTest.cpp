@@ -47,6 +47,8 @@ protected:
 };
 
 TEST_F(SystemLanguage, LocalesMapToLanguageIndices) {
+    // The engine keeps the navigator's object open (made with the first screen context).
+    const int openBefore = pps::test::openCount();
     EXPECT_EQ(engine().getOSLanguage(), 0) << "no locale object";
     const struct {
         const char* attributes;
@@ -79,7 +81,7 @@ TEST_F(SystemLanguage, LocalesMapToLanguageIndices) {
         ASSERT_TRUE(pps::publish(kLocaleObject, c.attributes));
         EXPECT_EQ(engine().getOSLanguage(), c.language);
     }
-    EXPECT_EQ(pps::test::openCount(), 0) << "every call releases its object";
+    EXPECT_EQ(pps::test::openCount(), openBefore) << "every call releases its object";
 }
 
 TEST_F(SystemLanguage, AnObjectThatCannotBeReadGivesNoLanguage) {
