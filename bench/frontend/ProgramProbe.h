@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 namespace probe {
 
 // One state report, as the child saw it when the game reported it.

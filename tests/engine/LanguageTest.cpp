@@ -13,6 +13,7 @@
 #include "runtime/lang/String.h"
 #include "sdk/SDKUtils.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -24,14 +25,13 @@ class SystemLanguage : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-locale-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        ASSERT_TRUE(m_rootDir.made());
+        m_root = m_rootDir.path();
         pps::setRoot(m_root);
     }
     void TearDown() override {
         pps::test::reset();
-        std::filesystem::remove_all(m_root);
+        m_rootDir.remove();
         EngineFixture::TearDown();
     }
 
@@ -43,6 +43,7 @@ protected:
         ASSERT_EQ(SDKUtils::getCurrentLanguage(), language);
     }
 
+    testsupport::TempDir m_rootDir{"locale"};
     std::string m_root;
 };
 
