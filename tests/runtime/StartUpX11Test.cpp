@@ -68,7 +68,7 @@ int runUnderXServer() {
         std::fprintf(stderr, "frame %d pixel %d %d %d\n", pass, pixel[0], pixel[1], pixel[2]);
     };
     std::string frames = "3";
-    std::string root = folder;
+    std::string root = folder.path();
     char program[] = "vosket";
     char framesOption[] = "--frames";
     char rootOption[] = "--pps-root";
