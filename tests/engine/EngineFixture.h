@@ -14,6 +14,7 @@
 #include <atomic>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,9 @@ public:
 protected:
     void SetUp() override {
         Base::SetUp();
-        ASSERT_TRUE(m_baseDir.made());
-        m_base = m_baseDir.path();
+        m_baseDir.emplace("engine");
+        ASSERT_TRUE(m_baseDir->made());
+        m_base = m_baseDir->path();
         std::filesystem::create_directory_symlink(std::string(kSampleFolder) + "/app", m_base + "/app");
         std::filesystem::create_directory(m_base + "/data");
         midp::test::setBaseFolder(m_base.c_str());
@@ -88,7 +90,7 @@ protected:
         if (m_engine->_decRef()) delete m_engine;
         m_engine = nullptr;
         midp::test::setBaseFolder(nullptr);
-        m_baseDir.remove();
+        m_baseDir.reset();
         Base::TearDown();
     }
 
@@ -172,7 +174,7 @@ protected:
 
 private:
     AppEngine* m_engine = nullptr;
-    testsupport::TempDir m_baseDir{"engine"};
+    std::optional<testsupport::TempDir> m_baseDir;  // made again by a SetUp after a TearDown
     std::string m_base;
 };
 

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -25,13 +26,14 @@ class SystemLanguage : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        ASSERT_TRUE(m_rootDir.made());
-        m_root = m_rootDir.path();
+        m_rootDir.emplace("locale");
+        ASSERT_TRUE(m_rootDir->made());
+        m_root = m_rootDir->path();
         pps::setRoot(m_root);
     }
     void TearDown() override {
         pps::test::reset();
-        m_rootDir.remove();
+        m_rootDir.reset();
         EngineFixture::TearDown();
     }
 
@@ -43,7 +45,7 @@ protected:
         ASSERT_EQ(SDKUtils::getCurrentLanguage(), language);
     }
 
-    testsupport::TempDir m_rootDir{"locale"};
+    std::optional<testsupport::TempDir> m_rootDir;  // made again by a SetUp after a TearDown
     std::string m_root;
 };
 
