@@ -80,6 +80,7 @@ struct WorkFolder {
     ~WorkFolder();
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
+    testsupport::TempDir folder;  // given up at the end when VOSKET_PROBE_KEEP is set
     std::string path;
 };
 
