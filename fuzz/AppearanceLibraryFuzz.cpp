@@ -20,6 +20,7 @@
 #include "m3g/Mesh.h"
 #include "runtime/io/FileSystemTest.h"
 #include "runtime/program/MIDlet.h"
+#include "tests/support/TempDir.h"
 
 // No game: the runtime asks for none, and the resource cache (not used here) for no flags.
 midp::MIDlet* implementation_getMIDlet() {
@@ -33,19 +34,19 @@ namespace {
 
 // A base folder of its own whose resource 6 each input rewrites, and the engine over it.
 struct Folder {
+    testsupport::TempDir dir{"appearance-library-fuzz"};
     std::string file;
     AppEngine* engine = nullptr;
 
     Folder() {
-        char templ[] = "/tmp/appearance_library_fuzz_XXXXXX";
-        if (!mkdtemp(templ)) std::abort();
-        std::string res = std::string(templ) + "/app";
+        if (!dir.made()) std::abort();
+        std::string res = dir / "app";
         if (mkdir(res.c_str(), 0700) != 0 || mkdir((res += "/native").c_str(), 0700) != 0 ||
             mkdir((res += "/res").c_str(), 0700) != 0) {
             std::abort();
         }
         file = res + "/" + ResourceManager::getFileName(6);
-        midp::test::setBaseFolder(templ);
+        midp::test::setBaseFolder(dir.c_str());
         engine = AppEngine::createAppEngine(nullptr);
         engine->_incRef();
     }

@@ -12,6 +12,7 @@
 #include "media/RendererObjects.h"
 #include "platform/mmr/Mmr.h"
 #include "platform/pps/Pps.h"
+#include "tests/support/TempDir.h"
 
 namespace pps = platform::pps;
 
@@ -21,10 +22,10 @@ const char* const kObjects[] = {"state", "status", "metadata"};
 
 // A PPS root of its own with the three objects' folder.
 struct Root {
+    testsupport::TempDir folder{"renderer-objects-fuzz"};
     Root() {
-        char templ[] = "/tmp/renderer_objects_fuzz_XXXXXX";
-        if (!mkdtemp(templ)) std::abort();
-        pps::setRoot(templ);
+        if (!folder.made()) std::abort();
+        pps::setRoot(folder.path());
         pps::publish(platform::mmr::objectPath("Ctx", "state"), "");
     }
 };

@@ -12,20 +12,21 @@
 #include "media/PlayerIPhoneCoreAudioWav.h"
 #include "platform/audio/AudioTest.h"
 #include "runtime/lang/String.h"
+#include "tests/support/TempDir.h"
 
 namespace audiotest = platform::audio::test;
 
 namespace {
 
 struct Players {
+    testsupport::TempDir dir{"wav-fuzz"};
     std::string folder;
     midp::PlayerIPhoneCoreAudioWav* effect;
     midp::PlayerIPhoneCoreAudioWav* engine;
 
     Players() {
-        char templ[] = "/tmp/wav_fuzz_XXXXXX";
-        if (!mkdtemp(templ)) std::abort();
-        folder = templ;
+        if (!dir.made()) std::abort();
+        folder = dir.path();
         effect = make(folder + "/fx.wav");
         engine = make(folder + "/car_cruise_lo.wav");
         audiotest::reset();

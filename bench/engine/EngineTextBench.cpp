@@ -23,6 +23,7 @@
 #include "sdk/SDKFont.h"
 #include "sdk/SDKTextUtils.h"
 #include "sdk/SDKUtils.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ constexpr int ANCHOR_TOP_LEFT = 9;  // as the text layer draws its glyph parts
 // folder is the sample's.
 AppEngine& engine() {
     static AppEngine* made = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-bench-XXXXXX").string();
-        std::string base = mkdtemp(pattern.data()) ? pattern : ".";
+        static testsupport::TempDir folder("bench");  // removed at exit
+        std::string base = folder.made() ? folder.path() : ".";
         std::filesystem::create_directory_symlink(std::string(VOSKET_RESPACK_DIR) + "/folder/app",
                                                   base + "/app");
         std::filesystem::create_directory(base + "/data");

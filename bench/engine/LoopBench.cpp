@@ -20,6 +20,7 @@
 #include "runtime/device/WindowTest.h"
 #include "runtime/io/FileSystemTest.h"
 #include "runtime/program/Program.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -29,9 +30,9 @@ using enginebench::IdleScene;
 // `skip` (start-up). Each run has a fresh base folder (the sample's resources linked in) and PPS
 // root, and a fresh window.
 std::vector<double> runFrames(int frames, bool fixedStep, int skip) {
-    char folder[] = "/tmp/vosket-loop-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) return {};
-    const std::string root = folder;
+    testsupport::TempDir folder("loop-bench");
+    if (!folder.made()) return {};
+    const std::string root = folder.path();
     std::filesystem::create_directories(root + "/base");
     std::filesystem::create_directory_symlink(VOSKET_RESPACK_DIR "/folder/app", root + "/base/app");
     midp::test::setBaseFolder((root + "/base").c_str());
@@ -53,7 +54,7 @@ std::vector<double> runFrames(int frames, bool fixedStep, int skip) {
         gaps.push_back(std::chrono::duration<double, std::milli>(times[i] - times[i - 1]).count());
     midp::test::resetWindow();
     midp::test::setBaseFolder(nullptr);
-    std::filesystem::remove_all(root);
+    folder.remove();
     return gaps;
 }
 

@@ -19,6 +19,7 @@
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "sdk/SDKUtils.h"
 #include "tests/framework/QuadEngineStubs.h"
+#include "tests/support/TempDir.h"
 
 // Gives the benchmark the engine's current scene, as the engine tests do.
 class EngineTestAccess {
@@ -72,8 +73,8 @@ struct World {
 World& world() {
     static World made = [] {
         World w;
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-bench-XXXXXX").string();
-        std::string base = mkdtemp(pattern.data()) ? pattern : ".";
+        static testsupport::TempDir folder("bench");  // removed at exit
+        std::string base = folder.made() ? folder.path() : ".";
         std::filesystem::create_directory_symlink(std::string(VOSKET_RESPACK_DIR) + "/folder/app",
                                                   base + "/app");
         std::filesystem::create_directory(base + "/data");

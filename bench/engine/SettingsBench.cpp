@@ -13,17 +13,17 @@
 #include "engine/career/EngineThread.h"
 #include "engine/loop/AppEngine.h"
 #include "runtime/io/FileSystemTest.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 // One engine saving into a data folder of its own (the resource folder is the sample's, so the
 // benchmarks that run later still find it), removed at exit.
 struct BenchEngine {
-    std::string base;
+    testsupport::TempDir folder{"bench"};
+    std::string base = folder.made() ? folder.path() : ".";
     AppEngine* engine = nullptr;
     BenchEngine() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-bench-XXXXXX").string();
-        base = mkdtemp(pattern.data()) ? pattern : ".";
         std::filesystem::create_directories(base + "/data");
         std::filesystem::create_directory_symlink(VOSKET_RESPACK_DIR "/folder/app", base + "/app");
         midp::test::setBaseFolder(base.c_str());
@@ -32,7 +32,6 @@ struct BenchEngine {
     ~BenchEngine() {
         delete engine;
         midp::test::setBaseFolder(nullptr);
-        std::filesystem::remove_all(base);
     }
 };
 

@@ -17,6 +17,7 @@
 #include "runtime/io/FileSystemTest.h"
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "sdk/SDKUtils.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ void BM_VolumeScreenSteadyFrame(benchmark::State& state) {
         state.SkipWithError("no OpenGL ES context");
         return;
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "vosket-bench-XXXXXX").string();
-    const std::string base = mkdtemp(pattern.data()) ? pattern : ".";
+    testsupport::TempDir folder("bench");
+    const std::string base = folder.made() ? folder.path() : ".";
     std::filesystem::create_directory_symlink(std::string(VOSKET_RESPACK_DIR) + "/folder/app", base + "/app");
     std::filesystem::create_directory(base + "/data");
     midp::test::setBaseFolder(base.c_str());
@@ -81,7 +82,7 @@ void BM_VolumeScreenSteadyFrame(benchmark::State& state) {
     if (graphics->_decRef()) delete graphics;
     if (engine->_decRef()) delete engine;
     midp::test::setBaseFolder(nullptr);
-    std::filesystem::remove_all(base);
+    folder.remove();
 }
 BENCHMARK(BM_VolumeScreenSteadyFrame)->UseRealTime();
 

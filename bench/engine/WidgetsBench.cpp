@@ -20,6 +20,7 @@
 #include "runtime/lcdui/GraphicsIPhoneGLES.h"
 #include "sdk/SDKUtils.h"
 #include "tests/framework/QuadEngineStubs.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ struct Widgets {
 Widgets& widgets() {
     static Widgets made = [] {
         Widgets w;
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-bench-XXXXXX").string();
-        std::string base = mkdtemp(pattern.data()) ? pattern : ".";
+        static testsupport::TempDir folder("bench");  // removed at exit
+        std::string base = folder.made() ? folder.path() : ".";
         std::filesystem::create_directory_symlink(std::string(VOSKET_RESPACK_DIR) + "/folder/app",
                                                   base + "/app");
         std::filesystem::create_directory(base + "/data");

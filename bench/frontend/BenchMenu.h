@@ -9,14 +9,14 @@
 
 #include "engine/loop/AppEngine.h"
 #include "runtime/io/FileSystemTest.h"
+#include "tests/support/TempDir.h"
 
 namespace benchmenu {
 
 struct MenuEngine {
     MenuEngine() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-menu-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        base = pattern;
+        if (!folder.made()) return;
+        base = folder.path();
         std::filesystem::create_directory_symlink(VOSKET_RESPACK_DIR "/folder/app", base + "/app");
         std::filesystem::create_directory(base + "/data");
         midp::test::setBaseFolder(base.c_str());
@@ -30,11 +30,11 @@ struct MenuEngine {
     ~MenuEngine() {
         if (engine && engine->_decRef()) delete engine;
         midp::test::setBaseFolder(nullptr);
-        if (!base.empty()) std::filesystem::remove_all(base);
     }
     MenuEngine(const MenuEngine&) = delete;
     MenuEngine& operator=(const MenuEngine&) = delete;
 
+    testsupport::TempDir folder{"menu-bench"};
     std::string base;
     AppEngine* engine = nullptr;
     bool ok = false;

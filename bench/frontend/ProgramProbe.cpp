@@ -285,10 +285,9 @@ const StateSample* Run::find(const std::string& name, size_t from) const {
     return nullptr;
 }
 
-WorkFolder::WorkFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vosket-probe-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    path = pattern;
+WorkFolder::WorkFolder() : folder("probe") {
+    if (!folder.made()) return;
+    path = folder.path();
     std::filesystem::create_directory_symlink(VOSKET_RESPACK_DIR "/folder/app", path + "/app");
     std::filesystem::create_directory(path + "/data");
 }
@@ -296,11 +295,8 @@ WorkFolder::WorkFolder() {
 WorkFolder::~WorkFolder() {
     if (path.empty()) return;
     // VOSKET_PROBE_KEEP keeps the folders (the run's output, report and input) for a look.
-    if (std::getenv("VOSKET_PROBE_KEEP") != nullptr) {
-        std::fprintf(stderr, "kept %s\n", path.c_str());
-        return;
-    }
-    std::filesystem::remove_all(path);
+    if (std::getenv("VOSKET_PROBE_KEEP") != nullptr)
+        std::fprintf(stderr, "kept %s\n", folder.release().c_str());
 }
 
 bool seedCareer(const std::string& dataFolder) {

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 namespace probe {
 
 // One state report, as the child saw it when the game reported it.
@@ -78,6 +80,7 @@ struct WorkFolder {
     ~WorkFolder();
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
+    testsupport::TempDir folder;  // given up at the end when VOSKET_PROBE_KEEP is set
     std::string path;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/pps/Pps.h"
 #include "runtime/io/FileSystemTest.h"
 #include "runtime/lang/String.h"
+#include "tests/support/TempDir.h"
 
 namespace audiotest = platform::audio::test;
 using midp::Manager;
@@ -32,8 +33,8 @@ constexpr int64_t kFrameMicros = 16667;  // one frame at 60 per second
 // A resource folder of the benchmarks' own with a few sounds, made once.
 const std::string& folder() {
     static const std::string path = [] {
-        char templ[] = "/tmp/media_bench_XXXXXX";
-        std::string dir = mkdtemp(templ);
+        static testsupport::TempDir folder("media-bench");  // removed at exit
+        std::string dir = folder.path();
         std::filesystem::create_directories(dir + "/app/native/res");
         std::ofstream(dir + "/app/native/res/fx.wav", std::ios::binary) << benchsupport::toneFile(0.7);
         std::ofstream(dir + "/app/native/res/car_cruise_lo.wav", std::ios::binary)

@@ -19,6 +19,7 @@
 #include "platform/audio/AudioTest.h"
 #include "platform/mmr/MmrTest.h"
 #include "runtime/io/FileSystemTest.h"
+#include "tests/support/TempDir.h"
 
 namespace audiotest = platform::audio::test;
 
@@ -37,8 +38,8 @@ namespace {
 // the null device and the scripted renderer. Made once: the benchmarks' players live on.
 void soundFolder() {
     static const bool made = [] {
-        char templ[] = "/tmp/sound_bench_XXXXXX";
-        std::string path = mkdtemp(templ);
+        static testsupport::TempDir folder("sound-bench");  // removed at exit
+        std::string path = folder.path();
         std::filesystem::create_directories(path + "/app/native/res");
         std::string effect = benchsupport::toneFile(0.3);
         for (int id = 0; id < MediaManager::SOUNDS_PER_GROUP; ++id) {

@@ -13,6 +13,7 @@
 
 #include "platform/mmr/Mmr.h"
 #include "platform/pps/Pps.h"
+#include "tests/support/TempDir.h"
 
 using namespace platform::mmr;
 
@@ -24,8 +25,8 @@ const std::string kVideo = std::string(VOSKET_RESPACK_DIR) + "/media/Movie01.m4v
 // A GStreamer connection with the fake audio sink, publishing under a folder of its own.
 mmr_connection_t* connection() {
     static mmr_connection_t* made = [] {
-        char folder[] = "/tmp/vosket-mmr-bench-XXXXXX";
-        if (mkdtemp(folder) != nullptr) platform::pps::setRoot(folder);
+        static testsupport::TempDir folder("mmr-bench");  // removed at exit
+        if (folder.made()) platform::pps::setRoot(folder.path());
         Settings settings;
         settings.backend = Backend::GStreamer;
         settings.audioSink = AudioSink::Fake;

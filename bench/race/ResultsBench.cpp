@@ -12,6 +12,7 @@
 #include "bench/race/BenchRace.h"
 #include "engine/loop/AppEngine.h"
 #include "race/SceneGame.h"
+#include "tests/support/TempDir.h"
 #include "track/TrackObject.h"
 
 namespace {
@@ -22,15 +23,12 @@ constexpr int CIRCUIT_EVENT = 1;
 // A folder for the record stores, with the sample's resources linked in; removed at the end.
 struct StoreFolder {
     StoreFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-results-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        path = pattern;
+        if (!folder.made()) return;
+        path = folder.path();
         std::filesystem::create_directory_symlink(VOSKET_RESPACK_DIR "/folder/app", path + "/app");
         std::filesystem::create_directory(path + "/data");
     }
-    ~StoreFolder() {
-        if (!path.empty()) std::filesystem::remove_all(path);
-    }
+    testsupport::TempDir folder{"results"};
     std::string path;
 };
 

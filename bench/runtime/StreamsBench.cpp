@@ -12,6 +12,7 @@
 #include "runtime/io/FileSystemTest.h"
 #include "runtime/lang/String.h"
 #include "runtime/rms/RecordStore.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -19,10 +20,9 @@ constexpr int kStreamBytes = 1 << 20;
 
 // A base folder of its own for the benchmarks, removed at exit.
 struct BenchFolder {
-    std::string base;
+    testsupport::TempDir folder{"bench"};
+    std::string base = folder.made() ? folder.path() : ".";
     BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-bench-XXXXXX").string();
-        base = mkdtemp(pattern.data()) ? pattern : ".";
         std::filesystem::create_directories(base + "/app/native/res");
         std::filesystem::create_directories(base + "/data");
         midp::test::setBaseFolder(base.c_str());
@@ -30,7 +30,6 @@ struct BenchFolder {
         for (int i = 0; i < kStreamBytes; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(i * 7);
         std::ofstream(base + "/app/native/res/ints.bin", std::ios::binary).write(bytes.data(), kStreamBytes);
     }
-    ~BenchFolder() { std::filesystem::remove_all(base); }
 };
 
 BenchFolder& folder() {

@@ -13,17 +13,18 @@
 #include "runtime/io/FileSystemTest.h"
 #include "sdk/ResourcePrefix.h"
 #include "sdk/SDKTextUtils.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 // The generated text tables in a resource folder of the benchmarks' own, header loaded.
 struct TextFolder {
+    testsupport::TempDir folder{"bench"};
     std::string base;
     long chunkFileSize = 0;
     long total = 0;
     TextFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-bench-XXXXXX").string();
-        base = mkdtemp(pattern.data()) ? pattern : ".";
+        base = folder.made() ? folder.path() : ".";
         std::filesystem::path res = base + "/app/native/res";
         std::filesystem::create_directories(res);
         for (const auto& entry : std::filesystem::directory_iterator(VOSKET_TEXT_PACK))
@@ -37,7 +38,6 @@ struct TextFolder {
         for (int c = 0; c < SDKTextUtils::s_numActualChunks; ++c)
             total += SDKTextUtils::s_actualChunkArray[c].m_stringCount;
     }
-    ~TextFolder() { std::filesystem::remove_all(base); }
 };
 
 TextFolder& folder() {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "runtime/io/FileSystemTest.h"
 #include "tests/TestPaths.h"
 #include "tests/framework/QuadEngineStubs.h"
+#include "tests/support/TempDir.h"
 
 // Engine state that no engine operation sets yet, set by the tests.
 class EngineTestAccess {
@@ -75,9 +77,9 @@ public:
 protected:
     void SetUp() override {
         Base::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-engine-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_base = pattern;
+        m_baseDir.emplace("engine");
+        ASSERT_TRUE(m_baseDir->made());
+        m_base = m_baseDir->path();
         std::filesystem::create_directory_symlink(std::string(kSampleFolder) + "/app", m_base + "/app");
         std::filesystem::create_directory(m_base + "/data");
         midp::test::setBaseFolder(m_base.c_str());
@@ -88,7 +90,7 @@ protected:
         if (m_engine->_decRef()) delete m_engine;
         m_engine = nullptr;
         midp::test::setBaseFolder(nullptr);
-        std::filesystem::remove_all(m_base);
+        m_baseDir.reset();
         Base::TearDown();
     }
 
@@ -172,6 +174,7 @@ protected:
 
 private:
     AppEngine* m_engine = nullptr;
+    std::optional<testsupport::TempDir> m_baseDir;  // made again by a SetUp after a TearDown
     std::string m_base;
 };
 

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "runtime/lang/String.h"
 #include "sdk/SDKUtils.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -24,14 +26,14 @@ class SystemLanguage : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-locale-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_rootDir.emplace("locale");
+        ASSERT_TRUE(m_rootDir->made());
+        m_root = m_rootDir->path();
         pps::setRoot(m_root);
     }
     void TearDown() override {
         pps::test::reset();
-        std::filesystem::remove_all(m_root);
+        m_rootDir.reset();
         EngineFixture::TearDown();
     }
 
@@ -43,6 +45,7 @@ protected:
         ASSERT_EQ(SDKUtils::getCurrentLanguage(), language);
     }
 
+    std::optional<testsupport::TempDir> m_rootDir;  // made again by a SetUp after a TearDown
     std::string m_root;
 };
 

@@ -19,6 +19,7 @@
 #include "tests/engine/TestScenes.h"
 #include "tests/framework/QuadEngineStubs.h"
 #include "tests/runtime/XServer.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -40,11 +41,11 @@ int popupInWindow() {
     midp::EAGLView* view = midp::EAGLView::getStaticEAGLView();
     if (!view->isInitialized()) return 21;
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "vosket-engine-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return 22;
+    testsupport::TempDir folder("engine");
+    if (!folder.made()) return 22;
     std::filesystem::create_directory_symlink(std::string(EngineFixture::kSampleFolder) + "/app",
-                                              pattern + "/app");
-    midp::test::setBaseFolder(pattern.c_str());
+                                              folder / "app");
+    midp::test::setBaseFolder(folder.c_str());
     AppEngine* engine = AppEngine::createAppEngine(nullptr);
     engine->_incRef();
     engine->loadTextSDKStrings();

@@ -13,22 +13,18 @@
 #include "framework/ResourceManager.h"
 #include "runtime/io/FileSystemTest.h"
 #include "tests/m3g/LoaderTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace resourcetest {
 
 class ResourceFolder {
 public:
     ResourceFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-res-XXXXXX").string();
-        base_ = mkdtemp(pattern.data());
+        base_ = folder_.path();
         std::filesystem::create_directories(base_ / "app/native/res");
         midp::test::setBaseFolder(base_.c_str());
     }
-    ~ResourceFolder() {
-        midp::test::setBaseFolder(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(base_, ignored);
-    }
+    ~ResourceFolder() { midp::test::setBaseFolder(nullptr); }
     ResourceFolder(const ResourceFolder&) = delete;
     ResourceFolder& operator=(const ResourceFolder&) = delete;
 
@@ -44,6 +40,7 @@ public:
     }
 
 private:
+    testsupport::TempDir folder_{"res"};
     std::filesystem::path base_;
 };
 

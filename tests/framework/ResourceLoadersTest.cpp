@@ -16,6 +16,7 @@
 #include "runtime/io/InputStream.h"
 #include "runtime/lcdui/Image.h"
 #include "tests/TestPaths.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -179,8 +180,9 @@ TEST_F(SampleFolder, EveryRowLoads) {
 // The line for a missing resource folder gives a command that makes one from where the game runs
 // (the player's working folder, not the project's): its generator is found from there.
 TEST(ResourceFolderProblem, ItsCommandWorksFromTheGamesFolder) {
-    char folder[] = "/tmp/vosket-nores-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    testsupport::TempDir dir("nores");
+    ASSERT_TRUE(dir.made());
+    const char* folder = dir.c_str();
     midp::test::setBaseFolder(folder);
     const std::string line = ResourceManager::folderProblem();
     midp::test::setBaseFolder(nullptr);
@@ -196,5 +198,4 @@ TEST(ResourceFolderProblem, ItsCommandWorksFromTheGamesFolder) {
     command.replace(command.size() - ending.size(), ending.size(), " folder --help");
     const std::string shell = "cd " + std::string(folder) + " && " + command + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(shell.c_str()), 0) << command;
-    std::filesystem::remove_all(folder);
 }

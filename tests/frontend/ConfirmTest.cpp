@@ -16,6 +16,7 @@
 #include "tests/engine/SavedCareer.h"
 #include "tests/frontend/MainMenuFixture.h"
 #include "tests/frontend/SceneMenuInputProbe.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -203,15 +204,13 @@ TEST_F(Confirm, LanguagePromptTakesTheFontOfItsText) {
     namespace pps = platform::pps;
     // The system locale comes from a PPS object under a root of the test's own.
     struct PpsRoot {
-        std::string path = (std::filesystem::temp_directory_path() / "vosket-locale-XXXXXX").string();
+        testsupport::TempDir dir{"locale"};
+        std::string path = dir.path();
         PpsRoot() {
-            EXPECT_NE(mkdtemp(path.data()), nullptr);
+            EXPECT_TRUE(dir.made());
             pps::setRoot(path);
         }
-        ~PpsRoot() {
-            pps::test::reset();
-            std::filesystem::remove_all(path);
-        }
+        ~PpsRoot() { pps::test::reset(); }
     } root;
     struct Case {
         const char* locale;

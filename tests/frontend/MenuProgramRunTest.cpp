@@ -22,6 +22,7 @@
 #include "tests/TestPaths.h"
 #include "tests/engine/CapturedFrame.h"
 #include "tests/frontend/MenuFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -34,15 +35,14 @@ protected:
         MenuFixture::SetUp();
         if (HasFatalFailure()) return;
         engine().sizeChanged(1024, 600);  // the program's screen, where the places are read
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-menu-run-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_work = pattern;
+        ASSERT_TRUE(m_workDir.made());
+        m_work = m_workDir.path();
         std::filesystem::create_directory_symlink(kSampleFolder + std::string("/app"), m_work + "/app");
         std::filesystem::create_directory(m_work + "/data");
         saveCareerWithOneCar();
     }
     void TearDown() override {
-        if (!m_work.empty()) std::filesystem::remove_all(m_work);
+        m_workDir.remove();
         MenuFixture::TearDown();
     }
 
@@ -148,6 +148,7 @@ protected:
         return framesUntil([&] { return menu().getState() == state && !menu().inStateTransition(); }, 200);
     }
 
+    testsupport::TempDir m_workDir{"menu-run"};
     std::string m_work;
     std::string m_stdout;
 };

@@ -42,19 +42,15 @@ std::string Run::frame(int n) const {
 }
 
 Journey::Journey(std::string name) : m_name(std::move(name)) {
-    std::string pattern = (fs::temp_directory_path() / "vosket-journey-XXXXXX").string();
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    m_work = pattern;
+    EXPECT_TRUE(m_workDir.made());
+    m_work = m_workDir.path();
     fs::create_directory(m_work + "/data");
     fs::create_directory(m_work + "/pps");
     useResources(kSampleFolder);
     fs::remove_all(std::string(VOSKET_JOURNEY_DIR) + "/" + m_name);
 }
 
-Journey::~Journey() {
-    std::error_code ignored;
-    if (!m_work.empty()) fs::remove_all(m_work, ignored);
-}
+Journey::~Journey() = default;
 
 void Journey::useResources(const std::string& folder) {
     fs::remove(m_work + "/app");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/TestPaths.h"
+#include "tests/support/TempDir.h"
 
 namespace journey {
 
@@ -71,6 +72,7 @@ public:
 
 private:
     std::string m_name;
+    testsupport::TempDir m_workDir{"journey"};
     std::string m_work;
     int m_runs = 0;
     bool m_passOnErrors = true;

@@ -38,6 +38,7 @@
 #include "runtime/lcdui/Image.h"
 #include "sdk/SDKFont.h"
 #include "tests/TestPaths.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -118,9 +119,8 @@ private:
 class SampleFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-sample-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_base = pattern;
+        ASSERT_TRUE(m_baseDir.made());
+        m_base = m_baseDir.path();
         std::filesystem::create_directory_symlink(std::string(kSampleFolder) + "/app", m_base + "/app");
         std::filesystem::create_directory(m_base + "/data");
         midp::test::setBaseFolder(m_base.c_str());
@@ -132,7 +132,6 @@ protected:
         if (m_engine->_decRef()) delete m_engine;
         m_engine = nullptr;
         midp::test::setBaseFolder(nullptr);
-        std::filesystem::remove_all(m_base);
     }
 
     AppEngine& engine() { return *m_engine; }
@@ -140,6 +139,7 @@ protected:
 
 private:
     AppEngine* m_engine = nullptr;
+    testsupport::TempDir m_baseDir{"sample"};
     std::string m_base;
 };
 

@@ -20,6 +20,7 @@
 #include "engine/loop/AppEngine.h"
 #include "runtime/io/FileSystemTest.h"
 #include "tests/engine/SavedCareer.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -49,9 +50,8 @@ void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes
 class SeededStores : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vosket-seeds-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_base = pattern;
+        ASSERT_TRUE(m_baseDir.made());
+        m_base = m_baseDir.path();
         fs::create_directory_symlink(kE2E + "/app", m_base + "/app");
         fs::create_directory(m_base + "/data");
         midp::test::setBaseFolder(m_base.c_str());
@@ -65,7 +65,6 @@ protected:
     void TearDown() override {
         if (m_engine && m_engine->_decRef()) delete m_engine;
         midp::test::setBaseFolder(nullptr);
-        fs::remove_all(m_base);
     }
 
     void seed(const std::string& name) {
@@ -76,6 +75,7 @@ protected:
 
     AppEngine& engine() { return *m_engine; }
 
+    testsupport::TempDir m_baseDir{"seeds"};
     std::string m_base;
     AppEngine* m_engine = nullptr;
 };

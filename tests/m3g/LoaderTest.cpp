@@ -26,6 +26,7 @@
 #include "runtime/io/FileInputStreamIPhone.h"
 #include "runtime/io/FileSystemTest.h"
 #include "tests/TestPaths.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -277,19 +278,16 @@ TEST(Loader, UnsupportedFeaturesAreNamedInOneLine) {
 
 class LoaderFiles : public ::testing::Test {
 protected:
+    testsupport::TempDir baseDir{"loader"};
     std::string base;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-loader-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        base = pattern;
+        ASSERT_TRUE(baseDir.made());
+        base = baseDir.path();
         std::filesystem::create_directories(base + "/app/native/res");
         midp::test::setBaseFolder(base.c_str());
     }
-    void TearDown() override {
-        midp::test::setBaseFolder(nullptr);
-        std::filesystem::remove_all(base);
-    }
+    void TearDown() override { midp::test::setBaseFolder(nullptr); }
     void put(const std::string& name, const Bytes& bytes) {
         std::ofstream out(base + "/app/native/res/" + name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data.data()), bytes.size());

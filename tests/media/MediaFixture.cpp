@@ -139,9 +139,8 @@ bool PlayerEndWatch::playerFreed() const {
 }
 
 void MediaTest::SetUp() {
-    char templ[] = "/tmp/media_test_XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    m_folder = templ;
+    ASSERT_TRUE(m_dir.made());
+    m_folder = m_dir.path();
     std::filesystem::create_directories(m_folder + "/app/native/res");
     midp::test::setBaseFolder(m_folder.c_str());
     platform::audio::test::reset();
@@ -163,7 +162,6 @@ void MediaTest::TearDown() {
     EXPECT_EQ(platform::mmr::test::contextCount(), 0);
     midp::Player::m_numChannelInUsed = 0;
     midp::test::setBaseFolder(nullptr);
-    std::filesystem::remove_all(m_folder);
 }
 
 void MediaTest::writeAsset(const std::string& name, const std::string& contents) {

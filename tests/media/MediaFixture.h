@@ -10,6 +10,7 @@
 #include "media/PlayerIPhoneCoreAudioWav.h"
 #include "media/PlayerIPhoneVideo.h"
 #include "platform/audio/AudioTest.h"
+#include "tests/support/TempDir.h"
 
 namespace mediatest {
 
@@ -100,6 +101,7 @@ protected:
     void run(midp::Player* player, int times, int64_t micros);
     static int lastChannel();
 
+    testsupport::TempDir m_dir{"media"};
     std::string m_folder;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/audio/SampleFormat.h"
 #include "platform/pps/Pps.h"
 #include "platform/pps/PpsTest.h"
+#include "tests/support/TempDir.h"
 
 using namespace platform::audio;
 
@@ -609,8 +610,9 @@ TEST(AudioBackend, ParsesItsNames) {
 
 // The audio service's status object, as the service would write it.
 TEST(AudioStatus, OtherAudioPlaysOnlyWhenTheStatusSaysSo) {
-    char folder[] = "/tmp/vosket-audio-status-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    testsupport::TempDir dir("audio-status");
+    ASSERT_TRUE(dir.made());
+    const char* folder = dir.c_str();
     platform::pps::setRoot(folder);
     EXPECT_FALSE(otherAudioPlaying()) << "no status object";
     const struct {
@@ -633,7 +635,6 @@ TEST(AudioStatus, OtherAudioPlaysOnlyWhenTheStatusSaysSo) {
         EXPECT_EQ(otherAudioPlaying(), c.playing) << c.attributes;
     }
     platform::pps::test::reset();
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/screen/Capture.h"
 #include "platform/screen/Screen.h"
 #include "platform/screen/ScreenTest.h"
+#include "tests/support/TempDir.h"
 
 using namespace platform::screen;
 using ::testing::HasSubstr;
@@ -71,16 +72,15 @@ std::vector<unsigned char> readPng(const std::string& path, int* width, int* hei
 class Capture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char folder[] = "/tmp/vosket-capture-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
+        ASSERT_TRUE(m_dir.made());
+        m_folder = m_dir.path();
         test::reset();
     }
     void TearDown() override {
         test::reset();
         platform::pps::test::reset();
-        std::filesystem::remove_all(m_folder);
     }
+    testsupport::TempDir m_dir{"capture"};
     std::string m_folder;
 };
 

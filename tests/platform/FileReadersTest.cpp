@@ -25,6 +25,7 @@
 #include "platform/screen/ScreenState.h"
 #include "platform/storage/LineReader.h"
 #include "platform/storage/RegularFile.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 namespace storage = platform::storage;
@@ -75,15 +76,14 @@ std::string printedBy(const std::string& path, const std::function<void()>& read
 class FileReaders : public ::testing::Test {
 protected:
     void SetUp() override {
-        char folder[] = "/tmp/vosket-readers-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
+        ASSERT_TRUE(m_dir.made());
+        m_folder = m_dir.path();
     }
     void TearDown() override {
         platform::accel::test::reset();
         platform::pps::test::reset();
-        fs::remove_all(m_folder);
     }
+    testsupport::TempDir m_dir{"readers"};
     std::string m_folder;
 };
 

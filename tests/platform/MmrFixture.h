@@ -13,15 +13,15 @@
 #include "platform/mmr/MmrTest.h"
 #include "platform/pps/Pps.h"
 #include "platform/pps/PpsTest.h"
+#include "tests/support/TempDir.h"
 
 // A renderer layer reset to the scripted backend, publishing under a PPS root of the test's own,
 // with one connection.
 class MmrFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char folder[] = "/tmp/vosket-mmr-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_root = folder;
+        ASSERT_TRUE(m_folder.made());
+        m_root = m_folder.path();
         platform::pps::setRoot(m_root);
         platform::mmr::test::reset();
         m_connection = platform::mmr::mmr_connect(nullptr);
@@ -32,7 +32,6 @@ protected:
         platform::mmr::test::reset();
         platform::mmr::mmr_disconnect(m_connection);
         platform::pps::test::reset();
-        std::filesystem::remove_all(m_root);
     }
 
     // The object's text as its file holds it ("" when there is none).
@@ -49,6 +48,7 @@ protected:
             platform::pps::hostPath(platform::mmr::objectPath(context.c_str(), name).c_str()));
     }
 
+    testsupport::TempDir m_folder{"mmr"};
     std::string m_root;
     platform::mmr::mmr_connection_t* m_connection = nullptr;
 };

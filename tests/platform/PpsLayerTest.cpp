@@ -13,6 +13,7 @@
 #include "platform/pps/Pps.h"
 #include "platform/pps/PpsCodec.h"
 #include "platform/pps/PpsTest.h"
+#include "tests/support/PpsRootTest.h"
 
 namespace pps = platform::pps;
 
@@ -20,19 +21,8 @@ namespace {
 
 constexpr const char* kNavigator = "/pps/services/navigator/control";
 
-class PpsLayer : public ::testing::Test {
+class PpsLayer : public testsupport::PpsRootTest {
 protected:
-    void SetUp() override {
-        char folder[] = "/tmp/vosket-pps-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_root = folder;
-        pps::setRoot(m_root);
-    }
-    void TearDown() override {
-        pps::test::reset();
-        std::filesystem::remove_all(m_root);
-    }
-
     std::string file(const std::string& objectPath) { return pps::hostPath(objectPath.c_str()); }
 
     std::string readAll(int fd, size_t size = 4096) {
@@ -66,8 +56,6 @@ protected:
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-
-    std::string m_root;
 };
 
 TEST_F(PpsLayer, ObjectPathsMapUnderTheRootAndNothingElseDoes) {

@@ -20,6 +20,7 @@
 #include "platform/screen/Screen.h"
 #include "platform/screen/ScreenEGL.h"
 #include "platform/screen/ScreenTest.h"
+#include "tests/support/TempDir.h"
 
 using namespace platform::screen;
 using ::testing::ElementsAre;
@@ -181,8 +182,9 @@ TEST_F(ScreenLayer, ReportsTheConfiguredDisplays) {
 }
 
 TEST(ScreenInputScript, ReleasesEntriesFrameByFrameAndSkipsBadLines) {
-    char folder[] = "/tmp/vosket-script-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    testsupport::TempDir dir("script");
+    ASSERT_TRUE(dir.made());
+    const char* folder = dir.c_str();
     std::string script = std::string(folder) + "/input.txt";
     {
         std::ofstream out(script);
@@ -238,14 +240,14 @@ TEST(ScreenInputScript, ReleasesEntriesFrameByFrameAndSkipsBadLines) {
     test::reset();
     platform::pps::test::reset();
     platform::accel::test::reset();
-    std::filesystem::remove_all(folder);
 }
 
 // A script is read once for its settings, also when nothing in it is an entry; a folder is not a
 // script. Each problem is one line.
 TEST(ScreenInputScript, IsReadOnceAndAFolderIsRefused) {
-    char folder[] = "/tmp/vosket-script-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    testsupport::TempDir dir("script");
+    ASSERT_TRUE(dir.made());
+    const char* folder = dir.c_str();
     const std::string script = std::string(folder) + "/input.txt";
     std::ofstream(script) << "0 jump\n";
     struct Case {
@@ -268,7 +270,6 @@ TEST(ScreenInputScript, IsReadOnceAndAFolderIsRefused) {
         screen_destroy_context(context);
     }
     test::reset();
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ScreenLayer, HeadlessWindowsGetAPbufferOfTheirBufferSize) {
@@ -405,8 +406,9 @@ TEST(ScreenInputScript, ADeadlineEndsTheRunWhenTheNextStateDoesNotCome) {
 // layer (the window's start): it is called with the layer's lock free, or the two would be taken
 // in both orders.
 TEST(ScreenInputScript, ThePlaceSourceIsAskedWithoutTheLayersLock) {
-    char folder[] = "/tmp/vosket-script-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    testsupport::TempDir dir("script");
+    ASSERT_TRUE(dir.made());
+    const char* folder = dir.c_str();
     const std::string script = std::string(folder) + "/input.txt";
     std::ofstream(script) << "0 tap-place 0\n";
     static int asked;
@@ -438,14 +440,14 @@ TEST(ScreenInputScript, ThePlaceSourceIsAskedWithoutTheLayersLock) {
     screen_destroy_event(event);
     screen_destroy_context(context);
     test::reset();
-    std::filesystem::remove_all(folder);
 }
 
 // tap-place touches one of the places the game draws then (modulo their count), down in its frame
 // and up in the next; without places (none drawn, or no game offering them) it does nothing.
 TEST(ScreenInputScript, TapPlaceTouchesAPlaceTheGameDraws) {
-    char folder[] = "/tmp/vosket-script-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    testsupport::TempDir dir("script");
+    ASSERT_TRUE(dir.made());
+    const char* folder = dir.c_str();
     const std::string script = std::string(folder) + "/input.txt";
     std::ofstream(script) << "0 tap-place 3\n"
                              "2 tap-place 0\n"
@@ -488,5 +490,4 @@ TEST(ScreenInputScript, TapPlaceTouchesAPlaceTheGameDraws) {
     screen_destroy_event(event);
     screen_destroy_context(context);
     test::reset();
-    std::filesystem::remove_all(folder);
 }

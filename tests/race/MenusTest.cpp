@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/pps/PpsTest.h"
 #include "race/SceneGameThread.h"
 #include "tests/race/SceneFixture.h"
+#include "tests/support/TempDir.h"
 
 struct SceneGameTestAccess::Menus {
     static bool workerIdle(SceneGame& s) { return s.m_worker->m_idle.load(); }
@@ -61,7 +63,7 @@ protected:
         SceneFixture::TearDown();
         if (m_ppsRoot.empty()) return;
         pps::test::reset();
-        std::filesystem::remove_all(m_ppsRoot);
+        m_ppsDir.reset();
     }
 
     QuadEffectManager& q() { return engine().m_quads; }
@@ -112,6 +114,7 @@ protected:
     }
     int texture(int mesh) { return q().getMesh(mesh)->m_textureIndex; }
 
+    std::optional<testsupport::TempDir> m_ppsDir;
     std::string m_ppsRoot;  // a system locale published here for the test, when set
 };
 
@@ -301,8 +304,9 @@ TEST_F(MenusTest, TogglesFlipTheSettingAndIconAtOnceAndAreSavedAndShownOnReopeni
 // A tap on the window turns the page with a ripple where the finger left; the back key returns to
 // the pause menu. In the system language with an extra notice page, the notice goes with the help.
 TEST_F(MenusTest, HelpTurnsItsPagesWithARippleAtTheTouchAndBackReturnsToThePauseMenu) {
-    m_ppsRoot = (std::filesystem::temp_directory_path() / "vosket-menus-XXXXXX").string();
-    ASSERT_NE(mkdtemp(m_ppsRoot.data()), nullptr);
+    m_ppsDir.emplace("menus");
+    ASSERT_TRUE(m_ppsDir->made());
+    m_ppsRoot = m_ppsDir->path();
     pps::setRoot(m_ppsRoot);
     for (const char* locale : {"en_US", "ko_KR"}) {
         SCOPED_TRACE(locale);

@@ -18,15 +18,15 @@
 #include "platform/screen/ScreenTest.h"
 #include "runtime/device/EAGLView.h"
 #include "runtime/device/WindowTest.h"
+#include "tests/support/TempDir.h"
 
 // A fresh screen layer, no window or display singletons (as in a fresh process) and an empty PPS
 // root of its own for each window test.
 class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char folder[] = "/tmp/vosket-view-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_root = folder;
+        ASSERT_TRUE(m_folder.made());
+        m_root = m_folder.path();
         resetWindow();
         platform::pps::setRoot(m_root);
         platform::screen::test::reset();
@@ -37,7 +37,6 @@ protected:
         platform::screen::test::reset();
         platform::pps::test::reset();
         platform::accel::test::reset();
-        std::filesystem::remove_all(m_root);
     }
 
     // Destroys the window and display singletons. The GL driver keeps caches of drawn state in
@@ -86,5 +85,6 @@ protected:
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
+    testsupport::TempDir m_folder{"view"};
     std::string m_root;
 };

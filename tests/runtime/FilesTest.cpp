@@ -74,20 +74,18 @@ TEST(FileFolders, WorkingDirectoryIsReadOnce) {
     // Each ctest case is a process of its own, so changing its directory disturbs no other test.
     namespace fs = std::filesystem;
     fs::path previous = fs::current_path();
-    std::string a = (fs::temp_directory_path() / "vosket-cwd-a-XXXXXX").string();
-    std::string b = (fs::temp_directory_path() / "vosket-cwd-b-XXXXXX").string();
-    ASSERT_NE(mkdtemp(a.data()), nullptr);
-    ASSERT_NE(mkdtemp(b.data()), nullptr);
-    fs::current_path(a);
+    testsupport::TempDir a("cwd-a");
+    testsupport::TempDir b("cwd-b");
+    ASSERT_TRUE(a.made());
+    ASSERT_TRUE(b.made());
+    fs::current_path(a.path());
     std::string cwd = fs::current_path().string();
     midp::test::setBaseFolder(nullptr);
     EXPECT_EQ(FileSystem::resourcePrefix(), cwd + "/app/native/res/");
-    fs::current_path(b);
+    fs::current_path(b.path());
     EXPECT_EQ(FileSystem::resourcePrefix(), cwd + "/app/native/res/");
     EXPECT_EQ(FileSystem::dataPrefix(), cwd + "/data/");
     fs::current_path(previous);
-    fs::remove_all(a);
-    fs::remove_all(b);
 }
 
 TEST_F(FileStreams, EmptyFile) {

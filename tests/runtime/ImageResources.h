@@ -16,6 +16,7 @@
 #include "runtime/lcdui/Image.h"
 #include "tests/TestPaths.h"
 #include "tests/support/ImageManifest.h"
+#include "tests/support/TempDir.h"
 
 // The generated test images as the resource folder: a fresh base folder whose
 // "app/native/res" is the image folder of respack, for as long as the object lives.
@@ -24,18 +25,14 @@ public:
     static std::string imageFolder() { return std::string(VOSKET_RESPACK_DIR) + "/images"; }
 
     ImageResources() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-images-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        m_base = pattern;
+        if (!m_folder.made()) throw std::runtime_error("mkdtemp");
+        m_base = m_folder.path();
         std::filesystem::create_directories(m_base + "/app/native");
         std::filesystem::create_directories(m_base + "/data");
         std::filesystem::create_directory_symlink(imageFolder(), m_base + "/app/native/res");
         midp::test::setBaseFolder(m_base.c_str());
     }
-    ~ImageResources() {
-        midp::test::setBaseFolder(nullptr);
-        std::filesystem::remove_all(m_base);
-    }
+    ~ImageResources() { midp::test::setBaseFolder(nullptr); }
     ImageResources(const ImageResources&) = delete;
     ImageResources& operator=(const ImageResources&) = delete;
 
@@ -62,5 +59,6 @@ public:
     }
 
 private:
+    testsupport::TempDir m_folder{"images"};
     std::string m_base;
 };

@@ -11,6 +11,7 @@
 #include "platform/pps/Pps.h"
 #include "platform/pps/PpsTest.h"
 #include "runtime/device/PPSImplementation.h"
+#include "tests/support/PpsRootTest.h"
 
 namespace pps = platform::pps;
 using midp::PPSImplementation;
@@ -20,19 +21,8 @@ namespace {
 
 constexpr const char* kNavigator = "/pps/services/navigator/control";
 
-class PPSRecords : public ::testing::Test {
+class PPSRecords : public testsupport::PpsRootTest {
 protected:
-    void SetUp() override {
-        char folder[] = "/tmp/vosket-ppsrec-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_root = folder;
-        pps::setRoot(m_root);
-    }
-    void TearDown() override {
-        pps::test::reset();
-        std::filesystem::remove_all(m_root);
-    }
-
     // Another service publishes the object from a process of its own.
     static void publishFromOtherProcess(const char* path, const std::string& attributes) {
         pid_t child = fork();
@@ -55,8 +45,6 @@ protected:
         }
         return value;
     }
-
-    std::string m_root;
 };
 
 TEST_F(PPSRecords, AMissingObjectOpensAsNullAndLeavesNothingOpen) {

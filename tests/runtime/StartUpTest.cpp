@@ -28,6 +28,7 @@
 #include "runtime/lcdui/Graphics.h"
 #include "runtime/program/Program.h"
 #include "tests/support/GameStubs.h"
+#include "tests/support/TempDir.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -164,13 +165,13 @@ bool mountReadOnly(const std::string& folder) {
 
 // Whether this machine lets a test process mount (in a child, which leaves no trace).
 bool readOnlyMountsWork() {
-    char folder[] = "/tmp/vosket-ro-XXXXXX";
-    if (mkdtemp(folder) == nullptr) return false;
+    testsupport::TempDir folder("ro");
+    if (!folder.made()) return false;
     const pid_t child = fork();
-    if (child == 0) _exit(mountReadOnly(folder) ? 0 : 1);
+    if (child == 0) _exit(mountReadOnly(folder.path()) ? 0 : 1);
     int status = 1;
     if (child > 0) waitpid(child, &status, 0);
-    rmdir(folder);
+    folder.remove();
     return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/screen/ScreenTest.h"
 #include "runtime/device/EAGLView.h"
 #include "runtime/program/Program.h"
+#include "tests/support/TempDir.h"
 
 // Last: Xlib's macros would reach into the headers above.
 #include <X11/Xlib.h>
@@ -51,9 +52,9 @@ int runUnderXServer() {
     if (displayName.empty()) return 20;
     setenv("DISPLAY", displayName.c_str(), 1);
     unsetenv("VOSKET_HEADLESS");
-    char folder[] = "/tmp/vosket-x11run-XXXXXX";
-    if (mkdtemp(folder) == nullptr) return 21;
-    platform::pps::setRoot(folder);
+    testsupport::TempDir folder("x11run");
+    if (!folder.made()) return 21;
+    platform::pps::setRoot(folder.path());
     platform::pps::publish("/pps/services/navigator/control", "");
 
     testapp::resetAppLog();
@@ -67,7 +68,7 @@ int runUnderXServer() {
         std::fprintf(stderr, "frame %d pixel %d %d %d\n", pass, pixel[0], pixel[1], pixel[2]);
     };
     std::string frames = "3";
-    std::string root = folder;
+    std::string root = folder.path();
     char program[] = "vosket";
     char framesOption[] = "--frames";
     char rootOption[] = "--pps-root";
@@ -79,7 +80,7 @@ int runUnderXServer() {
     std::fprintf(stderr, "exit %d passes %d swaps %d midlets deleted %d\n", code, log.passes,
                  log.swapsDuringLoop, log.midletsDeleted);
     std::fflush(stderr);
-    std::filesystem::remove_all(folder);
+    folder.remove();
     return code;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "StreamTestSupport.h"
 #include "runtime/io/FileSystemTest.h"
+#include "tests/support/TempDir.h"
 
 namespace streamtest {
 
@@ -17,12 +17,12 @@ namespace streamtest {
 // the file layer's hooks back afterwards.
 class TempFolderTest : public ::testing::Test {
 protected:
+    testsupport::TempDir m_baseDir{"files"};
     std::string base;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vosket-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        base = pattern;
+        ASSERT_TRUE(m_baseDir.made());
+        base = m_baseDir.path();
         std::filesystem::create_directories(base + "/app/native/res");
         std::filesystem::create_directories(base + "/data");
         midp::test::setBaseFolder(base.c_str());
@@ -31,7 +31,6 @@ protected:
     void TearDown() override {
         midp::test::injectFault(midp::FileSystem::NO_FAULT);
         midp::test::setBaseFolder(nullptr);
-        std::filesystem::remove_all(base);
     }
 
     std::string res(const std::string& name) const { return base + "/app/native/res/" + name; }

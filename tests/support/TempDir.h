@@ -27,6 +27,14 @@ public:
     // The path of a name inside the folder.
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
+    // Gives the folder up: it stays when the object goes, and the object then holds none. Returns
+    // its path (for a folder kept on purpose, to look into after the run).
+    std::string release() {
+        std::string kept;
+        kept.swap(m_path);
+        return kept;
+    }
+
     // Removes the folder now; the object then holds none.
     void remove() {
         if (m_path.empty()) return;
