@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(SystemLanguage, LocalesMapToLanguageIndices) {
-    // The engine keeps the navigator's object open (made with the first screen context).
+    // The engine keeps the navigator's object open where it exists.
     const int openBefore = pps::test::openCount();
     EXPECT_EQ(engine().getOSLanguage(), 0) << "no locale object";
     const struct {
