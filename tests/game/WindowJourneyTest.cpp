@@ -25,6 +25,7 @@
 // Last: Xlib's macros would reach into the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include "tests/support/WindowClose.h"
 
 namespace {
 
@@ -68,17 +69,7 @@ public:
         return m_window != 0;
     }
 
-    void close() {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = m_window;
-        event.xclient.message_type = XInternAtom(m_x, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_x, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(m_x, m_window, False, NoEventMask, &event);
-        XFlush(m_x);
-    }
+    void close() { testsupport::sendWindowClose(m_x, m_window); }
     void unmap() {
         XUnmapWindow(m_x, m_window);
         XFlush(m_x);

@@ -23,6 +23,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include "tests/support/WindowClose.h"
 
 using namespace platform::screen;
 using midp::EAGLView;
@@ -170,14 +171,7 @@ TEST_F(X11View, OpensAWindowDrawsAFrameAndTurnsXInputIntoTouchesAndMessages) {
         EXPECT_EQ(attribute(navigator, "dat"), "fullscreen");
 
         // Closing the window asks the game to exit.
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window;
-        close.xclient.message_type = XInternAtom(m_client, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = static_cast<long>(XInternAtom(m_client, "WM_DELETE_WINDOW", False));
-        close.xclient.data.l[1] = CurrentTime;
-        XSendEvent(m_client, window, False, NoEventMask, &close);
+        testsupport::sendWindowClose(m_client, window);
         XSync(m_client, False);
         ASSERT_TRUE(awaitMessage(view, navigator));
         EXPECT_EQ(attribute(navigator, "msg"), "exit");
