@@ -183,6 +183,11 @@ Run Journey::run(const std::string& script, int frames, const std::string& captu
     return result;
 }
 
+bool longJourneysAsked() {
+    const char* which = std::getenv("VOSKET_LONG_JOURNEYS");
+    return which != nullptr && std::string(which) == "all";
+}
+
 std::string tap(int frame, int x, int y, int id) {
     return hold(frame, 1, x, y, id);
 }

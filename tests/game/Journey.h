@@ -81,6 +81,10 @@ private:
     std::map<std::string, std::string> m_env;
 };
 
+// Whether the journeys that take minutes run: VOSKET_LONG_JOURNEYS=all, which scripts/long-journeys
+// sets. CI leaves them to that script.
+bool longJourneysAsked();
+
 // Script lines: a tap (down at `frame`, up the frame after) and a held touch.
 std::string tap(int frame, int x, int y, int id = 0);
 std::string hold(int frame, int frames, int x, int y, int id = 0);

@@ -133,4 +133,58 @@ TEST_F(QuickRaceJourney, AQuickRaceOnTheTrackPageRunsToItsResultsAndKeepsItsReco
     EXPECT_EQ(after.cash, seeded.cash);
 }
 
+// The chooser's defaults (circuit, medium, the first track of the list) in the sample career with a
+// car: main menu, quick race, accept. The race runs its three laps against the difficulty's four
+// rivals to the results page. The script does not steer: the player's car holds its lane and slides
+// along the walls through the corners, some six and a half minutes of racing that the rivals finish
+// first. A car alone on the grid wins whatever its time, so the loss shows that the rivals raced;
+// a race time of at least three best laps shows the laps. Over ten thousand frames: run by
+// scripts/long-journeys, not CI.
+TEST_F(QuickRaceJourney, TheChoosersDefaultsRaceThreeLapsAgainstRivalsToTheResults) {
+    if (!journey::longJourneysAsked()) GTEST_SKIP() << "run by scripts/long-journeys";
+    const std::vector<Place> icons = mainMenuIcons();
+    ASSERT_EQ(icons.size(), 5u);
+    SceneMenu& m = menu();
+    m.stateTransitionOut(S::STATE_QUICK_RACE);
+    ASSERT_TRUE(framesUntil(
+        [&] {
+            return m.getState() == S::STATE_QUICK_RACE && m.getPhase() == S::PHASE_ACTIVE &&
+                   !engine().isSoftKeysAnimating();
+        },
+        300));
+    const Event shown = QuickRaceTestAccess::selected(m.getQuickRace());
+    ASSERT_EQ(shown.m_type, Event::TYPE_CIRCUIT);
+    ASSERT_EQ(shown.m_laps, 3);
+    ASSERT_GE(shown.m_track, 1);
+    const Place raceKey = rightKey(S::COMMAND_NEXT);
+
+    auto tapAt = [](int frame, Place p) { return journey::tap(frame, p.first, p.second); };
+    journey::Journey j("quick-race-laps");
+    j.seed(kE2E + "/seeds/one-car");
+    const std::string script = "after menu 15\n" + tapAt(20, icons[0]) + "after menu 49\n20 capture\n" +
+                               tapAt(30, raceKey) + "after race 6\n600 capture\nafter race 11\n30 capture\n" +
+                               "60 navigator exit\n";
+    const journey::Run run = j.run(script, 30000, "", {}, 1800);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(run.traced({"menu 15", "menu 49", "race start", "race 6", "race 9", "race 11"})) << run.out;
+    EXPECT_EQ(run.frames.size(), 4u) << "the first frame, the chooser, the race, the results page";
+
+    // Its records are in the slot of the chooser's type, track and difficulty (the slot counts tracks
+    // from 1), and nowhere else.
+    const storefile::Career after = storefile::readCareer(j.dataFile("gamedata"), kStores);
+    ASSERT_TRUE(after.ok) << after.error;
+    const int slotIndex =
+        ((shown.m_type * engine().getNumTracks()) + shown.m_track - 1) * 3 + shown.m_difficulty;
+    ASSERT_LT(slotIndex, static_cast<int>(after.quickSlots.size()));
+    for (size_t q = 0; q < after.quickSlots.size(); ++q) {
+        if (static_cast<int>(q) != slotIndex) {
+            EXPECT_EQ(after.quickSlots[q].bestRace, 0) << q;
+            EXPECT_EQ(after.quickSlots[q].bestLap, 0) << q;
+        }
+    }
+    const storefile::QuickSlot& raced = after.quickSlots[slotIndex];
+    EXPECT_GT(raced.bestLap, 0);
+    EXPECT_GE(raced.bestRace, 3 * raced.bestLap) << "three laps, each no shorter than the best";
+}
+
 }  // namespace

@@ -2,7 +2,7 @@
 // without a PPS root as a player's first start has it: the window closed through the window
 // manager's protocol (the game ends and saves), and minimised and restored during a race (the race
 // stops and its pause menu opens). The test acts on the window as a window manager would. CI runs
-// the first; VOSKET_WINDOW_JOURNEYS=all (scripts/window-journeys) runs both.
+// the first; scripts/long-journeys runs both.
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -105,9 +105,8 @@ protected:
 class WindowRaceJourney : public MenuPlaces {
 protected:
     void SetUp() override {
-        // Over a minute of driving to the race: scripts/window-journeys runs it, CI does not.
-        const char* which = std::getenv("VOSKET_WINDOW_JOURNEYS");
-        if (which == nullptr || std::string(which) != "all") GTEST_SKIP() << "run by scripts/window-journeys";
+        // Over a minute of driving to the race: scripts/long-journeys runs it, CI does not.
+        if (!journey::longJourneysAsked()) GTEST_SKIP() << "run by scripts/long-journeys";
         if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
         MenuPlaces::SetUp();
         m_builtFrontEnd = true;
