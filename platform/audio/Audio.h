@@ -282,6 +282,10 @@ bool parseBackend(const char* name, Backend* backend);
 Backend selectBackend(Backend wanted);
 // The backend in use: the null device until selectBackend chooses another.
 Backend currentBackend();
+// At the program's end: closes the OpenAL device and goes back to the null device when no channel
+// is open, and returns true. A channel still open (a sound thread kept past its bound) keeps the
+// device open, and false is returned.
+bool closeBackendIfIdle();
 
 // The audio service's status object (platform/pps): the service rewrites it when another
 // application starts or stops playing sound, "other_audio::1" (or "true") while one plays; tests

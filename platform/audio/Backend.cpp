@@ -41,4 +41,13 @@ Backend currentBackend() {
     return d.backend;
 }
 
+bool closeBackendIfIdle() {
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (!d.channels.empty()) return false;
+    closeOpenAL();
+    d.backend = Backend::Null;
+    return true;
+}
+
 }  // namespace platform::audio

@@ -234,6 +234,9 @@ int runProgram(int argc, char** argv) {
     const int status = runtime->getExitStatus();
     // The last reference: the runtime shuts down (the MIDlet is destroyed, the timers cancelled).
     DECREF(runtime);
+    // The sound device is closed once the application's sound has ended; the sound library would
+    // otherwise report it still open when the process ends.
+    platform::audio::closeBackendIfIdle();
     return ran ? status : 1;
 }
 

@@ -185,4 +185,20 @@ TEST_F(AudioOpenAL, FallsBackToTheNullDeviceWhenNoDeviceOpens) {
     EXPECT_NE(child.output.find("null device"), std::string::npos) << child.output;
 }
 
+// The program's end closes the device, unless a channel is still open on it (a sound thread kept
+// past its bound would then play into a closed device).
+TEST_F(AudioOpenAL, TheEndClosesTheDeviceOnlyOnceNoChannelIsOpen) {
+    const ChildResult child = runChild([] {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        if (selectBackend(Backend::OpenAL) != Backend::OpenAL) return 2;
+        snd_pcm_t* pcm = nullptr;
+        if (snd_pcm_open_name(&pcm, PREFERRED_DEVICE, SND_PCM_OPEN_PLAYBACK) != 0) return 3;
+        if (closeBackendIfIdle() || currentBackend() != Backend::OpenAL) return 4;
+        snd_pcm_close(pcm);
+        if (!closeBackendIfIdle() || currentBackend() != Backend::Null) return 5;
+        return 0;
+    });
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
 }  // namespace

@@ -415,6 +415,21 @@ TEST(StartUpDeathTest, AFailedStartPrintsOnlyItsOwnLines) {
               "vosket: unknown option --window (vosket --help lists the options)\n");
 }
 
+// The program closes the sound device it opened once the application has ended: the sound library
+// reports a device still open as an error when the process ends.
+TEST_F(StartUp, TheEndOfTheProgramClosesTheSoundDevice) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto body = [this] {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        const int code = run("3 navigator exit\n", {"--audio", "openal"});
+        const bool opened = m_stdout.find("no OpenAL output device") == std::string::npos;
+        std::_Exit(code == 0 && opened && platform::audio::currentBackend() == platform::audio::Backend::Null
+                       ? 0
+                       : 1);
+    };
+    EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
+}
+
 // The sound output: OpenAL Soft's default device in a window, the null device headless; the
 // option or VOSKET_AUDIO chooses either way. Each case runs in a fresh process, as OpenAL Soft
 // reads its settings once (its "null" driver opens without a sound card).
