@@ -20,7 +20,6 @@ namespace {
 constexpr int NONE = 2;  // no text
 constexpr int TITLE_GROUP = 59;
 constexpr int TITLE_BAR_MESHES[] = {445, 446, 447, 448, 449};
-constexpr int ANIM_TITLE = 131;
 constexpr int RIM = 4;  // pixels of a panel's edge that no text may cover
 
 struct Box {
