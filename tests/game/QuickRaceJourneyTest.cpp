@@ -34,22 +34,32 @@ const std::string kSeed = kE2E + "/seeds/sector0-last";
 constexpr int kStraightSector = 0, kStraightEvent = 7;
 constexpr int kArrowRight = 71, kFirstTapTarget = 56, kStraightSlot = 0;
 
-class QuickRaceJourney : public MenuPlaces {};
+class QuickRaceJourney : public MenuPlaces {
+protected:
+    // The main menu's icons as they rest; then the quick-race chooser opened from the main menu in
+    // the front end built here, once it is active and its soft keys rest.
+    std::vector<Place> openChooser() {
+        const std::vector<Place> icons = mainMenuIcons();
+        SceneMenu& m = menu();
+        m.stateTransitionOut(S::STATE_QUICK_RACE);
+        EXPECT_TRUE(framesUntil(
+            [&] {
+                return m.getState() == S::STATE_QUICK_RACE && m.getPhase() == S::PHASE_ACTIVE &&
+                       !engine().isSoftKeysAnimating();
+            },
+            300));
+        return icons;
+    }
+};
 
 TEST_F(QuickRaceJourney, AQuickRaceOnTheTrackPageRunsToItsResultsAndKeepsItsRecords) {
     // The places, walking the same way in the front end built here: the quick-race icon, the
     // chooser's track button, the track page's right arrow and the slot, the race key (the right
     // soft key, which also leaves the results page).
-    const std::vector<Place> icons = mainMenuIcons();
+    const std::vector<Place> icons = openChooser();
     ASSERT_EQ(icons.size(), 5u);
+    ASSERT_FALSE(HasFailure()) << "the chooser did not open";
     SceneMenu& m = menu();
-    m.stateTransitionOut(S::STATE_QUICK_RACE);
-    ASSERT_TRUE(framesUntil(
-        [&] {
-            return m.getState() == S::STATE_QUICK_RACE && m.getPhase() == S::PHASE_ACTIVE &&
-                   !engine().isSoftKeysAnimating();
-        },
-        300));
     const Place raceKey = rightKey(S::COMMAND_NEXT);
     // The retry prompt's no (a lost race asks whether to race again).
     engine().initWindowConfirm(20, 600 * 100 / 320, 600 * 150 / 320);
@@ -142,16 +152,10 @@ TEST_F(QuickRaceJourney, AQuickRaceOnTheTrackPageRunsToItsResultsAndKeepsItsReco
 // scripts/long-journeys, not CI.
 TEST_F(QuickRaceJourney, TheChoosersDefaultsRaceThreeLapsAgainstRivalsToTheResults) {
     if (!journey::longJourneysAsked()) GTEST_SKIP() << "run by scripts/long-journeys";
-    const std::vector<Place> icons = mainMenuIcons();
+    const std::vector<Place> icons = openChooser();
     ASSERT_EQ(icons.size(), 5u);
+    ASSERT_FALSE(HasFailure()) << "the chooser did not open";
     SceneMenu& m = menu();
-    m.stateTransitionOut(S::STATE_QUICK_RACE);
-    ASSERT_TRUE(framesUntil(
-        [&] {
-            return m.getState() == S::STATE_QUICK_RACE && m.getPhase() == S::PHASE_ACTIVE &&
-                   !engine().isSoftKeysAnimating();
-        },
-        300));
     const Event shown = QuickRaceTestAccess::selected(m.getQuickRace());
     ASSERT_EQ(shown.m_type, Event::TYPE_CIRCUIT);
     ASSERT_EQ(shown.m_laps, 3);
