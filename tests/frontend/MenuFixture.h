@@ -73,6 +73,17 @@ protected:
         for (int i = 0; i < maxFrames && !done(); ++i) frame(dt);
         return done();
     }
+    // From the menu shown now to the quick-race chooser: frames until the chooser is active and
+    // the soft keys rest, at most 300; whether they did.
+    bool openQuickRace(SceneMenu& m) {
+        m.stateTransitionOut(SceneMenu::STATE_QUICK_RACE);
+        return framesUntil(
+            [&] {
+                return m.getState() == SceneMenu::STATE_QUICK_RACE &&
+                       m.getPhase() == SceneMenu::PHASE_ACTIVE && !this->engine().isSoftKeysAnimating();
+            },
+            300);
+    }
     // Touches queued on the engine, handed to the scene by the next frame.
     void press(int x, int y, int id = 0) { this->engine().pointerPressed(x, y, id, 0); }
     void drag(int x, int y, int id = 0) { this->engine().pointerDragged(x, y, id); }

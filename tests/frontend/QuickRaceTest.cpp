@@ -227,13 +227,7 @@ protected:
     // The main menu's quick-race item, then frames until the chooser is active and still.
     bool openChooser() {
         if (!framesUntil([&] { return m->getPhase() == SceneMenu::PHASE_ACTIVE; }, 300)) return false;
-        m->stateTransitionOut(SceneMenu::STATE_QUICK_RACE);
-        return framesUntil(
-            [&] {
-                return m->getState() == SceneMenu::STATE_QUICK_RACE &&
-                       m->getPhase() == SceneMenu::PHASE_ACTIVE && !engine().isSoftKeysAnimating();
-            },
-            300);
+        return openQuickRace(*m);
     }
     void tapButton(UIButton& button) {
         const QuadMesh* mesh = button.getBackingMesh();

@@ -40,14 +40,7 @@ protected:
     // the front end built here, once it is active and its soft keys rest.
     std::vector<Place> openChooser() {
         const std::vector<Place> icons = mainMenuIcons();
-        SceneMenu& m = menu();
-        m.stateTransitionOut(S::STATE_QUICK_RACE);
-        EXPECT_TRUE(framesUntil(
-            [&] {
-                return m.getState() == S::STATE_QUICK_RACE && m.getPhase() == S::PHASE_ACTIVE &&
-                       !engine().isSoftKeysAnimating();
-            },
-            300));
+        EXPECT_TRUE(openQuickRace(menu()));
         return icons;
     }
 };

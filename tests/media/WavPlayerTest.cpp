@@ -53,6 +53,14 @@ protected:
         EXPECT_EQ(player->getState(), Player::UNREALIZED) << name;
         return mediatest::bytes(audiotest::played(id));
     }
+    // Prefetches a player whose sound is to be refused: what it printed on both streams.
+    std::string prefetchOutput(PlayerIPhoneCoreAudioWav* player, const std::string& name) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(player->prefetch(), 1) << name;
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    }
 };
 
 TEST_F(WavPlayerTest, FormatChunkChoosesTheChannelFormat) {
@@ -295,11 +303,7 @@ TEST_F(WavPlayerTest, DamagedFilesAreRefusedWithOneLine) {
     for (const Case& c : cases) {
         PlayerIPhoneCoreAudioWav* player = wav(c.name, c.file);
         ASSERT_NE(player, nullptr) << c.name;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(player->prefetch(), 1) << c.name;
-        std::fflush(stdout);
-        std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        const std::string out = prefetchOutput(player, c.name);
         EXPECT_NE(player->getState(), Player::PREFETCHED) << c.name;
         EXPECT_EQ(Player::m_numChannelInUsed.load(), 0) << c.name;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.name << ": " << out;
@@ -335,11 +339,7 @@ TEST_F(WavPlayerTest, ASoundThatIsNotAFileOfItsKindIsRefusedWithOneLine) {
         const std::string path = assetPath(c.name);
         if (std::string(c.name) != "huge.wav") std::filesystem::remove(path);
         c.make(path);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(player->prefetch(), 1) << c.name;
-        std::fflush(stdout);
-        std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        const std::string out = prefetchOutput(player, c.name);
         EXPECT_NE(player->getState(), Player::PREFETCHED) << c.name;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.name << ": " << out;
         EXPECT_NE(out.find(path + ": "), std::string::npos) << out;
