@@ -238,8 +238,8 @@ int runProgram(int argc, char** argv) {
     applyProgramOptions(options);
     applySaveCut();
     // Every service's objects live under the PPS root, and the navigator's stand-in writes its
-    // messages there (the window's close, the end of --frames): a root that cannot hold them
-    // ends the start here, in one line, before the window needs the navigator's object.
+    // messages there (the window's minimise and restore): a root that cannot hold them ends the
+    // start here, in one line, before the window needs the navigator's object.
     const std::string ppsProblem = platform::pps::rootProblem();
     if (!ppsProblem.empty()) {
         std::fprintf(stderr, "vosket: %s\n", ppsProblem.c_str());

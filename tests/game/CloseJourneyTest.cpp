@@ -1,8 +1,9 @@
 // The game ends on every way of closing it when the navigator's object cannot be written (its
 // folder a full file system, as on a full disk): the end of --frames, an input script's deadline,
 // and SIGTERM, SIGINT and SIGHUP each end a first start with exit 0 and both stores saved (the data
-// folder has room). A first start where the PPS root is full ends in one line saying so, not in a
-// window that could not be made. (The window's close: WindowJourneyTest.cpp.)
+// folder has room), and the end of --frames ends the storage error of a disk that is full all
+// through. A first start where the PPS root is full ends in one line saying so, not in a window
+// that could not be made. (The window's close: WindowJourneyTest.cpp.)
 
 #include <signal.h>
 
@@ -65,6 +66,16 @@ TEST_F(CloseJourney, TheEndOfFramesAndADeadlineEndTheGameWithoutTheNavigatorsObj
         expectClosedAndSaved(j, run);
         EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
     }
+}
+
+// The whole disk full, the data folder too: the game stops on its storage error, which the end
+// of --frames still ends.
+TEST_F(CloseJourney, TheEndOfFramesEndsTheStorageErrorOfAFullDisk) {
+    journey::Journey j("close-storage-error");
+    j.fullFolders({"pps/services/navigator", "data"}, kNavigatorObject);
+    const journey::Run run = j.run("", 300, "", {}, kSeconds);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.traced({"menu 1", "menu 5"})) << run.out;
 }
 
 TEST_F(CloseJourney, ASignalThatAsksTheEndEndsTheGameWithoutTheNavigatorsObject) {

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -26,15 +27,18 @@ namespace fs = std::filesystem;
 const std::string kE2E = std::string(VOSKET_RESPACK_DIR) + "/e2e";
 const std::string kStores = kE2E + "/stores.json";
 
-// Each file of the data folder: its bytes and its inode (a save puts a new file in place).
-std::map<std::string, std::pair<std::string, ino_t>> dataFiles(const std::string& folder) {
-    std::map<std::string, std::pair<std::string, ino_t>> files;
+// Each file of the data folder: its size, a hash of its bytes and its inode (a save puts a new
+// file in place), in words.
+std::map<std::string, std::string> dataFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
         std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         struct stat info {};
         stat(entry.path().c_str(), &info);
-        files[entry.path().filename().string()] = {
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), info.st_ino};
+        files[entry.path().filename().string()] = std::to_string(bytes.size()) + " bytes, hash " +
+                                                  std::to_string(std::hash<std::string>()(bytes)) +
+                                                  ", inode " + std::to_string(info.st_ino);
     }
     return files;
 }

@@ -184,8 +184,7 @@ bool readOnlyMountsWork() {
 
 // A PPS root the program cannot write (on a read-only file system, as the root itself or as the
 // folder it would be made in) ends the start in one line that says so and why: the navigator's
-// stand-in could post nothing there (the window's close, the end of --frames), and the game could
-// not be ended.
+// stand-in could post nothing there (the window's minimise and restore would not reach the game).
 TEST_F(StartUp, AnUnwritablePPSRootEndsTheStartInOneLine) {
     if (!readOnlyMountsWork()) GTEST_SKIP() << "no read-only mount can be made here";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
