@@ -105,6 +105,10 @@ void AppEngineThread::run() {
         AppEngine::timerBegin("frame");  // the pass's busy part, after its pacing sleep
 
         drainScreenEvents();
+        // The window's close, the end of --frames, a script's deadline and the signals that ask
+        // the process to end reach the loop here, whether or not the navigator's object could be
+        // written; its "exit" below comes from the navigator itself.
+        if (screen::exitRequested()) m_exit.store(true, std::memory_order_release);
 
         if (readObject(input)) {
             const char* msg = attribute(input, "msg");

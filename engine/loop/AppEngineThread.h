@@ -13,8 +13,9 @@ MIDP_DECLARE_CLASS_DESCRIPTOR(AppEngineThread);
 
 // The game's one loop, run on the process's main thread through startMainThread. Each pass:
 // pacing to the 33 ms slot, the screen's events (touches to the engine's pointer operations),
-// the input, navigator and audio-device PPS objects, one frame of logic and a paint. After the
-// loop, unless quit asked for the end, the career and then the settings are saved.
+// the exit the screen layer was asked for (the window's close, the end of --frames, a signal), the
+// input, navigator and audio-device PPS objects, one frame of logic and a paint. After the loop,
+// unless quit asked for the end, the career and then the settings are saved.
 class AppEngineThread : public midp::Thread {
 public:
     // Holds a reference to the engine for the thread object's life; the clock is the engine's.

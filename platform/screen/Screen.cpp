@@ -335,9 +335,15 @@ int screen_get_event(screen_context_t context, screen_event_t event, uint64_t ti
         event->data = EventData{};
         s.frames++;
         const int limit = currentSettings(s).frameLimit;
-        if (limit > 0 && s.frames == limit && !postNavigator("msg::exit\n")) {
-            std::fprintf(stderr, "screen: the run of %d frames cannot post the navigator's exit to %s\n",
-                         limit, pps::hostPath(kNavigatorObject).c_str());
+        // The game hears the end in the process; the post is what the tablet's navigator would
+        // write, and a post that fails (a full disk) ends the run all the same.
+        if (limit > 0 && s.frames == limit) {
+            requestExit();
+            if (!postNavigator("msg::exit\n"))
+                std::fprintf(stderr,
+                             "screen: the run of %d frames cannot post the navigator's exit to %s; the game "
+                             "is told directly\n",
+                             limit, pps::hostPath(kNavigatorObject).c_str());
         }
         return 0;
     }

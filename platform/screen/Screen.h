@@ -13,7 +13,8 @@
 //   frame by frame, a frame ending each time screen_get_event finds no event (a "tap-place"
 //   entry taps one of the places the game says it draws, setPlaceSource);
 // - X11 (with DISPLAY): each window is also an X window; the left mouse button is touch id 0,
-//   closing the window posts the navigator's "exit", minimising it a "thumbnail" window state
+//   closing the window asks for the game's exit (requestExit) and posts the navigator's "exit",
+//   minimising it a "thumbnail" window state
 //   and restoring it "fullscreen"; the left and right arrow keys tilt the accelerometer.
 // The navigator's object ("/pps/services/navigator/control") is made, when missing, with the first
 // context of either backend, as the tablet has it before the game starts (the game opens it once);
@@ -171,6 +172,23 @@ void setCaptureOverlay(CaptureOverlay overlay);
 // layer). Null removes it; without one a "tap-place" entry taps nothing.
 using PlaceSource = void (*)(std::vector<std::pair<int, int>>& places);
 void setPlaceSource(PlaceSource source);
+
+// Makes the navigator's object (and its folders) when missing, as the tablet's system has it
+// before any application starts; false, with one line saying why (the file system's reason), when
+// it cannot be made. The first context makes it too; the program makes it before the window, so
+// that a start on a full disk ends in that line alone.
+bool makeNavigatorObject();
+
+// The navigator's exit, told to the game in the process as well as posted to the navigator's
+// object: the window's close, the end of a --frames run and an input script's deadline ask for it
+// here, and so do the program's handlers of the signals that ask a process to end. The game's frame
+// loop reads it every pass and ends as on the navigator's "exit", whether or not the object could be
+// written (a full disk). requestExit only stores to a lock-free atomic flag: it is safe in a signal
+// handler. The flag stays set until clearExitRequest (a program's run in a test process clears it
+// at its start and end).
+void requestExit();
+bool exitRequested();
+void clearExitRequest();
 
 // Replaces the settings; an input script is (re)loaded and starts at the current frame count.
 void configure(const Settings& settings);

@@ -128,9 +128,6 @@ void windowSize(const _screen_window* window, int* width, int* height);
 
 // The navigator's object, through which the game hears the window's close and minimise.
 inline constexpr const char* kNavigatorObject = "/pps/services/navigator/control";
-// Makes the navigator's object (and its folders) when missing, as the tablet's system has it
-// before any application starts; false, with one line, when it cannot be made.
-bool makeNavigatorObject();
 // Publishes a message as the navigator would ("msg::exit\n"); false when the object's file
 // cannot be written.
 bool postNavigator(const std::string& attributes);

@@ -59,7 +59,7 @@ CaptureOverlay captureOverlay();
 using StateObserver = void (*)(const std::string& name);
 void setStateObserver(StateObserver observer);
 
-// Clears queued events, failures, the call log and the displays, and goes back to the
+// Clears queued events, failures, the call log, the displays and the exit request, and goes back to the
 // environment's settings. Live handles stay valid; an X connection is closed.
 void reset();
 

@@ -51,8 +51,11 @@ void releaseScript(State& s) {
                                          : "the end";
             std::fprintf(stderr, "screen: input script: no %s within %d frames of %s; the run ends\n",
                          next.c_str(), entry.frame, from.c_str());
+            requestExit();
             if (!postNavigator("msg::exit\n"))
-                std::fprintf(stderr, "screen: the deadline cannot post the navigator's exit to %s\n",
+                std::fprintf(stderr,
+                             "screen: the deadline cannot post the navigator's exit to %s; the game is told "
+                             "directly\n",
                              pps::hostPath(kNavigatorObject).c_str());
         } else if (entry.event.type != SCREEN_EVENT_NONE) {
             EventData event = entry.event;

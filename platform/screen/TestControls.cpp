@@ -174,6 +174,7 @@ void reset() {
     s.failures.clear();
     s.configured = false;
     setDisplaysLocked(s, {DisplayState{}});
+    clearExitRequest();
 }
 
 }  // namespace test

@@ -154,6 +154,8 @@ void pump(State& s) {
             case ClientMessage:
                 if (event.xclient.message_type == c.protocols &&
                     static_cast<Atom>(event.xclient.data.l[0]) == c.deleteWindow) {
+                    // The close ends the game even when the object cannot be written (a full disk).
+                    requestExit();
                     postNavigator("msg::exit\n");
                 }
                 break;

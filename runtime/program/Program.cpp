@@ -10,6 +10,8 @@
 #include "platform/screen/Screen.h"
 #include "runtime/io/FileSystem.h"
 #include "runtime/lang/Runtime.h"
+#include "runtime/program/CloseSignals.h"
+#include "runtime/program/FolderLock.h"
 
 namespace midp {
 
@@ -217,23 +219,51 @@ int runProgram(int argc, char** argv) {
         std::fprintf(stderr, "vosket: VOSKET_FRAMES needs a positive number, not \"%s\"\n", frames);
         return 2;
     }
+    // One copy of the game per working folder, before any store or PPS object is touched: the
+    // stores and the default PPS root are under it.
+    std::string folder = FileSystem::dataPrefix();
+    folder.resize(folder.size() - std::string("/data/").size());
+    const FolderLock lock(folder);
+    if (lock.outcome() == FolderLock::Outcome::TAKEN) {
+        std::fprintf(stderr, "vosket: another copy of the game uses this folder (%s); one at a time\n",
+                     folder.c_str());
+        return 1;
+    }
+    if (lock.outcome() == FolderLock::Outcome::UNLOCKED) {
+        std::fprintf(stderr,
+                     "vosket: %s cannot be locked (%s): nothing stops another copy of the game "
+                     "from using this folder meanwhile\n",
+                     lock.path().c_str(), lock.why().c_str());
+    }
     applyProgramOptions(options);
     applySaveCut();
     // Every service's objects live under the PPS root, and the navigator's stand-in writes its
-    // messages there (the window's close, the end of --frames): a root that cannot hold them
-    // ends the start here, in one line, before the window needs the navigator's object.
+    // messages there (the window's minimise and restore): a root that cannot hold them ends the
+    // start here, in one line, before the window needs the navigator's object.
     const std::string ppsProblem = platform::pps::rootProblem();
     if (!ppsProblem.empty()) {
         std::fprintf(stderr, "vosket: %s\n", ppsProblem.c_str());
         return 1;
     }
+    // A root that can be written may still be unable to take an object (a full disk): the start
+    // ends in the object's line, not in the window's failure that would follow.
+    if (!platform::screen::makeNavigatorObject()) return 1;
 
-    Runtime* runtime = Runtime::getRuntime();
-    INCREF(runtime);
-    const bool ran = runtime->initialize();
-    const int status = runtime->getExitStatus();
-    // The last reference: the runtime shuts down (the MIDlet is destroyed, the timers cancelled).
-    DECREF(runtime);
+    // From here a close signal ends the game as the window's close does. A run in a test process
+    // starts without the exit an earlier run asked for.
+    platform::screen::clearExitRequest();
+    bool ran = false;
+    int status = 0;
+    {
+        const CloseSignals signals;
+        Runtime* runtime = Runtime::getRuntime();
+        INCREF(runtime);
+        ran = runtime->initialize();
+        status = runtime->getExitStatus();
+        // The last reference: the runtime shuts down (the MIDlet is destroyed, the timers cancelled).
+        DECREF(runtime);
+    }
+    platform::screen::clearExitRequest();
     // The sound device is closed once the application's sound has ended; the sound library would
     // otherwise report it still open when the process ends.
     platform::audio::closeBackendIfIdle();

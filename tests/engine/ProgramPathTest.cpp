@@ -1,6 +1,7 @@
 // The game's real program path, headless, with the test scenes: start-up, touches, fades, scene
 // changes, the window's and the system's events, and the end of a run by exit and by quit.
 
+#include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -252,6 +253,29 @@ TEST_F(ProgramPath, AnExitPaintsItsFrameSavesGameDataThenSettingsAndEndsTheScene
     EXPECT_EQ(std::count(tail.begin(), tail.end(), "saved gamesett"), 2) << joined(tail);
     EXPECT_EQ(std::count(tail.begin(), tail.end(), "menu end"), 1) << joined(tail);
     EXPECT_LT(TestScene::callsOf("update").size(), 20u) << "the exit ended the run";
+}
+
+// A signal that asks the process to end (SIGTERM, SIGINT, SIGHUP) ends the game as the
+// navigator's exit does: the frame that heard it is drawn, then both stores are saved and the
+// scene ends, and the program returns 0. The frame loop hears it through the screen layer, not
+// through the navigator's object.
+TEST_F(ProgramPath, ASignalThatAsksTheEndEndsTheGameAsAnExitDoes) {
+    std::filesystem::create_directory(m_base + "/data");
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        prepareAnotherRun();
+        SaveWatch saves(m_base + "/data");
+        TestScene::setHook([&](TestScene& scene, const std::string& call) {
+            saves.log();
+            if (call.rfind("update", 0) == 0 && scene.updates() == 3) raise(signal);
+        });
+        EXPECT_EQ(run(20, ""), 0);
+        saves.log();
+        EXPECT_EQ(TestScene::callsOf("update").size(), 4u) << "the next pass heard it and was the last";
+        const Calls after = tailFrom(TestScene::calls(), "menu render");
+        EXPECT_TRUE(inOrder(after, {"saved gamedata", "saved gamesett", "menu end"})) << joined(after);
+        TestScene::setHook({});
+    }
 }
 
 // quit ends the run after one more full frame and saves nothing, neither in the loop nor at the

@@ -17,6 +17,16 @@
 
 namespace journey {
 
+// A run started and not yet waited for (Journey::start).
+struct Started {
+    int pid = -1;         // the program's process
+    int number = 0;       // the run's number in its journey
+    std::string script;   // its input script
+    std::string capture;  // its capture folder
+    std::string out;      // its standard output's file
+    std::string err;      // its standard error's file
+};
+
 // What one run of the program left.
 struct Run {
     int exitCode = -1;                // -1: killed by a signal or by the time bound
@@ -65,6 +75,24 @@ public:
     // 300 s; ctest's bound of a journey's entry covers two such runs.
     Run run(const std::string& script, int frames, const std::string& captureFrames = "",
             const std::vector<std::string>& extra = {}, int seconds = 600);
+    // run in two steps, for runs side by side in one working folder and for a hand on the running
+    // program (a signal to its process): start starts the program; waitFor waits, at most `seconds`,
+    // until its standard output holds the trace line (false when it ended or the time ran out first);
+    // finish waits for its end as run does. A run started while another of this journey goes on
+    // captures into a folder of its own ("capture-<number>"), not the journey's "capture".
+    Started start(const std::string& script, int frames, const std::string& captureFrames = "",
+                  const std::vector<std::string>& extra = {});
+    bool waitFor(const Started& started, const std::string& traceLine, int seconds);
+    Run finish(const Started& started, int seconds = 600);
+
+    // The runs that follow see each of these folders of the working folder (made when missing) as
+    // a file system of its own that is full, as on a full disk: in a mount namespace of the run's
+    // own, a small tmpfs is mounted there, given the files listed (a path under the folder and its
+    // text) and filled to its last byte. Only where fullFoldersWork().
+    void fullFolders(std::vector<std::string> folders, std::map<std::string, std::string> files = {}) {
+        m_fullFolders = std::move(folders);
+        m_fullFiles = std::move(files);
+    }
 
     std::string work() const { return m_work; }
     std::string dataFile(const std::string& store) const { return m_work + "/data/" + store; }
@@ -79,7 +107,14 @@ private:
     std::string m_display;
     std::function<void(const std::string& out)> m_watcher;
     std::map<std::string, std::string> m_env;
+    std::vector<std::string> m_fullFolders;
+    std::map<std::string, std::string> m_fullFiles;
+    int m_going = 0;  // runs started and not yet finished
 };
+
+// Whether a run can be given full folders here (a test process that may mount file systems in a
+// mount namespace of its own, as root can).
+bool fullFoldersWork();
 
 // Whether the journeys that take minutes run: VOSKET_LONG_JOURNEYS=all, which scripts/long-journeys
 // sets. CI leaves them to that script.

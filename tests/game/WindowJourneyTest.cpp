@@ -148,6 +148,30 @@ TEST_F(WindowJourney, ClosingTheWindowOfAFirstStartEndsTheGameAndSavesIt) {
     EXPECT_TRUE(storefile::readSettings(j.dataFile("gamesett")).ok);
 }
 
+// The same close when the navigator's object cannot be written (its folder a full file system, as
+// on a full disk): the game still ends with exit 0 and both stores saved (the data folder has room).
+TEST_F(WindowJourney, ClosingTheWindowEndsTheGameWhenTheNavigatorsObjectCannotBeWritten) {
+    if (!journey::fullFoldersWork()) GTEST_SKIP() << "no file system can be mounted here";
+    journey::Journey j("window-close-full");
+    j.fullFolders({"pps/services/navigator"}, {{"pps/services/navigator/control", "@control\n"}});
+    j.inWindow(m_display);
+    GameWindow window(m_display);
+    ASSERT_TRUE(window.connected());
+    bool closed = false;
+    j.whileRunning([&](const std::string& out) {
+        if (!closed && traced(out, "menu 4") && window.find()) {
+            window.close();
+            closed = true;
+        }
+    });
+    const journey::Run run = j.run("", 0, "", {}, 300);
+    EXPECT_TRUE(closed) << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const storefile::Career career = storefile::readCareer(j.dataFile("gamedata"), kStores);
+    EXPECT_TRUE(career.ok) << career.error;
+    EXPECT_TRUE(storefile::readSettings(j.dataFile("gamesett")).ok);
+}
+
 // A race in a window: minimised (unmapped), the race stops; restored (mapped), its pause menu
 // opens over the race; then the window is closed. Each step waits until the game has read the
 // navigator's object the window layer rewrote (an open of its file after the rewrite).

@@ -146,6 +146,7 @@ TEST_F(Capture, AFrameLimitPostsTheNavigatorsExitOnce) {
     for (int frame = 1; frame <= 5; ++frame) {
         ASSERT_EQ(screen_get_event(context, event, 0), 0);
         EXPECT_EQ(navigator(), frame == 3 ? "@control\nmsg::exit\n" : "@control\n") << frame;
+        EXPECT_EQ(exitRequested(), frame >= 3) << "the game is told in the process too, at " << frame;
         if (frame == 3) {
             ASSERT_TRUE(platform::pps::publish("/pps/services/navigator/control", ""));
         }
@@ -155,7 +156,8 @@ TEST_F(Capture, AFrameLimitPostsTheNavigatorsExitOnce) {
 }
 
 // Where the navigator's object cannot be, no run starts (the line says why, as the file system
-// does); a post that fails later is reported in one line.
+// does); a post that fails later is reported in one line, and the run ends all the same: the game
+// is told in the process.
 TEST_F(Capture, AFrameLimitWithoutItsNavigatorObjectIsReported) {
     const std::string file = m_folder + "/a-file";
     std::ofstream(file) << "x";
@@ -181,7 +183,8 @@ TEST_F(Capture, AFrameLimitWithoutItsNavigatorObjectIsReported) {
     for (int frame = 1; frame <= 3; ++frame) ASSERT_EQ(screen_get_event(context, event, 0), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "screen: the run of 2 frames cannot post the navigator's exit to " + root +
-                  "/services/navigator/control\n");
+                  "/services/navigator/control; the game is told directly\n");
+    EXPECT_TRUE(exitRequested());
     screen_destroy_event(event);
     screen_destroy_context(context);
 }

@@ -398,8 +398,10 @@ TEST(ScreenInputScript, ADeadlineEndsTheRunWhenTheNextStateDoesNotCome) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     EXPECT_EQ(posted(), "@control\n") << "made with the context, no exit posted";
+    EXPECT_FALSE(exitRequested());
     EXPECT_EQ(drain(), "screen: input script: no \"race 6\" within 2 frames of \"race 4\"; the run ends\n");
     EXPECT_EQ(posted(), "@control\nmsg::exit\n");
+    EXPECT_TRUE(exitRequested()) << "the game is told in the process too";
 }
 
 // The game's place source takes the game's own locks, which the game holds while it calls the

@@ -170,11 +170,14 @@ TEST_F(X11View, OpensAWindowDrawsAFrameAndTurnsXInputIntoTouchesAndMessages) {
         ASSERT_TRUE(awaitMessage(view, navigator));
         EXPECT_EQ(attribute(navigator, "dat"), "fullscreen");
 
-        // Closing the window asks the game to exit.
+        // Closing the window asks the game to exit, in the process as well as through the
+        // navigator's object (which a full disk would leave unwritten).
+        EXPECT_FALSE(platform::screen::exitRequested());
         testsupport::sendWindowClose(m_client, window);
         XSync(m_client, False);
         ASSERT_TRUE(awaitMessage(view, navigator));
         EXPECT_EQ(attribute(navigator, "msg"), "exit");
+        EXPECT_TRUE(platform::screen::exitRequested());
     }
     PPSImplementation::ReleasePPSMsgData(navigator, false);
 }

@@ -23,6 +23,7 @@
 #include "platform/mmr/Mmr.h"
 #include "platform/pps/Pps.h"
 #include "platform/screen/ScreenTest.h"
+#include "runtime/io/FileSystemTest.h"
 #include "runtime/lang/Runtime.h"
 #include "runtime/lcdui/DisplayIPhone.h"
 #include "runtime/lcdui/Graphics.h"
@@ -44,6 +45,12 @@ protected:
         testapp::resetAppLog();
         // The navigator's object exists before the game opens it.
         ASSERT_TRUE(platform::pps::publish("/pps/services/navigator/control", ""));
+        // A working folder of the test's own: a run locks its folder against another copy.
+        midp::test::setBaseFolder(m_root.c_str());
+    }
+    void TearDown() override {
+        midp::test::setBaseFolder(nullptr);
+        WindowFixture::TearDown();
     }
 
     // Writes an input script and runs the program headless with it; returns its exit code.
@@ -177,8 +184,7 @@ bool readOnlyMountsWork() {
 
 // A PPS root the program cannot write (on a read-only file system, as the root itself or as the
 // folder it would be made in) ends the start in one line that says so and why: the navigator's
-// stand-in could post nothing there (the window's close, the end of --frames), and the game could
-// not be ended.
+// stand-in could post nothing there (the window's minimise and restore would not reach the game).
 TEST_F(StartUp, AnUnwritablePPSRootEndsTheStartInOneLine) {
     if (!readOnlyMountsWork()) GTEST_SKIP() << "no read-only mount can be made here";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -356,6 +362,9 @@ TEST(Program, ConfiguresTheMediaRenderer) {
 TEST(StartUpDeathTest, WithoutADisplayItPrintsWhyAndFails) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto body = [] {
+        testsupport::TempDir folder("no-display");
+        midp::test::setBaseFolder(folder.path().c_str());
+        platform::pps::setRoot(folder.path());
         platform::screen::test::reset();
         platform::screen::test::failNext("eglGetDisplay");
         testapp::resetAppLog();
@@ -364,6 +373,7 @@ TEST(StartUpDeathTest, WithoutADisplayItPrintsWhyAndFails) {
         char* argv[] = {program, headless};
         const int code = midp::runProgram(2, argv);
         std::fflush(stdout);
+        folder.remove();
         std::_Exit(code == 1 && testapp::appLog().midletsMade == 0 ? 1 : 10 + code);
     };
     EXPECT_EXIT(body(), ::testing::ExitedWithCode(1), "Runtime: no display");
@@ -373,6 +383,9 @@ TEST(StartUpDeathTest, WithoutADisplayItPrintsWhyAndFails) {
 TEST(StartUpDeathTest, WithoutAMIDletItPrintsWhyAndFails) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto body = [] {
+        testsupport::TempDir folder("no-midlet");
+        midp::test::setBaseFolder(folder.path().c_str());
+        platform::pps::setRoot(folder.path());
         platform::screen::test::reset();
         gamestubs::setMIDletMaker(nullptr);
         char program[] = "vosket";
@@ -380,6 +393,7 @@ TEST(StartUpDeathTest, WithoutAMIDletItPrintsWhyAndFails) {
         char* argv[] = {program, headless};
         const int code = midp::runProgram(2, argv);
         std::fflush(stdout);
+        folder.remove();
         std::_Exit(code);
     };
     EXPECT_EXIT(body(), ::testing::ExitedWithCode(1), "Runtime: the application made no MIDlet");
@@ -395,12 +409,16 @@ TEST(StartUpDeathTest, AFailedStartPrintsOnlyItsOwnLines) {
         setenv("DISPLAY", ":9731", 1);  // no X server there
         unsetenv("VOSKET_HEADLESS");
         unsetenv("VOSKET_AUDIO");
+        testsupport::TempDir folder("no-window");
+        midp::test::setBaseFolder(folder.path().c_str());
+        platform::pps::setRoot(folder.path());
         platform::screen::test::reset();
         char program[] = "vosket";
         char audio[] = "--audio";
         char openal[] = "openal";
         char* argv[] = {program, audio, openal};
         const int code = midp::runProgram(3, argv);
+        folder.remove();
         std::_Exit(
             code == 1 && platform::audio::currentBackend() == platform::audio::Backend::Null ? 1 : 10 + code);
     };

@@ -18,6 +18,7 @@
 #include "platform/pps/Pps.h"
 #include "platform/screen/ScreenTest.h"
 #include "runtime/device/EAGLView.h"
+#include "runtime/io/FileSystemTest.h"
 #include "runtime/program/Program.h"
 #include "tests/support/TempDir.h"
 
@@ -56,6 +57,8 @@ int runUnderXServer() {
     if (!folder.made()) return 21;
     platform::pps::setRoot(folder.path());
     platform::pps::publish("/pps/services/navigator/control", "");
+    // The working folder too, which the run locks against another copy.
+    midp::test::setBaseFolder(folder.path().c_str());
 
     testapp::resetAppLog();
     testapp::appLog().beforeLoop = [&] { reportWindow(displayName); };
@@ -80,6 +83,7 @@ int runUnderXServer() {
     std::fprintf(stderr, "exit %d passes %d swaps %d midlets deleted %d\n", code, log.passes,
                  log.swapsDuringLoop, log.midletsDeleted);
     std::fflush(stderr);
+    midp::test::setBaseFolder(nullptr);
     folder.remove();
     return code;
 }
