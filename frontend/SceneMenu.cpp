@@ -42,8 +42,6 @@ constexpr int QUAD_MODE_RESTART = 2;
 int SceneMenu::m_startupStatesDone = 0;
 
 SceneMenu::SceneMenu(AppEngine* engine) : Scene(engine), m_quickRace(engine) {
-    m_lastEventInSector = midp::array<int>(4);
-    for (int s = 0; s < m_lastEventInSector.length; ++s) m_lastEventInSector[s] = -1;
     const int width = framework::engineCanvasWidth();
     const int height = framework::engineCanvasHeight();
     m_iconMenuBottom = height * 40 / 320;

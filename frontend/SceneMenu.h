@@ -749,8 +749,9 @@ public:
     void updateSectorSelect(int dt);
     void renderSectorSelect(midp::Graphics* g);
     void initEventSelect();
-    // The event the event select opens at in the sector: the one chosen there last, else its
-    // first open, uncleared one (then remembered).
+    // The event the event select opens at in the sector: the one chosen there last (the engine
+    // keeps the choice across a race, AppEngine::getEventSelectChoice), else its first open,
+    // uncleared one (then remembered).
     int eventToOpenIn(int sector);
     // Makes the sector the current race's, with the event the event select opens at: the current
     // race never names a sector with an event of another.
@@ -800,9 +801,6 @@ private:
     void flickerMapOverlay();
     // The map's sub-step of an entering or leaving phase (which animation runs).
     int m_mapStep = 0;
-    // Per career sector, the event last chosen in the event select; -1 none yet. Sectors past
-    // its length remember nothing.
-    midp::array<int> m_lastEventInSector;
     // The event window's grouped numbers drawn per frame, formatted into one buffer.
     SDKStringIM m_mapNumberText;
 

@@ -198,7 +198,7 @@ void SceneMenu::startNewCareer() {
     engine.saveRMSGameData();
     if (m_buyCarMenu.length > 0) AppEngine::menuSetSelection(m_buyCarMenu, 0);
     // The events remembered belong to the old career.
-    for (int s = 0; s < m_lastEventInSector.length; ++s) m_lastEventInSector[s] = -1;
+    engine.clearEventSelectChoices();
     initMapScreen();
 }
 
@@ -410,11 +410,10 @@ void SceneMenu::initEventSelect() {
 int SceneMenu::eventToOpenIn(int s) {
     AppEngine& engine = *m_engine;
     if (s < 0 || s >= engine.getNumSectors()) return 0;
-    const bool remembered = s < m_lastEventInSector.length;
-    int event = remembered ? m_lastEventInSector[s] : -1;
+    int event = engine.getEventSelectChoice(s);
     if (event < 0 || event >= engine.getEventCount(s)) {
         event = engine.getFirstIncompleteEventIndex(s);
-        if (remembered) m_lastEventInSector[s] = event;
+        engine.setEventSelectChoice(s, event);
     }
     return event;
 }

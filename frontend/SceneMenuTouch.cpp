@@ -441,7 +441,7 @@ void SceneMenu::releaseOnEventMarkers(int x, int y) {
             return;
         }
         engine.setCurrentRaceEventIndex(e);
-        if (sector < m_lastEventInSector.length) m_lastEventInSector[sector] = e;
+        engine.setEventSelectChoice(sector, e);
         eventSelectionChanged(previous);
         const bool previousValid = previous >= 0 && previous < count;
         if (!previousValid ||

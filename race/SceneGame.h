@@ -238,7 +238,8 @@ private:
     void setUpPages();
     void updatePages();
     void updateRetry(int dt);
-    // State 13: the front-end state to return to, and the request.
+    // State 13: the front-end state to return to (after a career race also the event the event
+    // select opens on), and the request.
     int frontEndStateAfterRace();
     void returnToFrontEnd();
     // The HUD's quad groups: loaded with the scene, hidden while the soft keys show, freed last.
@@ -265,6 +266,7 @@ private:
     int m_state = -1;
     int m_pendingFadedState = -1;
     bool m_sectorCleared = false;
+    bool m_eventClearedByRace = false;  // this race won the career event not cleared before
     int m_sectorIndexAtStart = 0;
     int m_unlockedCarsAtStart = 0;
     int m_newlyUnlockedCars = 0;

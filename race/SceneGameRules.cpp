@@ -162,6 +162,7 @@ void SceneGame::eventOver(bool won) {
     const int event = e.getCurrentRaceEventIndex();
     m_driftNeedleF = 0;
     m_prizeMoney = 0;  // paid below when won
+    m_eventClearedByRace = false;
     e.rmsSetRaceInProgress(false);
     requestSaveGameData();
 
@@ -207,6 +208,7 @@ void SceneGame::eventOver(bool won) {
         m_prizeMoney = e.getEventPurse(sector, event);
         e.awardCareerPrizeMoney(m_prizeMoney + style / 10);
         const bool sectorDoneBefore = e.eventsCompletedInSector(sector);
+        m_eventClearedByRace = !e.getEventClearedStatus(sector, event);
         e.setEventCleared(sector, event, style);
         if (!sectorDoneBefore && e.eventsCompletedInSector(sector)) m_sectorCleared = true;
         if ((m_eventType == Event::TYPE_HWY_BATTLE || m_eventType == Event::TYPE_COP_TAKEOUT ||

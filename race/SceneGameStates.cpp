@@ -631,6 +631,10 @@ void SceneGame::updateRetry(int dt) {
 
 int SceneGame::frontEndStateAfterRace() {
     if (m_engine->isCurrentRaceCareer()) {
+        // The event select opens on the event just raced, to race it again; once this race has
+        // cleared it, at the sector's next event to clear.
+        m_engine->setEventSelectChoice(m_engine->getCurrentRaceSectorIndex(),
+                                       m_eventClearedByRace ? -1 : m_engine->getCurrentRaceEventIndex());
         if (!m_sectorCleared) return FRONT_END_EVENT_SELECT;
         switch (m_engine->getCurrentRaceSectorIndex()) {
             case 2:

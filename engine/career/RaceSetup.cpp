@@ -1,5 +1,6 @@
-// The race set-up: the race mode and current race, the racing car's parameters from its table
-// values and performance upgrades, the cutscene video check and the random current race.
+// The race set-up: the race mode and current race, the event select's choices, the racing car's
+// parameters from its table values and performance upgrades, the cutscene video check and the
+// random current race.
 
 #include "engine/loop/AppEngine.h"
 #include "framework/MathExt.h"
@@ -39,6 +40,18 @@ void AppEngine::setCurrentRaceSectorAndEvent(int sector, int event) {
     std::lock_guard<std::mutex> lock(m_savedStateMutex);
     m_raceSector = static_cast<signed char>(sector);
     m_raceEvent = static_cast<signed char>(event);
+}
+
+int AppEngine::getEventSelectChoice(int sector) const {
+    return sector >= 0 && sector < EVENT_SELECT_SECTORS ? m_eventSelectChoices[sector] : -1;
+}
+
+void AppEngine::setEventSelectChoice(int sector, int event) {
+    if (sector >= 0 && sector < EVENT_SELECT_SECTORS) m_eventSelectChoices[sector] = event;
+}
+
+void AppEngine::clearEventSelectChoices() {
+    for (int& choice : m_eventSelectChoices) choice = -1;
 }
 
 void AppEngine::keepCareerCarForTutorial() {

@@ -980,6 +980,17 @@ public:
     // The quick race's own event, which the quick-race screen fills with its choice.
     Event& getQuickRaceEvent() { return m_quickRaceEvent; }
 
+    // The event select's choice in each of its first EVENT_SELECT_SECTORS sectors: the event it
+    // opens on, -1 for the sector's first open, uncleared event. Kept by the engine so that it
+    // outlives the front end across a race, for the rest of the run (it is not saved); main thread.
+    static constexpr int EVENT_SELECT_SECTORS = 4;
+    // -1 for a sector without a choice or beyond those remembered.
+    int getEventSelectChoice(int sector) const;
+    // Ignored for a sector beyond those remembered.
+    void setEventSelectChoice(int sector, int event);
+    // Every sector back to -1 (a new career).
+    void clearEventSelectChoices();
+
     // Plays the first video step of the current event's cutscene slot (with once set: only a step
     // not shown before, which it marks shown) after a pause; true when a video was started.
     bool checkPlayCutsceneVideo(int slot, bool once);
@@ -999,6 +1010,7 @@ private:
     signed char m_raceSector = 0;
     signed char m_raceEvent = 0;
     signed char m_nextRaceLaps = 0;
+    int m_eventSelectChoices[EVENT_SELECT_SECTORS] = {-1, -1, -1, -1};
     VideoPause m_videoPause = nullptr;  // null: midp::Thread::sleep
     VideoStart m_videoStart = nullptr;
 

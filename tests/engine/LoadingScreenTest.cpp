@@ -1,8 +1,10 @@
-// The loading screen's tips over the sample quads and texts: the hold, the cross-fade of the
-// pictures with the text changing half-way, tips that share a picture, long frames, the random
-// first tip and the fixed text.
+// The loading screen's tips over the sample quads and texts: the picture shown with each tip's
+// text, the hold, the cross-fade of the pictures with the text changing half-way, tips that share
+// a picture, long frames, the random first tip and the fixed text.
 #include <set>
+#include <string>
 
+#include "framework/ResourceManager.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -24,7 +26,43 @@ protected:
     static int text(int tip) { return AppEngine::LOADING_TUTES[tip][1]; }
     // Another user of the wrap buffer, as the popup's box: a narrow wrap of many lines.
     int wrapSomethingElse() { return engine().wrapString(46, TIP_FONT, 40); }
+    // The file of the picture a mesh shows, as the quad data names it.
+    std::string pictureFile(int mesh) {
+        const QuadEffectManager& quads = engine().m_quads;
+        const int texture = quads.meshes()[mesh].m_textureIndex;
+        const int image = quads.m_textures[texture].m_imageIndex;
+        return ResourceManager::getFileName(quads.images()[image].m_resourceId);
+    }
 };
+
+// Each tip's text shows beside the picture of what it teaches: the tips' texts and meshes are the
+// engine's table, the pictures on those meshes the sample folder's.
+TEST_F(LoadingScreenTest, EachTipShowsThePictureOfWhatItsTextTeaches) {
+    struct Case {
+        int text;
+        const char* picture;  // the texture file of the tip's mesh
+    };
+    const Case cases[AppEngine::LOADING_TIP_COUNT] = {
+        {446, "texture_visual_tutorial_pause.m3g"},  // swipe down with two fingers to pause
+        {410, "texture_visual_tutorial_brake.m3g"},
+        {415, "texture_visual_tutorial_drift.m3g"},
+        {443, "texture_visual_tutorial_free_camera_01.m3g"},  // the garage's free look
+        {444, "texture_visual_tutorial_free_camera_02.m3g"},
+        {445, "texture_visual_tutorial_free_camera_03.m3g"},
+        {445, "texture_visual_tutorial_free_camera_04.m3g"},
+        {418, "texture_visual_tutorial_nitro.m3g"},
+        {419, "texture_visual_tutorial_nitro.m3g"},  // the tutorial's end, after the nitro
+        {413, "texture_visual_tutorial_chronoslip.m3g"},
+        {414, "texture_visual_tutorial_chronoslip.m3g"},
+        {411, "texture_visual_tutorial_steering_01.m3g"},
+        {411, "texture_visual_tutorial_steering_02.m3g"},
+    };
+    for (int tip = 0; tip < AppEngine::LOADING_TIP_COUNT; ++tip) {
+        SCOPED_TRACE(tip);
+        EXPECT_EQ(text(tip), cases[tip].text);
+        EXPECT_EQ(pictureFile(picture(tip)), cases[tip].picture);
+    }
+}
 
 TEST_F(LoadingScreenTest, ATipHoldsThenCrossFadesToTheNextWithTheTextChangingHalfWay) {
     engine().initLoadingCycling(0);

@@ -187,9 +187,8 @@ TEST_F(Map, EventWindowRowsAndTextsPerEventType) {
 // uncleared event (the last one once all are cleared); sectors past the four remembered ones
 // remember nothing.
 TEST_F(Map, EventSelectOpensAtTheRememberedOrFirstIncompleteEvent) {
-    midp::array<int>& last = Probe::lastEventInSector(*m);
-    ASSERT_EQ(last.length, 4);
-    for (int s = 0; s < 4; ++s) EXPECT_EQ(last[s], -1);
+    ASSERT_EQ(AppEngine::EVENT_SELECT_SECTORS, 4);
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(engine().getEventSelectChoice(s), -1);
     auto open = [&](int sector) {
         select(sector, 0);
         Probe::enter(*m, S::STATE_EVENT_SELECT, S::PHASE_ENTERING);
@@ -199,18 +198,23 @@ TEST_F(Map, EventSelectOpensAtTheRememberedOrFirstIncompleteEvent) {
 
     clearFirst(2);
     EXPECT_EQ(open(0), 2);
-    EXPECT_EQ(last[0], 2);
-    last[0] = 1;
+    EXPECT_EQ(engine().getEventSelectChoice(0), 2);
+    engine().setEventSelectChoice(0, 1);
     EXPECT_EQ(open(0), 1);
 
     clearFirst(8);
-    last[0] = -1;
+    engine().setEventSelectChoice(0, -1);
     EXPECT_EQ(open(0), engine().getEventCount(0) - 1);
 
     const int past = engine().getNumSectors() - 1;
     ASSERT_GE(past, 4);
     EXPECT_EQ(open(past), engine().getFirstIncompleteEventIndex(past));
-    EXPECT_EQ(last.length, 4);
+    EXPECT_EQ(engine().getEventSelectChoice(past), -1);
+
+    // A new career forgets every choice.
+    engine().setEventSelectChoice(1, 3);
+    m->startNewCareer();
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(engine().getEventSelectChoice(s), -1) << s;
 }
 
 // The career map opens a sector on a tap in its rectangle; the event select moves between open
@@ -230,7 +234,7 @@ TEST_F(Map, MapSectorEventAndCareerRaceLaunch) {
     ASSERT_TRUE(untilActive(S::STATE_EVENT_SELECT));
     EXPECT_EQ(engine().getCurrentRaceSectorIndex(), 0);
     EXPECT_EQ(engine().getCurrentRaceEventIndex(), 1);
-    EXPECT_EQ(Probe::lastEventInSector(*m)[0], 1);
+    EXPECT_EQ(engine().getEventSelectChoice(0), 1);
 
     // Back to the map and in again: the sector remembers its event.
     settleKeys();
@@ -245,7 +249,7 @@ TEST_F(Map, MapSectorEventAndCareerRaceLaunch) {
     // Event 0 (cleared, open) is chosen by a tap on its start point, then started by another.
     tapAt(startPoint(0, 0));
     EXPECT_EQ(engine().getCurrentRaceEventIndex(), 0);
-    EXPECT_EQ(Probe::lastEventInSector(*m)[0], 0);
+    EXPECT_EQ(engine().getEventSelectChoice(0), 0);
     EXPECT_EQ(m->getState(), S::STATE_EVENT_SELECT);
     tapAt(startPoint(0, 0));
     EXPECT_EQ(m->getNextState(), S::STATE_EVENT_SELECT_MOVIE);
@@ -283,6 +287,33 @@ TEST_F(Map, TheMapAfterARaceIsNotLeftUnderTheSectorViewsFade) {
     ASSERT_TRUE(untilActive(S::STATE_SECTOR_SELECT));
     EXPECT_TRUE(quads().getMeshVisible(MAP_PICTURE));
     EXPECT_EQ(quads().meshes()[MAP_FADE].m_alpha, 0);
+}
+
+// The front end is built anew after a race: the event select it returns to opens on the event
+// chosen before the race, not on the sector's first open one, with that event's preview shown.
+TEST_F(Map, TheEventSelectAfterARaceOpensOnTheEventChosenBeforeIt) {
+    constexpr int PREVIEW = 1;  // the event's quad of its preview
+    clearFirst(7);
+    ASSERT_TRUE(untilActive(S::STATE_MAIN_MENU));
+    m->stateTransitionOut(S::STATE_SECTOR_SELECT);
+    ASSERT_TRUE(untilActive(S::STATE_SECTOR_SELECT));
+    const Sector& harbour = engine().getSector(0);
+    tapAt({harbour.m_mapX + harbour.m_mapWidth / 2, harbour.m_mapY + harbour.m_mapHeight / 2});
+    ASSERT_TRUE(untilActive(S::STATE_EVENT_SELECT));
+    ASSERT_EQ(engine().getCurrentRaceEventIndex(), 7);
+    tapAt(startPoint(0, 5));
+    tapAt(startPoint(0, 5));
+    ASSERT_TRUE(framesUntil([&] { return m->getState() == S::STATE_START_RACE; }, 100));
+
+    closeMenu();
+    m = &startMenu(S::STATE_EVENT_SELECT);
+    ASSERT_TRUE(loadHere());
+    ASSERT_TRUE(untilActive(S::STATE_EVENT_SELECT));
+    EXPECT_EQ(engine().getCurrentRaceSectorIndex(), 0);
+    EXPECT_EQ(engine().getCurrentRaceEventIndex(), 5);
+    for (int e : {5, 7}) {
+        EXPECT_EQ(quads().getMeshVisible(engine().getEvent(0, e).m_quadIds[PREVIEW]), e == 5) << e;
+    }
 }
 
 // The bonus sector's event select, reached from the main menu, has no race key: its events are

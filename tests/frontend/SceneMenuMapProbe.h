@@ -1,7 +1,7 @@
 #pragma once
 
 // The career map's bookkeeping for the map and picture tests: the state set without an entry
-// step, the text slots, the remembered events and the map's sub-step.
+// step, the text slots and the map's sub-step.
 
 #include <memory>
 #include <string>
@@ -18,7 +18,6 @@ struct SceneMenuTestAccess::Map {
         m.m_statePhase = phase;
     }
     static std::string slot(SceneMenu& m, int i) { return text(m.m_textSlots[i]); }
-    static midp::array<int>& lastEventInSector(SceneMenu& m) { return m.m_lastEventInSector; }
     // The text of a handle ("" without data).
     static std::string text(const SDKStringIM& s) {
         if (!s.m_stringData) return "";

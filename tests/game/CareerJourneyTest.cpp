@@ -63,6 +63,7 @@ constexpr Rgb HOME_PLATE = {140, 96, 70};      // the map's back key, top left
 constexpr Rgb BOARD_PLATE = {144, 76, 80};     // its leaderboard key, bottom right
 constexpr Rgb CONFIRM_BUTTON = {140, 100, 159};
 constexpr Rgb CANCEL_BUTTON = {70, 140, 132};
+constexpr Rgb SELECTED_RING = {240, 240, 240};  // the light ring of the event select's marker
 
 struct Rect {
     int left, top, right, bottom;
@@ -402,4 +403,58 @@ TEST_F(CareerJourney, TheLastBonusEventCompletesTheBonusEvents) {
     ASSERT_TRUE(after.ok) << after.error;
     EXPECT_TRUE(after.isCleared(3, 4));
     EXPECT_GT(after.cash, before.cash);
+}
+
+// 6. A race of an event cleared before (the e2e chasedown, 6 of 8, lost on its 5 s clock) left at
+// the retry prompt: the event select opens again on that event, not on the sector's first open one
+// (8 of 8), so the next accept races it again. The career keeps it as the current race.
+TEST_F(CareerJourney, TheEventSelectOpensOnTheEventJustRaced) {
+    const Place careerIcon = mainMenuIcons(0)[1];
+    closeMenu();
+    const Place chase = startPoint(0, 5);
+    const Place lastEvent = centreOf(S::eventStartPointMesh(engine().getEvent(0, 7)));
+    const Place accept = acceptKey();
+    const Place no = raceConfirmButtons().second;
+
+    journey::Journey j("career-select-after-race");
+    prepare(j, "sector0-last");
+    const storefile::Career before = career(j);
+    ASSERT_TRUE(before.ok) << before.error;
+    ASSERT_TRUE(before.isCleared(0, 5));
+    ASSERT_FALSE(before.isCleared(0, 7));
+    // The select opens on 8 of 8; a tap chooses the chasedown, a second starts it. Its story is
+    // accepted; lost, the pages are paged on and the retry prompt declined.
+    const std::string script = "after menu 15\n" + tapAt(20, careerIcon) + "after menu 38\n" +
+                               tapAt(80, sectorOnMap(0)) + "after menu 39\n40 capture\n" + tapAt(60, chase) +
+                               tapAt(90, chase) + "after race 4\n" + tapsAt(60, 2, 60, accept) +
+                               "after race 11\n" + tapsAt(40, 6, 40, accept) + "after race 12\n" +
+                               tapAt(40, no) + "after menu 39\n30 capture\n60 navigator exit\n";
+    const journey::Run run = j.run(script, 4000);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(run.traced({"menu 39", "menu 40", "race start", "race 6", "race 11", "race 12", "race 13",
+                            "menu start", "menu 39"}))
+        << run.out;
+    EXPECT_FALSE(run.traced({"race 6", "race 8"})) << "lost, not won";
+
+    // The selected event wears the event select's marker and its light ring: 8 of 8 when the
+    // select first opens, the chasedown when it opens after the race.
+    ASSERT_EQ(run.frames.size(), 3u);
+    const std::pair<std::string, Place> selected[] = {{run.frames[1], lastEvent}, {run.frames[2], chase}};
+    for (const auto& [file, marked] : selected) {
+        SCOPED_TRACE(file);
+        const CapturedFrame frame(file);
+        for (const Place& p : {lastEvent, chase}) {
+            const int ring = countNear(frame, SELECTED_RING, around(p, 30, 30));
+            if (p == marked) {
+                EXPECT_GT(ring, 500);
+            } else {
+                EXPECT_LT(ring, 300);
+            }
+        }
+    }
+
+    const storefile::Career after = career(j);
+    ASSERT_TRUE(after.ok) << after.error;
+    EXPECT_EQ(std::make_pair(after.raceSector, after.raceEvent), std::make_pair(0, 5));
+    EXPECT_EQ(after.cleared, before.cleared);
 }

@@ -376,6 +376,51 @@ TEST_F(PagesTest, ARaceEndShowsItsPagesInOrderThenTheRetryPromptAfterALossOrTheF
     }
 }
 
+// A career race returns to the event select, which opens on the event just raced: lost and left
+// at the retry prompt, or won again; once this race has cleared the event, at the sector's next
+// event to clear (no choice). A quick race leaves the choice alone.
+TEST_F(PagesTest, TheEventSelectAfterARaceOpensOnTheEventRacedUnlessTheRaceClearedIt) {
+    constexpr int career = AppEngine::RACE_MODE_CAREER, quick = AppEngine::RACE_MODE_QUICK;
+    constexpr int EARLIER_CHOICE = 3;  // the event the select showed before another was chosen
+    struct Case {
+        const char* name;
+        int mode;
+        bool clearedBefore, won;
+        int choice;  // the event select's choice in the sector afterwards
+    };
+    const Case cases[] = {
+        {"lost, cleared before", career, true, false, CIRCUIT_EVENT},
+        {"lost, never cleared", career, false, false, CIRCUIT_EVENT},
+        {"won again", career, true, true, CIRCUIT_EVENT},
+        {"won, cleared by this race", career, false, true, -1},
+        {"quick race lost", quick, true, false, EARLIER_CHOICE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newCareerInFirstCar();
+        if (c.clearedBefore) engine().setEventCleared(HARBOUR, CIRCUIT_EVENT, 0);
+        engine().setEventSelectChoice(HARBOUR, EARLIER_CHOICE);
+        FadeScene& scene = race(HARBOUR, CIRCUIT_EVENT, c.mode, AfterRace::NOTHING);
+        racing(scene, EARLIER_LAPS);
+        TrackObject& player = *scene.getPlayerCar();
+        player.setRacePos(c.won ? 0 : 2);
+        scene.trackObjectFinishedLap(&player);
+        for (int i = 0; i < 3 && scene.getState() == S::STATE_MAIN; ++i) scene.update(16);
+        runToPages(scene);
+        if (HasFatalFailure()) return;
+        runPages(scene);
+        if (!c.won) answerRetry(scene, false);
+        for (int i = 0; i < 3 && scene.getState() != S::STATE_EXIT; ++i) scene.update(16);
+        ASSERT_EQ(scene.getState(), S::STATE_EXIT);
+        scene.update(16);  // the exit asks for the front end
+        ASSERT_EQ(EngineTestAccess::requestedScene(engine()), AppEngine::SCENE_MENU);
+        EXPECT_EQ(EngineTestAccess::requestedSceneArg(engine()),
+                  c.mode == career ? S::FRONT_END_EVENT_SELECT : S::FRONT_END_MAIN_MENU);
+        EXPECT_EQ(engine().getEventSelectChoice(HARBOUR), c.choice);
+        engine().changeScene(-1, 0);
+    }
+}
+
 TEST_F(PagesTest, AnAfterRaceListWithoutAVideoEndsItsPageAtOnceWithoutFading) {
     FadeScene& scene = race(HARBOUR, CIRCUIT_EVENT, AppEngine::RACE_MODE_CAREER, AfterRace::STORY_ONLY);
     racing(scene, EARLIER_LAPS);

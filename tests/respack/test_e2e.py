@@ -97,6 +97,14 @@ class EventsTest(unittest.TestCase):
         self.assertEqual((event["type"], event["time_limit"], event["rivals"]), (events.COP_TAKEOUT, 5, []))
         self.assertGreater(event["cop_target"], 0)
 
+    def test_the_timed_chasedown_keeps_the_samples_target_on_a_five_second_limit(self):
+        s, e = e2e.TIMED_CHASEDOWN_EVENT
+        event, sample = READ[s]["events"][e], SAMPLE[s]["events"][e]
+        self.assertEqual((event["type"], event["time_limit"]), (events.CHASEDOWN, 5))
+        self.assertEqual({**event, "time_limit": sample["time_limit"]}, sample)
+        # A cleared event of the sector0-last seed: it can be raced again and lost there.
+        self.assertTrue(CAREERS["sector0-last"].cleared[s][e])
+
     def test_the_straight_races_are_one_lap_circuits_alone_on_a_short_straight(self):
         track_rows = read_tracks(FILES["tracks.bin"])[1]
         for s, e in e2e.STRAIGHT_EVENTS:
@@ -117,7 +125,7 @@ class EventsTest(unittest.TestCase):
                 self.assertTrue(20 <= run <= 80, run)
 
     def test_everything_else_stays_the_samples(self):
-        changed = {e2e.COP_TAKEOUT_EVENT, *e2e.STRAIGHT_EVENTS}
+        changed = {e2e.COP_TAKEOUT_EVENT, e2e.TIMED_CHASEDOWN_EVENT, *e2e.STRAIGHT_EVENTS}
         self.assertEqual([len(s["events"]) for s in READ], [len(s["events"]) for s in SAMPLE])
         for s, sector in enumerate(READ):
             for e, event in enumerate(sector["events"]):

@@ -3,8 +3,8 @@ stores of a few careers to start from, for runs of the whole program.
 
 OUTDIR/app/native/res/ holds the sample folder (hard links to a folder written by `folder`, which
 is brought up to date first) with four files of its own:
-  - events.bin: sector 0 event 0 is a cop takeout with a 5 s limit, lost by doing nothing; sector 0
-    event 7, sector 2 event 7 and the last bonus event (sector 3 event 4) are one-lap circuits
+  - events.bin: sector 0 event 0 is a cop takeout with a 5 s limit, lost by doing nothing, and
+    sector 0 event 5 (a chasedown) has a 5 s limit too, lost the same way; sector 0 event 7, sector 2 event 7 and the last bonus event (sector 3 event 4) are one-lap circuits
     without rivals or traffic on a short straight of their own track, which the player's car wins
     by driving on. Titles, quads, prizes and story scripts stay as the sample has them, so the
     career record keeps its shape (the step count of every cutscene slot).
@@ -35,6 +35,9 @@ SEEDS = ("no-career", "one-car", "sector0-last", "sector2-last", "bonus-last")
 COP_TAKEOUT_EVENT = (0, 0)
 COP_TAKEOUT_SECONDS = 5
 COP_TAKEOUT_LAYOUT = "portcrescent_coptakeout.bin"
+# A chasedown of the sample (a cleared event of the sector0-last seed) on a clock as short.
+TIMED_CHASEDOWN_EVENT = (0, 5)
+TIMED_CHASEDOWN_SECONDS = 5
 STRAIGHT_EVENTS = ((0, 7), (2, 7), (3, 4))
 STRAIGHT_LENGTH = 80  # world units: the start line stands 25 after the start, the finish line 15 before the end
 
@@ -104,6 +107,8 @@ def e2e_sectors():
     cop.time_limit = COP_TAKEOUT_SECONDS
     cop.cop_target = 4
     cop.rivals = []
+    s, e = TIMED_CHASEDOWN_EVENT
+    sectors[s].events[e].time_limit = TIMED_CHASEDOWN_SECONDS
     for s, e in STRAIGHT_EVENTS:
         race = sectors[s].events[e]
         race.type = events.CIRCUIT
@@ -326,7 +331,7 @@ def _event_facts():
     """"<sector>/<event>": type, track, laps, purse and time limit of each e2e event."""
     sectors = e2e_sectors()
     out = {}
-    for s, e in (COP_TAKEOUT_EVENT,) + STRAIGHT_EVENTS:
+    for s, e in (COP_TAKEOUT_EVENT, TIMED_CHASEDOWN_EVENT) + STRAIGHT_EVENTS:
         event = sectors[s].events[e]
         out[f"{s}/{e}"] = {"type": event.type, "track": event.track, "laps": event.laps, "purse": event.purse,
                            "time_limit": event.time_limit}
@@ -397,7 +402,8 @@ def write_e2e(outdir, media_dir=None, sample_dir=None):
                 written.append(f"seeds/{seed}/{store}")
     doc = {"shape": shape(), "seeds": {seed: seed_facts(c) for seed, c in careers.items()},
            "events": {"cop_takeout": list(COP_TAKEOUT_EVENT), "straights": [list(e) for e in STRAIGHT_EVENTS],
-                      "cop_takeout_seconds": COP_TAKEOUT_SECONDS, **_event_facts()}}
+                      "cop_takeout_seconds": COP_TAKEOUT_SECONDS,
+                      "timed_chasedown": list(TIMED_CHASEDOWN_EVENT), **_event_facts()}}
     if _write(os.path.join(outdir, "stores.json"), _json_lines(doc).encode()):
         written.append("stores.json")
     return written

@@ -543,6 +543,14 @@ def _carousel(L):
     L.anim(44, "carousel select button press", *_fade(155, 120, ONE, 0))
 
 
+# The loading screen's tip pictures, meshes 458-468, in the order of their images 219-229 (the
+# visual_tutorial_ textures): the four free camera pictures, brake, drift, nitro, pause,
+# Chronoslip and the two steering pictures. The engine pairs each tip text with one of these meshes
+# (AppEngine::LOADING_TUTES): the brake hint with 462, drift 463, nitro 464, pause 465,
+# Chronoslip 466, steering 467 and 468, the free camera's hints with 458-461.
+LOADING_TIP_PICTURES = tuple((458 + i, 219 + i) for i in range(11))
+
+
 def _loading_screen(L):
     """The loading screen: group 77 (hidden until opened), bar fill 456 (scope 128), backing 457 over
     it (scope 256), the tip pictures 458-468."""
@@ -551,9 +559,7 @@ def _loading_screen(L):
            anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_LOADING_BAR, layer=1)
     L.mesh(457, 77, _picture(217), "loading bar frame", x=0, y=-60, width=600, height=20,
            anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_LOADING_OVER, layer=2)
-    tips = [(458, 219), (459, 220), (460, 221), (461, 222), (462, 228), (463, 229), (464, 223), (465, 224),
-            (466, 225), (467, 226), (468, 227)]
-    for m, region in tips:
+    for m, region in LOADING_TIP_PICTURES:
         L.mesh(m, 77, _picture(region), "loading tip picture", x=-240, y=-40, width=384, height=192, anchor=CENTRE,
                layer=1, alpha=0)
 

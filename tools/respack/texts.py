@@ -158,11 +158,11 @@ TEXTS = {
     436: ("Sell Car", "Vendre", "Продать"),  # garage item and title: sell a car
     437: ("Sell this car for the price shown?", "Vendre cette voiture au prix indiqué ?", "Продать машину по указанной цене?"),  # confirm: sell car
     438: ("This part is locked. Win more events to unlock it.", "Cette pièce est verrouillée. Gagnez des épreuves pour la débloquer.", "Деталь закрыта. Побеждайте в заездах, чтобы открыть её."),  # decline: locked upgrade
-    # Loading tips.
-    443: ("Near misses earn style points: pass traffic as close as you dare.", "Les frôlements rapportent des points : passez au plus près.", "Опасные обгоны дают очки стиля: проезжайте как можно ближе."),
-    444: ("Upgrades in the tuner shop make any car faster.", "Les améliorations de l'atelier rendent toute voiture plus rapide.", "Улучшения в тюнинге делают любую машину быстрее."),
-    445: ("Paint, spoilers, vinyls and wheels make your car your own.", "Peinture, ailerons, vinyles et jantes : personnalisez votre voiture.", "Краска, спойлеры, винилы и диски сделают машину вашей."),
-    446: ("Win events to open new sectors of the city.", "Gagnez des épreuves pour ouvrir de nouveaux quartiers.", "Побеждайте, чтобы открыть новые районы города."),
+    # Loading tips shown with the free camera's pictures (443-445) and the pause picture (446).
+    443: ("In the garage, touch your car with two fingers to look around it freely.", "Au garage, touchez votre voiture avec deux doigts pour la regarder librement.", "В гараже коснитесь машины двумя пальцами, чтобы свободно осмотреть её."),
+    444: ("In free look, drag a finger to turn around the car and tilt the view.", "En vue libre, faites glisser un doigt pour tourner autour de la voiture et incliner la vue.", "В свободном обзоре ведите пальцем, чтобы обойти машину и наклонить вид."),
+    445: ("Spread two fingers to come closer to the car, pinch them to step back.", "Écartez deux doigts pour vous approcher de la voiture, pincez-les pour reculer.", "Разведите два пальца, чтобы приблизиться к машине, сведите их, чтобы отдалиться."),
+    446: ("Swipe down with two fingers to pause the race.", "Glissez deux doigts vers le bas pour mettre la course en pause.", "Проведите двумя пальцами вниз, чтобы поставить гонку на паузу."),
     454: ("Effects", "Effets", "Эффекты"),  # volume slider: sound effects
     455: ("Music", "Musique", "Музыка"),  # volume slider: music
     # Loading hints, one per event type before its first race.
