@@ -96,8 +96,9 @@ void SceneMenu::end() {
     // A load still running stops after its current step, before the caches it fills are cleared;
     // the saver writes what was asked of it before the scene goes.
     stopThreads();
-    // A car load still running dresses models with the library and the cache: let it end first.
-    m_garage.waitForLoader(SceneMenuGarage::LOADER_WAIT_MS);
+    // A car load still running dresses models with the library and the cache: let it end first
+    // (one past the bound is abandoned; it holds what it still uses).
+    m_garage.endLoader();
     // A story message still open goes with the scene, and its keys with it.
     if (m_smsShowing) {
         m_engine->clearWindow(true);

@@ -48,9 +48,9 @@ SceneMenuGarage::SceneMenuGarage() : m_environments(2) {
 }
 
 SceneMenuGarage::~SceneMenuGarage() {
-    // A running load uses the engine's caches and appearance library: let it end first.
-    waitForLoader(LOADER_WAIT_MS);
-    midp::releaseRef(m_loader);
+    // A running load uses the engine's caches and appearance library: let it end first. One
+    // still running past the bound holds the map it reflects and builds nothing more.
+    endLoader();
     detachFromCar();
     for (int i = 0; i < m_environments.length; ++i) delete m_environments[i];
     midp::releaseRef(m_model);
@@ -115,6 +115,8 @@ void SceneMenuGarage::startLoader() {
 }
 
 void SceneMenuGarage::dropLoader() {
+    // Nobody takes the result of a loader let go of: one still running builds nothing more.
+    if (m_loader && m_loaderStarted) m_loader->abandon();
     midp::releaseRef(m_loader);
     m_loaderStarted = false;
 }
@@ -144,9 +146,9 @@ void SceneMenuGarage::switchCar(int car, int direction) {
 void SceneMenuGarage::loadCar(int car) {
     const bool build = car != m_loadedCar || m_environment != m_loadedEnvironment;
     // Car loads dress the shared library appearances: one at a time.
-    if (build) waitForLoader(LOADER_WAIT_MS);
-    // The car is fixed from here on: a background request, waiting or done, goes with what it
-    // read, so it can neither drive the car out again nor record anything later.
+    if (build) waitForLoader(m_loaderWaitMs);
+    // The car is fixed from here on: a background request, waiting, running or done, goes with
+    // what it read, so it can neither drive the car out again nor record anything later.
     dropLoader();
     if (build) {
         auto* loader = new ThreadedMenuCarLoad(car, environmentMap());
@@ -236,6 +238,12 @@ bool SceneMenuGarage::waitForLoader(long boundMs) {
         midp::Thread::yield();
     }
     return true;
+}
+
+bool SceneMenuGarage::endLoader() {
+    const bool ended = waitForLoader(m_loaderWaitMs);
+    dropLoader();
+    return ended;
 }
 
 void SceneMenuGarage::update(int dt) {

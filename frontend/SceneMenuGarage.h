@@ -38,7 +38,8 @@ public:
     static constexpr int DRIVE_DISTANCE = 8 << 16;
     // Degrees of wheel turn per unit of travel (16.16).
     static constexpr int WHEEL_DEGREES_PER_UNIT = 80 << 16;
-    // How long the front end's end (and the garage's destruction) waits for a running loader.
+    // How long the front end's end, the garage's destruction and a direct load wait for a running
+    // loader.
     static constexpr long LOADER_WAIT_MS = 5000;
 
     SceneMenuGarage();
@@ -75,6 +76,10 @@ public:
     // Waits, polling every 1 ms, at most boundMs, until no loader thread runs. True when none
     // runs; otherwise prints one line and returns false.
     bool waitForLoader(long boundMs);
+    // Ends the background load, as the garage's owner goes: waits for a running loader at most the
+    // garage's bound (LOADER_WAIT_MS), then lets go of it; one still running is abandoned (it
+    // builds nothing more and touches nothing of the garage). True when none was left running.
+    bool endLoader();
 
     int getTransState() const { return m_transState; }
     int getLoadedCar() const { return m_loadedCar; }
@@ -92,7 +97,8 @@ private:
     // Creates the loader for car (one reference), not started.
     void createLoader(int car);
     void startLoader();
-    // Lets go of the loader, started or not (a running thread holds its own reference).
+    // Lets go of the loader, started or not (a running thread holds its own reference); a started
+    // one is abandoned, as nobody will take its result.
     void dropLoader();
     // Detaches the environment's roots and the reflection from the car on show.
     void detachFromCar();
@@ -115,4 +121,6 @@ private:
     int m_carPosition = 0;
     int m_driveDirection = 1;
     int m_nextDriveDirection = 1;
+    // The bound of every wait for a running loader (LOADER_WAIT_MS; tests shorten it).
+    long m_loaderWaitMs = LOADER_WAIT_MS;
 };

@@ -6,6 +6,7 @@
 #include "engine/tables/UpgradeTree.h"
 #include "frontend/SceneMenu.h"
 #include "m3g/Group.h"
+#include "m3g/Image2D.h"
 #include "media/MediaClock.h"
 #include "track/CarModel.h"
 
@@ -38,11 +39,15 @@ ThreadedMenuCarLoad::Settings ThreadedMenuCarLoad::capture(int car) {
     return settings;
 }
 
-ThreadedMenuCarLoad::ThreadedMenuCarLoad(int car, m3g::Image2D* envMap) : m_car(car), m_envMap(envMap) {}
+ThreadedMenuCarLoad::ThreadedMenuCarLoad(int car, m3g::Image2D* envMap) : m_car(car) {
+    // The environment holding the map may go while a load past its garage's bound still runs.
+    midp::assignRef(m_envMap, envMap);
+}
 
 ThreadedMenuCarLoad::~ThreadedMenuCarLoad() {
     midp::releaseRef(m_model);
     midp::releaseRef(m_reflectionModel);
+    midp::releaseRef(m_envMap);
 }
 
 midp::Class* ThreadedMenuCarLoad::getClass() {
@@ -78,7 +83,16 @@ void ThreadedMenuCarLoad::loadCar() {
     loadCar(false);
 }
 
+bool ThreadedMenuCarLoad::stopsHere() {
+    if (!m_abandoned.load(std::memory_order_acquire)) return false;
+    m_status.store(STATUS_ABANDONED, std::memory_order_release);
+    return true;
+}
+
 void ThreadedMenuCarLoad::loadCar(bool flag) {
+    // An abandoned load stops between its steps: past its garage's bound it touches as little as
+    // it can of what the engine shares (the resource cache, the appearance library).
+    if (stopsHere()) return;
     m_status.store(STATUS_LOADING, std::memory_order_release);
     auto* model = new CarModel();
     auto* reflection = new CarModel();
@@ -86,13 +100,16 @@ void ThreadedMenuCarLoad::loadCar(bool flag) {
     midp::assignRef(m_reflectionModel, reflection);
     if (m_settings.lockedLook) {
         model->loadMenuLockedCar(m_car, false, flag);
+        if (stopsHere()) return;
         reflection->loadMenuLockedCar(m_car, true, false);
     } else {
         model->loadMenuCar(m_car, false, flag);
+        if (stopsHere()) return;
         reflection->loadMenuCar(m_car, true, false);
     }
 
     if (m_settings.owned) {
+        if (stopsHere()) return;
         for (CarModel* m : {model, reflection}) {
             m->loadWheels(m_settings.wheels);
             m->loadSpoiler(m_settings.spoiler);
@@ -108,6 +125,7 @@ void ThreadedMenuCarLoad::loadCar(bool flag) {
         }
     }
 
+    if (stopsHere()) return;
     model->addReflections(m_envMap);
     model->commit();
     reflection->commit();

@@ -23,12 +23,16 @@ MIDP_DECLARE_CLASS_DESCRIPTOR(ThreadedMenuCarLoad);
 //
 // The hand-over is getStatus: the load stores STATUS_DONE (release) after both models are
 // complete; the taker reads it (acquire) before it touches them. A started thread holds its own
-// reference, so the garage may let go of a running loader at any time.
+// reference, and the loader holds one to the map its car reflects, so the garage may let go of a
+// running loader at any time, and its environments may go meanwhile. A loader let go of that way
+// is abandoned first: nobody takes its result, so it builds nothing more from its next step on,
+// and what it built goes with its last reference, on whichever thread drops that.
 class ThreadedMenuCarLoad : public midp::Thread {
 public:
     static constexpr int STATUS_NOT_STARTED = 0;
     static constexpr int STATUS_LOADING = 1;
     static constexpr int STATUS_DONE = 2;
+    static constexpr int STATUS_ABANDONED = 3;  // stopped by abandon before it was done
 
     // What the load needs of the front end and the career, read for one car.
     struct Settings {
@@ -46,8 +50,8 @@ public:
     // without a front end) and the career. On the thread that owns them.
     static Settings capture(int car);
 
-    // A loader for the car whose reflections show envMap (not referenced: the garage's
-    // environment keeps it).
+    // A loader for the car whose reflections show envMap (null for none); the loader holds a
+    // reference to it.
     ThreadedMenuCarLoad(int car, m3g::Image2D* envMap);
     ~ThreadedMenuCarLoad() override;
 
@@ -62,6 +66,10 @@ public:
     void startOnClock();
     // Another car for a loader that has not started.
     void retarget(int car);
+    // Nobody will take the result (the garage lets go of the loader): a load in progress stops at
+    // its next step, one not yet begun builds nothing, and the status then reads STATUS_ABANDONED.
+    // Any thread.
+    void abandon() { m_abandoned.store(true, std::memory_order_release); }
 
     int getCar() const { return m_car; }
     int getStatus() const { return m_status.load(std::memory_order_acquire); }
@@ -81,12 +89,15 @@ public:
 private:
     // Builds both models; flag marks a background load in the models' state.
     void loadCar(bool flag);
+    // Whether the load was abandoned; stores STATUS_ABANDONED when it was.
+    bool stopsHere();
 
     int m_car;
     CarModel* m_model = nullptr;            // one reference
     CarModel* m_reflectionModel = nullptr;  // one reference
-    m3g::Image2D* m_envMap;                 // not referenced
+    m3g::Image2D* m_envMap = nullptr;       // one reference
     std::atomic<int> m_status{STATUS_NOT_STARTED};
+    std::atomic<bool> m_abandoned{false};
     Settings m_settings;
     bool m_foundDefaultHeight = false;
     int m_foundHeight = 0;

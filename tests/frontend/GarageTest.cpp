@@ -27,6 +27,7 @@ struct SceneMenuTestAccess::Garage {
     }
     static void setState(SceneMenu& m, int state) { m.m_state = state; }
     static void setCarOwned(SceneMenu& m, bool owned) { m.m_currentCarOwned = owned; }
+    static void setLoaderWait(SceneMenuGarage& g, long ms) { g.m_loaderWaitMs = ms; }
 };
 
 namespace {
@@ -107,6 +108,34 @@ protected:
         LoadGate::setShut(false);
         ASSERT_TRUE(garage->waitForLoader(20000));
         garage->update(0);
+    }
+    // A background load of car 3 by g (built, showing the garage environment, the car hidden),
+    // held at its start; every wait of g for it gives up at once. The loader, with a reference
+    // for the test.
+    ThreadedMenuCarLoad* holdLoad(SceneMenuGarage& g) {
+        {
+            std::lock_guard<std::mutex> lock(LoadGate::mutex);
+            LoadGate::cars.clear();
+        }
+        g.load();
+        Probe::setLoaderWait(g, 0);
+        g.setTransState(SceneMenuGarage::TRANS_HIDDEN);
+        LoadGate::setShut(true);
+        g.switchCar(3, -1);
+        EXPECT_EQ(LoadGate::await(1), std::vector<int>{3});
+        ThreadedMenuCarLoad* loader = Probe::loader(g);
+        if (loader) loader->_incRef();
+        return loader;
+    }
+    // Lets a held load go and waits (bounded) until its thread has ended and let go of it.
+    static void releaseAndAwaitEnd(ThreadedMenuCarLoad* loader) {
+        LoadGate::setShut(false);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((loader->isAlive() || loader->getRefCount() > 1) &&
+               std::chrono::steady_clock::now() < deadline)
+            midp::Thread::yield();
+        ASSERT_FALSE(loader->isAlive());
+        ASSERT_EQ(loader->getRefCount(), 1);  // the test's
     }
     // A car the new career has not unlocked (-1 when every car is open).
     int lockedCar() {
@@ -403,6 +432,66 @@ TEST_F(GarageTest, EndingTheFrontEndWaitsForARunningLoad) {
     EXPECT_TRUE(loader->hasFoundDefaultHeight());
     midp::DECREF(loader);
     EngineTestAccess::setScene(engine(), nullptr);  // ended already
+}
+
+// The front end ended (and freed, with its garage and the garage's maps) while its garage's
+// background load was held at its start, past every bound its end waits: let go, the load builds
+// nothing more and touches nothing of what went.
+TEST_F(GarageTest, ALoadHeldPastTheFrontEndsEndBuildsNothingMore) {
+    SceneMenu& m = menu();
+    ThreadedMenuCarLoad* loader = holdLoad(m.getGarage());
+    ASSERT_NE(loader, nullptr);
+    m.end();  // the wait gives up at once: the load is still held
+    EngineTestAccess::setScene(engine(), nullptr);
+    releaseAndAwaitEnd(loader);
+    EXPECT_EQ(loader->getStatus(), ThreadedMenuCarLoad::STATUS_ABANDONED);
+    EXPECT_EQ(loader->getCarModel(), nullptr);
+    EXPECT_EQ(loader->getReflectionCarModel(), nullptr);
+    midp::DECREF(loader);
+}
+
+// The garage's other bounded waits for a held load: its destruction, and a direct load, which
+// builds its own car at once. The load let go of past them builds nothing more.
+TEST_F(GarageTest, ALoadLetGoOfPastTheGaragesBoundBuildsNothingMore) {
+    struct Case {
+        const char* name;
+        void (*letGo)(std::unique_ptr<SceneMenuGarage>& g);
+    };
+    const Case cases[] = {
+        {"garage destroyed", [](std::unique_ptr<SceneMenuGarage>& g) { g.reset(); }},
+        {"direct load", [](std::unique_ptr<SceneMenuGarage>& g) { g->loadCar(2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        garage = std::make_unique<SceneMenuGarage>();
+        ThreadedMenuCarLoad* loader = holdLoad(*garage);
+        ASSERT_NE(loader, nullptr);
+        c.letGo(garage);
+        releaseAndAwaitEnd(loader);
+        EXPECT_EQ(loader->getStatus(), ThreadedMenuCarLoad::STATUS_ABANDONED);
+        EXPECT_EQ(loader->getCarModel(), nullptr);
+        midp::DECREF(loader);
+        if (garage) {
+            EXPECT_EQ(garage->getLoadedCar(), 2);
+            EXPECT_EQ(Probe::loader(*garage), nullptr);
+        }
+    }
+}
+
+// The map a loader's car reflects is the loader's while it builds: the environment that holds it
+// may go meanwhile (a load past its owner's bound).
+TEST_F(GarageTest, ALoaderHoldsTheMapItsCarReflects) {
+    garage->load();
+    m3g::Image2D* map = Probe::environment(*garage, SceneMenuGarage::ENVIRONMENT_GARAGE)->m_envMap;
+    ASSERT_NE(map, nullptr);
+    auto* loader = new ThreadedMenuCarLoad(0, map);
+    loader->_incRef();
+    garage.reset();  // the environments go, and their references to their maps
+    loader->loadCar();
+    ASSERT_NE(loader->getCarModel(), nullptr);
+    ASSERT_NE(loader->getCarModel()->getHemisphereMap(), nullptr);
+    EXPECT_EQ(loader->getCarModel()->getHemisphereMap()->getImage(), map);
+    midp::DECREF(loader);
 }
 
 }  // namespace
