@@ -27,6 +27,7 @@ namespace {
 
 using Probe = SceneGameTestAccess::Camera;
 constexpr int ONE = 1 << 16;
+constexpr int BOTTOM_ROWS = 30;  // the lowest rows of the picture
 
 class ChaseViewPicture : public RacePicture {
 protected:
@@ -78,22 +79,32 @@ TEST_F(ChaseViewPicture, ThePlayersCarFromBehindWithTheRoadAhead) {
     player->setVisible(true);
 
     long sumX = 0;
-    int covered = 0, coveredAsphalt = 0, coveredTop = 600;
+    int covered = 0, coveredAsphalt = 0, coveredTop = 600, coveredLeft = 1024, coveredRight = -1;
+    int bodyAtBottom = 0;  // pixels of the car itself (not its soft shadow) in the lowest rows
     for (int y = 0; y < 600; ++y) {
         for (int x = 0; x < 1024; ++x) {
             const unsigned char* p = at(full, x, y);
             const unsigned char* q = at(road, x, y);
-            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) <= 24) continue;
+            const int difference = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+            if (difference <= 24) continue;
             ++covered;
             sumX += x;
             coveredTop = std::min(coveredTop, y);
+            coveredLeft = std::min(coveredLeft, x);
+            coveredRight = std::max(coveredRight, x);
             coveredAsphalt += asphalt(q) ? 1 : 0;
+            if (y >= 600 - BOTTOM_ROWS && difference > 60) ++bodyAtBottom;
         }
     }
     ASSERT_GT(covered, 20000) << "the car fills a good part of the view";
     EXPECT_NEAR(static_cast<double>(sumX) / covered, 512.0, 100.0) << "the car is in the middle";
-    EXPECT_GT(coveredTop, 150) << "the car stays below the horizon";
     EXPECT_GT(coveredAsphalt, covered * 2 / 3) << "the car stands on the road";
+    // The chase camera frames the whole car low in the picture, the road ahead over its roof: the
+    // car keeps below the upper 43% of the picture, stands clear of its lower edge (only its
+    // shadow reaches it) and takes less than half its width.
+    EXPECT_GE(coveredTop, 600 * 43 / 100) << "the road ahead shows over the car";
+    EXPECT_LT(bodyAtBottom, 1024 * BOTTOM_ROWS / 10) << "the car's body stands clear of the lower edge";
+    EXPECT_LT(coveredRight - coveredLeft, 1024 / 2) << "the car takes less than half the width";
 
     // Behind the car the road runs on ahead, and the sky is above it.
     EXPECT_GT(count(road, 412, 612, coveredTop + 20, coveredTop + 170, asphalt), 200 * 150 / 2)
