@@ -111,6 +111,15 @@ class GeneratedAnimDataTest(unittest.TestCase):
             self.assertEqual(self.subs[first[0][3]][3:], (256, 256), anim)
         self.assertEqual(shown, set(PORTRAIT_SLOTS))
 
+    def test_portraits_name_their_characters(self):
+        # The strip under each portrait shows the character's name, not the file's abbreviation
+        # of it ("speak", "gmac").
+        shown = [pictures.CHARACTER_NAMES[c] for c in pictures.CHARACTERS]
+        self.assertEqual(len(set(shown)), len(pictures.CHARACTERS))
+        for name in shown:
+            self.assertTrue(name.isalpha() and name[0].isupper(), name)
+            self.assertNotIn(name.upper(), ("SPEAK", "GMAC"))
+
     def test_subimages_lie_in_their_images(self):
         files = anim2d.IMAGE_FILES
         self.assertEqual(len(files), IMAGE_SLOTS)
