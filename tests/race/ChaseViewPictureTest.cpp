@@ -26,6 +26,7 @@
 namespace {
 
 using Probe = SceneGameTestAccess::Camera;
+using Access = SceneGameTestAccess;
 constexpr int ONE = 1 << 16;
 constexpr int BOTTOM_ROWS = 30;  // the lowest rows of the picture
 
@@ -111,6 +112,56 @@ TEST_F(ChaseViewPicture, ThePlayersCarFromBehindWithTheRoadAhead) {
         << "road ahead";
     const unsigned char* sky = at(full, 512, 8);
     EXPECT_GT(sky[2], sky[0]) << "blue sky overhead";
+}
+
+// A pursuer that starts its chase ahead draws the camera's focus: the view turns to it and narrows
+// to 12 degrees from the chase camera's eye, which looks at it over the player's roof; the
+// player's car may show at the bottom of the picture but does not fill it.
+TEST_F(ChaseViewPicture, TheFocusOnACarAheadLooksOverThePlayersRoof) {
+    SceneGame scene(&engine(), engine().getAnimationManager3D());
+    Event& event = engine().getQuickRaceEvent();
+    event.m_type = Event::TYPE_CIRCUIT;
+    event.m_opponentCars = midp::array<int>(1);
+    loadCircuitTrack();
+    loadAndStart(scene);
+    if (HasFatalFailure()) return;
+    TrackObject* player = scene.getPlayerCar();
+    TrackObject* other = nullptr;
+    for (int i = 0; i < scene.getAllObjects().length && !other; ++i) {
+        TrackObject* o = scene.getAllObjects()[i];
+        if (o != player && o->isInitialised() && o->getCarModel()) other = o;
+    }
+    ASSERT_NE(other, nullptr);
+
+    SceneGameTestAccess::state(scene) = SceneGame::STATE_MAIN;
+    Probe::playing(scene) = false;
+    player->setAccelerating(true);
+    for (int f = 0; f < 120; ++f) scene.updateMain(16);
+    // The pursuer 12.0 ahead in the next lane, where a chase starts.
+    other->setSplineDistance(
+        scene.getTrackSpline()->normaliseDistance(player->getSplineDistance() + 12 * ONE));
+    other->setLateralPosF(player->getLateralPosF() - 39321);  // one lane (0.6) to the left
+    other->updateWorldPos();
+    other->updateNodes();
+    scene.startFocus(other, 0);
+    Access::focusActive(scene) = true;
+    // Into the hold: 200 ms waiting, 500 ms turning to the pursuer, then 300 ms of the 800 ms hold.
+    for (int f = 0; f < 1000 / 16; ++f) scene.updateCamera(16);
+    ASSERT_EQ(Probe::focusPhase(scene), 2);
+    scene.render3D(target);
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/race_focus.png");
+    const Frame focus = frame();
+
+    player->setVisible(false);
+    scene.render3D(target);
+    const Frame withoutPlayer = frame();
+    player->setVisible(true);
+    other->setVisible(false);
+    scene.render3D(target);
+    const Frame withoutPursuer = frame();
+    other->setVisible(true);
+    EXPECT_LT(changed(focus, withoutPlayer), 1024 * 600 / 5) << "the player's car does not fill the view";
+    EXPECT_GT(changed(focus, withoutPursuer), 2000) << "the pursuer is in view";
 }
 
 // Half-way through the intro shot the camera, anchored on the track and turned with it, still
