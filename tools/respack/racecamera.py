@@ -55,6 +55,11 @@ def past_car(eye, tilt=END_SHOT_TILT):
 
 
 def _end_shot(eyes):
+    """An end shot's eye waypoints and the points they look at; an eye out of its room stops the
+    generator."""
+    for x, y, z in eyes:
+        if abs(x) > END_SHOT_SIDE or abs(z) > END_SHOT_REACH or y < END_SHOT_HEIGHT:
+            raise ValueError(f"an end shot's eye {(x, y, z)} leaves the road's room")
     return eyes, [past_car(eye) for eye in eyes]
 
 
