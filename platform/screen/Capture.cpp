@@ -149,6 +149,9 @@ bool captureCurrentFrame(const std::string& path) {
     const int stride = -width * 4;
     unsigned char* topRow = pixels.data() + static_cast<size_t>(height - 1) * static_cast<size_t>(width) * 4;
     if (CaptureOverlay overlay = overlaySlot().load()) overlay(topRow, width, height, stride);
+    // The picture is what the screen shows: the buffer's alpha (which the game's fades and
+    // blended quads leave below 255) is not part of it, so the file is written opaque.
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     return writePng(path, width, height, pixels.data(), stride);
 }
 

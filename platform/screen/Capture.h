@@ -47,7 +47,8 @@ constexpr const char* kDefaultCaptureFrames = "/30,last";
 bool writePng(const std::string& path, int width, int height, const unsigned char* pixels, int rowStride);
 
 // Reads the current surface's colour buffer (the picture being drawn, before its swap) and
-// writes it as a PNG file. False when there is no current surface or the file fails.
+// writes it as an opaque PNG file (every alpha 255, as the screen shows it). False when there is
+// no current surface or the file fails.
 bool captureCurrentFrame(const std::string& path);
 
 // Swaps the surface of a window, writing the picture first when its frame is one to capture.

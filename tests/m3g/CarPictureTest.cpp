@@ -24,13 +24,18 @@ using m3gtest::Rgba;
 const std::string kFixtures = VOSKET_LOADER_FIXTURES;
 constexpr int kSky = static_cast<int>(0xFF5078A0u);
 constexpr int kPaint = static_cast<int>(0xFFC81E1Eu);
-constexpr float kUnit = 0.02f;        // chassis units to view units: 6 pixels a unit
-constexpr float kSideCentre = 10.0f;  // the height at the window's centre in the side view
+constexpr float kUnit = 0.02f;  // chassis units to view units: 6 pixels a unit
 
-// The supercar of respack's car shapes (chassis units, +z forward): 78 long, axles at z -24.2
-// and 25.7, sills at 3, belt line at 9, roof at 18 from z -6.2 to 4.7, windscreen down to 13.3;
-// wheels of radius 6.4; the model lifts the body by 1.1 x the ride height locator (0.5).
-constexpr float kFrontAxle = 25.74f;
+// The supercar of respack's car shapes, drawn (+z forward) 78 long, axles at z -24.2 and 25.7,
+// sills at 3, belt line at 9, roof at 18 from z -6.2 to 4.7, windscreen down to 13.3, wheels of
+// radius 6.4, and written into its chassis scene at 0.7 of that; the model lifts the body by
+// 1.1 x the ride height locator (0.5 chassis units).
+constexpr float kCarScale = 0.7f;
+constexpr float drawn(float v) {
+    return v * kCarScale;
+}
+constexpr float kSideCentre = drawn(10.0f);  // the height at the window's centre in the side view
+constexpr float kFrontAxle = drawn(25.74f);
 constexpr float kLift = 0.55f;
 
 std::unique_ptr<loadertest::Loaded> loadFixture(const std::string& name) {
@@ -163,14 +168,14 @@ TEST_F(CarPicture, FromTheSide) {
         bool (*test)(Rgba);
     };
     const Probe probes[] = {
-        {0.8f, 6.0f + kLift, "door", isPaint},
-        {-12.0f, 6.0f + kLift, "rear door", isPaint},
-        {-3.0f, 14.0f + kLift, "side window", isDark},
-        {kFrontAxle, 0.6f, "front tyre at the ground", isDark},
-        {kFrontAxle + 5.9f, 6.4f, "front tyre's edge", isDark},
-        {0.0f, 1.5f, "under the sills", isSky},
-        {0.0f, 22.0f, "above the roof", isSky},
-        {45.0f, 8.0f, "beyond the nose", isSky},
+        {drawn(0.8f), drawn(6.0f) + kLift, "door", isPaint},
+        {drawn(-12.0f), drawn(6.0f) + kLift, "rear door", isPaint},
+        {drawn(-3.0f), drawn(14.0f) + kLift, "side window", isDark},
+        {kFrontAxle, drawn(0.6f), "front tyre at the ground", isDark},
+        {kFrontAxle + drawn(5.9f), drawn(6.4f), "front tyre's edge", isDark},
+        {0.0f, drawn(1.5f), "under the sills", isSky},
+        {0.0f, drawn(22.0f), "above the roof", isSky},
+        {drawn(45.0f), drawn(8.0f), "beyond the nose", isSky},
     };
     for (const Probe& p : probes) {
         Rgba c = pixel(px(p.z), py(p.y - kSideCentre));
@@ -188,9 +193,9 @@ TEST_F(CarPicture, FromAbove) {
         bool (*test)(Rgba);
     };
     const Probe probes[] = {
-        {-1.0f, 0.0f, "roof", isPaint},          {25.0f, 0.0f, "bonnet", isPaint},
-        {-30.0f, 0.0f, "engine cover", isPaint}, {9.0f, 0.0f, "windscreen", isDark},
-        {0.0f, 21.0f, "beside the car", isSky},  {45.0f, 0.0f, "ahead of the car", isSky},
+        {drawn(-1.0f), 0.0f, "roof", isPaint},          {drawn(25.0f), 0.0f, "bonnet", isPaint},
+        {drawn(-30.0f), 0.0f, "engine cover", isPaint}, {drawn(9.0f), 0.0f, "windscreen", isDark},
+        {0.0f, drawn(21.0f), "beside the car", isSky},  {drawn(45.0f), 0.0f, "ahead of the car", isSky},
     };
     for (const Probe& p : probes) {
         Rgba c = pixel(px(p.z), py(p.x));

@@ -1,3 +1,4 @@
+#include <GLES/gl.h>
 #include <png.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "platform/pps/PpsTest.h"
 #include "platform/screen/Capture.h"
 #include "platform/screen/Screen.h"
+#include "platform/screen/ScreenEGL.h"
 #include "platform/screen/ScreenTest.h"
 #include "tests/support/TempDir.h"
 
@@ -108,6 +110,62 @@ TEST_F(Capture, WritesRowsTopDownOrBottomUp) {
     EXPECT_FALSE(writePng(m_folder + "/empty.png", 0, 3, rows.data(), 0));
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_THAT(err, HasSubstr("cannot write the picture " + m_folder + "/missing/folder/x.png"));
+}
+
+// A frame read back during a fade: the game's fades and blended quads leave the buffer's alpha
+// below 255, which the written picture must not keep (a viewer would show it see-through).
+TEST_F(Capture, AFrameIsWrittenOpaqueWhateverTheBuffersAlpha) {
+    EGLDisplay display = eglDisplayFor(EGL_DEFAULT_DISPLAY);
+    ASSERT_NE(display, EGL_NO_DISPLAY);
+    ASSERT_EQ(eglInitialize(display, nullptr, nullptr), EGL_TRUE);
+    const EGLint wanted[] = {EGL_SURFACE_TYPE,
+                             EGL_PBUFFER_BIT,
+                             EGL_RENDERABLE_TYPE,
+                             EGL_OPENGL_ES_BIT,
+                             EGL_RED_SIZE,
+                             8,
+                             EGL_GREEN_SIZE,
+                             8,
+                             EGL_BLUE_SIZE,
+                             8,
+                             EGL_ALPHA_SIZE,
+                             8,
+                             EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    ASSERT_EQ(eglChooseConfig(display, wanted, &config, 1, &count), EGL_TRUE);
+    ASSERT_EQ(count, 1);
+    const EGLint size[] = {EGL_WIDTH, 4, EGL_HEIGHT, 2, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(display, config, size);
+    ASSERT_NE(surface, EGL_NO_SURFACE);
+    const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, version);
+    ASSERT_NE(context, EGL_NO_CONTEXT);
+    ASSERT_EQ(eglMakeCurrent(display, surface, surface, context), EGL_TRUE);
+
+    // Half way through a fade: the colour buffer holds alpha 128.
+    glClearColor(0.2f, 0.4f, 0.6f, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    unsigned char buffer[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, buffer);
+    EXPECT_LT(buffer[3], 255) << "the buffer keeps the alpha";
+    const std::string path = m_folder + "/fade.png";
+    EXPECT_TRUE(captureCurrentFrame(path));
+    int width = 0, height = 0;
+    const std::vector<unsigned char> read = readPng(path, &width, &height);
+    ASSERT_EQ(read.size(), 4u * 2u * 4u);
+    for (size_t i = 0; i < read.size(); i += 4) {
+        EXPECT_NEAR(read[i], 51, 1) << i / 4;
+        EXPECT_NEAR(read[i + 1], 102, 1) << i / 4;
+        EXPECT_NEAR(read[i + 2], 153, 1) << i / 4;
+        EXPECT_EQ(read[i + 3], 255) << i / 4;
+    }
+
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display, context);
+    eglDestroySurface(display, surface);
+    eglTerminate(display);
+    eglReleaseThread();
 }
 
 // A fresh folder: the navigator's object is made with the first context of every run, with or

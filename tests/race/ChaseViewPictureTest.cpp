@@ -26,7 +26,9 @@
 namespace {
 
 using Probe = SceneGameTestAccess::Camera;
+using Access = SceneGameTestAccess;
 constexpr int ONE = 1 << 16;
+constexpr int BOTTOM_ROWS = 30;  // the lowest rows of the picture
 
 class ChaseViewPicture : public RacePicture {
 protected:
@@ -78,28 +80,88 @@ TEST_F(ChaseViewPicture, ThePlayersCarFromBehindWithTheRoadAhead) {
     player->setVisible(true);
 
     long sumX = 0;
-    int covered = 0, coveredAsphalt = 0, coveredTop = 600;
+    int covered = 0, coveredAsphalt = 0, coveredTop = 600, coveredLeft = 1024, coveredRight = -1;
+    int bodyAtBottom = 0;  // pixels of the car itself (not its soft shadow) in the lowest rows
     for (int y = 0; y < 600; ++y) {
         for (int x = 0; x < 1024; ++x) {
             const unsigned char* p = at(full, x, y);
             const unsigned char* q = at(road, x, y);
-            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) <= 24) continue;
+            const int difference = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+            if (difference <= 24) continue;
             ++covered;
             sumX += x;
             coveredTop = std::min(coveredTop, y);
+            coveredLeft = std::min(coveredLeft, x);
+            coveredRight = std::max(coveredRight, x);
             coveredAsphalt += asphalt(q) ? 1 : 0;
+            if (y >= 600 - BOTTOM_ROWS && difference > 60) ++bodyAtBottom;
         }
     }
     ASSERT_GT(covered, 20000) << "the car fills a good part of the view";
     EXPECT_NEAR(static_cast<double>(sumX) / covered, 512.0, 100.0) << "the car is in the middle";
-    EXPECT_GT(coveredTop, 150) << "the car stays below the horizon";
     EXPECT_GT(coveredAsphalt, covered * 2 / 3) << "the car stands on the road";
+    // The chase camera frames the whole car low in the picture, the road ahead over its roof: the
+    // car keeps below the upper 43% of the picture, stands clear of its lower edge (only its
+    // shadow reaches it) and takes less than half its width.
+    EXPECT_GE(coveredTop, 600 * 43 / 100) << "the road ahead shows over the car";
+    EXPECT_LT(bodyAtBottom, 1024 * BOTTOM_ROWS / 10) << "the car's body stands clear of the lower edge";
+    EXPECT_LT(coveredRight - coveredLeft, 1024 / 2) << "the car takes less than half the width";
 
     // Behind the car the road runs on ahead, and the sky is above it.
     EXPECT_GT(count(road, 412, 612, coveredTop + 20, coveredTop + 170, asphalt), 200 * 150 / 2)
         << "road ahead";
     const unsigned char* sky = at(full, 512, 8);
     EXPECT_GT(sky[2], sky[0]) << "blue sky overhead";
+}
+
+// A pursuer that starts its chase ahead draws the camera's focus: the view turns to it and narrows
+// to 12 degrees from the chase camera's eye, which looks at it over the player's roof; the
+// player's car may show at the bottom of the picture but does not fill it.
+TEST_F(ChaseViewPicture, TheFocusOnACarAheadLooksOverThePlayersRoof) {
+    SceneGame scene(&engine(), engine().getAnimationManager3D());
+    Event& event = engine().getQuickRaceEvent();
+    event.m_type = Event::TYPE_CIRCUIT;
+    event.m_opponentCars = midp::array<int>(1);
+    loadCircuitTrack();
+    loadAndStart(scene);
+    if (HasFatalFailure()) return;
+    TrackObject* player = scene.getPlayerCar();
+    TrackObject* other = nullptr;
+    for (int i = 0; i < scene.getAllObjects().length && !other; ++i) {
+        TrackObject* o = scene.getAllObjects()[i];
+        if (o != player && o->isInitialised() && o->getCarModel()) other = o;
+    }
+    ASSERT_NE(other, nullptr);
+
+    SceneGameTestAccess::state(scene) = SceneGame::STATE_MAIN;
+    Probe::playing(scene) = false;
+    player->setAccelerating(true);
+    for (int f = 0; f < 120; ++f) scene.updateMain(16);
+    // The pursuer 12.0 ahead in the next lane, where a chase starts.
+    other->setSplineDistance(
+        scene.getTrackSpline()->normaliseDistance(player->getSplineDistance() + 12 * ONE));
+    other->setLateralPosF(player->getLateralPosF() - 39321);  // one lane (0.6) to the left
+    other->updateWorldPos();
+    other->updateNodes();
+    scene.startFocus(other, 0);
+    Access::focusActive(scene) = true;
+    // Into the hold: 200 ms waiting, 500 ms turning to the pursuer, then 300 ms of the 800 ms hold.
+    for (int f = 0; f < 1000 / 16; ++f) scene.updateCamera(16);
+    ASSERT_EQ(Probe::focusPhase(scene), 2);
+    scene.render3D(target);
+    platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/race_focus.png");
+    const Frame focus = frame();
+
+    player->setVisible(false);
+    scene.render3D(target);
+    const Frame withoutPlayer = frame();
+    player->setVisible(true);
+    other->setVisible(false);
+    scene.render3D(target);
+    const Frame withoutPursuer = frame();
+    other->setVisible(true);
+    EXPECT_LT(changed(focus, withoutPlayer), 1024 * 600 / 5) << "the player's car does not fill the view";
+    EXPECT_GT(changed(focus, withoutPursuer), 2000) << "the pursuer is in view";
 }
 
 // Half-way through the intro shot the camera, anchored on the track and turned with it, still

@@ -210,7 +210,7 @@ TEST_F(CollisionsTest, TwoCarsInContactRespondAsTheirKindOfContactSays) {
         {"cross traffic: the player hits a crossing car side on",
          Event::TYPE_CIRCUIT,
          {T::TYPE_PLAYER, 10 * ONE, -ONE, 10 * ONE, -ONE / 4, 6 * ONE, ONE},
-         {T::TYPE_LATERAL_CIVILIAN, 10 * ONE, ONE / 2, 10 * ONE, ONE / 4, 0, 3 * ONE, T::DIRECTION_CROSS_270},
+         {T::TYPE_LATERAL_CIVILIAN, 10 * ONE, ONE / 2, 10 * ONE, ONE / 8, 0, 3 * ONE, T::DIRECTION_CROSS_270},
          S::CONTACT_NEW | S::CONTACT_SIDE_LEFT,
          511182 /* a spin-out starts at 1.3 x 6.0 */,
          0,

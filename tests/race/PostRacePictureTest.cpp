@@ -85,8 +85,8 @@ TEST_F(PostRacePicture, TheResultsWindowShowsItsHeaderAndRowsOverTheDimmedRace) 
     const int rows = scene.getResultsTable().length;
     ASSERT_GT(rows, 0);
     const int rowsBottom = top + 600 * 5 / 320 + (rows + 1) * e.getLineHeight(1);
-    EXPECT_EQ(textBands(page, left, left + 200, top, rowsBottom).size(), static_cast<size_t>(rows));
-    EXPECT_EQ(textBands(page, right - 200, right, top, rowsBottom).size(), static_cast<size_t>(rows));
+    EXPECT_EQ(textBands(page, noText, left, left + 200, top, rowsBottom).size(), static_cast<size_t>(rows));
+    EXPECT_EQ(textBands(page, noText, right - 200, right, top, rowsBottom).size(), static_cast<size_t>(rows));
 }
 
 TEST_F(PostRacePicture, TheRecordPageShowsItsTitleAboveTheOldAndNewRecords) {
@@ -107,6 +107,7 @@ TEST_F(PostRacePicture, TheRecordPageShowsItsTitleAboveTheOldAndNewRecords) {
     for (int i = 0; i < 300 && scene.getPagePhase() != S::PAGE_PHASE_OPEN; ++i) scene.update(33);
     ASSERT_EQ(scene.getCurrentPage(), S::PAGE_NEW_RECORD);
     ASSERT_EQ(scene.getPagePhase(), S::PAGE_PHASE_OPEN);
+    const Frame plain = withoutTexts([&] { scene.render(target); });
     scene.render(target);
     platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/post_race_record.png");
     const Frame page = frame();
@@ -120,9 +121,10 @@ TEST_F(PostRacePicture, TheRecordPageShowsItsTitleAboveTheOldAndNewRecords) {
     const int titleLines = e.getNumWrappedLines();
     ASSERT_GT(titleLines, 0);
     const int rowsTop = top + 600 * 5 / 320 + titleLines * line;
-    EXPECT_FALSE(textBands(page, (a + b) / 2 - 60, (a + b) / 2 + 60, top, rowsTop).empty()) << "the title";
-    EXPECT_EQ(textBands(page, a, a + 150, rowsTop, rowsTop + 5 * line).size(), 4u);
-    EXPECT_EQ(textBands(page, b - 120, b, rowsTop, rowsTop + 5 * line).size(), 4u);
+    EXPECT_FALSE(textBands(page, plain, (a + b) / 2 - 60, (a + b) / 2 + 60, top, rowsTop).empty())
+        << "the title";
+    EXPECT_EQ(textBands(page, plain, a, a + 150, rowsTop, rowsTop + 5 * line).size(), 4u);
+    EXPECT_EQ(textBands(page, plain, b - 120, b, rowsTop, rowsTop + 5 * line).size(), 4u);
 }
 
 }  // namespace

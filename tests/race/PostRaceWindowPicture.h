@@ -40,14 +40,27 @@ protected:
         RacePicture::TearDown();
     }
 
+    // The frame `draw` renders, without its texts (the text layer draws nothing without graphics).
+    template <class Draw>
+    Frame withoutTexts(Draw draw) {
+        SDKUtils::setGraphics(nullptr);
+        draw();
+        Frame plain = frame();
+        SDKUtils::setGraphics(target);
+        return plain;
+    }
+
     // Rows (top to bottom) of bands of text in the columns x0..x1: runs of rows holding bright
-    // glyph pixels, separated by at least one row without.
-    static std::vector<std::pair<int, int>> textBands(const Frame& f, int x0, int x1, int y0, int y1) {
+    // glyph pixels, separated by at least one row without. A glyph pixel is bright where the same
+    // frame drawn without its texts (`plain`) is not: the race behind the window (a white road
+    // line showing through under it) is no text.
+    static std::vector<std::pair<int, int>> textBands(const Frame& f, const Frame& plain, int x0, int x1,
+                                                      int y0, int y1) {
+        const auto bright = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
         std::vector<std::pair<int, int>> bands;
         for (int y = y0; y < y1; ++y) {
-            const int lit = count(f, x0, x1, y, y + 1, [](const unsigned char* p) {
-                return p[0] > 200 && p[1] > 200 && p[2] > 200;
-            });
+            int lit = 0;
+            for (int x = x0; x < x1; ++x) lit += bright(at(f, x, y)) && !bright(at(plain, x, y)) ? 1 : 0;
             if (lit == 0) continue;
             if (!bands.empty() && bands.back().second == y - 1) {
                 bands.back().second = y;

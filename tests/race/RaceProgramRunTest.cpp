@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/loop/AppEngine.h"
+#include "engine/tables/UpgradeTree.h"
 #include "race/SceneGame.h"
 #include "tests/TestPaths.h"
 #include "tests/engine/ProgramRun.h"
@@ -23,6 +24,8 @@ using RaceProgramRun = ProgramRun;
 
 // The sample circuit the driven races run on.
 constexpr int kTrack = 0;
+// The nitro upgrade whose flames the driven race's car carries.
+constexpr int TOP_NITRO_LEVEL = 4;
 
 // What a captured frame shows.
 enum class Shows { Menu, LoadingScreen, Other };
@@ -53,9 +56,9 @@ std::vector<int> raceStates(const std::string& out) {
 }
 
 // In its second frame the menu sets up a quick circuit race of `laps` laps on `track` in the first
-// car against the shop cars `rivals`, as the front end does (with its fade step), seeds the
-// engine's random numbers and asks for the race.
-void askForCircuitRace(int track, int laps, std::vector<int> rivals, long long seed) {
+// car (at nitro upgrade level `nitroLevel`) against the shop cars `rivals`, as the front end does
+// (with its fade step), seeds the engine's random numbers and asks for the race.
+void askForCircuitRace(int track, int laps, std::vector<int> rivals, long long seed, int nitroLevel = 0) {
     TestScene::setHook([=, asked = false](TestScene& scene, const std::string& call) mutable {
         if (asked || call.rfind("update", 0) != 0 || scene.updates() != 1) return;
         asked = true;
@@ -69,6 +72,8 @@ void askForCircuitRace(int track, int laps, std::vector<int> rivals, long long s
         for (size_t i = 0; i < rivals.size(); ++i) event.m_opponentCars[static_cast<int>(i)] = rivals[i];
         engine.loadTrack(track);
         engine.rmsSetActiveCarIndex(0);
+        engine.getUpgradeTypes()[UpgradeType::PERFORMANCE].m_groups[AppEngine::NITRO_GROUP].m_carLevels[0] =
+            nitroLevel;
         engine.setRaceParameters(AppEngine::RACE_MODE_QUICK);
         engine.setFadeStep(0x060606);
         engine.seedRandom(seed);
@@ -160,7 +165,8 @@ TEST_F(RaceProgramRun, AQuickRaceLoadsUnderTheLoadingScreenAndThenRuns) {
 
 // What a captured chase view shows: the share of lit pixels in the upper half (the street and its
 // buildings under the sky), the width of the player's red car across row 450, the dark grey road
-// pixels beside it in the lower third, and the flame pixels (bright, warm) under its tail.
+// pixels beside it in the lower third, and the flame pixels (the nitro flames' bright bluish glow)
+// in the middle of the lower part of the picture, round the car's tail.
 struct ChaseView {
     double litAbove = 0;
     int carWidth = 0;
@@ -191,10 +197,10 @@ ChaseView chaseView(const CapturedFrame& frame) {
             const int spread = std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
             if ((x < left || x > right) && spread < 16 && p[0] > 40 && p[0] < 130) ++view.asphaltBeside;
         }
-    for (int y = 540; y < 600; ++y)
+    for (int y = 380; y < 600; ++y)
         for (int x = 200; x < 824; ++x) {
             const Rgb p = frame.at(x, y);
-            if (p[0] > 200 && p[1] > 100 && p[2] > 100 && p[0] - p[2] > 40) ++view.flames;
+            if (p[2] > 200 && p[2] - p[0] > 30) ++view.flames;
         }
     return view;
 }
@@ -232,7 +238,7 @@ TEST_F(RaceProgramRunDeathTest, ACircuitRaceIsDrivenToTheFinishByTiltAndTouch) {
         // seen opening and open, and left by a tap on the continue key at the bottom right (taps
         // repeated a second apart: those before the page waits for the player do nothing); the
         // race then asks for the front end.
-        askForCircuitRace(kTrack, 1, {}, 17);
+        askForCircuitRace(kTrack, 1, {}, 17, TOP_NITRO_LEVEL);
         constexpr int kBound = 9000;
         std::string script = racingScript(kBound);
         script += "after race 11\n3 capture\n60 capture\n";
@@ -272,14 +278,17 @@ TEST_F(RaceProgramRunDeathTest, ACircuitRaceIsDrivenToTheFinishByTiltAndTouch) {
     const ChaseView cruising = chaseView(CapturedFrame(files[1]));
     const ChaseView boosting = chaseView(CapturedFrame(files[2]));
     for (const ChaseView& view : {cruising, boosting}) {
-        // The lit street ahead above the car, and the car from behind.
+        // The lit street ahead above the car, and the whole car from behind, less than half the
+        // picture wide.
         EXPECT_GT(view.litAbove, 0.6);
-        EXPECT_GT(view.carWidth, 300);
+        EXPECT_GT(view.carWidth, 200);
+        EXPECT_LT(view.carWidth, 1024 / 2);
     }
     EXPECT_GT(cruising.asphaltBeside, 2000) << "the road beside the car";
-    // The nitro flames burn under the car's tail; the wider field of view shows the car smaller.
+    // The nitro flames of the top upgrade burn at the car's tail; the wider field of view shows the
+    // car smaller.
     EXPECT_EQ(cruising.flames, 0);
-    EXPECT_GT(boosting.flames, 100);
+    EXPECT_GT(boosting.flames, 40);
     EXPECT_LT(boosting.carWidth, cruising.carWidth * 95 / 100);
 }
 

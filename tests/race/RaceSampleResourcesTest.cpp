@@ -68,15 +68,18 @@ TEST_F(RaceSampleResources, EveryShotTheRaceStartsMovesItsEyeAroundTheCar) {
     };
     const Point chaseEye{0.0, 0.32, -0.72};
 
-    // The shots the race starts; the intros blend back into the chase camera after 250 ms.
+    // The shots the race starts; the intros blend back into the chase camera after 250 ms. The
+    // intros and the crashes move on along the track; the end shots (won, lost, busted) follow the
+    // car to its stop.
     const struct {
         int anim;
         bool intro;
         bool fadesOut;
-    } shots[] = {{14, true, false}, {17, false, false}, {19, false, false}, {23, false, true},
-                 {25, false, true}, {26, true, false},  {27, true, false},  {31, false, true},
-                 {33, false, true}, {36, true, false},  {48, true, false}};
-    int anchoredShots = 0;
+        bool anchored;
+    } shots[] = {{14, true, false, true},  {17, false, false, true}, {19, false, false, true},
+                 {23, false, true, false}, {25, false, true, false}, {26, true, false, true},
+                 {27, true, false, true},  {31, false, true, false}, {33, false, true, false},
+                 {36, true, false, true},  {48, true, false, true}};
     for (const auto& shot : shots) {
         SCOPED_TRACE(shot.anim);
         player->startAnim(shot.anim, true, false);
@@ -103,9 +106,8 @@ TEST_F(RaceSampleResources, EveryShotTheRaceStartsMovesItsEyeAroundTheCar) {
         if (shot.fadesOut) {
             EXPECT_TRUE(samples.back().flags & FLAG_FADE_OUT) << "a result fades to black";
         }
-        anchoredShots += (seen & FLAG_ANCHORED) ? 1 : 0;
+        EXPECT_EQ((seen & FLAG_ANCHORED) != 0, shot.anchored) << "moves on along the track";
     }
-    EXPECT_GE(anchoredShots, 8) << "shots move on along the track in their anchored windows";
     player->setNode(nullptr);
     midp::releaseRef(player);
     midp::DECREF(rig);

@@ -71,22 +71,24 @@ TEST_F(StyleTallyPicture, ThePageListsTheCountedRowsTheBonusOfAWonRaceAndTheTota
 
     // Before the window is open for the player only the window shows, no text in it.
     P::pagePhase(scene) = 2;
+    const Frame openingPlain = withoutTexts([&] { scene.renderStylePointsTally(target); });
     scene.renderStylePointsTally(target);
     const int a = e.getWindowTextX() + 1024 * 30 / 480;
     const int b = a + e.getWindowTextW() - 2 * (1024 * 30 / 480);
     const int top = q.getMeshBottom(WINDOW_TITLE_STRIP);
     const Frame opening = frame();
-    EXPECT_TRUE(textBands(opening, a, a + 150, top, 600).empty());
+    EXPECT_TRUE(textBands(opening, openingPlain, a, a + 150, top, 600).empty());
 
     P::pagePhase(scene) = 3;
+    const Frame plain = withoutTexts([&] { scene.renderStylePointsTally(target); });
     scene.renderStylePointsTally(target);
     platform::screen::captureCurrentFrame(std::string(VOSKET_PICTURE_DIR) + "/style_tally.png");
     const Frame page = frame();
 
     // Labels on the left, values on the right: four rows, a blank line, the two bonus lines and
     // the total, in that order down the window.
-    const auto labels = textBands(page, a, a + 150, top, 600);
-    const auto values = textBands(page, b - 150, b, top, 600);
+    const auto labels = textBands(page, plain, a, a + 150, top, 600);
+    const auto values = textBands(page, plain, b - 150, b, top, 600);
     ASSERT_EQ(labels.size(), 7u);
     ASSERT_EQ(values.size(), 7u);
     const int line = e.getLineHeight(1);

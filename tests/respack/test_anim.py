@@ -10,7 +10,7 @@ import unittest
 from PIL import Image, ImageDraw
 
 from tools.respack.animread import AnimError, read_anim3d, read_animdata, read_palette, read_subimages, slot_count
-from tools.respack import anim2d, anim3d, pictures
+from tools.respack import anim2d, anim3d, pictures, racecamera
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ANIM0_JSON = os.path.join(ROOT, "tests", "data", "anim", "animation0.json")
@@ -111,6 +111,15 @@ class GeneratedAnimDataTest(unittest.TestCase):
             self.assertEqual(self.subs[first[0][3]][3:], (256, 256), anim)
         self.assertEqual(shown, set(PORTRAIT_SLOTS))
 
+    def test_portraits_name_their_characters(self):
+        # The strip under each portrait shows the character's name, not the file's abbreviation
+        # of it ("speak", "gmac").
+        shown = [pictures.CHARACTER_NAMES[c] for c in pictures.CHARACTERS]
+        self.assertEqual(len(set(shown)), len(pictures.CHARACTERS))
+        for name in shown:
+            self.assertTrue(name.isalpha() and name[0].isupper(), name)
+            self.assertNotIn(name.upper(), ("SPEAK", "GMAC"))
+
     def test_subimages_lie_in_their_images(self):
         files = anim2d.IMAGE_FILES
         self.assertEqual(len(files), IMAGE_SLOTS)
@@ -192,7 +201,8 @@ class Anim3DTest(unittest.TestCase):
             self.assertTrue(any(f & 0x40 for f in flags(a)), a)
             self.assertTrue(all(f & ~0x78 == 0 for f in flags(a)), a)
         for a in self.CAMERA:  # moving along the track 0x04, fades 0x01 and 0x02
-            self.assertTrue(any(f & 0x04 for f in flags(a)), a)
+            # The end shots follow the car to its stop; the others move along the track.
+            self.assertEqual(any(f & 0x04 for f in flags(a)), a not in racecamera.END_SHOTS, a)
             self.assertTrue(all(f & ~0x07 == 0 for f in flags(a)), a)
         for a in self.RIG + self.CAMERA + self.OTHERS:
             first, last, windows = self.table[a]

@@ -5,12 +5,13 @@ tuner shop and the 3D animation table."""
 import unittest
 
 from tools.respack import m3gnodes
-from tools.respack import anim3d, cartable, models, names, textures, tunershop
+from tools.respack import anim3d, carshapes, cartable, models, names, textures, tunershop
 
 WHEEL_LIFT = 5.2  # a wheel carrier sits 0.52 above its locator after the parts' 0.1
 WHEEL_BACK = 0.192
 RACE_SCALE = 0.0128  # chassis units to world units in a race
 LANE = 0.6
+CAR = carshapes.CAR_SCALE  # chassis units per drawn unit
 REQUIRED = (22, 127, 27, 29, 30, 32, 34, 36, 37, 128)
 OPTIONAL = (20, 21, 23, 24)
 BODYKIT = (25, 126, 132, 134, 238, 130)
@@ -98,9 +99,9 @@ class ChassisSceneTest(unittest.TestCase):
                     z0, z1 = extent(points, 2)
                     width, length = (x1 - x0) * RACE_SCALE, (z1 - z0) * RACE_SCALE
                     self.assertLess(width, LANE)
-                    if "lorry" not in name:
-                        self.assertAlmostEqual(width, 0.45, delta=0.04)
-                        self.assertAlmostEqual(length, 1.0, delta=0.08)
+                    if "lorry" not in name:  # about half a lane wide, as on a real street
+                        self.assertAlmostEqual(width, LANE / 2, delta=0.045)
+                        self.assertAlmostEqual(length, 0.7, delta=0.06)
                     body = s.points_under(s.node(22))
                     self.assertLessEqual(x0, extent(body, 0)[0])
                     self.assertLessEqual(extent(body, 2)[1], z1 + 0.01)
@@ -113,7 +114,7 @@ class ChassisSceneTest(unittest.TestCase):
                 length, width, height = z1 - z0, x1 - x0, y1 - y0
                 self.assertGreater(length, 1.8 * width)
                 self.assertGreater(width, height * (0.9 if "lorry" in name or "van" in name else 1.3))
-                self.assertGreater(y0, 1.0)  # clear of the ground
+                self.assertGreater(y0, 1.0 * CAR)  # clear of the ground
                 self.assertLess(len(s.points_under(s.node(127))), len(body) / 2)
                 # Every texture coordinate lies in the texture.
                 for mesh in s.meshes_under(s.node(22)) + [s.node(127)]:
@@ -135,7 +136,8 @@ class ChassisSceneTest(unittest.TestCase):
                     self.assertAlmostEqual(rx, fx)
                     self.assertGreater(fz - WHEEL_BACK, 0.25 * extent(body, 2)[1])
                     self.assertLess(rz - WHEEL_BACK, 0.25 * extent(body, 2)[0])
-                    self.assertAlmostEqual(fx + 2.4, extent(body, 0)[1], delta=1.5)  # rim face near the side
+                    # The rim face near the side.
+                    self.assertAlmostEqual(fx + 2.4 * CAR, extent(body, 0)[1], delta=1.5 * CAR)
 
     def test_lights_and_exhausts_at_the_ends(self):
         for name, s, _ in self.scenes:
@@ -185,13 +187,13 @@ class TexturesFitTest(unittest.TestCase):
                     pictures[texture] = textures.texture_image(texture).convert("RGB")
                 body = s.points_under(s.node(22))
                 axles = [s.objects[s.node(n)]["translation"][2] - WHEEL_BACK for n in (32, 34)]
-                door = side_texel(s, sum(axles) / 2, extent(body, 1)[0] + 1.8, pictures[texture])
+                door = side_texel(s, sum(axles) / 2, extent(body, 1)[0] + 1.8 * CAR, pictures[texture])
                 self.assertTrue(min(door) > 120, door)  # near white: the paint shows true
                 if "lorry" in name:  # its highest part is the cargo box
                     continue
                 top = extent(body, 1)[1]
                 roof = [p[2] for p in body if p[1] > top - 0.01]
-                window = side_texel(s, (min(roof) + max(roof)) / 2 + 2.5, top - 3.0, pictures[texture])
+                window = side_texel(s, (min(roof) + max(roof)) / 2 + 2.5 * CAR, top - 3.0 * CAR, pictures[texture])
                 self.assertTrue(max(window) < 80, window)
 
 

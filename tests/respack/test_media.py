@@ -15,7 +15,9 @@ import sys
 import tempfile
 import unittest
 
-from tools.respack import media, names
+from PIL import Image, ImageDraw
+
+from tools.respack import cutscenes, drawing, media, names, texts
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 _tmp = None
@@ -87,10 +89,27 @@ class NameTableTest(unittest.TestCase):
                   "18", "19"]
         self.assertEqual([names.NAMES[r] for r in range(645, 662)], [f"Movie{nn}.m4v" for nn in movies])
         self.assertEqual(list(names.MOVIE_ROWS), list(range(645, 662)))
-        titles = {media.movie_title(names.NAMES[r]) for r in names.MOVIE_ROWS}
-        self.assertIn("Cutscene 02-03", titles)
-        self.assertIn("Cutscene 11-13", titles)
-        self.assertEqual(len(titles), 17)
+
+    def test_each_video_tells_the_story_where_it_plays(self):
+        # The title names a place of the career (a sector's name, or the whole city); the caption
+        # is a line of the story of its own, which fits across the picture; no file name or
+        # numbering shows.
+        places = {texts.text(0, sector) for sector in (225, 226, 227)} | {"The City"}
+        probe = ImageDraw.Draw(Image.new("L", (1, 1)))
+        captions = set()
+        for row in names.MOVIE_ROWS:
+            name = names.NAMES[row]
+            with self.subTest(name):
+                title, caption = media.movie_title(name), media.movie_caption(name)
+                self.assertIn(title, places)
+                for words in (title, caption):
+                    self.assertNotIn("Cutscene", words)
+                    self.assertNotIn("Movie", words)
+                    self.assertFalse(any(c.isdigit() for c in words), words)
+                left, _, right, _ = probe.textbbox((0, 0), caption, font=drawing.font(cutscenes.CAPTION_SIZE))
+                self.assertLess(right - left, cutscenes.WIDTH - 100)
+                captions.add(caption)
+        self.assertEqual(len(captions), len(names.MOVIE_ROWS))
 
 
 class MediaTest(unittest.TestCase):
@@ -171,7 +190,8 @@ class MediaTest(unittest.TestCase):
                 self.assertEqual(e["duration_ms"], round(float(info["format"]["duration"]) * 1000))
                 self.assertTrue(3000 <= e["duration_ms"] <= 5000, e["duration_ms"])
                 self.assertLessEqual(abs(e["duration_ms"] - e["frames"] * 1000 / 24), 1000 / 24)
-                self.assertEqual(e["title"], media.movie_title(e["name"]))
+                self.assertEqual((e["title"], e["caption"]),
+                                 (media.movie_title(e["name"]), media.movie_caption(e["name"])))
         with open(os.path.join(MEDIA, "Movie01.m4v"), "rb") as f:
             head = f.read(4096)
         self.assertLess(head.find(b"moov"), head.find(b"mdat") if b"mdat" in head else 4096)  # faststart

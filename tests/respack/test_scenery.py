@@ -209,6 +209,40 @@ class CameraRigTest(unittest.TestCase):
                         self.assertGreater(math.dist(eye[t], target[t]) * racecamera.RIG_UNIT, 0.8)
 
 
+    def test_end_shots_stay_over_the_road_and_show_the_car_under_the_results_window(self):
+        # The race turns a shot's points with the track's direction at the car: on the tightest
+        # bend a point `z` ahead or behind lies z^2 / 2r off the road's curve. With the car at the
+        # pavement's edge (lateral 1.77 at most) the eye must stay short of the street lamps and
+        # the walls, above the props, and look past the car so that it shows under the window in
+        # the middle of the screen (rows 233 to 352 of 600, at the 52-degree view of a finished race).
+        eye = {t: tuple(c * racecamera.RIG_UNIT for c in v) for t, v in self.node_keys(racecamera.EYE_ID)}
+        target = {t: tuple(c * racecamera.RIG_UNIT for c in v) for t, v in self.node_keys(racecamera.TARGET_ID)}
+        tightest = min(tracks.BEND_RADII.values())
+        lamps = environments.LAMP_LATERAL - 0.05  # the posts' near face
+        half_view = math.tan(math.radians(26.0))
+        for shot in racecamera.END_SHOTS:
+            first, last = racecamera.shot_ranges()[shot]
+            for t in range(first * anim3d.FRAME_MS, last * anim3d.FRAME_MS + 1, anim3d.FRAME_MS):
+                if t not in eye:
+                    continue
+                with self.subTest(shot=shot, frame=t // anim3d.FRAME_MS):
+                    x, y, z = eye[t]
+                    self.assertLess(1.77 + abs(x) + z * z / (2 * tightest), lamps)
+                    self.assertGreater(y, 0.4)
+                    # The row of the car's middle in the picture.
+                    ahead = [(b - a) / math.dist(eye[t], target[t]) for a, b in zip(eye[t], target[t])]
+                    side = (ahead[2], 0.0, -ahead[0])  # the view's horizontal, across it
+                    up = (ahead[1] * side[2] - ahead[2] * side[1], ahead[2] * side[0] - ahead[0] * side[2],
+                          ahead[0] * side[1] - ahead[1] * side[0])
+                    up = [c / math.hypot(*up) for c in up]
+                    to_car = [b - a for a, b in zip(eye[t], racecamera.CAR)]
+                    depth = sum(a * b for a, b in zip(ahead, to_car))
+                    height = sum(a * b for a, b in zip(up, to_car))
+                    self.assertGreater(depth, 0)
+                    row = 300 - 300 * height / depth / half_view
+                    self.assertTrue(380 < row < 540, row)
+
+
 class CountdownTest(unittest.TestCase):
     def test_one_digit_from_each_beep_until_the_range_ends(self):
         s = scene("321go_add.m3g")

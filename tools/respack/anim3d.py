@@ -43,13 +43,14 @@ TIMELINES = {
         (14, 110, [(0, 12, CAM_FADE_IN), (20, 100, CAM_ALONG_TRACK)]),  # intro, chasedown and drift
         (17, 90, [(0, 80, CAM_ALONG_TRACK)]),  # dramatic crash
         (19, 90, [(0, 80, CAM_ALONG_TRACK)]),  # dramatic crash, other side
-        (23, 120, [(0, 100, CAM_ALONG_TRACK), (105, 119, CAM_FADE_OUT)]),  # race won
-        (25, 100, [(0, 80, CAM_ALONG_TRACK), (85, 99, CAM_FADE_OUT)]),  # race lost
+        # The end shots follow the car to its stop (racecamera.py).
+        (23, 120, [(105, 119, CAM_FADE_OUT)]),  # race won
+        (25, 100, [(85, 99, CAM_FADE_OUT)]),  # race lost
         (26, 110, [(0, 12, CAM_FADE_IN), (15, 100, CAM_ALONG_TRACK)]),  # intro of races
         (27, 100, [(0, 12, CAM_FADE_IN), (15, 90, CAM_ALONG_TRACK)]),  # intro, police events
         (29, 60, [(0, 59, CAM_ALONG_TRACK)]),
-        (31, 110, [(0, 90, CAM_ALONG_TRACK), (95, 109, CAM_FADE_OUT)]),  # busted
-        (33, 120, [(0, 100, CAM_ALONG_TRACK), (105, 119, CAM_FADE_OUT)]),  # police event won
+        (31, 110, [(95, 109, CAM_FADE_OUT)]),  # busted
+        (33, 120, [(105, 119, CAM_FADE_OUT)]),  # police event won
         (34, 60, []),
         (35, 60, []),
         (36, 110, [(0, 12, CAM_FADE_IN), (15, 100, CAM_ALONG_TRACK)]),  # intro, highway battle

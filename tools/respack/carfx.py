@@ -1,6 +1,8 @@
 """The car's objects of the merged effects scene fx.m3g, whose root objects a merged id picks by
 index (merged id 512 + index). Sizes are in chassis scene units: the model and the race show each
-of these at the scale of a car's parts.
+of these at the scale of a car's parts. What sits on or beside the car (the lights' glows, the light
+bar, the nitro flames, the shadow and the tyre smoke) is drawn to the car's drawn size and written at
+carshapes.CAR_SCALE, as the car is; the markers and the health bar keep their size.
 
     0          brake light glow (faces backwards)      master texture, additive
     1-8        car markers: a numbered arrow           texture_health_bar.m3g (124)
@@ -18,7 +20,7 @@ The other roots (12, 13, 19, 22, 23: sparks, speed lines, wake and slipstream bo
 import math
 
 from . import anim3d, cartextures, racefx
-from .carshapes import CarShape
+from .carshapes import CAR_SCALE, CarShape
 from .m3g import AnimationController, AnimationTrack, CompositingMode, Group, Keyframe, KeyframeSequence, PolygonMode
 from .meshkit import Atlas, MeshBuilder, plain_appearance
 
@@ -42,10 +44,10 @@ def _quad_z(b, region, x0, x1, y0, y1, z, facing):
     b.face(quad, uv, inside=(0.0, (y0 + y1) / 2, z - facing))
 
 
-def _mesh(build, blending, layer=2):
+def _mesh(build, blending, layer=2, scale=CAR_SCALE):
     b = MeshBuilder()
     build(b)
-    return b.mesh(appearance=plain_appearance(blending, PolygonMode.CULL_NONE, layer))
+    return b.mesh(appearance=plain_appearance(blending, PolygonMode.CULL_NONE, layer), scale=scale)
 
 
 def _sequence_track(prop, keys, interpolation=KeyframeSequence.LINEAR, repeat=KeyframeSequence.CONSTANT, duration=None):
@@ -63,7 +65,7 @@ def glow(facing, box, size):
 
 def marker(k):
     region = _region(_HEALTH, cartextures.marker_box(k))
-    return Group(children=[_mesh(lambda b: _quad_z(b, region, -4.0, 4.0, -4.0, 4.0, 0.0, -1), ALPHA, 1)])
+    return Group(children=[_mesh(lambda b: _quad_z(b, region, -4.0, 4.0, -4.0, 4.0, 0.0, -1), ALPHA, 1, 1.0)])
 
 
 def light_bar():
@@ -82,14 +84,14 @@ def light_bar():
 
     base = MeshBuilder()
     base.box((-9.0, roof, zc - 1.6), (9.0, roof + 0.8, zc + 1.6), lambda p, n: base_uv(0.5, 0.5))
-    meshes = [base.mesh(appearance=plain_appearance(None))]
+    meshes = [base.mesh(appearance=plain_appearance(None), scale=CAR_SCALE)]
     for name, (x0, x1), phase in (("bar red", (-8.5, -0.5), 0), ("bar blue", (0.5, 8.5), 1)):
         keys = []
         for f in range(first, last + 1, 3):
             keys.append((f * FRAME_MS, (1.0 if ((f - first) // 3 + phase) % 2 == 0 else 0.0,)))
         keys.append(((last + 1) * FRAME_MS, keys[-1][1]))
         track = _sequence_track(AnimationTrack.VISIBILITY, [(0, (1.0,))] + keys, KeyframeSequence.STEP)
-        mesh = lamp(name, x0, x1).mesh(appearance=plain_appearance(None))
+        mesh = lamp(name, x0, x1).mesh(appearance=plain_appearance(None), scale=CAR_SCALE)
         mesh.animation_tracks = [track]
         meshes.append(mesh)
     return Group(children=meshes)
@@ -100,8 +102,8 @@ def health_bar():
     2000 ms (the model animates to 2000 - 20 x health in percent)."""
     frame_region = _region(_HEALTH, cartextures.HEALTH_FRAME_BOX)
     fill_region = _region(_HEALTH, cartextures.HEALTH_FILL_BOX)
-    frame = _mesh(lambda b: _quad_z(b, frame_region, -15.0, 15.0, -1.8, 1.8, 0.0, -1), ALPHA, 1)
-    fill = _mesh(lambda b: _quad_z(b, fill_region, 0.0, 29.0, -1.3, 1.3, -0.05, -1), ALPHA, 2)
+    frame = _mesh(lambda b: _quad_z(b, frame_region, -15.0, 15.0, -1.8, 1.8, 0.0, -1), ALPHA, 1, 1.0)
+    fill = _mesh(lambda b: _quad_z(b, fill_region, 0.0, 29.0, -1.3, 1.3, -0.05, -1), ALPHA, 2, 1.0)
     emptying = _sequence_track(AnimationTrack.SCALE, [(0, (1.0, 1.0, 1.0)), (2000, (0.0, 1.0, 1.0))])
     holder = Group(translation=(-14.5, 0.0, 0.0), animation_tracks=[emptying], children=[fill])
     return Group(children=[frame, holder])
@@ -113,10 +115,10 @@ def flame(level):
     above and behind the car, sees; flickering every other frame along the effects timeline."""
     region = _region(_MASTER, cartextures.MASTER_FX["flame"])
     glow_region = _region(_MASTER, cartextures.MASTER_FX["white glow"])
-    # Short enough to stay well clear of the chase camera, 17 units behind the bumper.
+    # Short enough to stay well clear of the chase camera behind the bumper.
     length, width = 5.0 + level, 3.0 + 0.4 * level
-    # The glow's half width; it rises to 2.2 times that, so that it shows above the bottom of the
-    # chase view, which passes the bumper about 14 units up.
+    # The glow's half width; it rises to 2.2 times that, so that it shows over the bumper in the
+    # chase view.
     radius = 6.0 + 0.6 * level
 
     def build(b):
@@ -133,7 +135,8 @@ def flame(level):
     mesh = _mesh(build, ADD)
     b = MeshBuilder()
     build_glow(b)
-    glow_mesh = b.mesh(appearance=plain_appearance(ADD, PolygonMode.CULL_NONE, 2), default_color=0xFF8CB4FF)
+    glow_mesh = b.mesh(appearance=plain_appearance(ADD, PolygonMode.CULL_NONE, 2), default_color=0xFF8CB4FF,
+                       scale=CAR_SCALE)
     # The flicker scales a group below the root: the car model scales the root itself.
     return Group(children=[Group(animation_tracks=[_sequence_track(AnimationTrack.SCALE, keys)],
                                  children=[mesh, glow_mesh])])

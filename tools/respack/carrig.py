@@ -15,7 +15,7 @@ larger again, so one rig unit is 1.28 chassis units.
 
 import math
 
-from . import anim3d
+from . import anim3d, carshapes
 from .m3g import AnimationController, AnimationTrack, Group, Keyframe, KeyframeSequence, write_m3g
 
 FRAME_MS = anim3d.FRAME_MS
@@ -171,7 +171,7 @@ def rig():
     body_translation = _track(controller, translation, [(0, (0.0, 0.0, 0.0)), (keys[-1][0], (0.0, 0.0, 0.0))], linear,
                               duration)
     shadow = track(orientation, lambda p: quaternion(p.get("yaw", 0.0)), slerp)
-    roof = Group(user_id=14, translation=(0.0, 16.0, 0.0))
+    roof = Group(user_id=14, translation=(0.0, 16.0 * carshapes.CAR_SCALE, 0.0))
     node12 = Group(user_id=12, animation_tracks=[body_translation, body], children=[roof])
     node11 = Group(user_id=11, animation_tracks=[car, lift], children=[node12])
     node13 = Group(user_id=13, animation_tracks=[shadow])

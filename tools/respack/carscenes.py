@@ -17,11 +17,14 @@ search by id finds the node.
   37, 238   groups whose first child is the ground rectangle mesh (238 with the body kit)
   128, 130  vinyl decal meshes without and with the body kit (texture rows of a quarter height)
   200-216   spoilers: 200 the car's own lip (car texture), 201-216 the shop's wings (spoiler texture)
+
+Everything is built from the car's drawn shape (carshapes.py) and written at carshapes.CAR_SCALE of
+it; the texture is drawn from the same drawn numbers, so it lands on the body whatever the scale.
 """
 
 from . import carshapes, cartable, names, tunershop
 from .caratlas import CarAtlas
-from .carshapes import WHEEL_LIFT, CarShape
+from .carshapes import CAR_SCALE, WHEEL_LIFT, CarShape, scene_point
 from .m3g import Group, write_m3g
 from .meshkit import Atlas, MeshBuilder
 
@@ -102,7 +105,7 @@ def body_mesh(shape, atlas, user_id, detail=True):
     centre = (0.0, shape.height / 2, 0.0)
     for section, view in ((sections[0], atlas.rear), (sections[-1], atlas.front)):
         b.face([(x, y, section.z) for x, y in section.ring()], view, inside=centre)
-    return b.mesh(user_id)
+    return b.mesh(user_id, scale=CAR_SCALE)
 
 
 def _degenerate(quad):
@@ -114,7 +117,7 @@ def _boxes(boxes, uv, user_id):
     b = MeshBuilder()
     for lo, hi in boxes:
         b.box(lo, hi, uv)
-    return b.mesh(user_id)
+    return b.mesh(user_id, scale=CAR_SCALE)
 
 
 def _mirrored(lo, hi):
@@ -155,7 +158,7 @@ def number_plates(shape, atlas):
     for z, inside_z in ((shape.front_z + 0.08, shape.front_z - 1), (shape.rear_z - 0.08, shape.rear_z + 1)):
         quad = [(-4.0, y0, z), (4.0, y0, z), (4.0, y0 + 2.2, z), (-4.0, y0 + 2.2, z)]
         b.face(quad, atlas.swatch("plate"), inside=(0.0, y0, inside_z))
-    return b.mesh(20)
+    return b.mesh(20, scale=CAR_SCALE)
 
 
 def bodykit_boxes(shape, low=False):
@@ -194,7 +197,7 @@ def ground_rectangle(user_id, half_width, half_length):
     quad = [(-half_width, 0.0, -half_length), (half_width, 0.0, -half_length), (half_width, 0.0, half_length),
             (-half_width, 0.0, half_length)]
     b.face(quad, [(0, 0), (1, 0), (1, 1), (0, 1)], inside=(0.0, -1.0, 0.0))
-    return Group(user_id=user_id, children=[b.mesh()])
+    return Group(user_id=user_id, children=[b.mesh(scale=CAR_SCALE)])
 
 
 def vinyl(shape, user_id, proud):
@@ -208,7 +211,7 @@ def vinyl(shape, user_id, proud):
     for side in (1, -1):
         quad = [(side * x, y0, z0), (side * x, y0, z1), (side * x, y1, z1), (side * x, y1, z0)]
         b.face(quad, lambda p: ((p[2] - z0) / (z1 - z0), 0.25 * (p[1] - y0) / (y1 - y0)), inside=(0.0, y0, 0.0))
-    return b.mesh(user_id)
+    return b.mesh(user_id, scale=CAR_SCALE)
 
 
 # --- spoilers ------------------------------------------------------------------------------------
@@ -262,7 +265,15 @@ def _lamp_centre(shape, front):
 
 
 def locator(user_id, x, y, z):
-    return Group(user_id=user_id, translation=(x, y, z))
+    """A locator at a drawn point."""
+    return Group(user_id=user_id, translation=scene_point((x, y, z)))
+
+
+def wheel_locator(user_id, shape, x, axle):
+    """A wheel's locator: the wheel's centre (drawn x, the wheel's radius up, over the drawn axle) in
+    chassis units, less the model's lift and its move backwards, which are the same for every car."""
+    return Group(user_id=user_id, translation=(x * CAR_SCALE, shape.wheel_radius * CAR_SCALE - WHEEL_LIFT,
+                                               axle * CAR_SCALE + WHEEL_BACK))
 
 
 def chassis_scene(model):
@@ -281,15 +292,14 @@ def chassis_scene(model):
         nodes.append(sill_trims(shape, atlas, 23, 0.4))
     if 20 in parts:
         nodes.append(number_plates(shape, atlas))
-    wheel_y = shape.wheel_radius - WHEEL_LIFT
     half = s.width / 2
     nodes += [
         locator(27, *_lamp_centre(shape, front=False), shape.rear_z - 0.3),
         locator(29, *_lamp_centre(shape, front=True), shape.front_z + 0.3),
         locator(30, half - 8, s.sill + 1.0, shape.rear_z - 1.5),
-        locator(32, shape.track, wheel_y, shape.front_axle + WHEEL_BACK),
-        locator(34, shape.track, wheel_y, shape.rear_axle + WHEEL_BACK),
-        locator(36, 0.0, carshapes.RIDE_HEIGHT_LOCATOR_Y, 0.0),
+        wheel_locator(32, shape, shape.track, shape.front_axle),
+        wheel_locator(34, shape, shape.track, shape.rear_axle),
+        Group(user_id=36, translation=(0.0, carshapes.RIDE_HEIGHT_LOCATOR_Y, 0.0)),
         ground_rectangle(37, half + 0.3, s.length / 2),
         vinyl(shape, 128, 0.12),
     ]
@@ -303,8 +313,8 @@ def chassis_scene(model):
         if 23 in parts:
             nodes.append(bodykit_canards(shape, atlas))
         nodes += [
-            locator(132, shape.track + 0.8, wheel_y, shape.front_axle + WHEEL_BACK),
-            locator(134, shape.track + 0.8, wheel_y, shape.rear_axle + WHEEL_BACK),
+            wheel_locator(132, shape, shape.track + 0.8, shape.front_axle),
+            wheel_locator(134, shape, shape.track + 0.8, shape.rear_axle),
             ground_rectangle(238, half + 1.3, s.length / 2 + 1.2),
             vinyl(shape, 130, 1.32),
         ]

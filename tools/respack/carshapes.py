@@ -1,5 +1,10 @@
-"""The shapes of the sample cars, in chassis scene units (+z forward, +y up, the ground at y = 0;
-a race shows one unit as 0.0128 world units, so a 78-unit car is about one world unit long).
+"""The shapes of the sample cars, drawn in units of their own (+z forward, +y up, the ground at
+y = 0) and written into the chassis scenes at CAR_SCALE of that size. A race shows one chassis unit
+as 0.0128 world units, so the 74 drawn units of the hatchback make a car 0.66 world units long and
+0.3 wide: about half a lane of 0.6, as a car is about half a lane wide on a real street. The chase
+camera, 0.32 above the car and 0.72 behind its middle, then sees the whole car in the lower half of
+the picture with the road ahead over its roof, and the garage's camera poses frame it as they
+should.
 
 A body is a loft of cross sections along z. Each section is an octagon: the lower sides at the full
 half width from the sill to the belt line, the wings' crest (raised over the wheel arches), then
@@ -10,13 +15,23 @@ from the same numbers (cartextures.py), so windows, lights and wheel arches land
 import math
 from dataclasses import dataclass
 
-# Wheel sizes: the wheel scene's meshes are shared by all cars (wheels.py).
+# Chassis scene units per drawn unit: every mesh and locator of a car (its body and parts, its
+# wheels, its shadow, lights and flames) is written at this size.
+CAR_SCALE = 0.7
+
+# Wheel sizes (drawn units): the wheel scene's meshes are shared by all cars (wheels.py).
 WHEEL_RADIUS = 6.4  # shop wheels 50-53 and 101-116
 WHEEL_RADIUS_LARGE = 7.0  # wheel 54 of the police car and the traffic
 WHEEL_WIDTH = 4.8
-# A wheel carrier sits 5.2 units above its locator (the car model's lift of 0.52 after x 0.1).
+# A wheel carrier sits 5.2 chassis units above its locator (the car model's lift of 0.52 after
+# x 0.1), whatever the car's size.
 WHEEL_LIFT = 5.2
-RIDE_HEIGHT_LOCATOR_Y = 0.5  # locator 36: the model raises the body by 1.1 x this
+RIDE_HEIGHT_LOCATOR_Y = 0.5  # locator 36 (chassis units): the model raises the body by 1.1 x this
+
+
+def scene_point(point):
+    """A drawn point in chassis scene units."""
+    return tuple(c * CAR_SCALE for c in point)
 
 
 @dataclass(frozen=True)

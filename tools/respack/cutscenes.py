@@ -1,12 +1,13 @@
 """The cutscene videos' pictures and sound: a city street at night seen from a camera gliding
-along it, with the cutscene's title over it.
+along it, with the cutscene's title (where the career's story stands) and a line of the story over
+it.
 
 Each video draws its layers once with PIL and composes every frame from them: the backdrop (a
 night sky with stars and a moon over the far skyline) slides one pixel a frame, the street (the
 buildings that line it, shop fronts, street lamps, the pavement and the road) four, so the city
 has depth; a car with its headlights on comes the other way in the far lane while another pulls
-away in the near lane, the towers' red beacons blink and the title fades in over the first half
-second. The layers are seeded by the video's index, so
+away in the near lane, the towers' red beacons blink and the title and its caption fade in over
+the first half second. The layers are seeded by the video's index, so
 each video has its own sky, buildings and lights.
 
 The sky's top band is one flat colour that nothing crosses (stars keep clear of the probe
@@ -42,6 +43,8 @@ CAR_SPRITE_FOOT = 96  # the row of the car sprite its wheels stand on
 CAR_BODY_MIDDLE = 114  # the column of the middle of the car's body in the sprite facing right
 TITLE_Y = 240  # the title's middle row
 TITLE_FADE = 12  # frames the title takes to fade in
+CAPTION_SIZE = 40  # the caption's letters (pixels), under the title's 92
+CAPTION_GAP = 22  # rows between the title's underline and the caption
 PROBE_POINTS = [(48, 48), (976, 48), (300, 30), (724, 30)]  # in the flat band of the sky
 BEACON_PERIOD = 24  # frames: on for the first half
 CITY_GLOW = (235, 125, 105)  # the city's lights on the haze over the horizon
@@ -299,24 +302,36 @@ def car(paint):
     return image
 
 
-def title_layer(text, accent):
+def title_layer(text, caption, accent):
     """The title in large white letters over a soft shadow, with an underline in the accent
-    colour; the layer and where its top-left corner goes on the screen."""
-    f = font(92)
+    colour and the caption, a line of the story, in smaller letters under it; the layer and where
+    its top-left corner goes on the screen."""
+    f, small = font(92), font(CAPTION_SIZE)
     probe = ImageDraw.Draw(Image.new("L", (1, 1)))
     left, top, right, bottom = probe.textbbox((0, 0), text, font=f)
+    c_left, c_top, c_right, c_bottom = probe.textbbox((0, 0), caption, font=small)
     pad = 30
-    w, h = right - left + 2 * pad, bottom - top + 2 * pad + 30
+    line_y = bottom - top + pad + 18  # the underline's top row
+    caption_y = line_y + 4 + CAPTION_GAP  # the caption's top row
+    w = max(right - left, c_right - c_left) + 2 * pad
+    h = caption_y + c_bottom - c_top + pad
     x0, y0 = (WIDTH - w) // 2, TITLE_Y - (bottom - top) // 2 - pad
-    at = (pad - left, pad - top)
+    at = ((w - (right - left)) // 2 - left, pad - top)
+    caption_at = ((w - (c_right - c_left)) // 2 - c_left, caption_y - c_top)
     shadow = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    ImageDraw.Draw(shadow).text((at[0] + 4, at[1] + 5), text, font=f, fill=(0, 0, 12, 220))
+    d = ImageDraw.Draw(shadow)
+    d.text((at[0] + 4, at[1] + 5), text, font=f, fill=(0, 0, 12, 220))
+    # The caption reads over a dark band, whatever the street behind it shows.
+    band = ((w - (c_right - c_left)) // 2 - 18, caption_y - 10, (w + (c_right - c_left)) // 2 + 18,
+            caption_y + c_bottom - c_top + 12)
+    d.rounded_rectangle(band, radius=12, fill=(0, 0, 12, 170))
     image = shadow.filter(ImageFilter.GaussianBlur(7))
-    line = (pad, bottom - top + pad + 18, w - pad, bottom - top + pad + 22)
+    line = ((w - (right - left)) // 2, line_y, (w + (right - left)) // 2, line_y + 4)
     image.alpha_composite(_glow((w, h), lambda d: d.rectangle(line, fill=accent + (200,)), 5))
     d = ImageDraw.Draw(image)
     d.rectangle(line, fill=_mix(accent, (255, 255, 255), 0.3))
     d.text(at, text, font=f, fill=(255, 255, 255, 255))
+    d.text(caption_at, caption, font=small, fill=(235, 235, 245, 255))
     return image, (x0, y0)
 
 
@@ -349,8 +364,9 @@ class _Sprite:
         frame.paste(self.picture, at, self.mask)
 
 
-def frames(index, title, count):
-    """The video's frames, each as planar YUV 4:2:0 bytes (Y, then Cb, then Cr)."""
+def frames(index, title, caption, count):
+    """The video's frames, each as planar YUV 4:2:0 bytes (Y, then Cb, then Cr): the street, and
+    over it the title and its caption."""
     back, beacons = backdrop(index, count)
     back = _limited_ycbcr(back)
     road = street(index, count)
@@ -366,7 +382,7 @@ def frames(index, title, count):
              CAR_FOOTS[0]),
             (_Sprite.of(car(_hsv((0.6 + index * 0.41) % 1.0, 0.55, 0.5))), CAR_BODY_MIDDLE,
              lambda n: 40 + CAR_AHEAD_SPEED * n, CAR_FOOTS[1])]
-    words, title_at = title_layer(title, neon_colour(index))
+    words, title_at = title_layer(title, caption, neon_colour(index))
     words = _Sprite.of(words)
     fades = [words.faded(255 * (n + 1) // (TITLE_FADE + 1)) for n in range(TITLE_FADE)]
     beacon = _Sprite.of(_glow((12, 12), lambda d: d.ellipse((3, 3, 8, 8), fill=(255, 40, 40, 255)), 1))

@@ -6,8 +6,9 @@ past the end of the eight bars is folded back onto their start. 44.1 kHz stereo 
 track is VBR, the others CBR.
 
 Videos: 1024 x 600, 24 fps H.264 (yuv420p, BT.601 limited range, tagged so) with AAC sound, 3 to
-5 s: a night street in motion under the cutscene's title, drawn and composed frame by frame by
-cutscenes.py, whose YUV frames and sound ffmpeg only encodes.
+5 s: a night street in motion under the cutscene's title (where the career's story stands) and a
+line of the story, drawn and composed frame by frame by cutscenes.py, whose YUV frames and sound
+ffmpeg only encodes.
 
 Every file is the same, byte for byte, whatever the machine's core count and load: each file is
 one ffmpeg run of its own with a fixed configuration (one thread for every encoder and filter,
@@ -291,10 +292,38 @@ def _music_entry(name, path):
 # Videos
 
 
+# What each video shows over its street: where the story stands, in large letters, and a line of
+# the story under it. The career plays each video with the event it belongs to (events.py): the
+# first race in the harbour, the sectors' openings, the police events, the chases and the last race.
+MOVIE_CAPTIONS = {
+    "Movie01.m4v": ("Old Harbour", "Midnight. The crews are waiting."),
+    "Movie0203.m4v": ("Old Harbour", "A rival in a tuned coupe calls you out."),
+    "Movie04.m4v": ("Downtown", "The new police chief is on patrol."),
+    "Movie05.m4v": ("Old Harbour", "The courier is running. Catch him."),
+    "Movie06.m4v": ("Old Harbour", "Every lap, the slowest driver is out."),
+    "Movie07.m4v": ("Downtown", "Bigger streets, bigger prizes."),
+    "Movie08.m4v": ("Downtown", "Police everywhere tonight."),
+    "Movie09.m4v": ("Downtown", "A hot car is waiting near City Hall."),
+    "Movie10.m4v": ("Downtown", "One more race before sunrise."),
+    "Movie1113.m4v": ("Ridge Hills", "Narrow roads and fast corners."),
+    "Movie12.m4v": ("Ridge Hills", "A rival takes the summit road."),
+    "Movie14.m4v": ("The City", "Word of you travels fast."),
+    "Movie15.m4v": ("Ridge Hills", "The observatory road is closed tonight."),
+    "Movie16.m4v": ("Ridge Hills", "Three rivals, one finish line."),
+    "Movie17.m4v": ("Ridge Hills", "A hot car for the fastest driver."),
+    "Movie18.m4v": ("Ridge Hills", "The King of the Hills is waiting."),
+    "Movie19.m4v": ("The City", "The whole city saw you win."),
+}
+
+
 def movie_title(name):
-    """"Movie0203.m4v" -> "Cutscene 02-03"."""
-    nn = name[len("Movie"):-len(".m4v")]
-    return "Cutscene " + "-".join(nn[i:i + 2] for i in range(0, len(nn), 2))
+    """The large words of a video: where its story stands."""
+    return MOVIE_CAPTIONS[name][0]
+
+
+def movie_caption(name):
+    """The line of the story under a video's title."""
+    return MOVIE_CAPTIONS[name][1]
 
 
 def movie_frames(index):
@@ -317,7 +346,7 @@ def encode_movie(index, name, folder, work):
              "-color_range", "tv",
              "-c:a", "aac", "-aac_coder", "fast", "-b:a", "64k",
              *_BITEXACT, *_INTERLEAVED, "-movflags", "+faststart", "-f", "mp4", tmp],
-            stdin=cutscenes.frames(index, movie_title(name), frames))
+            stdin=cutscenes.frames(index, movie_title(name), movie_caption(name), frames))
     os.remove(sound)
     os.replace(tmp, os.path.join(folder, name))
 
@@ -330,6 +359,7 @@ def _movie_entry(index, name, path):
     return {"name": name, "kind": "video", "duration_ms": _duration_ms(info), "vbr": False,
             "codec": "h264", "audio_codec": "aac", "width": video["width"], "height": video["height"],
             "fps": FPS, "frames": int(video.get("nb_frames", movie_frames(index))), "title": movie_title(name),
+            "caption": movie_caption(name),
             "probes": cutscenes.probes(index)}
 
 

@@ -113,12 +113,13 @@ class MeshBuilder:
     def empty(self):
         return not self.positions
 
-    def mesh(self, user_id=0, appearance=None, default_color=0xFFFFFFFF):
-        """The faces so far as one mesh of one submesh (a plain appearance when none is given)."""
+    def mesh(self, user_id=0, appearance=None, default_color=0xFFFFFFFF, scale=1.0):
+        """The faces so far as one mesh of one submesh (a plain appearance when none is given), its
+        positions multiplied by scale (texture coordinates and normals stay)."""
         if self.empty():
             raise ValueError("a mesh needs at least one face")
         positions = m3g.VertexArray(component_type=m3g.VertexArray.SHORT, component_count=3,
-                                    values=[tuple(_grid(c, POSITION_SCALE) for c in p) for p in self.positions])
+                                    values=[tuple(_grid(c * scale, POSITION_SCALE) for c in p) for p in self.positions])
         normals = m3g.VertexArray(component_type=m3g.VertexArray.BYTE, component_count=3,
                                   values=[tuple(max(-127, min(127, round(c * 127))) for c in n) for n in self.normals])
         texcoords = m3g.VertexArray(component_type=m3g.VertexArray.SHORT, component_count=2,

@@ -13,6 +13,9 @@ from .textures import padlock
 SCREEN = (1024, 600)
 TITLE = "VOSKET"
 CHARACTERS = ["boss", "carmen", "chase", "gmac", "nickel", "rose", "speak", "zack"]
+# The name on each portrait: the character's own, which the file's name only abbreviates.
+CHARACTER_NAMES = {"boss": "Boss", "carmen": "Carmen", "chase": "Chase", "gmac": "Mack", "nickel": "Nickel",
+                   "rose": "Rose", "speak": "Skip", "zack": "Zack"}
 
 
 def _road_scene(size):
@@ -297,7 +300,7 @@ def portrait(name):
         d.ellipse((ex - 6, 92, ex + 6, 102), fill=(30, 30, 40))
     d.arc((110, 112, 146, 140), 20, 160, fill=(120, 40, 40), width=3)
     d.rectangle((0, 212, 255, 255), fill=(0, 0, 0, 180))
-    centred_text(d, (8, 216, 248, 252), name.upper(), (255, 255, 255, 255), 30)
+    centred_text(d, (8, 216, 248, 252), CHARACTER_NAMES[name].upper(), (255, 255, 255, 255), 30)
     return image
 
 

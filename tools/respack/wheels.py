@@ -1,10 +1,11 @@
 """The wheel scene wheels.m3g (resource 432): one root group holding a wheel mesh for every wheel
 id the car and tuner tables name, each with that id as its user id.
 
-A wheel is a cylinder about the x axis centred on its origin, its rim face towards +x (the model
-turns the carriers of the left wheels by 180 degrees, so the rim faces outwards on both sides).
-Its tread takes the tread strip of its texture, the rim face its own cell (a tyre wall round a rim
-design), the inner face the tread's dark.
+A wheel is a cylinder about the x axis centred on its origin, drawn to carshapes' sizes and written
+at the cars' scale (carshapes.CAR_SCALE), its rim face towards +x (the model turns the carriers of
+the left wheels by 180 degrees, so the rim faces outwards on both sides). Its tread takes the tread
+strip of its texture, the rim face its own cell (a tyre wall round a rim design), the inner face the
+tread's dark.
 
     50-53      the shop cars' own wheels          texture_wheels_02.m3g (409), cells 0-3
     54         police and traffic wheel (larger)  texture_wheels_01.m3g (408), cell 0
@@ -71,7 +72,7 @@ def wheel_mesh(wheel):
     b.face([(half, y, z) for y, z in ring], rim, inside=(0.0, 0.0, 0.0))
     dark = tread(0.0, 0.0)
     b.face([(-half, y, z) for y, z in ring], lambda p: dark, inside=(0.0, 0.0, 0.0))
-    return b.mesh(wheel)
+    return b.mesh(wheel, scale=carshapes.CAR_SCALE)
 
 
 def wheel_scene():
