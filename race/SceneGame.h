@@ -1354,6 +1354,12 @@ public:
     void renderBountyScore(midp::Graphics* g);
     // Shows the markers over the rivals the HUD points at (racing state).
     void updateRaceIndicators();
+    // The scale of the car's marker and health bar for this frame's view, from the scale its
+    // distance ahead gives: a marker shows its size over its depth in the view, so one on a car
+    // between the chase camera and the player would grow without bound as the car nears the
+    // camera; it is held to the size it has on a car level with the player. Needs the frame's
+    // world-to-clip transform (render3D prepares it).
+    int markerScaleInView(const TrackObject* car, int scaleF) const;
 
 private:
     // The waiting slot added first, or -1.
