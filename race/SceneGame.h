@@ -1469,6 +1469,10 @@ public:
     // own animation.
     static constexpr int DRIFT_DISPLAY_MESH = QUAD_MESH_MESSAGE;
     static constexpr int DRIFT_DISPLAY_ANIM = 29;
+    // The drift gauge (a group of the common HUD's) shows while a drift runs, its needle turned by
+    // an animation snapped to (needle + 1.0) / 2, between the marks at the needle's limits.
+    static constexpr int QUAD_GROUP_DRIFT_GAUGE = 42;
+    static constexpr int DRIFT_NEEDLE_ANIM = 39;
     // The tutorial's drift step and the goal bit a drift ending there sets.
     static constexpr int TUTORIAL_STEP_DRIFT = 8;
     static constexpr int TUTORIAL_GOAL_DRIFT = 0x20;
@@ -1481,6 +1485,12 @@ public:
     // Also called by the race reset.
     void cancelDriftMiniGame();
     void startDriftMiniGameDisplaySlide();
+    // The drift score the race counts now, which the drift event's panel shows: the drifts paid
+    // (driftScore) and the running drift's points once it has run long enough to pay, since the
+    // race's end pays them (a bump or the needle held at a limit loses them).
+    int countedDriftScore() const;
+    // The drift gauge shown while a drift runs, its needle where the drift's stands.
+    void renderDriftGauge();
 
 private:
     // The track sections around the player's spline node: the corner rating there, of the first
@@ -1496,6 +1506,10 @@ private:
         int previousRating = 0;
         int sectionBehindF = 0;
     };
+    // A drift runs: started and not yet ended (its display may still be closing afterwards).
+    bool driftRuns() const {
+        return m_driftMiniGameState != DRIFT_NONE && m_driftMiniGameState != DRIFT_DISPLAY_CLOSING;
+    }
     // False on a track without sections or without length: no drift there.
     bool findDriftSections(DriftSections& out) const;
     // A section boundary where the corner rating changes lies within DRIFT_CORNER_CHANGE_NEAR_F.
