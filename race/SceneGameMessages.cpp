@@ -359,7 +359,8 @@ int SceneGame::markerScaleInView(const TrackObject* car, int scaleF) const {
                               static_cast<float>(m_playerCar->getWorldZF()) * toFloat);
     // A shot that does not look at the player's car gives nothing to measure by.
     if (!(level > 0.0f)) return scaleF;
-    // A marker of scale s at depth d shows as large as one of scale s x level / d at the player's.
+    // On the screen a marker's size goes with its scale over its depth: at depth d it is no larger
+    // than one of scale 1.0 level with the player while its scale is at most d / level.
     const float most = depth(carX, carY, carZ) / level * 65536.0f;
     if (most >= static_cast<float>(scaleF)) return scaleF;
     return most > static_cast<float>(MIN_MARKER_SCALE_F) ? static_cast<int>(most) : MIN_MARKER_SCALE_F;
