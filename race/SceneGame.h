@@ -1356,6 +1356,12 @@ public:
     void renderBountyScore(midp::Graphics* g);
     // Shows the markers over the rivals the HUD points at (racing state).
     void updateRaceIndicators();
+    // The scale of the car's marker and health bar for this frame's view, from the scale its
+    // distance ahead gives: a marker shows its size over its depth in the view, so one on a car
+    // between the chase camera and the player would grow without bound as the car nears the
+    // camera; it is held to the size it has on a car level with the player. Needs the frame's
+    // world-to-clip transform (render3D prepares it).
+    int markerScaleInView(const TrackObject* car, int scaleF) const;
 
 private:
     // The waiting slot added first, or -1.
@@ -1465,6 +1471,10 @@ public:
     // own animation.
     static constexpr int DRIFT_DISPLAY_MESH = QUAD_MESH_MESSAGE;
     static constexpr int DRIFT_DISPLAY_ANIM = 29;
+    // The drift gauge (a group of the common HUD's) shows while a drift runs, its needle turned by
+    // an animation snapped to (needle + 1.0) / 2, between the marks at the needle's limits.
+    static constexpr int QUAD_GROUP_DRIFT_GAUGE = 42;
+    static constexpr int DRIFT_NEEDLE_ANIM = 39;
     // The tutorial's drift step and the goal bit a drift ending there sets.
     static constexpr int TUTORIAL_STEP_DRIFT = 8;
     static constexpr int TUTORIAL_GOAL_DRIFT = 0x20;
@@ -1477,6 +1487,12 @@ public:
     // Also called by the race reset.
     void cancelDriftMiniGame();
     void startDriftMiniGameDisplaySlide();
+    // The drift score the race counts now, which the drift event's panel shows: the drifts paid
+    // (driftScore) and the running drift's points once it has run long enough to pay, since the
+    // race's end pays them (a bump or the needle held at a limit loses them).
+    int countedDriftScore() const;
+    // The drift gauge shown while a drift runs, its needle where the drift's stands.
+    void renderDriftGauge();
 
 private:
     // The track sections around the player's spline node: the corner rating there, of the first
@@ -1492,6 +1508,10 @@ private:
         int previousRating = 0;
         int sectionBehindF = 0;
     };
+    // A drift runs: started and not yet ended (its display may still be closing afterwards).
+    bool driftRuns() const {
+        return m_driftMiniGameState != DRIFT_NONE && m_driftMiniGameState != DRIFT_DISPLAY_CLOSING;
+    }
     // False on a track without sections or without length: no drift there.
     bool findDriftSections(DriftSections& out) const;
     // A section boundary where the corner rating changes lies within DRIFT_CORNER_CHANGE_NEAR_F.

@@ -585,7 +585,7 @@ void SceneGame::renderAICar(m3g::Graphics3D*, int slot) {
     } else {
         model->setLightScales(ONE, lights);
     }
-    model->setMarkerScales(markers);
+    model->setMarkerScales(markerScaleInView(car, markers));
     int lod;
     if (h < -MAX_VISIBLE_BEHIND_DISTANCE && !m_focusActive) {
         lod = 4;

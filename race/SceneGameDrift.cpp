@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/loop/AppEngine.h"
+#include "framework/AnimPlayerQuad.h"
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"
 #include "framework/SignalFilter.h"
@@ -275,6 +276,21 @@ void SceneGame::cancelDriftMiniGame() {
     }
     if (ended && m_eventType == Event::TYPE_TUTORIAL && m_tutorialStep.load() == TUTORIAL_STEP_DRIFT)
         m_tutorialGoalBits.fetch_or(TUTORIAL_GOAL_DRIFT);
+}
+
+int SceneGame::countedDriftScore() const {
+    long long score = driftScore();
+    if (driftRuns() && m_driftTime > DRIFT_MIN_TIME && m_eventType != Event::TYPE_TUTORIAL)
+        score += m_driftPointsF >> 16;
+    return static_cast<int>(std::min(score, static_cast<long long>(INT_MAX)));
+}
+
+void SceneGame::renderDriftGauge() {
+    QuadEffectManager& q = quads();
+    q.setGroupVisible(QUAD_GROUP_DRIFT_GAUGE, driftRuns());
+    if (!driftRuns()) return;
+    const int needle = std::clamp(m_driftNeedleF, -ONE, ONE);
+    if (AnimPlayerQuad* player = q.getAnim(DRIFT_NEEDLE_ANIM)) player->snapToTime((needle + ONE) >> 1);
 }
 
 void SceneGame::startDriftMiniGameDisplaySlide() {

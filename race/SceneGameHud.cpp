@@ -233,13 +233,14 @@ void SceneGame::renderHUD(midp::Graphics* g) {
     }
     // 2.
     if (hudNeedsDraw(HUD_MINI_MAP)) renderHUDMap(g);
-    // 3. The common HUD and the event's panels.
+    // 3. The common HUD and the event's panels; the drift gauge while a drift runs.
     q.setGroupVisible(QUAD_GROUP_HUD, true);
     if (m_eventType >= 0 && m_eventType <= Event::TYPE_DRIFT_MODE) {
         for (int group : EVENT_HUD_GROUPS[m_eventType]) {
             if (group >= 0) q.setGroupVisible(group, true);
         }
     }
+    renderDriftGauge();
     // 4.
     q.setMeshVisible(MESH_PANEL_BACKING, hudNeedsDraw(HUD_PANELS));
     q.setMeshVisible(MESH_CHRONOSLIP, m_chronoslip);
@@ -529,7 +530,7 @@ void SceneGame::renderHUDDriftMode(midp::Graphics* g) {
         int label, value;
         bool grouped, percent;
     } lines[3] = {{hudtext::POSITION, progress, false, true},
-                  {hudtext::SCORE, driftScore(), true, false},
+                  {hudtext::SCORE, countedDriftScore(), true, false},
                   {hudtext::TARGET, m_engine->getCurrentEvent().m_targetScore, true, false}};
     for (int i = 0; i < 3; ++i) {
         m_engine->copyString(m_hudText, lines[i].label);

@@ -13,6 +13,8 @@
 #include "framework/MathExt.h"
 #include "framework/QuadEffectManager.h"
 #include "m3g/Node.h"
+#include "m3g/Transform.h"
+#include "m3g/World.h"
 #include "media/MediaManager.h"
 #include "race/HudTexts.h"
 #include "race/SceneGame.h"
@@ -32,6 +34,13 @@ constexpr int MAX_VISIBLE_MARKER_DISTANCE_AHEAD = 20 << 16;
 constexpr int MAX_VISIBLE_MARKER_DISTANCE_BEHIND_SCREEN = 19659;  // 0.3
 constexpr int MAX_VISIBLE_MARKER_DISTANCE_BEHIND = 5 << 16;
 constexpr int ROAD_HALF_WIDTH_F = 89784;  // 1.37: the indicator reaches the screen edge
+// A marker faces the chase camera behind the rival's car; the indicator turns it half a turn about
+// y to face the quad layer's camera, which looks at the screen from the front.
+constexpr int INDICATOR_TURN_DEGREES_F = 180 << 16;
+
+// The least marker scale: a car at or behind the camera's plane is not drawn, and a scale of 0
+// would leave its marker's transform singular.
+constexpr int MIN_MARKER_SCALE_F = 1 << 12;  // 1/16
 
 constexpr int ONE = 1 << 16;
 constexpr int MESSAGE_FREE = -1;
@@ -318,6 +327,45 @@ void SceneGame::updateRaceIndicators() {
     }
 }
 
+int SceneGame::markerScaleInView(const TrackObject* car, int scaleF) const {
+    const m3g::Transform* view = m_placementTransforms[PLACEMENT_PROJECTION];
+    if (!car || !m_playerCar || !view) return scaleF;
+    const float toFloat = MathExt::FIXED_TO_FLOAT;
+    const float carX = static_cast<float>(car->getWorldXF()) * toFloat;
+    const float carY = static_cast<float>(car->getWorldYF()) * toFloat;
+    const float carZ = static_cast<float>(car->getWorldZF()) * toFloat;
+    // Where the marker stands on its car (above it and a little back), as the last frame placed it;
+    // the car's own place when it has none.
+    float offset[4] = {carX, carY, carZ, 1.0f};
+    const CarModel* model = car->getCarModel();
+    const m3g::Node* marker = model ? model->getNode(CarModel::SLOT_MARKER) : nullptr;
+    m3g::Transform toWorld;
+    if (marker && m_world && marker->getTransformTo(m_world, &toWorld)) {
+        offset[0] = offset[1] = offset[2] = 0.0f;
+        toWorld.transform(offset, 4);
+    }
+    offset[0] -= carX;
+    offset[1] -= carY;
+    offset[2] -= carZ;
+    // A point's depth in the view is its clip w: the last row of the world-to-clip transform. The
+    // reference is the same marker on a car level with the player.
+    float m[16];
+    view->get(m);
+    const auto depth = [&m, &offset](float x, float y, float z) {
+        return m[12] * (x + offset[0]) + m[13] * (y + offset[1]) + m[14] * (z + offset[2]) + m[15];
+    };
+    const float level = depth(static_cast<float>(m_playerCar->getWorldXF()) * toFloat,
+                              static_cast<float>(m_playerCar->getWorldYF()) * toFloat,
+                              static_cast<float>(m_playerCar->getWorldZF()) * toFloat);
+    // A shot that does not look at the player's car gives nothing to measure by.
+    if (!(level > 0.0f)) return scaleF;
+    // On the screen a marker's size goes with its scale over its depth: at depth d it is no larger
+    // than one of scale 1.0 level with the player while its scale is at most d / level.
+    const float most = depth(carX, carY, carZ) / level * 65536.0f;
+    if (most >= static_cast<float>(scaleF)) return scaleF;
+    return most > static_cast<float>(MIN_MARKER_SCALE_F) ? static_cast<int>(most) : MIN_MARKER_SCALE_F;
+}
+
 void SceneGame::showCarMarker(TrackObject* racer) {
     CarModel* model = racer->getCarModel();
     if (!model) return;
@@ -341,7 +389,7 @@ void SceneGame::showRaceIndicator(TrackObject* racer) {
     const int x = halfWidth + std::clamp(MathExt::Fmul(side, halfWidth), -halfWidth, halfWidth);
     // The quad world's x is the screen's x and its y the screen's y negated.
     AppEngine::setTranslationx(node, x * ONE, (INDICATOR_EDGE_INSET - m_engine->getHeight()) * ONE, 0);
-    AppEngine::setOrientationx(node, 0, 0, 0, ONE);
+    AppEngine::setOrientationx(node, INDICATOR_TURN_DEGREES_F, 0, ONE, 0);
     racenodes::showNode(node, true);
     CarModel* model = racer->getCarModel();
     if (model && position < model->getMarkerCount()) model->setCarMarker(position);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ using Probe = SceneGameTestAccess::Hud;
 constexpr int ONE = 1 << 16;
 constexpr int W = 1024, H = 600;
 constexpr int BUSTED_BAR = 139, DAMAGE_BAR = 119;
+constexpr int DRIFT_PANEL = 136, DRIFT_DIAL = 140, DRIFT_NEEDLE = 141;
 constexpr int SCOPE_NITRO_LOW = 8, SCOPE_NITRO_HIGH = 16;
 
 struct Box {
@@ -122,6 +125,24 @@ protected:
         return out;
     }
 
+    // Pixels of a picture's box that pass the test, by their angle around a point (degrees
+    // anticlockwise from 3 o'clock, as the screen shows them) and their distance from it.
+    struct Polar {
+        double degrees, radius;
+    };
+    template <class Pick>
+    static std::vector<Polar> pixelsAround(const Frame& f, Box box, int cx, int cy, Pick pick) {
+        std::vector<Polar> out;
+        for (int y = box.y0; y < box.y1; ++y) {
+            for (int x = box.x0; x < box.x1; ++x) {
+                if (!pick(at(f, x, y))) continue;
+                out.push_back(
+                    {std::atan2(cy - y, x - cx) * 180.0 / std::numbers::pi, std::hypot(x - cx, y - cy)});
+            }
+        }
+        return out;
+    }
+
     std::unique_ptr<SceneGame> m_scene;
 };
 
@@ -203,6 +224,105 @@ TEST_F(HudPicture, TheHotCarDamageBarIsFullUndamagedAndEmptyAtTheThreshold) {
         EXPECT_TRUE(covers(with, without, left, c.left)) << "left";
         EXPECT_TRUE(covers(with, without, right, c.right)) << "right";
     }
+}
+
+// While a drift runs, its gauge shows the needle where the drift's needle stands: straight up at
+// 0, turned to the left for the car's nose to the left (+1.0), and always between the red marks
+// the dial shows at both limits. Without a drift no gauge shows.
+TEST_F(HudPicture, TheDriftGaugeShowsTheNeedleBetweenItsMarksWhileADriftRuns) {
+    SceneGame& scene = race(Event::TYPE_SPRINT);
+    const Box gauge{quads().getMeshLeft(DRIFT_DIAL), quads().getMeshRight(DRIFT_DIAL),
+                    quads().getMeshTop(DRIFT_DIAL), quads().getMeshBottom(DRIFT_DIAL)};
+    ASSERT_GT(gauge.x1 - gauge.x0, 100) << "the sample's drift gauge";
+    const int cx = quads().getMeshX(DRIFT_NEEDLE), cy = quads().getMeshY(DRIFT_NEEDLE);
+    const auto yellow = [](const unsigned char* p) { return p[0] > 200 && p[1] > 170 && p[2] < 130; };
+    const auto red = [](const unsigned char* p) { return p[0] > 200 && p[1] < 100 && p[2] < 100; };
+
+    Probe::driftState(scene) = SceneGame::DRIFT_NONE;
+    const Frame none = hud();
+    EXPECT_TRUE(pixelsAround(none, gauge, cx, cy, yellow).empty()) << "no needle without a drift";
+    EXPECT_TRUE(pixelsAround(none, gauge, cx, cy, red).empty()) << "nor marks";
+
+    const struct {
+        int state, needleF;
+        double degrees;  // where the needle points
+        const char* name;
+    } cases[] = {{SceneGame::DRIFT_RUNNING, 0, 90, "hud_drift_needle_0.png"},
+                 {SceneGame::DRIFT_RUNNING, ONE / 2, 120, "hud_drift_needle_left.png"},
+                 {SceneGame::DRIFT_DISPLAY_SHOWN, -ONE / 2, 60, "hud_drift_needle_right.png"},
+                 {SceneGame::DRIFT_WAITING_FOR_MESSAGE, ONE, 150, "hud_drift_needle_left_limit.png"},
+                 {SceneGame::DRIFT_DISPLAY_SLIDING_IN, -ONE, 30, "hud_drift_needle_right_limit.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe::driftState(scene) = c.state;
+        Probe::driftNeedle(scene) = c.needleF;
+        const Frame f = hud({}, c.name);
+        // The marks: red at both ends of the needle's sweep, none between.
+        const std::vector<Polar> marks = pixelsAround(f, gauge, cx, cy, red);
+        ASSERT_FALSE(marks.empty()) << "the marks";
+        double lo = 360, hi = -360;
+        for (const Polar& p : marks) {
+            lo = std::min(lo, p.degrees);
+            hi = std::max(hi, p.degrees);
+        }
+        EXPECT_NEAR(lo, 30, 6);
+        EXPECT_NEAR(hi, 150, 6);
+        for (const Polar& p : marks) EXPECT_TRUE(p.degrees < 45 || p.degrees > 135) << p.degrees;
+        // The needle: its tip, the yellow pixel furthest from the pivot, reaches the dial's band.
+        const std::vector<Polar> needle = pixelsAround(f, gauge, cx, cy, yellow);
+        ASSERT_FALSE(needle.empty()) << "the needle";
+        const Polar tip = *std::max_element(
+            needle.begin(), needle.end(), [](const Polar& a, const Polar& b) { return a.radius < b.radius; });
+        EXPECT_GT(tip.radius, 60);
+        EXPECT_NEAR(tip.degrees, c.degrees, 4);
+        EXPECT_TRUE(lo - 2 <= tip.degrees && tip.degrees <= hi + 2) << "between the marks";
+    }
+    // Once the drift has ended its display closes and the gauge is gone.
+    Probe::driftState(scene) = SceneGame::DRIFT_DISPLAY_CLOSING;
+    EXPECT_TRUE(pixelsAround(hud(), gauge, cx, cy, yellow).empty());
+}
+
+// The drift event's panel counts what the race counts: a running drift's points once it has run
+// long enough to pay (the race's end pays them), as paid points show; not before, and not once a
+// bump has lost them. A drift ended as the race ends leaves the panel's score where it was, which
+// the results then show.
+TEST_F(HudPicture, TheDriftPanelsScoreIsWhatTheRaceCountsAndStaysSoAtTheEnd) {
+    SceneGame& scene = race(Event::TYPE_DRIFT_MODE);
+    const int h = H;
+    const int left = quads().getMeshLeft(DRIFT_PANEL), right = quads().getMeshRight(DRIFT_PANEL);
+    const int scoreBaseline = quads().getMeshTop(DRIFT_PANEL) + h * 21 / 320 + h / 20;
+    const Box score{left + 2, right - 2, scoreBaseline - 18, scoreBaseline + 5};
+    // The panel's score line alone differs between these.
+    const auto panel = [&](int paid, int state, int time, int pointsF) {
+        Probe::driftPaid(scene) = paid;
+        Probe::driftState(scene) = state;
+        Probe::driftTime(scene) = time;
+        Probe::driftPoints(scene) = pointsF;
+        return hud();
+    };
+    const Frame paid316 = panel(316, SceneGame::DRIFT_NONE, 0, 0);
+    const Frame nothing = panel(0, SceneGame::DRIFT_NONE, 0, 0);
+    ASSERT_GT(changed(paid316, nothing, score), 0.01) << "the figures differ";
+
+    // 316 points of a drift that has run 2 s, its score display shown: counted like 316 paid.
+    EXPECT_EQ(changed(panel(0, SceneGame::DRIFT_DISPLAY_SHOWN, 2000, 316 * ONE + ONE / 3), paid316, score),
+              0.0);
+    EXPECT_EQ(changed(panel(0, SceneGame::DRIFT_WAITING_FOR_MESSAGE, 2000, 316 * ONE), paid316, score), 0.0);
+    // Added to the drifts paid before it.
+    EXPECT_EQ(changed(panel(100, SceneGame::DRIFT_DISPLAY_SHOWN, 2000, 216 * ONE), paid316, score), 0.0);
+    // A drift of 1500 ms or less would pay nothing yet.
+    EXPECT_EQ(changed(panel(0, SceneGame::DRIFT_RUNNING, 1500, 316 * ONE), nothing, score), 0.0);
+    // A bump loses the drift: the score falls back to what was paid.
+    panel(0, SceneGame::DRIFT_DISPLAY_SHOWN, 2000, 316 * ONE);
+    scene.cancelDriftMiniGame();
+    EXPECT_EQ(changed(hud(), nothing, score), 0.0);
+
+    // The race ends with a drift of 316 running: it pays what the panel showed.
+    const Frame last = panel(0, SceneGame::DRIFT_DISPLAY_SHOWN, 2000, 316 * ONE);
+    EXPECT_EQ(changed(last, paid316, score), 0.0);
+    scene.endDriftMiniGame();
+    EXPECT_EQ(scene.driftScore(), 316) << "the results' drift score";
+    EXPECT_EQ(changed(hud({}, "hud_drift_panel_end.png"), last, score), 0.0);
 }
 
 TEST_F(HudPicture, TheMiniMapDrawsTheTrackInItsCornerWhileRacing) {

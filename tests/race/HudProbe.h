@@ -24,6 +24,11 @@ struct SceneGameTestAccess::Hud {
     static int& bustedMeter(SceneGame& s) { return s.m_bustedMeter; }
     static bool& chronoslip(SceneGame& s) { return s.m_chronoslip; }
     static int& flashTimer(SceneGame& s) { return s.m_flashTimer; }
+    static int& driftState(SceneGame& s) { return s.m_driftMiniGameState; }
+    static int& driftNeedle(SceneGame& s) { return s.m_driftNeedleF; }
+    static int& driftTime(SceneGame& s) { return s.m_driftTime; }
+    static int& driftPoints(SceneGame& s) { return s.m_driftPointsF; }
+    static int& driftPaid(SceneGame& s) { return s.m_stylePointStats.m_entries[1].m_value; }
     static void setupLapKO(SceneGame& s) { s.setupHUDLapKOQuads(); }
     static void setupCopGoal(SceneGame& s) { s.setupHUDCopTakeoutOrChasedownQuads(); }
     static QuadEffectManager& quads(SceneGame& s) { return s.quads(); }

@@ -62,6 +62,7 @@ public:
     struct Rules;           // RulesTest.cpp
     struct Hud;             // HudProbe.h
     struct Messages;        // MessagesTest.cpp
+    struct Markers;         // CarMarkerPictureTest.cpp
     struct Style;           // StyleTest.cpp
     struct StylePicture;    // StyleTallyPictureTest.cpp
     struct Drift;           // DriftTest.cpp

@@ -265,6 +265,28 @@ class EffectsTest(unittest.TestCase):
             with self.subTest(root=index):
                 self.assertEqual(set(s.blendings(s.roots[index])), {blending})
 
+    def test_markers_read_from_behind_the_car(self):
+        # The chase camera sees a rival's marker from behind (from -z, where +x is on the viewer's
+        # left): the picture's left edge (s at its least) lies on +x, its top upwards, and the quad
+        # faces -z. Each marker shows its own cell of the health bar texture.
+        s = self.s
+        cells = set()
+        for k in range(1, 9):
+            with self.subTest(marker=k):
+                (mesh,) = s.meshes_under(s.roots[k])
+                points, coords = s.positions(mesh), s.texcoords(mesh)
+                left = [st[0] for p, st in zip(points, coords) if p[0] > 0]
+                right = [st[0] for p, st in zip(points, coords) if p[0] < 0]
+                self.assertLess(max(left), min(right))
+                top = [st[1] for p, st in zip(points, coords) if p[1] > 0]
+                bottom = [st[1] for p, st in zip(points, coords) if p[1] < 0]
+                self.assertGreater(min(top), max(bottom))  # t grows upwards in the picture
+                for (a, b, c), _ in s.triangles(mesh):
+                    normal_z = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+                    self.assertLess(normal_z, 0)
+                cells.add((round(min(left), 4), round(max(top), 4)))
+        self.assertEqual(len(cells), 8)
+
     def nodes_under(self, index):
         return [index] + [n for c in self.s.objects[index].get("children", ()) for n in self.nodes_under(c)]
 

@@ -2,6 +2,7 @@
 format, the game's file against the numbers the game's code uses."""
 
 import json
+import math
 import os
 import struct
 import tempfile
@@ -206,7 +207,7 @@ class GameFileTest(unittest.TestCase):
     GROUP_MESHES = {
         0: {0}, 19: {2}, 2: {25, 27, 28, 30, 32, 33, 35, 37, 38, 40, 42, 43}, 3: {44, 45, 46, 48, 49, 50, 52, 53},
         4: {54, 56, 57, 58, 59, 60, 61, 62, 63, 64, 70, 71, 72, 73}, 6: set(range(102, 112)), 7: {113, 114}, 8: {119},
-        10: set(range(123, 133)), 11: {133, 134, 135}, 12: {136}, 13: {138, 139},
+        10: set(range(123, 133)), 11: {133, 134, 135}, 12: {136}, 13: {138, 139}, 42: {140, 141},
         15: {152}, 16: {355, 356}, 21: {344, 346, 347, 348, 349}, 22: {164}, 23: {197}, 24: {365}, 26: {363, 364},
         25: {235, 236, 237, 238, 239, 240}, 28: set(range(376, 382)), 52: {367, 368, 369}, 53: {372, 373, 374},
         37: {300}, 38: {303},
@@ -215,6 +216,7 @@ class GameFileTest(unittest.TestCase):
     }
     # Animations that must play (at least two keyframes), with a mesh they must drive where the code says so.
     ANIMS = {21: 28, 22: 33, 23: 38, 24: 43, 25: None, 26: 64, 27: 64, 28: 97, 29: 97, 31: 109, 32: None, 34: None,
+             39: 141,
              37: None, 38: 139, 41: None, 45: None, 81: 240, 84: None, 85: None, 86: None, 87: None, 88: None,
              98: None, 99: None, 100: 365, 101: None, 128: None, 129: None,
              **{a: None for a in range(46, 80)},
@@ -232,7 +234,7 @@ class GameFileTest(unittest.TestCase):
                     self.assertIn(mesh, self.anim_meshes(a))
         self.assertEqual(TABLES["meshes"][456]["scope"], 0x80)  # the loading bar, drawn before the fill
         self.assertEqual(TABLES["meshes"][154]["scope"] & 0x1000, 0x1000)  # drawn over the carousel's names
-        for g in (2, 3, 4, 6, 58, 59, 60, 77):  # shown by their screens
+        for g in (2, 3, 4, 6, 42, 58, 59, 60, 77):  # shown by their screens
             self.assertFalse(TABLES["groups"][g]["visible"], g)
 
     def test_the_start_up_groups_hold_every_widget_of_the_engine(self):
@@ -477,6 +479,56 @@ class RaceHudTest(unittest.TestCase):
         rest, top = _anim_values(30, 99, quads.ROTATION)
         self.assertGreater(rest, 90)
         self.assertLess(top, 90)
+
+
+class DriftGaugeTest(unittest.TestCase):
+    """The drift gauge (group 42 under the common HUD): its needle (mesh 141) turns about the dial's
+    pivot, snapped from -1.0 to +1.0, between the red marks the dial (mesh 140) shows at both limits."""
+
+    def test_the_needle_turns_about_the_pivot_between_the_marks(self):
+        from tools.respack import hudart, textures
+
+        self.assertEqual(TABLES["groups"][42]["parent"], 6)
+        dial, needle = _box(140), _box(141)
+        pivot = (dial[0] + hudart.DRIFT_PIVOT[0], dial[1] + hudart.DRIFT_PIVOT[1])
+        self.assertEqual(((needle[0] + needle[2]) / 2, (needle[1] + needle[3]) / 2), pivot)
+        # The dial at one texel a pixel; the needle's tip lies within the band the marks cross.
+        self.assertEqual((dial[2] - dial[0], dial[3] - dial[1]), tuple(hudart.DRIFT_DIAL[2:]))
+        nw = hudart.DRIFT_NEEDLE[2]
+        tip = (needle[2] - needle[0]) * (nw // 2 - 2) / nw
+        self.assertTrue(hudart.DRIFT_RADIUS - 12 < tip < hudart.DRIFT_RADIUS, tip)
+        # Time 0 (-1.0) at the right mark, 65536 (+1.0) at the left one, straight up between.
+        self.assertEqual(TABLES["animations"][39]["durations"], [ONE, 0])
+        self.assertEqual(_anim_values(39, 141, quads.ROTATION), [90 - hudart.DRIFT_SWEEP, 90 + hudart.DRIFT_SWEEP])
+        self.assertEqual(TABLES["meshes"][141]["rotation"], 90)
+
+        region = TABLES["regions"][TABLES["meshes"][140]["region"]]
+        picture = textures.texture_image(textures.texture_name(quads.QUAD_TEXTURE[region["image"]]))
+        self.assertEqual((region["x"], region["y"], region["width"], region["height"]), hudart.DRIFT_DIAL)
+
+        def colour_at(degrees, radius):
+            x = region["x"] + hudart.DRIFT_PIVOT[0] + radius * math.cos(math.radians(degrees))
+            y = region["y"] + hudart.DRIFT_PIVOT[1] - radius * math.sin(math.radians(degrees))
+            return picture.getpixel((round(x), round(y)))[:3]
+
+        red = hudart.DRIFT_MARK
+        for limit in (90 - hudart.DRIFT_SWEEP, 90 + hudart.DRIFT_SWEEP):
+            with self.subTest(mark=limit):
+                self.assertEqual(colour_at(limit, hudart.DRIFT_RADIUS - 6), red)
+        for between in range(90 - hudart.DRIFT_SWEEP + 6, 90 + hudart.DRIFT_SWEEP - 5, 10):
+            with self.subTest(band=between):
+                self.assertNotEqual(colour_at(between, hudart.DRIFT_RADIUS - 6), red)
+        # The needle's picture points right from its middle (the pivot), nothing on its left half.
+        n = TABLES["regions"][TABLES["meshes"][141]["region"]]
+        mid = n["y"] + n["height"] // 2
+        self.assertGreater(picture.getpixel((n["x"] + n["width"] - 6, mid))[3], 200)
+        self.assertEqual(picture.getpixel((n["x"] + n["width"] // 4, mid))[3], 0)
+
+    def test_the_gauge_keeps_clear_of_the_strip_the_tachometer_and_the_panels(self):
+        gauge = _box(140)
+        strip = _box(97, _anim_values(28, 97, quads.OFFSET_X)[1])
+        for other in (strip, _box(98), _box(136), _box(106)):
+            self.assertFalse(_overlap(gauge, other), other)
 
 
 class RaceHudWordingTest(unittest.TestCase):

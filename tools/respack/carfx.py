@@ -64,7 +64,12 @@ def glow(facing, box, size):
 
 
 def marker(k):
-    region = _region(_HEALTH, cartextures.marker_box(k))
+    """Car marker k: its numbered arrow on a quad facing -z, read from behind the car, where the
+    chase camera sees it over a rival's roof. Seen from there +x is on the viewer's left, so the
+    picture's left edge lies on +x. The race turns the same node half a turn about y where it shows
+    it on the screen's quad layer, which is seen from +z."""
+    cell = _region(_HEALTH, cartextures.marker_box(k))
+    region = lambda u, v: cell(1.0 - u, v)  # noqa: E731
     return Group(children=[_mesh(lambda b: _quad_z(b, region, -4.0, 4.0, -4.0, 4.0, 0.0, -1), ALPHA, 1, 1.0)])
 
 

@@ -31,6 +31,17 @@ NITRO_BAND = (8, 12, 56, 108)  # the band the fills light, in the frame's own pi
 # The needle's sweep on the dial: the angle (degrees anticlockwise from 3 o'clock) at rest and at
 # the top of the gear.
 NEEDLE_REST, NEEDLE_TOP = 210, -30
+# The drift gauge's picture (the tutorial's drift texture): the dial on top, the needle in a strip
+# below it. The needle turns about the dial's pivot through DRIFT_SWEEP degrees either way of
+# straight up (degrees anticlockwise from 3 o'clock): at 90 + DRIFT_SWEEP for the needle's limit of
+# +1.0 (the car's nose to the left), at 90 - DRIFT_SWEEP for -1.0; the marks stand at both limits.
+DRIFT_GAUGE_SIZE = (256, 128)
+DRIFT_DIAL = (0, 0, 256, 108)  # x, y, width, height
+DRIFT_PIVOT = (128, 98)  # in the dial
+DRIFT_RADIUS = 90
+DRIFT_SWEEP = 60
+DRIFT_NEEDLE = (0, 112, 128, 16)  # x, y, width, height: from the strip's middle (the pivot) rightwards
+DRIFT_MARK = (255, 60, 50)
 # The message strip's picture: the strip over its header tab.
 INFOBANNER_SIZE = (256, 64)
 STRIP = (0, 0, 256, 40)  # x, y, width, height
@@ -130,6 +141,37 @@ def needle():
     d = ImageDraw.Draw(image)
     d.polygon([(56, 5), (124, 7), (124, 8), (56, 10)], fill=(255, 70, 40, 255))
     d.ellipse((57, 1, 71, 14), fill=(230, 230, 235, 255), outline=(40, 40, 40, 255))
+    return image
+
+
+def drift_gauge():
+    """The drift gauge: a half dial whose band brightens from its middle towards the limits, where
+    a red mark stands at either end of the needle's sweep; and the needle, in a strip below."""
+    image = Image.new("RGBA", DRIFT_GAUGE_SIZE, CLEAR)
+    d = ImageDraw.Draw(image)
+    x0, y0, w, h = DRIFT_DIAL
+    c = (x0 + DRIFT_PIVOT[0], y0 + DRIFT_PIVOT[1])
+    r = DRIFT_RADIUS
+    lo, hi = 90 - DRIFT_SWEEP, 90 + DRIFT_SWEEP
+    # A dark backing under the sweep, a little beyond the marks.
+    d.pieslice((c[0] - r - 6, c[1] - r - 6, c[0] + r + 6, c[1] + r + 6), -(hi + 8), -(lo - 8), fill=DARK)
+    # The band: the further from the middle, the more the drift pays; one-degree steps.
+    for deg in range(lo, hi):
+        k = abs(deg + 0.5 - 90) / DRIFT_SWEEP
+        colour = (round(70 + 80 * k), round(90 + 150 * k), round(110 - 40 * k), 255)
+        d.arc((c[0] - r, c[1] - r, c[0] + r, c[1] + r), -(deg + 1), -deg, fill=colour, width=12)
+    d.arc((c[0] - r - 1, c[1] - r - 1, c[0] + r + 1, c[1] + r + 1), -hi, -lo, fill=EDGE, width=2)
+    d.line([_dial_point(c, r - 16, 90), _dial_point(c, r + 2, 90)], fill=INK, width=2)  # the middle
+    for deg in (lo, hi):  # the limits
+        d.line([_dial_point(c, r - 22, deg), _dial_point(c, r + 6, deg)], fill=DRIFT_MARK + (255,), width=7)
+    centred_text(d, (c[0] - 30, c[1] - 40, c[0] + 30, c[1] - 22), "DRIFT", INK, 15, outline=(0, 0, 0, 255))
+
+    nx, ny, nw, nh = DRIFT_NEEDLE
+    mid = ny + nh // 2
+    d.polygon([(nx + nw // 2, mid - 5), (nx + nw - 2, mid - 1), (nx + nw - 2, mid), (nx + nw // 2, mid + 4)],
+              fill=(255, 230, 60, 255))
+    d.ellipse((nx + nw // 2 - 7, mid - 7, nx + nw // 2 + 7, mid + 6), fill=(230, 230, 235, 255),
+              outline=(40, 40, 40, 255))
     return image
 
 
@@ -373,6 +415,7 @@ def _hud_pictures():
         "menu_drift_event_infotext_backing": drift_panel,
         "tutorial_steering_01": lambda: steering("left"),
         "tutorial_steering_02": lambda: steering("right"),
+        "visual_tutorial_drift": drift_gauge,
         "visual_tutorial_steering_01": lambda: steering("level"),
         "visual_tutorial_steering_02": lambda: steering("right"),
     }

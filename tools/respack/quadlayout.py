@@ -424,6 +424,7 @@ def _moved_regions():
 
 
 MOVED_REGIONS, R_TACHO = _moved_regions()
+R_DRIFT_DIAL, R_DRIFT_NEEDLE = R_TACHO + 1, R_TACHO + 2  # the drift gauge's cuts
 
 
 def _picture(image):
@@ -609,6 +610,8 @@ NITRO_BAND = (28, 132)  # the nitro fills' band (top, bottom): y0 - b to y0 with
 STRIP_Y = 100  # where the race places the message strip's centre (mesh 97)
 STRIP_HOLD = W // 2  # the strip slides' offset on screen: the race places the strip at x 0
 BUSTED_FRAME = 469  # the busted meter's frame, a mesh after the others
+DRIFT_GAUGE_TOP = 136  # the drift gauge's dial, below the message strip and its slide
+DRIFT_NEEDLE_LENGTH = 82  # from the pivot to the needle's tip, inside the dial's band
 
 
 def _hud_regions(L):
@@ -616,6 +619,9 @@ def _hud_regions(L):
     from . import hudart
 
     L.regions[R_TACHO] = Region(image=49, x=0, y=0, width=hudart.TACHO_DIAL[2], height=hudart.TACHO_DIAL[3])
+    drift = _image_of("visual_tutorial_drift")
+    L.regions[R_DRIFT_DIAL] = Region(drift, *hudart.DRIFT_DIAL)
+    L.regions[R_DRIFT_NEEDLE] = Region(drift, *hudart.DRIFT_NEEDLE)
     L.regions[R_NITRO_FRAME] = Region(image=49, x=hudart.NITRO_FRAME[0], y=hudart.NITRO_FRAME[1],
                                       width=hudart.NITRO_FRAME[2], height=hudart.NITRO_FRAME[3])
     for level, r in enumerate(NITRO_LEVEL_REGIONS):
@@ -667,7 +673,8 @@ def _race_hud(L):
     ready flash 102, the laps and position backing 106 under the texts at y 290-312 on the left,
     the Chronoslip gauge 107 with its fill 108 (pass 512) at the bottom, the tutorial hand 109-111;
     its child group 41 the tachometer 98 with needle 99 (animation 30) round the speed at x 871 and
-    the nitro gauge's frame 101. The event panels down the left below the mini map: bounty 7,
+    the nitro gauge's frame 101; its child group 42 the drift gauge 140 with needle 141 (animation
+    39) at the top middle below the message strip, shown while a drift runs. The event panels down the left below the mini map: bounty 7,
     hot car 8, highway battle 9, lap knock-out 10, cop takeout and chasedown 11, drift 12; the
     busted meter 13 (fill 138 and flash 139 in pass 512, frame 469 in child group 14) on the right
     below the tachometer. No two pass-512 quads share a column, since the busted bar's pass is
@@ -726,6 +733,18 @@ def _race_hud(L):
         _hud_quad(L, m, 6, region, note, (W // 2, 330), (160, 160), layer=5, visible=False, alpha=alpha)
     L.anim(30, "tachometer needle, snapped to the revs (time 0 at rest to 65536 at the top of the gear)",
            [(99, ROTATION)], [(ONE, [hudart.NEEDLE_REST * ONE]), (0, [hudart.NEEDLE_TOP * ONE])])
+    # The drift gauge: the dial at one texel a pixel, the needle turning about its pivot.
+    L.group(42, "race: drift gauge, shown while a drift runs", meshes=range(140, 142), parent=6, visible=False)
+    dial_left, dial_top = W // 2 - hudart.DRIFT_DIAL[2] // 2, DRIFT_GAUGE_TOP
+    pivot = (dial_left + hudart.DRIFT_PIVOT[0], dial_top + hudart.DRIFT_PIVOT[1])
+    _hud_quad(L, 140, 42, R_DRIFT_DIAL, "drift gauge: the needle's sweep with a red mark at either limit",
+              (W // 2, dial_top + hudart.DRIFT_DIAL[3] // 2), hudart.DRIFT_DIAL[2:])
+    _hud_quad(L, 141, 42, R_DRIFT_NEEDLE, "drift gauge needle, turning about its centre (animation 39)", pivot,
+              (2 * (DRIFT_NEEDLE_LENGTH * hudart.DRIFT_NEEDLE[2] // (hudart.DRIFT_NEEDLE[2] - 4)), 18), layer=4,
+              rotation=90)
+    L.anim(39, "drift gauge needle, snapped to (needle + 1.0) / 2: time 0 at -1.0 (the right mark) to 65536 at "
+           "+1.0 (the left mark)", [(141, ROTATION)],
+           [(ONE, [(90 - hudart.DRIFT_SWEEP) * ONE]), (0, [(90 + hudart.DRIFT_SWEEP) * ONE])])
     # Left, level, right, level, left: each pose fades into the next as the three sway together.
     poses = [(-60, (ONE, 0, 0)), (0, (0, 0, ONE)), (60, (0, ONE, 0)), (0, (0, 0, ONE)), (-60, (ONE, 0, 0))]
     L.anim(31, "tutorial hand: the tablet tips left and right, looped",
