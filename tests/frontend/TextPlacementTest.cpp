@@ -6,14 +6,39 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/tables/UpgradeTree.h"
 #include "framework/QuadEffectManager.h"
+#include "framework/QuadEngine.h"
+#include "framework/QuadRecords.h"
+#include "m3g/Image2D.h"
+#include "race/SceneGame.h"
 #include "sdk/SDKUtils.h"
+#include "tests/frontend/MainMenuFixture.h"
 #include "tests/frontend/MenuFixture.h"
+#include "tests/frontend/QuickRaceTestAccess.h"
+#include "tests/frontend/SceneMenuTestAccess.h"
+#include "tests/race/SceneGameTestAccess.h"
 #include "tests/sdk/RecordingGraphics.h"
+
+// The menu scene's states as the placement tests enter them.
+struct SceneMenuTestAccess::Texts {
+    // The state entered through its entry step, coming from the main menu.
+    static void enter(SceneMenu& m, int state) {
+        m.m_previousState = -1;
+        m.m_state = SceneMenu::STATE_MAIN_MENU;
+        m.m_nextState = SceneMenu::STATE_MAIN_MENU;
+        m.m_statePhase = SceneMenu::PHASE_ACTIVE;
+        m.stateTransitionOut(static_cast<signed char>(state));
+        m.stateTransitionIn();
+    }
+    static midp::array<short>& buyList(SceneMenu& m) { return m.m_buyCarMenu; }
+};
 
 namespace {
 
@@ -28,12 +53,30 @@ struct Box {
         return left >= o.left + margin && right <= o.right - margin && top >= o.top + margin &&
                bottom <= o.bottom - margin;
     }
+    bool overlaps(const Box& o) const {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+    bool empty() const { return left >= right || top >= bottom; }
     std::string str() const {
         return "(" + std::to_string(left) + ", " + std::to_string(top) + ") - (" + std::to_string(right) +
                ", " + std::to_string(bottom) + ")";
     }
 };
 
+using Glyph = sdktest::RecordingGraphics::Region;
+using Glyphs = std::vector<Glyph>;
+
+// The box round the glyphs; empty for none.
+Box boxOf(const Glyphs& glyphs) {
+    Box box{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+    for (const Glyph& r : glyphs) {
+        box.left = std::min(box.left, r.x);
+        box.top = std::min(box.top, r.y);
+        box.right = std::max(box.right, r.x + r.width);
+        box.bottom = std::max(box.bottom, r.y + r.height);
+    }
+    return box;
+}
 // A title the screens show: its text, the extra text after " - " (the quick race's track page) and
 // the subtitle.
 struct Title {
@@ -63,20 +106,37 @@ protected:
     Box drawnTitle(const Title& t) {
         engine().initTitle(t.text, t.extra, t.subtitle);
         for (int i = 0; i < 20; ++i) engine().updateTitle(33);
-        recorder->regions.clear();
-        engine().renderTitle(nullptr);
-        Box box{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
-        for (const auto& r : recorder->regions) {
-            box.left = std::min(box.left, r.x);
-            box.top = std::min(box.top, r.y);
-            box.right = std::max(box.right, r.x + r.width);
-            box.bottom = std::max(box.bottom, r.y + r.height);
-        }
-        return box;
+        return boxOf(drawn([&] { engine().renderTitle(nullptr); }));
     }
     // A text's box drawn centred on x, from its width in the font.
     int width(int text, int font) { return engine().getStringWidth(text, font); }
 
+    // What draw() drew: the glyphs the text layer drew meanwhile.
+    template <class Draw>
+    Glyphs drawn(Draw draw) {
+        recorder->regions.clear();
+        draw();
+        Glyphs glyphs = recorder->regions;
+        recorder->regions.clear();
+        return glyphs;
+    }
+    // The glyphs of one text drawn alone in a font (at the origin): how many a screen draws for it.
+    int glyphCount(SDKStringIM& text, int font) {
+        return static_cast<int>(drawn([&] { engine().drawString(nullptr, text, font, 0, 0, 0); }).size());
+    }
+    int glyphCount(int text, int font) {
+        SDKStringIM s = engine().getString(text);
+        return glyphCount(s, font);
+    }
+
+    // A quad's box on the screen as it stands now (the table's meshes and those the widgets make).
+    static Box quadBox(const QuadMesh& m) {
+        const long long x = static_cast<long long>(m.m_x) + m.m_offsetX,
+                        y = static_cast<long long>(m.m_y) + m.m_offsetY;
+        return {
+            static_cast<int>((x - (m.m_width >> 1)) >> 16), static_cast<int>((y - (m.m_height >> 1)) >> 16),
+            static_cast<int>((x + (m.m_width >> 1)) >> 16), static_cast<int>((y + (m.m_height >> 1)) >> 16)};
+    }
     sdktest::RecordingGraphics* recorder = nullptr;
 };
 
@@ -192,6 +252,73 @@ TEST_F(TextPlacement, TheQuickRaceRowsKeepTheirTextsApart) {
                     << "the right item runs under the hint";
                 EXPECT_LT(quads().getMeshRight(row.hint), quads().getMeshLeft(INFO_PANEL));
             }
+        }
+    }
+}
+
+// ---- the front end's screens
+
+class ScreenTexts : public MainMenuFixtureOn<TextPlacement> {
+protected:
+    using Access = SceneMenuTestAccess::Texts;
+    using S = SceneMenu;
+
+    // The state entered from the main menu, active, its widgets at rest.
+    void enter(int state) {
+        Access::enter(*m, state);
+        ASSERT_TRUE(framesUntil(
+            [&] {
+                return m->getState() == state && m->getPhase() == S::PHASE_ACTIVE &&
+                       engine().m_carMenuState == AppEngine::CAR_MENU_IDLE &&
+                       engine().getWindowState() != AppEngine::WINDOW_OPENING;
+            },
+            300));
+        frames(20);
+    }
+    // The title bar's texts as they stand now, and whether they lie inside a panel of the title
+    // bar shown with them (the panels, for the message).
+    bool titleInsideItsPanel(std::string& panels) {
+        const Box text = boxOf(drawn([&] { engine().renderTitle(nullptr); }));
+        panels = "text " + text.str() + ", panels";
+        if (text.empty()) return false;
+        bool inside = false;
+        for (int mesh : TITLE_BAR_MESHES) {
+            if (!quads().getMeshVisible(mesh) || !quads().getGroupVisible(quads().getMesh(mesh)->m_group))
+                continue;
+            inside = inside || text.inside(meshBox(mesh), RIM);
+            panels += " " + std::to_string(mesh) + " " + meshBox(mesh).str();
+        }
+        return inside;
+    }
+};
+
+// The quick-race chooser's title in every language, back on the event page from its track page
+// (by the back key, or by a track tapped): the title alone, inside its panel.
+TEST_F(ScreenTexts, TheQuickRaceTitleStaysInItsPanelAfterTheTrackPage) {
+    constexpr int TRACK_SLOT = 56, TRACK_TAP_WAIT_FRAMES = 30;
+    ASSERT_TRUE(openQuickRace(*m));
+    QuickRace& q = m->getQuickRace();
+    const QuadMesh* trackButton = QuickRaceTestAccess::trackButton(q).getBackingMesh();
+    ASSERT_NE(trackButton, nullptr);
+    const Box button = quadBox(*trackButton);
+    auto tapCentre = [&](const Box& b) { tap((b.left + b.right) / 2, (b.top + b.bottom) / 2); };
+    for (int language = 0; language < engine().getNumLanguages(); ++language) {
+        engine().loadLanguageChunks(language);
+        for (bool byBackKey : {true, false}) {
+            SCOPED_TRACE("language " + std::to_string(language) + (byBackKey ? ", back key" : ", a track"));
+            tapCentre(button);
+            frames(20);
+            ASSERT_FALSE(QuickRaceTestAccess::onEventPage(q));
+            if (byBackKey) {
+                settleKeys();
+                tapCentre(meshBox(AppEngine::getCommandMeshId(AppEngine::COMMAND_BACK)));
+            } else {
+                tapCentre(meshBox(TRACK_SLOT));
+            }
+            frames(TRACK_TAP_WAIT_FRAMES);
+            ASSERT_TRUE(QuickRaceTestAccess::onEventPage(q));
+            std::string panels;
+            EXPECT_TRUE(titleInsideItsPanel(panels)) << panels;
         }
     }
 }
