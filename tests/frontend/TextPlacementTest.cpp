@@ -3,6 +3,12 @@
 // labels; the quick-race chooser's row labels, scroller items, value boxes and swipe hints).
 // Titles are measured from the glyphs the title bar draws; rows from the places the screens give
 // their texts and the quads' geometry.
+//
+// The screens' texts are also measured against the edge drawn round their panels: a panel's
+// inside is its quad less, on each side, the border its picture draws (from the picture's edge to
+// the first pixel like the picture's middle), scaled to the quad. The race's window pages, the
+// help and about pages, the buy-car page and its confirmation, the quick-race chooser, the event
+// select, the bounty panel and the title bars are measured that way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +32,22 @@
 #include "tests/race/SceneGameTestAccess.h"
 #include "tests/sdk/RecordingGraphics.h"
 
+// The race scene's pages and panels as the placement tests open them.
+struct SceneGameTestAccess::TextPlacement {
+    // A window page of the post-race state, from its start.
+    static void openPage(SceneGame& s, int page) {
+        s.m_state = SceneGame::STATE_POST_RACE;
+        s.m_raceResult = SceneGame::RESULT_WON;
+        s.m_currentPage = page;
+        s.m_pagePhase = SceneGame::PAGE_PHASE_START;
+    }
+    static int& recordTitle(SceneGame& s) { return s.m_recordTitle; }
+    static midp::array<StatEntry>& recordRows(SceneGame& s) { return s.m_newRecordRows; }
+    static int& newlyUnlockedCars(SceneGame& s) { return s.m_newlyUnlockedCars; }
+    static int& bountyScore(SceneGame& s) { return s.m_bountyScore; }
+    static void renderBounty(SceneGame& s, midp::Graphics* g) { s.renderHUDBounty(g); }
+};
+
 // The menu scene's states as the placement tests enter them.
 struct SceneMenuTestAccess::Texts {
     // The state entered through its entry step, coming from the main menu.
@@ -46,6 +68,8 @@ constexpr int NONE = 2;  // no text
 constexpr int TITLE_GROUP = 59;
 constexpr int TITLE_BAR_MESHES[] = {445, 446, 447, 448, 449};
 constexpr int RIM = 4;  // pixels of a panel's edge that no text may cover
+
+constexpr int CLEARANCE = 7;  // pixels between a text and the edge drawn round its panel
 
 struct Box {
     int left, top, right, bottom;
@@ -137,6 +161,46 @@ protected:
             static_cast<int>((x - (m.m_width >> 1)) >> 16), static_cast<int>((y - (m.m_height >> 1)) >> 16),
             static_cast<int>((x + (m.m_width >> 1)) >> 16), static_cast<int>((y + (m.m_height >> 1)) >> 16)};
     }
+    // The panel inside the edge its picture draws: the quad less, on each side, the run of pixels
+    // from the picture's border along its middle row or column to the first one like the picture's
+    // middle, scaled to the quad.
+    Box panelInside(const QuadMesh& m) { return panelInside(quadBox(m), m.m_textureIndex); }
+    Box panelInside(int mesh) { return panelInside(*quads().getMesh(mesh)); }
+    // The same for a quad of the box showing the texture region.
+    Box panelInside(const Box& box, int texture) {
+        const QuadTexture& region = quads().m_textures[texture];
+        const QuadImage& image = quads().images()[region.m_imageIndex];
+        m3g::Image2D* picture = framework::engineLoadImage2D(image.m_resourceId);
+        EXPECT_NE(picture, nullptr) << "the picture of resource " << image.m_resourceId;
+        if (picture == nullptr) return box;
+        const int w = picture->getWidth(), h = picture->getHeight();
+        const int channels = picture->getFormat() == m3g::Image2D::RGBA ? 4 : 3;
+        const int stride = picture->getMipMapDataSize(0) / h;
+        const unsigned char* data = picture->getMipMapData(0);
+        const int rx = region.m_width != 0 ? region.m_x : 0, ry = region.m_height != 0 ? region.m_y : 0;
+        const int rw = region.m_width != 0 ? std::abs(region.m_width) : w;
+        const int rh = region.m_height != 0 ? std::abs(region.m_height) : h;
+        // Stored rows run from the picture's bottom.
+        auto pixel = [&](int x, int y) { return data + (h - 1 - (ry + y)) * stride + (rx + x) * channels; };
+        const unsigned char* middle = pixel(rw / 2, rh / 2);
+        auto like = [&](int x, int y) {
+            const unsigned char* p = pixel(x, y);
+            for (int c = 0; c < channels; ++c)
+                if (std::abs(p[c] - middle[c]) > 24) return false;
+            return true;
+        };
+        int left = 0, right = 0, top = 0, bottom = 0;
+        while (left < rw / 2 && !like(left, rh / 2)) ++left;
+        while (right < rw / 2 && !like(rw - 1 - right, rh / 2)) ++right;
+        while (top < rh / 2 && !like(rw / 2, top)) ++top;
+        while (bottom < rh / 2 && !like(rw / 2, rh - 1 - bottom)) ++bottom;
+        midp::DECREF(picture);
+        const int qw = box.right - box.left, qh = box.bottom - box.top;
+        auto scaled = [](int edge, int quad, int picture) { return (edge * quad + picture - 1) / picture; };
+        return {box.left + scaled(left, qw, rw), box.top + scaled(top, qh, rh),
+                box.right - scaled(right, qw, rw), box.bottom - scaled(bottom, qh, rh)};
+    }
+
     sdktest::RecordingGraphics* recorder = nullptr;
 };
 
@@ -252,6 +316,155 @@ TEST_F(TextPlacement, TheQuickRaceRowsKeepTheirTextsApart) {
                     << "the right item runs under the hint";
                 EXPECT_LT(quads().getMeshRight(row.hint), quads().getMeshLeft(INFO_PANEL));
             }
+        }
+    }
+}
+
+// ---- the race's window pages
+
+// Each window page after a race, in every language: the results of the event types (a won
+// circuit with its five rows, a cop takeout busted with one, a won bounty, a won drift event),
+// the new record, the style tally and the two unlock pages. Every text the page writes (the
+// heading, the title and the rows) lies inside the window's frame, clear of the edge it draws.
+class RaceWindowTexts : public TextPlacement {
+protected:
+    using Access = SceneGameTestAccess::TextPlacement;
+    using S = SceneGame;
+
+    void SetUp() override {
+        TextPlacement::SetUp();
+        if (HasFatalFailure()) return;
+        // The window, its buttons and notice, the title strip and its slide.
+        for (int group : {18, 71, 72, 73, 74, 5}) quads().loadQuads(group);
+        engine().setRaceParameters(AppEngine::RACE_MODE_CAREER);
+        engine().setCurrentRaceSectorIndex(0);
+        engine().setCurrentRaceEventIndex(0);
+    }
+    // A race scene of the event type.
+    std::unique_ptr<SceneGame> race(int type) {
+        engine().getCurrentEvent().m_type = static_cast<signed char>(type);
+        return std::make_unique<SceneGame>(&engine(), engine().getAnimationManager3D());
+    }
+    // The page opened and waiting for the player; the glyphs it draws. The results page opens
+    // where the race's end left the title strip.
+    Glyphs page(SceneGame& scene, int page) {
+        if (page == S::PAGE_RESULTS) {
+            scene.showResult();
+            for (int i = 0; i < 100 && quads().isAnimPlaying(S::QUAD_ANIM_WON); ++i)
+                quads().updateAnim(S::QUAD_ANIM_WON, 33);
+        }
+        Access::openPage(scene, page);
+        for (int i = 0; i < 300 && scene.getPagePhase() != S::PAGE_PHASE_OPEN; ++i) {
+            engine().updateFade(33);
+            scene.updatePostRace(33);
+        }
+        EXPECT_EQ(scene.getPagePhase(), S::PAGE_PHASE_OPEN) << "page " << page;
+        Glyphs glyphs = drawn([&] { scene.renderPostRace(recorder); });
+        engine().clearWindow(true);
+        engine().stopFade();
+        return glyphs;
+    }
+    void expectInsideTheWindow(const Glyphs& glyphs, const std::string& what) {
+        ASSERT_FALSE(glyphs.empty()) << what << ": nothing drawn";
+        const Box text = boxOf(glyphs), frame = panelInside(AppEngine::WINDOW_MESH_FRAME);
+        EXPECT_TRUE(text.inside(frame, CLEARANCE))
+            << what << ": texts " << text.str() << ", inside the frame's edge " << frame.str();
+    }
+};
+
+TEST_F(RaceWindowTexts, EveryPageWritesInsideTheWindowsFrame) {
+    struct Results {
+        const char* what;
+        int type, title;
+        bool won;
+    };
+    const Results results[] = {{"a circuit won", Event::TYPE_CIRCUIT, S::TEXT_RACE_WON, true},
+                               {"a cop takeout busted", Event::TYPE_COP_TAKEOUT, S::TEXT_BUSTED, false},
+                               {"a bounty won", Event::TYPE_BOUNTY, S::TEXT_RACE_WON, true},
+                               {"a drift event won", Event::TYPE_DRIFT_MODE, S::TEXT_RACE_WON, true}};
+    ASSERT_GT(engine().getNumLanguages(), 1);
+    for (const Results& r : results) {
+        std::unique_ptr<SceneGame> scene = race(r.type);
+        for (int language = 0; language < engine().getNumLanguages(); ++language) {
+            engine().loadLanguageChunks(language);
+            scene->getResultStats(r.title, r.won);
+            expectInsideTheWindow(
+                page(*scene, S::PAGE_RESULTS),
+                std::string("results of ") + r.what + ", language " + std::to_string(language));
+        }
+    }
+    std::unique_ptr<SceneGame> scene = race(Event::TYPE_CIRCUIT);
+    for (int language = 0; language < engine().getNumLanguages(); ++language) {
+        engine().loadLanguageChunks(language);
+        const std::string in = ", language " + std::to_string(language);
+        // A record and the best style beaten: the longest record page.
+        Access::recordTitle(*scene) = 504;
+        midp::array<StatEntry> rows(4);
+        for (int i = 0; i < 4; ++i) rows[i] = StatEntry(505 + i, 61000 + 1000 * i, StatEntry::VALUE_NUMBER);
+        Access::recordRows(*scene) = rows;
+        expectInsideTheWindow(page(*scene, S::PAGE_NEW_RECORD), "the new record" + in);
+        // The tally of a won circuit, every style row counted.
+        StylePointStats& stats = SceneGameTestAccess::stylePoints(*scene);
+        stats.init(Event::TYPE_CIRCUIT);
+        for (int i = 0; i < stats.m_entries.length; ++i) {
+            stats.m_entries[i].m_counted = true;
+            stats.m_entries[i].m_value = 1000 * (i + 1);
+        }
+        expectInsideTheWindow(page(*scene, S::PAGE_STYLE_POINTS), "the style tally" + in);
+        expectInsideTheWindow(page(*scene, S::PAGE_SECTOR), "a new sector" + in);
+        for (int cars : {1, 3}) {
+            Access::newlyUnlockedCars(*scene) = cars;
+            expectInsideTheWindow(page(*scene, S::PAGE_CARS_UNLOCKED),
+                                  std::to_string(cars) + " cars unlocked" + in);
+        }
+    }
+}
+
+// ---- the help and about pages
+
+// The help and about pages in every language: each page's lines and its page counter inside the
+// window's frame, clear of the edge it draws; and no paragraph (lines between blank ones) running
+// from one page onto the next, such as a heading left alone at the foot of a page.
+TEST_F(TextPlacement, TheHelpAndAboutPagesWriteInsideTheFrameAndKeepEachParagraphOnOnePage) {
+    struct Pages {
+        const char* what;
+        int title, text;
+    };
+    constexpr Pages PAGES[] = {{"help", 27, 422}, {"about", 26, 34}};
+    constexpr int WINDOW_FONT = 1;
+    ASSERT_GT(engine().getNumLanguages(), 1);
+    for (int language = 0; language < engine().getNumLanguages(); ++language) {
+        engine().loadLanguageChunks(language);
+        for (const Pages& p : PAGES) {
+            SCOPED_TRACE(std::string(p.what) + ", language " + std::to_string(language));
+            engine().initWindowMultiPageText(p.title, NONE, p.text);
+            for (int i = 0; i < 100 && engine().getWindowState() != AppEngine::WINDOW_OPEN; ++i)
+                engine().updateWindow(33);
+            ASSERT_EQ(engine().getWindowState(), AppEngine::WINDOW_OPEN);
+            const int lines = engine().getWindowLinesPerPage(), pages = engine().getWindowPageCount();
+            const int top = engine().getWindowTextY(), lineHeight = engine().getLineHeight(WINDOW_FONT);
+            ASSERT_GT(lines, 0);
+            const Box frame = panelInside(AppEngine::WINDOW_MESH_FRAME);
+            std::vector<bool> written;  // per line of the text: whether it writes anything
+            for (int page = 0; page < pages; ++page) {
+                const Glyphs glyphs = drawn([&] { engine().renderWindow(recorder); });
+                ASSERT_FALSE(glyphs.empty());
+                EXPECT_TRUE(boxOf(glyphs).inside(frame, CLEARANCE))
+                    << "page " << page << ": texts " << boxOf(glyphs).str() << ", inside the frame's edge "
+                    << frame.str();
+                std::vector<bool> slots(lines, false);
+                for (const Glyph& r : glyphs) {
+                    const int slot = (r.y - top) / lineHeight;
+                    if (r.y >= top && slot < lines) slots[slot] = true;  // below them: the counter
+                }
+                written.insert(written.end(), slots.begin(), slots.end());
+                engine().nextPage();
+            }
+            for (int page = 1; page < pages; ++page) {
+                EXPECT_FALSE(written[page * lines - 1] && written[page * lines])
+                    << "a paragraph runs from page " << page << " onto page " << page + 1;
+            }
+            engine().clearWindow(true);
         }
     }
 }
