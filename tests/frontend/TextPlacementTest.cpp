@@ -90,6 +90,9 @@ struct Box {
 using Glyph = sdktest::RecordingGraphics::Region;
 using Glyphs = std::vector<Glyph>;
 
+Box glyphBox(const Glyph& r) {
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
 // The box round the glyphs; empty for none.
 Box boxOf(const Glyphs& glyphs) {
     Box box{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
@@ -101,6 +104,23 @@ Box boxOf(const Glyphs& glyphs) {
     }
     return box;
 }
+// The glyphs of all that are not among some, each glyph of some taken once.
+Glyphs without(const Glyphs& all, const Glyphs& some) {
+    auto key = [](const Glyph& r) { return std::vector<int>{r.srcX, r.srcY, r.width, r.height, r.x, r.y}; };
+    std::map<std::vector<int>, int> taken;
+    for (const Glyph& r : some) ++taken[key(r)];
+    Glyphs rest;
+    for (const Glyph& r : all) {
+        int& n = taken[key(r)];
+        if (n > 0) {
+            --n;
+        } else {
+            rest.push_back(r);
+        }
+    }
+    return rest;
+}
+
 // A title the screens show: its text, the extra text after " - " (the quick race's track page) and
 // the subtitle.
 struct Title {
@@ -505,6 +525,108 @@ protected:
     }
 };
 
+// The about menu's buttons in every language: each label written on its button stands clear of
+// the button's icon.
+TEST_F(ScreenTexts, TheAboutMenusIconsStandClearOfTheButtonLabels) {
+    struct Button {
+        int hit, icon, label;
+    };
+    constexpr Button BUTTONS[] = {{25, 26, 26}, {30, 31, 509}, {35, 36, 510}, {40, 41, 511}};
+    constexpr int GAP = 6;
+    enter(S::STATE_ABOUT_MENU);
+    for (int language = 0; language < engine().getNumLanguages(); ++language) {
+        engine().loadLanguageChunks(language);
+        for (const Button& b : BUTTONS) {
+            SCOPED_TRACE("language " + std::to_string(language) + ", button " + std::to_string(b.hit));
+            const Box label = boxOf(drawn([&] { m->renderAboutMenuButtonLabel(recorder, b.hit, b.label); }));
+            ASSERT_FALSE(label.empty());
+            const Box around{label.left - GAP, label.top - GAP, label.right + GAP, label.bottom + GAP};
+            EXPECT_FALSE(around.overlaps(meshBox(b.icon)))
+                << "label " << label.str() << ", icon " << meshBox(b.icon).str();
+            EXPECT_TRUE(label.inside(meshBox(b.hit), 0))
+                << "label " << label.str() << ", button " << meshBox(b.hit).str();
+        }
+    }
+}
+
+// The buy-car page in every language, for every car for sale: the names the carousel writes lie
+// on its strip, clear of the edge the strip draws; a locked car's unlock line lies on the strip
+// too, clear of the names.
+TEST_F(ScreenTexts, TheBuyCarPageWritesTheNamesAndTheUnlockLineOnTheCarouselStrip) {
+    constexpr int STRIP = 153, TITLE_BOTTOM = 150;
+    enter(S::STATE_GARAGE_BUY_CAR);
+    midp::array<short>& list = Access::buyList(*m);
+    const int cars = AppEngine::menuGetLength(list);
+    ASSERT_GT(cars, 2);
+    bool someLocked = false;
+    for (int language = 0; language < engine().getNumLanguages(); ++language) {
+        engine().loadLanguageChunks(language);
+        for (int row = 0; row < cars; ++row) {
+            AppEngine::menuSetSelection(list, row);
+            const int car = AppEngine::menuGetItem(list, row);
+            SCOPED_TRACE("language " + std::to_string(language) + ", car " + std::to_string(car));
+            const Glyphs carousel = drawn([&] { engine().renderCarMenu(recorder); });
+            Glyphs names;  // below the title bar, which the carousel draws too
+            for (const Glyph& r : carousel)
+                if (r.y > TITLE_BOTTOM) names.push_back(r);
+            ASSERT_FALSE(names.empty());
+            const Box strip = panelInside(STRIP), namesBox = boxOf(names);
+            EXPECT_GE(namesBox.top, strip.top + CLEARANCE)
+                << "names " << namesBox.str() << ", strip " << strip.str();
+            EXPECT_LE(namesBox.bottom, strip.bottom - CLEARANCE)
+                << "names " << namesBox.str() << ", strip " << strip.str();
+            if (engine().isCarUnlocked(car)) continue;
+            someLocked = true;
+            Glyphs unlock = drawn([&] { m->renderCarSelect(recorder); });
+            unlock = without(unlock, carousel);
+            unlock = without(unlock, drawn([&] { m->renderCarStats(recorder); }));
+            unlock = without(unlock, drawn([&] { m->renderCarPurseCostTextOnBacking(recorder); }));
+            ASSERT_FALSE(unlock.empty());
+            const Box line = boxOf(unlock);
+            EXPECT_TRUE(line.inside(Box{0, strip.top, 1 << 20, strip.bottom}, CLEARANCE))
+                << "unlock line " << line.str() << ", strip " << strip.str();
+            const auto over = std::find_if(names.begin(), names.end(),
+                                           [&](const Glyph& r) { return glyphBox(r).overlaps(line); });
+            EXPECT_EQ(over, names.end()) << "unlock line " << line.str() << " over a name's glyph "
+                                         << (over == names.end() ? Box{} : glyphBox(*over)).str();
+        }
+    }
+    EXPECT_TRUE(someLocked);
+}
+
+// The buy confirmation in every language: its answer buttons leave the cash and the price the
+// page writes in sight.
+TEST_F(ScreenTexts, TheBuyConfirmationLeavesTheCashAndThePriceInSight) {
+    constexpr int BUTTON_MESHES[] = {428, 430, 435, 437};  // each answer's hit area and frame
+    enter(S::STATE_GARAGE_BUY_CAR);
+    setMoney(10000000);
+    midp::array<short>& list = Access::buyList(*m);
+    int row = 0;
+    while (row < AppEngine::menuGetLength(list) && !engine().isCarUnlocked(AppEngine::menuGetItem(list, row)))
+        ++row;
+    ASSERT_LT(row, AppEngine::menuGetLength(list));
+    AppEngine::menuSetSelection(list, row);
+    m->confirm(S::CONFIRM_BUY_CAR);
+    for (int i = 0; i < 100 && engine().getWindowState() != AppEngine::WINDOW_OPEN; ++i)
+        engine().updateWindow(33);
+    ASSERT_EQ(engine().getWindowState(), AppEngine::WINDOW_OPEN);
+    for (int language = 0; language < engine().getNumLanguages(); ++language) {
+        engine().loadLanguageChunks(language);
+        const Glyphs purse = drawn([&] { m->renderCarPurseCostTextOnBacking(recorder); });
+        ASSERT_FALSE(purse.empty());
+        for (int mesh : BUTTON_MESHES) {
+            ASSERT_TRUE(quads().getMeshVisible(mesh) &&
+                        quads().getGroupVisible(quads().getMesh(mesh)->m_group));
+            const auto under = std::find_if(purse.begin(), purse.end(), [&](const Glyph& r) {
+                return glyphBox(r).overlaps(meshBox(mesh));
+            });
+            EXPECT_EQ(under, purse.end())
+                << "language " << language << ": the button " << mesh << " " << meshBox(mesh).str()
+                << " over the purse's glyph " << (under == purse.end() ? Box{} : glyphBox(*under)).str();
+        }
+    }
+}
+
 // The quick-race chooser's title in every language, back on the event page from its track page
 // (by the back key, or by a track tapped): the title alone, inside its panel.
 TEST_F(ScreenTexts, TheQuickRaceTitleStaysInItsPanelAfterTheTrackPage) {
@@ -534,6 +656,105 @@ TEST_F(ScreenTexts, TheQuickRaceTitleStaysInItsPanelAfterTheTrackPage) {
             EXPECT_TRUE(titleInsideItsPanel(panels)) << panels;
         }
     }
+}
+
+// The quick-race chooser's car button in every language, for every car: its two lines (the car's
+// make over its description) stand on the car row's strip, clear of the edge the strip draws, and
+// clear of every edge the button's own plate draws round them.
+TEST_F(ScreenTexts, TheQuickRaceCarButtonHoldsBothLinesOfEveryCar) {
+    constexpr int CAR_ROW = 53, CAR_BUTTON_BACKING = 51;  // the row's mesh, the button's texture region
+    ASSERT_TRUE(openQuickRace(*m));
+    UIButton& button = QuickRaceTestAccess::carButton(m->getQuickRace());
+    ASSERT_NE(button.getBackingMesh(), nullptr);
+    const Box plate = quadBox(*button.getBackingMesh()), plateInside = panelInside(plate, CAR_BUTTON_BACKING);
+    const Box row = panelInside(CAR_ROW);
+    for (int language = 0; language < engine().getNumLanguages(); ++language) {
+        engine().loadLanguageChunks(language);
+        for (int car = 0; car < engine().getNumCarsBuyable(); ++car) {
+            SCOPED_TRACE("language " + std::to_string(language) + ", car " + std::to_string(car));
+            button.setText(engine().getCarDescriptionStringID(car),
+                           engine().getCarMakeStringID(static_cast<short>(car)));
+            const Box text = boxOf(drawn([&] { button.render(recorder); }));
+            ASSERT_FALSE(text.empty());
+            EXPECT_TRUE(text.inside(row, CLEARANCE))
+                << "lines " << text.str() << ", the row inside its edge " << row.str();
+            // A side of the plate that draws an edge keeps the lines clear of it.
+            const std::string where = "lines " + text.str() + ", the plate " + plate.str() +
+                                      " inside its edge " + plateInside.str();
+            if (plateInside.left > plate.left) {
+                EXPECT_GE(text.left, plateInside.left + CLEARANCE) << where;
+            }
+            if (plateInside.right < plate.right) {
+                EXPECT_LE(text.right, plateInside.right - CLEARANCE) << where;
+            }
+            if (plateInside.top > plate.top) {
+                EXPECT_GE(text.top, plateInside.top + CLEARANCE) << where;
+            }
+            if (plateInside.bottom < plate.bottom) {
+                EXPECT_LE(text.bottom, plateInside.bottom - CLEARANCE) << where;
+            }
+        }
+    }
+}
+
+// The event select of every sector in every language, for each of its events: the event's title
+// inside the window's title strip, clear of the strip's edge, and the rows below it clear of the
+// strip.
+TEST_F(ScreenTexts, TheEventSelectWritesEachTitleInTheWindowsTitleStrip) {
+    constexpr int FONT_SECTOR_NAME = 13, FONT_EVENT_TITLE = 12;
+    for (int sector = 0; sector < engine().getNumSectorsInCareerIncludingBonuses(); ++sector) {
+        engine().setCurrentRaceSectorIndex(sector);
+        engine().setCurrentRaceEventIndex(0);
+        enter(S::STATE_EVENT_SELECT);
+        const int strip = 265 + 4 * sector + 2;
+        for (int language = 0; language < engine().getNumLanguages(); ++language) {
+            engine().loadLanguageChunks(language);
+            for (int event = 0; event < engine().getEventCount(sector); ++event) {
+                SCOPED_TRACE("sector " + std::to_string(sector) + ", event " + std::to_string(event) +
+                             ", language " + std::to_string(language));
+                engine().setCurrentRaceEventIndex(event);
+                m->setEventSelectWindowValues();
+                const Glyphs glyphs = drawn([&] { m->renderEventSelect(recorder); });
+                const int name = glyphCount(engine().getSector(sector).m_nameId, FONT_SECTOR_NAME);
+                const int title = glyphCount(engine().getEvent(sector, event).m_titleId, FONT_EVENT_TITLE);
+                ASSERT_GT(static_cast<int>(glyphs.size()), name + title);
+                const Box titleBox = boxOf(Glyphs(glyphs.begin() + name, glyphs.begin() + name + title));
+                const Box inside = panelInside(strip);
+                EXPECT_TRUE(titleBox.inside(inside, CLEARANCE))
+                    << "title " << titleBox.str() << ", strip inside its edge " << inside.str();
+                const auto on =
+                    std::find_if(glyphs.begin() + name + title, glyphs.end(),
+                                 [&](const Glyph& r) { return glyphBox(r).overlaps(meshBox(strip)); });
+                EXPECT_EQ(on, glyphs.end())
+                    << "a row's glyph " << (on == glyphs.end() ? Box{} : glyphBox(*on)).str()
+                    << " on the strip " << meshBox(strip).str();
+            }
+        }
+        engine().setCurrentRaceEventIndex(0);
+        Access::enter(*m, S::STATE_MAIN_MENU);
+        frames(30);
+    }
+}
+
+// A screen without a title (the main menu, the race's pause menu) shows no empty header band:
+// the title bar without texts is a trim along the top edge. The unlock window's header, over a
+// window that writes nothing in it, is an emblem rather than a band.
+TEST_F(TextPlacement, NoHeaderBandShowsWithoutATitleInIt) {
+    constexpr int TRIM = 12;  // pixels: the most a trim along the top edge may stand
+    engine().initTitle(NONE, NONE);
+    for (int i = 0; i < 20; ++i) engine().updateTitle(33);
+    ASSERT_TRUE(quads().getGroupVisible(TITLE_GROUP));
+    for (int mesh : TITLE_BAR_MESHES) {
+        if (!quads().getMeshVisible(mesh) || !quads().getGroupVisible(quads().getMesh(mesh)->m_group))
+            continue;
+        EXPECT_LE(quads().getMeshHeight(mesh), TRIM) << "mesh " << mesh << " " << meshBox(mesh).str();
+        EXPECT_LE(quads().getMeshTop(mesh), 0) << "mesh " << mesh << " " << meshBox(mesh).str();
+    }
+    engine().initWindowCarsUnlocked(434);
+    const int header = AppEngine::WINDOW_MESH_HEADER;
+    ASSERT_TRUE(quads().getMeshVisible(header));
+    EXPECT_LE(quads().getMeshWidth(header), 2 * quads().getMeshHeight(header)) << meshBox(header).str();
+    engine().clearWindow(true);
 }
 
 }  // namespace
