@@ -440,6 +440,41 @@ TEST_F(RaceWindowTexts, EveryPageWritesInsideTheWindowsFrame) {
     }
 }
 
+// The bounty panel in every language and at every stage of the bounty: the money won so far
+// inside the panel it is written on (mesh 114), the target inside its banner (mesh 113).
+TEST_F(RaceWindowTexts, TheBountyPanelKeepsItsMoneyInsideIt) {
+    constexpr int BOUNTY_PANEL = 7, SCORE_MESH = 114, TARGET_MESH = 113, FONT_MONEY = 1;
+    constexpr int HARBOUR = 0, BOUNTY_EVENT = 4;
+    ASSERT_EQ(engine().getEvent(HARBOUR, BOUNTY_EVENT).m_type, Event::TYPE_BOUNTY);
+    engine().setCurrentRaceEventIndex(BOUNTY_EVENT);
+    const int target = engine().getCurrentEvent().m_targetScore;
+    ASSERT_GT(target, 0);
+    quads().loadQuads(BOUNTY_PANEL);
+    quads().setGroupVisible(BOUNTY_PANEL, true);
+    std::unique_ptr<SceneGame> scene = race(Event::TYPE_BOUNTY);
+    for (int language = 0; language < engine().getNumLanguages(); ++language) {
+        engine().loadLanguageChunks(language);
+        for (int score : {0, 150, target / 2, target, 4 * target}) {
+            SCOPED_TRACE("language " + std::to_string(language) + ", score " + std::to_string(score));
+            Access::bountyScore(*scene) = score;
+            const Glyphs glyphs = drawn([&] { Access::renderBounty(*scene, recorder); });
+            SDKStringIM money = AppEngine::getStringBuffer();
+            engine().moneyToSDKString(score, money);
+            const int n = glyphCount(money, FONT_MONEY);
+            AppEngine::releaseStringBuffer(money);
+            ASSERT_GT(static_cast<int>(glyphs.size()), n);
+            const Box scoreBox = boxOf(Glyphs(glyphs.begin(), glyphs.begin() + n));
+            const Box targetBox = boxOf(Glyphs(glyphs.begin() + n, glyphs.end()));
+            EXPECT_TRUE(scoreBox.inside(panelInside(SCORE_MESH), CLEARANCE))
+                << "the money " << scoreBox.str() << ", the panel inside its edge "
+                << panelInside(SCORE_MESH).str();
+            EXPECT_TRUE(targetBox.inside(panelInside(TARGET_MESH), CLEARANCE))
+                << "the target " << targetBox.str() << ", the banner inside its edge "
+                << panelInside(TARGET_MESH).str();
+        }
+    }
+}
+
 // ---- the help and about pages
 
 // The help and about pages in every language: each page's lines and its page counter inside the

@@ -748,13 +748,18 @@ def _race_hud(L):
 
     column = 135  # the left column's centre, below the mini map (y 16-184)
     frame = (240, 50)
+    # The race writes the target from 200 px left of the banner's centre, 3/320 of the height over
+    # it, and the money won 1/40 of the height under the trough's centre: both panels stand still
+    # round their texts, the fill grows over the trough's dark band above the money.
     L.group(7, "race: bounty panel", meshes=range(112, 115), visible=False)
+    bounty_x = 232
     _hud_quad(L, 113, 7, R_BOUNTY_TITLE, "bounty target banner; the target is written from 200 px left of its "
-              "centre", (225, 215), (420, 40))
-    _hud_quad(L, 112, 7, R_BOUNTY_TROUGH, "bounty progress trough", (225, 262), (420, 44))
-    _hud_quad(L, 114, 7, R_PLAYER_FILL, "bounty progress fill; the score is written below "
-              "its centre", (225, 251), (404, 10), layer=3)
-    _growing_bar(L, 32, "bounty progress, snapped to score / target (0 to 65536)", 114, 404)
+              "centre", (bounty_x, 213), (432, 60))
+    _hud_quad(L, 114, 7, R_BOUNTY_TROUGH, "bounty progress trough; the money won is written under its centre",
+              (bounty_x, 278), (420, 64))
+    _hud_quad(L, 112, 7, R_PLAYER_FILL, "bounty progress fill over the trough's dark band", (bounty_x, 262), (404, 12),
+              layer=3)
+    _growing_bar(L, 32, "bounty progress, snapped to score / target (0 to 65536)", 112, 404)
 
     L.group(8, "race: hot-car panel", meshes=range(115, 120), visible=False)
     health, progress = (column, 215), (column, 275)
