@@ -380,7 +380,8 @@ void QuickRace::selectTrack(signed char slot) {
     if (m_trackCount <= 0) return;
     m_selectedTrack = wrapIndex(m_firstVisibleTrack + slot, m_trackCount);
     updateTrackInfo(m_selectedTrack);
-    m_appEngine->initTitle(TEXT_TITLE, TEXT_NONE);
+    // The event page's title alone: the track page's " - choose a track" goes with it.
+    m_appEngine->initTitle(TEXT_TITLE, TEXT_NONE, TEXT_NONE);
     m_eventPage = 1;
     setEventButtonVisible(true);
 }
@@ -541,7 +542,8 @@ void QuickRace::processPointer(int kind, int x, int y, int id, int extra) {
             m_backPressed = true;
             finish(false, false);
         } else if (command == COMMAND_BACK) {
-            engine.initTitle(TEXT_TITLE, TEXT_NONE);
+            // Back on the event page its title stands alone again.
+            engine.initTitle(TEXT_TITLE, TEXT_NONE, TEXT_NONE);
             m_eventPage = 1;
             setEventButtonVisible(true);
         } else if (command == COMMAND_RACE && offersRace()) {

@@ -361,10 +361,10 @@ TEST_F(EngineText, WrappingBreaksAtBarsAndKeepsEachSlotApart) {
     const int narrow = engine().wrapString(34, 14, 300);
     EXPECT_GT(narrow, 6);
 
-    // The help pages: eight titles, each over its text and a blank line.
-    EXPECT_EQ(engine().wrapStringChunk(1, 422, 0, 1000), 23);
+    // The help pages: eight titles, each over its text (one of them two lines) and a blank line.
+    EXPECT_EQ(engine().wrapStringChunk(1, 422, 0, 1000), 24);
     EXPECT_EQ(engine().wrapStringChunk(2, 0, 0, 1000), 0);
-    EXPECT_EQ(engine().getNumWrappedLinesChunk(1), 23);
+    EXPECT_EQ(engine().getNumWrappedLinesChunk(1), 24);
     EXPECT_EQ(engine().getNumWrappedLinesChunk(2), 0);
     EXPECT_EQ(engine().getNumWrappedLines(), narrow);
 }

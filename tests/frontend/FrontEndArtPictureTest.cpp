@@ -118,8 +118,9 @@ TEST_F(FrontEndArtPicture, SectorViewShowsTheWindowTheTrackMapAndTheSelectedEven
     quads().setMeshVisible(point, false);
     drawQuads({SCOPE_SCREEN, SCOPE_MAP}, "sector_view.png");
 
-    // The window on the left is dark under its rows; the view on the right is lit by the course.
-    EXPECT_LT(litPixels(60, 200, 440, 400, 200), 200);
+    // The window on the left is dark under its rows (below its title strip); the view on the right
+    // is lit by the course.
+    EXPECT_LT(litPixels(60, 210, 440, 400, 200), 200);
     const int left = quads().getMeshLeft(preview), right = quads().getMeshRight(preview);
     EXPECT_GT(litPixels(left, quads().getMeshY(preview), right, quads().getMeshBottom(preview), 450), 100);
     // The marker's pin shows where the start point was; the next event's start point is there too.

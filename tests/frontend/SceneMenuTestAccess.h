@@ -17,4 +17,5 @@ public:
     struct Story;        // StoryTest.cpp
     struct Leaderboard;  // LeaderboardTest.cpp
     struct Garage;       // GarageTest.cpp
+    struct Texts;        // TextPlacementTest.cpp
 };

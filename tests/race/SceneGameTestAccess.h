@@ -70,5 +70,6 @@ public:
     struct Menus;           // MenusTest.cpp
     struct Tutorial;        // TutorialProbe.h
     struct Story;           // StoryTest.cpp
+    struct TextPlacement;   // tests/frontend/TextPlacementTest.cpp
     struct CollisionBench;  // bench/race/CollisionBench.cpp
 };

@@ -453,7 +453,7 @@ class RaceHudTest(unittest.TestCase):
             (106, (15 * W // 480, 154 * H // 300)), (106, (70 * W // 480, 156 * H // 300)),  # laps label, total
             (98, (W - 72 * W // 480, 94 * H // 300)), (98, (W - 72 * W // 480, 106 * H // 300)),  # speed, unit
             (113, (bounty_x, TABLES_RESOLVED[113]["y"] // ONE - 3 * H // 320)),  # bounty target
-            (112, (TABLES_RESOLVED[114]["x"] // ONE, TABLES_RESOLVED[114]["y"] // ONE + H // 40)),  # bounty score
+            (114, (TABLES_RESOLVED[114]["x"] // ONE, TABLES_RESOLVED[114]["y"] // ONE + H // 40)),  # bounty score
             *[(136, (drift[0] + 3 * W // 480, drift[1] + 21 * H // 320 + i * H // 20)) for i in range(3)],
             *[(m, (TABLES_RESOLVED[m]["x"] // ONE - 32 * W // 480 + 8, TABLES_RESOLVED[m]["y"] // ONE - 11 * H // 320
                    + 16)) for m in (134, 135)],  # counters: their top-left text, 16 px high
@@ -466,7 +466,7 @@ class RaceHudTest(unittest.TestCase):
 
     def test_bars_grow_from_one_end(self):
         # (animation, mesh, the end that stays put): time 0 is empty, 65536 full.
-        for a, m, end in ((32, 114, 0), (36, 121, 0), (35, 122, 2), (46, 166, 0), (59, 198, 0)):
+        for a, m, end in ((32, 112, 0), (36, 121, 0), (35, 122, 2), (46, 166, 0), (59, 198, 0)):
             with self.subTest(animation=a):
                 widths, offsets = _anim_values(a, m, quads.WIDTH), _anim_values(a, m, quads.OFFSET_X)
                 x = TABLES_RESOLVED[m]["x"] / ONE

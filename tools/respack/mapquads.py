@@ -54,6 +54,7 @@ SECTOR_ANIMS = ((89, 90, 91), (92, 93, 94), (95, 96, 97), (-1, -1, 85))
 LOOP_ANIM, BACKDROP_ANIM, DRIFT_BACKDROP_ANIM = 82, 84, 83
 MAP_FADE = 300  # covers the map while a sector view opens and uncovers it on the way back
 PRIZE_STRIP = 303  # the event window's prize row; the window writes the prize while it shows
+EVENT_TITLE_STRIP_HEIGHT = 46  # the event window's title strip
 
 
 def sector_quads(sector):
@@ -189,7 +190,16 @@ def career_map(L):
            [(400, [80 * ONE] * 4), (400, [120 * ONE] * 4), (0, [80 * ONE] * 4)])
 
     backdrops = (108, 107, 106, 103)  # harbour, downtown, ridge, drift yard
-    window = ((16, 120, 500, 500), (524, 120, 1008, 500), (524, 120, 1008, 500), (330, 40, 1008, 330))
+    # The event window and its title strip: the front end writes the event's title with its
+    # baseline at 104/320 of the height less 2/320 (48/320 in the drift yard), its capitals and
+    # their accents reaching 20 pixels above the baseline, and the rows from one row height
+    # (16/320) under it; the strip stands round the title, clear of the rows, 10 pixels under the
+    # window's top.
+    window = []
+    for s, (left, right, bottom) in enumerate(((16, 500, 500), (524, 1008, 500), (524, 1008, 500), (330, 1008, 330))):
+        title = (48 if s == 3 else 104) * H // 320 - 2 * H // 320
+        strip_top = title - 8 - EVENT_TITLE_STRIP_HEIGHT // 2
+        window.append((left, strip_top - 10, right, bottom))
     for s, (g, view) in enumerate(zip(EVENT_SELECT_GROUPS, VIEW_GROUPS)):
         first = 265 + 4 * s
         L.group(g, f"sector {s} view: its events' start points", meshes=VIEW_START_POINTS[s], parent=38,
@@ -204,8 +214,9 @@ def career_map(L):
         _centred(L, first + 1, view, 110, f"sector {s} view: event window",
                  ((left + right) // 2, (top + bottom) // 2), (right - left, bottom - top), layer=4,
                  alpha=ONE * 7 // 8)
-        _centred(L, first + 2, view, 99, f"sector {s} view: window title strip",
-                 ((left + right) // 2, top + 26), (right - left - 20, 52), layer=5)
+        _centred(L, first + 2, view, 99, f"sector {s} view: window title strip round the event's title",
+                 ((left + right) // 2, top + 10 + EVENT_TITLE_STRIP_HEIGHT // 2),
+                 (right - left - 20, EVENT_TITLE_STRIP_HEIGHT), layer=5)
         _centred(L, first + 3, view, _picture(105), f"sector {s} view: frame round the open side",
                  careermap.view_centre(s), (500, 400) if s < 3 else (W - 40, 150), layer=4, alpha=ONE // 2)
 

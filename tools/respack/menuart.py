@@ -12,6 +12,7 @@ import re
 from PIL import Image, ImageDraw, ImageFilter
 
 from .careermap import H, SECTOR_RECTS, TRACK_MAP_BOX, TRACK_MAP_SIZE, W
+from .drawing import hue_colour
 
 CLEAR = (0, 0, 0, 0)
 INK = (240, 244, 250, 255)
@@ -276,6 +277,43 @@ def _locked_zone():
     return _panel((256, 128), (40, 44, 52, 210), (90, 96, 110, 255))
 
 
+def _message_frame():
+    """The message window's frame, stretched to every window the game opens (results, help and
+    about pages, confirmations, stories): a light bar down each side of a clear dark fill, and no
+    line along the top or the bottom, where the pages write their first and last lines close to
+    the edge."""
+    size, bar = (128, 64), 4
+    image = Image.new("RGBA", size, hue_colour("race_message_backing", 0.45, 0.35) + (200,))
+    d = ImageDraw.Draw(image)
+    w, h = size
+    for x0 in (0, w - bar):
+        d.rectangle((x0, 0, x0 + bar - 1, h - 1), fill=(200, 210, 230, 255))
+    return image
+
+
+def _name_strip():
+    """The car carousel's strip under the cars' names and a locked car's unlock line: its edge
+    thin, since the strip is drawn three times as high as the picture."""
+    image = Image.new("RGBA", (128, 32), CLEAR)
+    ImageDraw.Draw(image).rounded_rectangle((0, 0, 127, 31), radius=6,
+                                            fill=hue_colour("menu_main_buttonframe_carnames", 0.5, 0.55) + (255,),
+                                            outline=(230, 230, 240, 255), width=1)
+    return image
+
+
+def _car_button():
+    """The quick race's car button: a tinted plate with bright ends. Its two lines (the car's make
+    and description) fill its height, so it draws no edge along its top or bottom: they stand on
+    the car row's strip behind it."""
+    size, cap = (128, 32), 4
+    image = Image.new("RGBA", size, (200, 110, 40, 110))
+    d = ImageDraw.Draw(image)
+    w, h = size
+    for x0 in (0, w - cap):
+        d.rectangle((x0, 0, x0 + cap - 1, h - 1), fill=(255, 200, 120, 255))
+    return image
+
+
 _PANELS = {
     "menu_element_textitemstrip": lambda: _panel((256, 64), (14, 22, 40, 215), (110, 150, 210, 255)),
     "menu_element_textitemstrip_02": lambda: _panel((256, 64), (30, 22, 14, 215), (220, 160, 80, 255)),
@@ -294,6 +332,8 @@ _PANELS = {
     # its right and bottom edges.
     "menu_element_title_backing": lambda: _panel((512, 64), (10, 16, 30, 225), (110, 150, 210, 255), radius=12,
                                                  shine=False),
+    "race_message_backing": _message_frame,
+    "menu_main_buttonframe_carnames": _name_strip,
     "QuickRaceSelectionBKGD": lambda: _panel((256, 256), (8, 14, 28, 225), (90, 140, 210, 255)),
     "QuickRaceSelectionButton_Background": lambda: _panel((256, 64), (30, 40, 60, 200), (80, 100, 140, 255), radius=20),
     "QuickRaceSelectionButton_Foreground": lambda: _panel((256, 64), (40, 90, 160, 240), (180, 215, 255, 255),
@@ -304,7 +344,7 @@ _PANELS = {
     "TrackSelection_Text_zone_Glow": lambda: _soft_glow((64, 64), (140, 200, 255, 255)),
     "QuickRaceSingleButton": lambda: _panel((128, 32), (30, 70, 130, 240), (170, 210, 255, 255), radius=10),
     "QuickRaceSingleButton_Glow": lambda: _soft_glow((64, 64), (150, 210, 255, 255)),
-    "QuickRaceMyCarButton": lambda: _panel((128, 32), (120, 60, 20, 240), (255, 200, 120, 255), radius=10),
+    "QuickRaceMyCarButton": _car_button,
     "QuickRaceMyCarButton_Glow": lambda: _soft_glow((64, 64), (255, 190, 110, 255)),
 }
 _BACKDROPS = {"menu_levelselect_palmharbor_background": 0, "menu_levelselect_portcrescent_background": 1,

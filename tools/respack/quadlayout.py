@@ -266,9 +266,12 @@ def _front_end(L):
         L.mesh(m, 52, region, "item backing: " + {367: "name", 368: "strip", 369: "cost"}[m], x=x, y=-130,
                width=width, height=56 if m != 368 else 68, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=layer)
     L.group(53, "car purse", meshes=range(372, 375), parent=40, visible=False)
-    # The cash and price plates over the strip; the garage writes at their centres.
+    # The cash and price plates over the strip; the garage writes at their centres. They stand at
+    # the foot of the screen, under the carousel's select button and clear of the answer buttons
+    # of the purchase's confirmation (their centres 80 pixels under the window's text, which ends
+    # 64 + 481 - 15 pixels down).
     for m, region, x, width, layer in ((372, 150, -170, 320, 2), (373, 89, 0, 700, 1), (374, 150, 170, 320, 2)):
-        L.mesh(m, 53, region, "car purse: " + {372: "cash", 373: "strip", 374: "price"}[m], x=x, y=-130,
+        L.mesh(m, 53, region, "car purse: " + {372: "cash", 373: "strip", 374: "price"}[m], x=x, y=-34,
                width=width, height=56 if m != 373 else 68, anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, layer=layer)
     L.group(15, "career complete", meshes=range(150, 153), visible=False)
     L.mesh(150, 15, 84, "career complete background", width=-1, height=-1, anchor=CENTRE, layer=0)
@@ -348,8 +351,10 @@ def _message_window(L):
            height=6, anchor=CENTRE, scope=SCOPE_WINDOW, layer=3, visible=False)
     L.mesh(426, 18, 48, "window frame, stretched to the window; next-page arrow", x=0, y=0, width=640, height=240,
            anchor=CENTRE, scope=SCOPE_WINDOW, layer=2)
-    L.mesh(427, 18, 99, "window header strip", x=0, y=-100, width=560, height=40, anchor=CENTRE, scope=SCOPE_WINDOW,
-           layer=3, visible=False)
+    # Only the unlock pages show the header, and nothing is written in it: an open padlock over the
+    # window's title strip rather than a band.
+    L.mesh(427, 18, 206, "window header: an open padlock over the unlock pages", x=0, y=-100, width=40, height=40,
+           anchor=CENTRE, scope=SCOPE_WINDOW, layer=3, visible=False)
     buttons = [(71, 428, 204, 124, "accept", 115), (74, 435, 205, 126, "decline", -115)]
     for g, first, region, flash, what, dx in buttons:
         L.group(g, f"window {what} button", meshes=range(first, first + 3), parent=18, visible=False)
@@ -475,8 +480,11 @@ def _title_and_icon_menu(L):
     L.group(59, "title bar", meshes=range(445, 446), parent=17, visible=False)
     L.mesh(445, 59, _picture(210), "title with subtitle, clear of the back key and the cash backing", x=-34, y=44,
            width=548, height=96, anchor=ANCHOR_HCENTER, layer=3)
+    # A screen without a title (the main menu, the race's pause menu) shows a trim along the top
+    # edge, not a header band that would stand empty.
     L.group(75, "title bar without texts", meshes=range(446, 448), parent=59, visible=False)
-    L.mesh(446, 75, _picture(210), "title bar backing", x=0, y=32, width=-1, height=64, anchor=ANCHOR_HCENTER, layer=2)
+    L.mesh(446, 75, _picture(210), "title bar trim along the top edge", x=0, y=4, width=-1, height=8,
+           anchor=ANCHOR_HCENTER, layer=2)
     L.group(76, "title only", meshes=range(448, 450), parent=59, visible=False)
     L.mesh(448, 76, _picture(210), "title-only backing, running off the right edge", x=-224, y=36, width=480,
            height=80, anchor=ANCHOR_RIGHT, layer=3)
@@ -524,19 +532,31 @@ def _title_and_icon_menu(L):
                [(250, xs + [0] * len(meshes)), (0, xs + [slide * ONE] * len(meshes))])
 
 
+# The carousel's text line (the touch area's centre), its strip (centre, height) and the select
+# button's centre (from the screen's bottom): the description's descenders end 24 pixels under the
+# text line, clear of the unlock line the purchase page writes from 432 to 447 (237/320 of the
+# height, its baseline); the strip holds all three lines, the button stands under it.
+CAROUSEL_TEXT_LINE = 398
+CAROUSEL_STRIP = (415, 100)
+CAROUSEL_BUTTON_Y = -110
+
+
 def _carousel(L):
     """The car carousel: group 20, select button 154, touch area 156 (its centre is the text line);
     animations 42 (slide in), 43 (select button shown at 0, hidden at 1), 44 (button press). The
-    names stand on the frame strip 153; the select button lies below them inside the touch area,
-    so a tap on it starts as a press on the row."""
+    names stand on the frame strip 153: the make 2/320 of the height over the text line, the
+    description 11/320 under it, and under them the line the purchase page writes at 237/320 of the
+    height for a locked car. The select button lies below the strip inside the touch area, so a tap
+    on it starts as a press on the row."""
     L.group(20, "car carousel", meshes=range(153, 158), parent=56, visible=False)
-    L.mesh(153, 20, 88, "carousel frame", x=0, y=410, width=-1, height=80, anchor=ANCHOR_HCENTER, layer=2)
-    L.mesh(154, 20, 155, "carousel select button", x=0, y=-120, width=200, height=48,
+    L.mesh(153, 20, 88, "carousel frame: the names and the unlock line", x=0, y=CAROUSEL_STRIP[0],
+           width=-1, height=CAROUSEL_STRIP[1], anchor=ANCHOR_HCENTER, layer=2)
+    L.mesh(154, 20, 155, "carousel select button", x=0, y=CAROUSEL_BUTTON_Y, width=200, height=48,
            anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_CAROUSEL, layer=4)
-    L.mesh(155, 20, 87, "carousel select button press flash", x=0, y=-120, width=220, height=64,
+    L.mesh(155, 20, 87, "carousel select button press flash", x=0, y=CAROUSEL_BUTTON_Y, width=220, height=64,
            anchor=ANCHOR_HCENTER | ANCHOR_BOTTOM, scope=SCOPE_CAROUSEL, layer=5, alpha=0)
-    L.mesh(156, 20, 86, "carousel touch area", x=0, y=420, width=-1, height=180, anchor=ANCHOR_HCENTER, layer=1,
-           alpha=ONE // 4)
+    L.mesh(156, 20, 86, "carousel touch area", x=0, y=CAROUSEL_TEXT_LINE, width=-1, height=220,
+           anchor=ANCHOR_HCENTER, layer=1, alpha=ONE // 4)
     L.anim(42, "carousel slides in (forward) or out (backward)", [(153, OFFSET_X), (156, OFFSET_X)],
            [(300, [W * ONE, W * ONE]), (0, [0, 0])])
     L.anim(43, "carousel select button: shown at keyframe 0, hidden at 1", [(154, ALPHA), (154, OFFSET_Y)],
@@ -753,13 +773,18 @@ def _race_hud(L):
 
     column = 135  # the left column's centre, below the mini map (y 16-184)
     frame = (240, 50)
+    # The race writes the target from 200 px left of the banner's centre, 3/320 of the height over
+    # it, and the money won 1/40 of the height under the trough's centre: both panels stand still
+    # round their texts, the fill grows over the trough's dark band above the money.
     L.group(7, "race: bounty panel", meshes=range(112, 115), visible=False)
+    bounty_x = 232
     _hud_quad(L, 113, 7, R_BOUNTY_TITLE, "bounty target banner; the target is written from 200 px left of its "
-              "centre", (225, 215), (420, 40))
-    _hud_quad(L, 112, 7, R_BOUNTY_TROUGH, "bounty progress trough", (225, 262), (420, 44))
-    _hud_quad(L, 114, 7, R_PLAYER_FILL, "bounty progress fill; the score is written below "
-              "its centre", (225, 251), (404, 10), layer=3)
-    _growing_bar(L, 32, "bounty progress, snapped to score / target (0 to 65536)", 114, 404)
+              "centre", (bounty_x, 213), (432, 60))
+    _hud_quad(L, 114, 7, R_BOUNTY_TROUGH, "bounty progress trough; the money won is written under its centre",
+              (bounty_x, 278), (420, 64))
+    _hud_quad(L, 112, 7, R_PLAYER_FILL, "bounty progress fill over the trough's dark band", (bounty_x, 262), (404, 12),
+              layer=3)
+    _growing_bar(L, 32, "bounty progress, snapped to score / target (0 to 65536)", 112, 404)
 
     L.group(8, "race: hot-car panel", meshes=range(115, 120), visible=False)
     health, progress = (column, 215), (column, 275)
@@ -827,11 +852,12 @@ def _about_menu(L):
     for b in range(4):
         first = 25 + 5 * b
         y = 140 + 90 * b
-        # The label is written over the middle of the hit area; the icon stands at its left end.
-        parts = [(0, 15, "hit area", 0, 320, 72), (1, 182, "icon", -136, 44, 44), (2, 87, "pressed glow", 0, 320, 72),
+        # The label is written over the middle of the hit area, as wide as the area at most; the
+        # icon stands left of the area, level with it, so no label runs under it.
+        parts = [(0, 15, "hit area", 0, 320, 72), (1, 182, "icon", -190, 44, 44), (2, 87, "pressed glow", 0, 320, 72),
                  (3, 45, "pressed flash", 0, 320, 72)]
         for i, region, what, dx, w, h in parts:
-            L.mesh(first + i, 2, region, f"about button {b}: {what}", x=dx, y=y + (72 - h) // 2, width=w, height=h,
+            L.mesh(first + i, 2, region, f"about button {b}: {what}", x=dx, y=y, width=w, height=h,
                    anchor=ANCHOR_HCENTER, layer=2 + i, visible=i < 2)
         if b < 3:  # mesh 44 opens the quick-race screen
             L.mesh(first + 4, 2, _picture(159), f"about button {b}: edge", x=0, y=y + 36, width=320, height=8,
